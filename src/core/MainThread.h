@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace parlo::core {
+
+// True on the thread that runs the Qt application's event loop.
+bool isMainThread();
+
+// Queues `work` to run on the main thread in a later turn of the event loop, also
+// when called from the main thread itself (so nothing runs re-entrantly inside the
+// caller). Thread-safe. Dropped silently when no application object exists.
+void postToMain(std::function<void()> work);
+
+} // namespace parlo::core
