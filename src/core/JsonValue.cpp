@@ -144,21 +144,21 @@ const JsonValue* JsonObject::find(QAnyStringView key) const
     return nullptr;
 }
 
+Error jsonMemberError(QAnyStringView key, const Error& inner)
+{
+    return {QStringLiteral("key \"") + key.toString() + QStringLiteral("\": ") + inner.message};
+}
+
+Error jsonElementError(std::size_t index, const Error& inner)
+{
+    return {QStringLiteral("element ") + QString::number(index) + QStringLiteral(": ") + inner.message};
+}
+
 namespace detail {
 
 Error jsonTypeError(const char* expected, const JsonValue& found)
 {
     return {QStringLiteral("expected ") + QLatin1String(expected) + QStringLiteral(", found ") + found.describe()};
-}
-
-Error jsonContextError(const QString& context, const Error& inner)
-{
-    return {context + QStringLiteral(": ") + inner.message};
-}
-
-QString jsonKeyContext(QAnyStringView key)
-{
-    return QStringLiteral("key \"") + key.toString() + QLatin1Char('"');
 }
 
 namespace {

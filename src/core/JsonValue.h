@@ -149,10 +149,13 @@ private:
     std::vector<Member> members_;
 };
 
+// Errors of nested reading, prefixed with where they happened:
+// key "term": expected string, found number / element 3: expected string, found null.
+Error jsonMemberError(QAnyStringView key, const Error& inner);
+Error jsonElementError(std::size_t index, const Error& inner);
+
 namespace detail {
 Error jsonTypeError(const char* expected, const JsonValue& found);
-Error jsonContextError(const QString& context, const Error& inner);
-QString jsonKeyContext(QAnyStringView key);
 Expected<std::int64_t> jsonSignedInteger(const JsonValue& value, std::int64_t min, std::int64_t max);
 Expected<std::uint64_t> jsonUnsignedInteger(const JsonValue& value, std::uint64_t max);
 } // namespace detail
@@ -240,7 +243,7 @@ struct JsonDecode<std::vector<U>> {
         for (std::size_t i = 0; i < array->size(); ++i) {
             auto element = JsonDecode<U>::from((*array)[i]);
             if (!element)
-                return unexpected(detail::jsonContextError(QStringLiteral("element %1").arg(i), element.error()));
+                return unexpected(jsonElementError(i, element.error()));
             result.push_back(std::move(*element));
         }
         return result;
@@ -258,10 +261,10 @@ Expected<T> JsonObject::get(QAnyStringView key) const
 {
     const JsonValue* value = find(key);
     if (!value)
-        return fail(detail::jsonKeyContext(key) + QStringLiteral(" is missing"));
+        return fail(QStringLiteral("key \"") + key.toString() + QStringLiteral("\" is missing"));
     auto decoded = value->as<T>();
     if (!decoded)
-        return unexpected(detail::jsonContextError(detail::jsonKeyContext(key), decoded.error()));
+        return unexpected(jsonMemberError(key, decoded.error()));
     return decoded;
 }
 
@@ -273,7 +276,7 @@ Expected<std::optional<T>> JsonObject::getOptional(QAnyStringView key) const
         return std::optional<T>();
     auto decoded = value->as<T>();
     if (!decoded)
-        return unexpected(detail::jsonContextError(detail::jsonKeyContext(key), decoded.error()));
+        return unexpected(jsonMemberError(key, decoded.error()));
     return std::optional<T>(std::move(*decoded));
 }
 
@@ -289,7 +292,7 @@ auto decodeEach(const JsonArray& array, Fn decode)
     for (std::size_t i = 0; i < array.size(); ++i) {
         auto element = decode(array[i]);
         if (!element)
-            return unexpected(detail::jsonContextError(QStringLiteral("element %1").arg(i), element.error()));
+            return unexpected(jsonElementError(i, element.error()));
         result.push_back(std::move(*element));
     }
     return result;
