@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace parlo::core {
@@ -95,7 +96,7 @@ QString brokenFileName(const QString& fileName, const QDateTime& when, int n)
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    QString name = stem + QStringLiteral(".broken-") + when.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".broken-") + QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     if (n >= 2)
         name += QLatin1Char('-') + QString::number(n);
     return name + suffix;

@@ -2,10 +2,9 @@
 
 #include "core/Expected.h"
 
-#include <QString>
 #include <QAnyStringView>
+#include <QString>
 
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -25,7 +24,8 @@ enum class JsonType { Null, Bool, Integer, Double, String, Array, Object };
 
 // One JSON value. Integers and floating-point numbers stay apart (1 and 1.0 are
 // different values), and integers keep all 64 bits, signed or unsigned. Cheap to copy:
-// arrays and objects are shared until one copy is changed.
+// a value shares its array or object, which it never changes (build a JsonArray or
+// JsonObject first, then wrap it).
 //
 //   JsonValue v = JsonObject{{"term", "Parlo"}, {"aliases", JsonArray{"ぱるろ"}}};
 //   auto term = v.as<JsonObject>()->get<QString>("term");

@@ -4,10 +4,7 @@ namespace parlo::platform {
 
 std::optional<SettingValue> InMemorySettingsStore::object(const QString& key) const
 {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return std::nullopt;
-    return it->second;
+    return findSetting(values_, key);
 }
 
 void InMemorySettingsStore::set(const QString& key, SettingValue value)
@@ -24,10 +21,7 @@ void InMemorySettingsStore::remove(const QString& key)
 
 QStringList InMemorySettingsStore::keys() const
 {
-    QStringList result;
-    for (const auto& [key, value] : values_)
-        result.append(key);
-    return result;
+    return settingKeys(values_);
 }
 
 } // namespace parlo::platform

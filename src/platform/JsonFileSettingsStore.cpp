@@ -200,10 +200,7 @@ void JsonFileSettingsStore::load()
 
 std::optional<SettingValue> JsonFileSettingsStore::object(const QString& key) const
 {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return std::nullopt;
-    return it->second;
+    return findSetting(values_, key);
 }
 
 void JsonFileSettingsStore::set(const QString& key, SettingValue value)
@@ -220,10 +217,7 @@ void JsonFileSettingsStore::remove(const QString& key)
 
 QStringList JsonFileSettingsStore::keys() const
 {
-    QStringList result;
-    for (const auto& [key, value] : values_)
-        result.append(key);
-    return result;
+    return settingKeys(values_);
 }
 
 void JsonFileSettingsStore::save()

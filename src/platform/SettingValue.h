@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -72,5 +74,9 @@ public:
 private:
     std::variant<bool, std::int64_t, double, QString, QByteArray, SettingArray, SettingDictionary> data_;
 };
+
+// For backends that keep their values in a dictionary.
+std::optional<SettingValue> findSetting(const SettingDictionary& values, const QString& key);
+QStringList settingKeys(const SettingDictionary& values);
 
 } // namespace parlo::platform

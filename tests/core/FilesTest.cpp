@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,37 +64,28 @@ TEST(Files, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
 
 TEST(Files, FailedAtomicWriteKeepsTheOldFile)
 {
-    struct Case {
-        const char* name;
-        std::function<std::function<void()>(const QString& folder)> breakWriting; // returns the repair
-    };
-    const Case cases[] = {
-        {"write fails midway",
-            [](const QString&) {
-                auto limit = std::make_shared<FileSizeLimit>(4096);
-                return [limit]() mutable { limit.reset(); };
-            }},
-        {"folder is read-only",
-            [](const QString& folder) {
-                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-                return [folder] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); };
-            }},
-    };
-    for (const Case& c : cases) {
-        if (std::string(c.name) == "folder is read-only" && geteuid() == 0)
-            continue; // root writes into read-only folders; the size limit covers this case
+    enum class Failure { WriteFailsMidway, ReadOnlyFolder };
+    for (Failure failure : {Failure::WriteFailsMidway, Failure::ReadOnlyFolder}) {
+        SCOPED_TRACE(int(failure));
+        if (failure == Failure::ReadOnlyFolder && geteuid() == 0)
+            continue; // root writes into read-only folders; the midway failure covers root
         QTemporaryDir dir;
         const QString path = dir.filePath("data.json");
         ASSERT_TRUE(writeFileAtomically(path, "old content").hasValue());
 
-        auto repair = c.breakWriting(dir.path());
+        std::optional<FileSizeLimit> limit;
+        if (failure == Failure::WriteFailsMidway)
+            limit.emplace(4096);
+        else
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         auto result = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
-        repair();
+        limit.reset();
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        EXPECT_FALSE(result.hasValue()) << c.name;
-        EXPECT_FALSE(result ? true : result.error().message.isEmpty()) << c.name;
-        EXPECT_EQ(contents(path), "old content") << c.name;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"data.json"}) << c.name;
+        ASSERT_FALSE(result.hasValue());
+        EXPECT_FALSE(result.error().message.isEmpty());
+        EXPECT_EQ(contents(path), "old content");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"data.json"});
     }
 }
 
