@@ -1,0 +1,105 @@
+#include "core/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace parlo::core {
+namespace {
+
+Unexpected<FileError> failure(const QString& message, FileError::Kind kind = FileError::Kind::Failed)
+{
+    return unexpected(FileError{kind, message});
+}
+
+} // namespace
+
+Expected<void, FileError> writeFileAtomically(const QString& path, QByteArrayView data, FilePermissions permissions)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (permissions == FilePermissions::OwnerOnly
+        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return failure(QStringLiteral("cannot restrict the permissions of %1: %2").arg(path, file.errorString()));
+    }
+    if (file.write(data.data(), data.size()) != data.size()) {
+        QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return {};
+}
+
+Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximumBytes)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        return failure(QStringLiteral("%1 does not exist").arg(path), FileError::Kind::NotFound);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const auto tooLarge = [&] {
+        return failure(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maximumBytes), FileError::Kind::TooLarge);
+    };
+    if (file.size() > maximumBytes)
+        return tooLarge();
+    // Read one byte past the limit: the size of special or growing files is not trusted.
+    QByteArray data = file.read(maximumBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (data.size() > maximumBytes)
+        return tooLarge();
+    return data;
+}
+
+Expected<void, FileError> createFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return {};
+    return failure(QStringLiteral("cannot create the folder %1").arg(path));
+}
+
+QString firstFreePath(const QString& folder, const std::function<QString(int n)>& nameFor)
+{
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        QString candidate = dir.filePath(nameFor(n));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+Expected<QString, FileError> moveAside(const QString& path, const std::function<QString(int n)>& nameFor)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    // QFile::rename never replaces an existing entry; a name taken between the check
+    // and the rename just moves on to the next one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString candidate = firstFreePath(folder, nameFor);
+        QFile file(path);
+        if (file.rename(candidate))
+            return candidate;
+        if (!QFileInfo::exists(candidate))
+            return failure(QStringLiteral("cannot move %1 aside: %2").arg(path, file.errorString()));
+    }
+    return failure(QStringLiteral("cannot move %1 aside: no free name").arg(path));
+}
+
+QString brokenFileName(const QString& fileName, const QDateTime& when, int n)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    QString name = stem + QStringLiteral(".broken-") + QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    if (n >= 2)
+        name += QLatin1Char('-') + QString::number(n);
+    return name + suffix;
+}
+
+} // namespace parlo::core

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Expected.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace parlo::core {
+
+struct FileError {
+    enum class Kind {
+        NotFound, // nothing at the path (reading only)
+        TooLarge, // the file is larger than the caller's limit
+        Failed, // any other failure; the message says which
+    };
+    Kind kind = Kind::Failed;
+    QString message;
+
+    bool notFound() const { return kind == Kind::NotFound; }
+};
+
+enum class FilePermissions {
+    Default, // an existing file keeps its permissions, a new one gets 0666 minus the umask
+    OwnerOnly, // 0600, set before any byte is written
+};
+
+// Replaces the file at `path` with `data` so that readers see either the old or the
+// new content, never a mix: the data goes into a temporary file in the same folder,
+// is flushed to disk and renamed over the target. On failure the old file is left
+// as it was and the temporary file is removed. The folder must exist.
+Expected<void, FileError> writeFileAtomically(
+    const QString& path, QByteArrayView data, FilePermissions permissions = FilePermissions::Default);
+
+// Reads the whole file, refusing one larger than `maximumBytes` (exactly
+// `maximumBytes` is accepted) before reading it.
+Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximumBytes);
+
+// Creates the folder and any missing parents; an existing folder is fine.
+Expected<void, FileError> createFolder(const QString& path);
+
+// The first path `folder/nameFor(n)` (n = 1, 2, 3, …) at which nothing exists yet.
+QString firstFreePath(const QString& folder, const std::function<QString(int n)>& nameFor);
+
+// Renames the file at `path` to the first free name in its folder (see firstFreePath)
+// without ever replacing an existing entry; returns the new path.
+Expected<QString, FileError> moveAside(const QString& path, const std::function<QString(int n)>& nameFor);
+
+// The name a broken file is moved aside under: stem + ".broken-" + the local time as
+// yyyyMMdd-HHmmss, then "-" + n for n ≥ 2, then the original extension:
+// settings.json → settings.broken-20240131-235959.json, settings.broken-20240131-235959-2.json.
+QString brokenFileName(const QString& fileName, const QDateTime& when, int n);
+
+} // namespace parlo::core

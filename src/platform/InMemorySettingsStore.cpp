@@ -1,0 +1,27 @@
+#include "platform/InMemorySettingsStore.h"
+
+namespace parlo::platform {
+
+std::optional<SettingValue> InMemorySettingsStore::object(const QString& key) const
+{
+    return findSetting(values_, key);
+}
+
+void InMemorySettingsStore::set(const QString& key, SettingValue value)
+{
+    writes_.push_back({key, value});
+    values_.insert_or_assign(key, std::move(value));
+}
+
+void InMemorySettingsStore::remove(const QString& key)
+{
+    writes_.push_back({key, std::nullopt});
+    values_.erase(key);
+}
+
+QStringList InMemorySettingsStore::keys() const
+{
+    return settingKeys(values_);
+}
+
+} // namespace parlo::platform

@@ -1,0 +1,141 @@
+#include "core/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace parlo::core;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Makes every write beyond `bytes` fail (EFBIG), which also fails for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_ {};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(Files, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.json");
+    ASSERT_TRUE(writeFileAtomically(path, "old").hasValue());
+    ASSERT_TRUE(writeFileAtomically(path, "new").hasValue());
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"a.json"});
+}
+
+TEST(Files, FailedAtomicWriteKeepsTheOldFile)
+{
+    enum class Failure { WriteFailsMidway, ReadOnlyFolder };
+    for (Failure failure : {Failure::WriteFailsMidway, Failure::ReadOnlyFolder}) {
+        SCOPED_TRACE(int(failure));
+        if (failure == Failure::ReadOnlyFolder && geteuid() == 0)
+            continue; // root writes into read-only folders; the midway failure covers root
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data.json");
+        ASSERT_TRUE(writeFileAtomically(path, "old content").hasValue());
+
+        std::optional<FileSizeLimit> limit;
+        if (failure == Failure::WriteFailsMidway)
+            limit.emplace(4096);
+        else
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        auto result = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
+        limit.reset();
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        ASSERT_FALSE(result.hasValue());
+        EXPECT_FALSE(result.error().message.isEmpty());
+        EXPECT_EQ(contents(path), "old content");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"data.json"});
+    }
+}
+
+TEST(Files, OwnerOnlyPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("secret.json");
+    ASSERT_TRUE(writeFileAtomically(path, "{}", FilePermissions::OwnerOnly).hasValue());
+    EXPECT_EQ(modeOf(path), 0600);
+    // Also tightens a file that was more open before.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    ASSERT_TRUE(writeFileAtomically(path, "{}", FilePermissions::OwnerOnly).hasValue());
+    EXPECT_EQ(modeOf(path), 0600);
+}
+
+TEST(Files, ReadWholeFileWithLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(10, 'a')).hasValue());
+    EXPECT_EQ(readWholeFile(path, 10).valueOr(QByteArray()), QByteArray(10, 'a'));
+    EXPECT_EQ(readWholeFile(path, 9).error().kind, FileError::Kind::TooLarge);
+    EXPECT_TRUE(readWholeFile(dir.filePath("none"), 10).error().notFound());
+    EXPECT_EQ(readWholeFile(dir.path(), 10).error().kind, FileError::Kind::Failed);
+}
+
+TEST(Files, CreatesFoldersAndMovesFilesAsideUnderFreeNames)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("a/b/c");
+    ASSERT_TRUE(createFolder(folder).hasValue());
+    ASSERT_TRUE(createFolder(folder).hasValue());
+    ASSERT_TRUE(writeFileAtomically(dir.filePath("blocker"), "x").hasValue());
+    EXPECT_FALSE(createFolder(dir.filePath("blocker/sub")).hasValue());
+
+    const QDateTime when(QDate(2024, 1, 31), QTime(23, 59, 58));
+    EXPECT_EQ(brokenFileName("settings.json", when, 1), "settings.broken-20240131-235958.json");
+    EXPECT_EQ(brokenFileName("settings.json", when, 3), "settings.broken-20240131-235958-3.json");
+    EXPECT_EQ(brokenFileName("a.b.json", when, 2), "a.b.broken-20240131-235958-2.json");
+    EXPECT_EQ(brokenFileName("plain", when, 1), "plain.broken-20240131-235958");
+
+    const auto nameFor = [&](int n) { return brokenFileName("settings.json", when, n); };
+    const QString path = QDir(folder).filePath("settings.json");
+    for (QByteArray content : {"first", "second", "third"}) {
+        ASSERT_TRUE(writeFileAtomically(path, content).hasValue());
+        ASSERT_TRUE(moveAside(path, nameFor).hasValue());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(contents(QDir(folder).filePath("settings.broken-20240131-235958.json")), "first");
+    EXPECT_EQ(contents(QDir(folder).filePath("settings.broken-20240131-235958-2.json")), "second");
+    EXPECT_EQ(contents(QDir(folder).filePath("settings.broken-20240131-235958-3.json")), "third");
+    EXPECT_FALSE(moveAside(path, nameFor).hasValue());
+}

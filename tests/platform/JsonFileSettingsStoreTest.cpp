@@ -1,0 +1,188 @@
+#include "platform/JsonFileSettingsStore.h"
+
+#include "core/JsonParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace parlo::platform;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList brokenFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"settings.broken-*.json"}, QDir::Files);
+}
+
+const QString deviceKey = QStringLiteral("inputBoost.some/device:id");
+
+} // namespace
+
+TEST(JsonFileSettingsStore, RoundTripKeepsEveryType)
+{
+    QTemporaryDir dir;
+    const SettingDictionary values {
+        {"bool", true},
+        {"integer", std::int64_t {9007199254740993}},
+        {"wholeDouble", 1.0},
+        {"double", 0.1},
+        {"nan", std::nan("")},
+        {"string", "テキスト / \"引用\""},
+        {"dataThatLooksLikeText", QByteArray(R"({"keyCode":49})")},
+        {"binary", QByteArray("\x00\xFF\x80", 3)},
+        {"emptyString", QString()},
+        {"array", SettingArray {1, 1.5, "x", false, QByteArray("d")}},
+        {"dictionary", SettingDictionary {{"apple", 2}, {"nested", SettingDictionary {{"a.b/c", 0.5}}}}},
+        {deviceKey, 2.5},
+        {"a.b", 1},
+    };
+    {
+        JsonFileSettingsStore store(dir.path());
+        for (const auto& [key, value] : values)
+            store.set(key, value);
+        store.set("removed", true);
+        store.remove("removed");
+        EXPECT_FALSE(store.lastSaveError().has_value());
+    }
+
+    JsonFileSettingsStore reopened(dir.path());
+    EXPECT_FALSE(reopened.recovery().has_value());
+    QStringList expectedKeys;
+    for (const auto& [key, value] : values)
+        expectedKeys.append(key);
+    EXPECT_EQ(reopened.keys(), expectedKeys);
+    for (const auto& [key, value] : values) {
+        if (key == "nan")
+            EXPECT_TRUE(std::isnan(*reopened.value<double>(key)));
+        else
+            EXPECT_EQ(reopened.object(key), value) << key.toStdString();
+    }
+    // Types survive: a whole double is not an integer, data is not text.
+    EXPECT_FALSE(reopened.value<std::int64_t>("wholeDouble").has_value());
+    EXPECT_FALSE(reopened.value<QString>("dataThatLooksLikeText").has_value());
+}
+
+TEST(JsonFileSettingsStore, KeysStayFlatInTheFile)
+{
+    QTemporaryDir dir;
+    JsonFileSettingsStore store(dir.path());
+    store.set(deviceKey, 2.0);
+    store.set("a.b", true);
+
+    const QByteArray file = contents(store.filePath());
+    EXPECT_TRUE(file.contains("\"inputBoost.some/device:id\" : {")) << file.toStdString();
+    auto json = parlo::core::parseJson(file);
+    ASSERT_TRUE(json.hasValue());
+    auto values = json->as<parlo::core::JsonObject>()->get<parlo::core::JsonObject>("values");
+    ASSERT_TRUE(values.hasValue());
+    EXPECT_EQ(values->size(), 2);
+    EXPECT_TRUE(values->contains(deviceKey));
+    EXPECT_TRUE(values->contains(u"a.b"));
+}
+
+TEST(JsonFileSettingsStore, FileIsOwnerOnly)
+{
+    QTemporaryDir dir;
+    JsonFileSettingsStore store(dir.filePath("new/config"));
+    store.set("k", 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(store.filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(JsonFileSettingsStore, UnusableFileIsMovedAsideAndTheStoreStartsEmpty)
+{
+    const QByteArray broken[] = {
+        "{not json",
+        "\"\xC3\"",
+        "[]",
+        R"({"values":{}})",
+        R"({"schemaVersion":2,"values":{}})",
+        R"({"schemaVersion":1,"values":{"k":{"colour":1}}})",
+        R"({"schemaVersion":1,"values":{"k":{"bool":1}}})",
+        R"({"schemaVersion":1,"values":{"k":{"bool":true,"integer":1}}})",
+        R"({"schemaVersion":1,"values":{"k":{"data":"@@not base64@@"}}})",
+        R"({"schemaVersion":1,"values":{"k":{"array":[{"integer":1.5}]}}})",
+    };
+    for (const QByteArray& bytes : broken) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.json");
+        writeRaw(path, bytes);
+
+        JsonFileSettingsStore store(dir.path());
+        ASSERT_TRUE(store.recovery().has_value()) << bytes.toStdString();
+        EXPECT_TRUE(store.keys().isEmpty());
+        EXPECT_FALSE(store.recovery()->reason.isEmpty());
+        const QStringList moved = brokenFiles(dir.path());
+        ASSERT_EQ(moved.size(), 1) << bytes.toStdString();
+        EXPECT_EQ(store.recovery()->movedTo, dir.filePath(moved.front()));
+        EXPECT_EQ(contents(store.recovery()->movedTo), bytes);
+        EXPECT_FALSE(QFile::exists(path));
+
+        // The fresh start saves normally and leaves the broken copy alone.
+        store.set("autoPaste", false);
+        EXPECT_EQ(JsonFileSettingsStore(dir.path()).value<bool>("autoPaste"), false);
+        EXPECT_EQ(contents(store.recovery()->movedTo), bytes);
+    }
+}
+
+TEST(JsonFileSettingsStore, SecondBrokenFileGetsTheNextFreeName)
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("settings.json"), "x");
+    JsonFileSettingsStore first(dir.path());
+    writeRaw(dir.filePath("settings.json"), "y");
+    JsonFileSettingsStore second(dir.path());
+    ASSERT_TRUE(first.recovery() && second.recovery());
+    EXPECT_NE(first.recovery()->movedTo, second.recovery()->movedTo);
+    EXPECT_EQ(brokenFiles(dir.path()).size(), 2);
+}
+
+TEST(JsonFileSettingsStore, BrokenFileThatCannotBeMovedIsNeverOverwritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can rename inside a read-only folder";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    writeRaw(path, "{broken");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    JsonFileSettingsStore store(dir.path());
+    store.set("k", 1);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    ASSERT_TRUE(store.recovery().has_value());
+    EXPECT_TRUE(store.recovery()->movedTo.isEmpty());
+    EXPECT_EQ(store.value<std::int64_t>("k"), 1);
+    EXPECT_TRUE(store.lastSaveError().has_value());
+    EXPECT_EQ(contents(path), "{broken");
+}
+
+TEST(JsonFileSettingsStore, FailedSaveKeepsTheValueForThisRun)
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("blocker"), "a file where the folder should be");
+    JsonFileSettingsStore store(dir.filePath("blocker/Parlo"));
+    store.set("k", "v");
+    EXPECT_EQ(store.stringValue("k"), "v");
+    ASSERT_TRUE(store.lastSaveError().has_value());
+    EXPECT_FALSE(store.recovery().has_value());
+}
