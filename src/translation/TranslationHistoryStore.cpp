@@ -1,0 +1,153 @@
+#include "translation/TranslationHistoryStore.h"
+
+#include "core/JsonParser.h"
+#include "core/JsonWriter.h"
+#include "core/Normalization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace parlo {
+namespace {
+
+const QString fileName = QStringLiteral("translation-history.json");
+const QString brokenMarker = QStringLiteral(".broken-");
+
+core::Expected<std::vector<TranslationRecord>> decodeHistory(const QByteArray& bytes)
+{
+    auto json = core::parseJson(bytes);
+    if (!json)
+        return core::unexpected(json.error());
+    auto array = json->as<core::JsonArray>();
+    if (!array)
+        return core::unexpected(array.error());
+    return core::decodeEach(*array, TranslationRecord::fromJson);
+}
+
+// The stem and ".extension" of the file name, as the broken names use them.
+std::pair<QString, QString> stemAndSuffix(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        return {info.fileName(), QString()};
+    return {info.completeBaseName(), QLatin1Char('.') + info.suffix()};
+}
+
+} // namespace
+
+QString TranslationHistoryRecovery::message() const
+{
+    if (kept())
+        return QStringLiteral("翻訳履歴を読み込めませんでした。ファイルを移動できなかったため、上書きせずにそのまま残しています。");
+    return QStringLiteral("翻訳履歴を読み込めなかったため、元のファイルを「") + QFileInfo(movedTo).fileName()
+        + QStringLiteral("」として残し、新しい履歴を始めます。");
+}
+
+TranslationHistoryStore::TranslationHistoryStore(QString url)
+    : url_(std::move(url))
+{
+}
+
+QString TranslationHistoryStore::urlIn(const platform::AppPaths& paths)
+{
+    return QDir(paths.applicationSupport).filePath(fileName);
+}
+
+const QString& TranslationHistoryStore::defaultURL()
+{
+    static const QString url = urlIn(platform::AppPaths::standard());
+    return url;
+}
+
+std::vector<TranslationRecord> TranslationHistoryStore::load()
+{
+    recovery_.reset();
+    auto bytes = core::readWholeFile(url_, maximumFileBytes);
+    if (!bytes && bytes.error().notFound())
+        return {};
+    auto records = bytes ? decodeHistory(*bytes) : core::unexpected(core::Error {bytes.error().message});
+    if (records)
+        return std::move(*records);
+
+    TranslationHistoryRecovery recovery {records.error().message, {}};
+    auto moved = moveAsideBrokenFile(QDateTime::currentDateTime());
+    if (moved)
+        recovery.movedTo = *moved;
+    else
+        recovery.reason += QStringLiteral("; ") + moved.error().message;
+    recovery_ = std::move(recovery);
+    return {};
+}
+
+core::Expected<void> TranslationHistoryStore::save(const std::vector<TranslationRecord>& records)
+{
+    // An unreadable file that could not be moved aside is the only copy of the
+    // user's history: try to move it again, and never write over it.
+    if (recovery_ && recovery_->kept() && QFileInfo::exists(url_)) {
+        auto moved = moveAsideBrokenFile(QDateTime::currentDateTime());
+        if (!moved)
+            return core::fail(QStringLiteral("翻訳履歴を保存できませんでした。読み込めなかった履歴ファイルを移動できないため、上書きせずに残しています。"));
+        recovery_->movedTo = *moved;
+    }
+
+    const auto failed = [](const QString& detail) {
+        return core::fail(QStringLiteral("翻訳履歴を保存できませんでした。（") + detail + QStringLiteral("）"));
+    };
+    if (auto folder = core::createFolder(QFileInfo(url_).absolutePath()); !folder)
+        return failed(folder.error().message);
+    core::JsonArray array;
+    const std::size_t kept = std::min<std::size_t>(records.size(), maximumRecords);
+    array.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        array.push_back(records[i].toJson());
+    auto bytes = core::writeJson(array, {.keys = core::JsonKeyOrder::Sorted, .layout = core::JsonLayout::Pretty,
+                                             .slashes = core::JsonSlashes::Escaped});
+    if (!bytes)
+        return failed(bytes.error().message);
+    // The history holds text the user selected in other applications.
+    if (auto written = core::writeFileAtomically(url_, *bytes, core::FilePermissions::OwnerOnly); !written)
+        return failed(written.error().message);
+    return {};
+}
+
+std::vector<TranslationRecord> TranslationHistoryStore::inserting(const TranslationRecord& record,
+                                                                  std::vector<TranslationRecord> records)
+{
+    if (!records.empty()) {
+        const TranslationRecord& newest = records.front();
+        using core::Normalization::canonicallyEqual;
+        if (canonicallyEqual(newest.source, record.source) && canonicallyEqual(newest.translation, record.translation)
+            && canonicallyEqual(newest.pageURL, record.pageURL))
+            return records;
+    }
+    records.insert(records.begin(), record);
+    if (records.size() > std::size_t(maximumRecords))
+        records.resize(maximumRecords);
+    return records;
+}
+
+core::Expected<QString, core::FileError> TranslationHistoryStore::moveAsideBrokenFile(const QDateTime& date)
+{
+    const QString name = QFileInfo(url_).fileName();
+    return core::moveAside(url_, [&](int n) { return core::brokenFileName(name, date, n); });
+}
+
+void TranslationHistoryStore::clear()
+{
+    QFile::remove(url_);
+    const QFileInfo info(url_);
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists())
+        return;
+    const auto [stem, suffix] = stemAndSuffix(url_);
+    const QString prefix = stem + brokenMarker;
+    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.startsWith(prefix) && entry.endsWith(suffix))
+            QFile::remove(folder.filePath(entry));
+    }
+    if (!QFileInfo::exists(url_))
+        recovery_.reset();
+}
+
+} // namespace parlo
