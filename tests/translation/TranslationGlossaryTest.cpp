@@ -1,0 +1,84 @@
+#include "Printing.h"
+
+#include "translation/TranslationGlossary.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using Entry = TranslationGlossary::Entry;
+
+namespace parlo::TranslationGlossary {
+void PrintTo(const Entry& entry, std::ostream* os)
+{
+    *os << entry.source.toStdString() << "=" << entry.target.toStdString();
+}
+} // namespace parlo::TranslationGlossary
+
+TEST(TranslationGlossary, EverySeparatorGivesTheSameEntry)
+{
+    const Entry expected {"Sorano", "空野"};
+    for (const QString line : {"Sorano=空野", "Sorano = 空野", "Sorano＝空野", "Sorano → 空野", "Sorano->空野",
+             "\u3000\tSorano\u00A0=\u00A0空野 \t"}) {
+        EXPECT_EQ(TranslationGlossary::parse(line), std::vector<Entry> {expected}) << line.toStdString();
+    }
+}
+
+TEST(TranslationGlossary, UnusableLinesGiveNoEntry)
+{
+    for (const QString line : {"# Sorano=空野", "", "   ", "Sorano 空野", "=空野", "Sorano=", " = "})
+        EXPECT_TRUE(TranslationGlossary::parse(line).empty()) << line.toStdString();
+}
+
+TEST(TranslationGlossary, LinesEndAtAnyNewlineAndOnlyTheFirstSeparatorCounts)
+{
+    const QString text = "A=あ\r\nB=い\rC=う\u2028D=え\u0085E=お\u000BF=か\u000CG=き\u2029\n\nH=く=け→こ\n#I=さ\nA=あ";
+    EXPECT_EQ(TranslationGlossary::parse(text),
+              (std::vector<Entry> {{"A", "あ"}, {"B", "い"}, {"C", "う"}, {"D", "え"}, {"E", "お"}, {"F", "か"},
+                  {"G", "き"}, {"H", "く=け→こ"}, {"A", "あ"}}));
+}
+
+TEST(TranslationGlossary, ReplacesWholeWordsOnly)
+{
+    const std::vector<Entry> entries {{"Sorano", "空野"}};
+    const std::pair<QString, QString> rows[] = {
+        {"Mr. Sorano said", "Mr. 空野 said"},
+        {"Soranos", "Soranos"},
+        {"Sorano2", "Sorano2"},
+        {"sorano", "sorano"},
+        {"Sorano's plan", "空野's plan"},
+        {"(Sorano)", "(空野)"},
+        {"Soranoさん", "Soranoさん"},
+        {"東京Sorano", "東京Sorano"},
+        {"Sorano, Sorano.", "空野, 空野."},
+    };
+    for (const auto& [text, expected] : rows) {
+        const auto [rewritten, applied] = TranslationGlossary::apply(entries, text);
+        EXPECT_EQ(rewritten, expected);
+        EXPECT_EQ(applied, rewritten == text ? QStringList {} : QStringList {"Sorano"}) << text.toStdString();
+    }
+}
+
+TEST(TranslationGlossary, LongestTermFirstAndTextsTakenLiterally)
+{
+    const auto [rewritten, applied] = TranslationGlossary::apply({{"York", "ヨーク"}, {"New York", "ニューヨーク"}},
+                                                                 "New York and York");
+    EXPECT_EQ(rewritten, "ニューヨーク and ヨーク");
+    EXPECT_EQ(applied, (QStringList {"New York", "York"}));
+
+    const auto [literal, literalApplied] = TranslationGlossary::apply(
+        {{"C++", "シープラプラ"}, {"a.b", "エービー"}, {"f(x)", "$1\\0 関数"}}, "C++ and axb and a.b and f(x)");
+    EXPECT_EQ(literal, "シープラプラ and axb and エービー and $1\\0 関数");
+    EXPECT_EQ(literalApplied, (QStringList {"f(x)", "C++", "a.b"})); // by length, then glossary order
+}
+
+TEST(TranslationGlossary, OnlyEntriesThatMatchAreReported)
+{
+    const auto [rewritten, applied] = TranslationGlossary::apply(
+        {{"Parlo", "パルロ"}, {"Parlo", "ぱるろ"}, {"Absent", "不在"}}, "Parlo works");
+    EXPECT_EQ(rewritten, "パルロ works");
+    EXPECT_EQ(applied, QStringList {"Parlo"});
+
+    const auto [unchanged, none] = TranslationGlossary::apply(TranslationGlossary::parse(""), "Parlo works");
+    EXPECT_EQ(unchanged, "Parlo works");
+    EXPECT_TRUE(none.isEmpty());
+}
