@@ -24,10 +24,9 @@ QCoro::Task<LocalTranslationBackendResult> AppleLocalTranslationBackend::transla
 {
     if (token.isCancelled())
         co_return cancelled();
-    // The session and the framework are held here, so they outlive this call even if
-    // the backend does not.
-    auto framework = framework_;
-    auto session = framework->makeSession(LocalTranslator::translationConfiguration());
+    // Held here, so the session outlives every request of this call even if the
+    // backend does not.
+    auto session = framework_->makeSession(LocalTranslator::translationConfiguration());
     const QUuid id = QUuid::createUuid();
     active_ = Active {id, session};
     auto alive = guard_.watch();
