@@ -31,7 +31,7 @@ using LocalTranslationBackendResult = core::Expected<QString, LocalTranslationBa
 // once. The caller keeps the backend alive until they return.
 class LocalTranslationBackend {
 public:
-    // (current, total): the number of the part about to be translated, from 1.
+    // (current, total): the number of the chunk about to be translated, from 1.
     using Progress = std::function<void(int current, int total)>;
 
     virtual ~LocalTranslationBackend() = default;
@@ -43,7 +43,7 @@ public:
     // Cancels the translation in progress, if any, and forgets it.
     virtual void cancel() = 0;
 
-    // Called on the main thread during a translation of more than one part.
+    // Called on the main thread during a translation of more than one chunk.
     const Progress& onProgress() const { return onProgress_; }
     void setOnProgress(Progress progress) { onProgress_ = std::move(progress); }
 
