@@ -11,7 +11,6 @@
 namespace parlo {
 
 using namespace parlo::core;
-using PhoneticKey::keyCharacters;
 
 namespace {
 
@@ -43,23 +42,10 @@ bool isCEquivalent(QStringView character)
 
 } // namespace
 
-QList<QStringView> PhoneticKey::keyCharacters(QStringView key)
-{
-    // Keys are nearly always plain ASCII: one unit per character, no break iterator.
-    const bool simple = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x300; });
-    if (!simple || key.contains(u"\r\n"))
-        return TextCharacters::characters(key);
-    QList<QStringView> result;
-    result.reserve(key.size());
-    for (qsizetype i = 0; i < key.size(); ++i)
-        result.append(key.sliced(i, 1));
-    return result;
-}
-
 QString phoneticKey(const QString& input)
 {
     const QString text = Normalization::nfc(input);
-    const QList<QStringView> characters = keyCharacters(text);
+    const QList<QStringView> characters = TextCharacters::characters(text);
     QString key;
     QStringView lastAppended;
     bool afterConsonant = false;
@@ -129,8 +115,8 @@ double phoneticSubstitutionCost(QStringView a, QStringView b)
 
 double phoneticDistance(const QString& a, const QString& b)
 {
-    const QList<QStringView> x = keyCharacters(a);
-    const QList<QStringView> y = keyCharacters(b);
+    const QList<QStringView> x = TextCharacters::characters(a);
+    const QList<QStringView> y = TextCharacters::characters(b);
     std::vector<double> row(size_t(y.size()) + 1);
     for (qsizetype j = 0; j <= y.size(); ++j)
         row[size_t(j)] = double(j);
@@ -157,8 +143,8 @@ QString PhoneticKey::romanizedKatakana(const QString& katakana)
 
 bool PhoneticKey::keysMatch(const QString& katakanaKey, const QString& englishKey)
 {
-    const QList<QStringView> k = keyCharacters(katakanaKey);
-    const QList<QStringView> e = keyCharacters(englishKey);
+    const QList<QStringView> k = TextCharacters::characters(katakanaKey);
+    const QList<QStringView> e = TextCharacters::characters(englishKey);
     if (k.size() < 3 || e.size() < 3 || qAbs(k.size() - e.size()) > 2)
         return false;
     if (phoneticSubstitutionCost(k.front(), e.front()) > 0.5)

@@ -36,8 +36,6 @@ namespace PhoneticKey {
 QString romanizedKatakana(const QString& katakana);
 // The match test of katakanaMatchesEnglish on keys computed beforehand.
 bool keysMatch(const QString& katakanaKey, const QString& englishKey);
-// The characters of a key (user-perceived characters).
-QList<QStringView> keyCharacters(QStringView key);
 
 // Fixed data (PhoneticKeyTables.cpp).
 std::span<const QStringView> skipCharacters();
