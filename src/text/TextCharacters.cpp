@@ -3,6 +3,8 @@
 #include "core/Characters.h"
 #include "core/GraphemeCursor.h"
 
+#include <algorithm>
+
 namespace parlo::TextCharacters {
 
 using namespace parlo::core;
@@ -11,6 +13,14 @@ QList<QStringView> characters(QStringView text)
 {
     QList<QStringView> result;
     result.reserve(text.size());
+    // Below U+0300 nothing extends a cluster except LF after CR: one unit per
+    // character, without the break iterator (keys, Latin words, ASCII text).
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; })
+        && !text.contains(u"\r\n")) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            result.append(text.sliced(i, 1));
+        return result;
+    }
     GraphemeCursor cursor(text);
     qsizetype start = 0;
     for (qsizetype end = cursor.next(); end >= 0; end = cursor.next()) {
