@@ -98,20 +98,20 @@ QCoro::Task<GenerationResult> LanguageModelRequests::generate(QString instructio
     // handler of the run that replaced it.
     const PartialTextSink::Handler sink = partialTextSink().current();
     QString latest;
-    const auto streamed = co_await session->streamResponse(
-        prompt, options,
-        [&latest, sink](const QString& content) {
-            latest = content;
-            if (sink)
-                sink(content);
-        },
-        token);
+    // Closures are named before co_await: g++ 12 destroys a lambda temporary inside a
+    // co_await expression twice.
+    platform::LanguageModelSession::SnapshotHandler onSnapshot = [&latest, sink](const QString& content) {
+        latest = content;
+        if (sink)
+            sink(content);
+    };
+    const auto streamed = co_await session->streamResponse(prompt, options, std::move(onSnapshot), token);
     if (!streamed)
         co_return core::unexpected(streamed.error());
 
     if (model->countsTokens()) {
-        const auto reached = co_await reachedTokenBudget(latest, *budget,
-                                                         [model](QString text) { return model->tokenCount(std::move(text)); });
+        TokenCounter counter = [model](QString text) { return model->tokenCount(std::move(text)); };
+        const auto reached = co_await reachedTokenBudget(latest, *budget, std::move(counter));
         if (!reached)
             co_return core::unexpected(reached.error());
         if (*reached)

@@ -26,9 +26,12 @@ core::Duration nanoseconds(std::uint64_t value)
 QCoro::Task<std::optional<GenerationResult>> generateWithin(TextPolisher::Generator generator, QString instructions,
                                                             QString prompt, std::uint64_t limit)
 {
-    auto raced = co_await core::withTimeout(
-        nanoseconds(limit),
-        [generator, instructions, prompt](core::CancelToken token) { return generator(instructions, prompt, token); });
+    // Named before co_await: g++ 12 destroys a lambda temporary inside a co_await
+    // expression twice.
+    auto request = [generator, instructions, prompt](core::CancelToken token) {
+        return generator(instructions, prompt, token);
+    };
+    auto raced = co_await core::withTimeout(nanoseconds(limit), std::move(request));
     if (!raced.finished())
         co_return std::nullopt;
     co_return std::move(*raced.value);
