@@ -40,7 +40,16 @@ Spelling spellFromScreen(const QString& text, const PolishContext& context)
 } // namespace
 
 TextPolisher::TextPolisher()
-    : TextPolisher(&systemModelAvailable, &systemModelGenerator, &systemModelWarm)
+    : TextPolisher(LanguageModelRequests::shared())
+{
+}
+
+TextPolisher::TextPolisher(std::shared_ptr<LanguageModelRequests> requests)
+    : TextPolisher([requests] { return requests->available(); },
+                   [requests](QString instructions, QString prompt, core::CancelToken token) {
+                       return requests->generate(std::move(instructions), std::move(prompt), std::move(token));
+                   },
+                   [requests](const QString& instructions) { requests->warm(instructions); })
 {
 }
 

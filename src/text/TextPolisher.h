@@ -66,9 +66,11 @@ public:
         core::TaskHandle<void> timeoutTask;
     };
 
-    // Uses the system's language model (systemModelAvailable, systemModelGenerator,
-    // systemModelWarm).
+    // Uses the system's language model (what systemModelAvailable, systemModelGenerator
+    // and systemModelWarm use).
     TextPolisher();
+    // Uses the model behind `requests` (the system's, or a fake in tests).
+    explicit TextPolisher(std::shared_ptr<LanguageModelRequests> requests);
     TextPolisher(Available available, Generator generator, Warm warm,
                  std::uint64_t timeoutNanoseconds = defaultTimeoutNanoseconds);
     // Ends a run still active with its fallback, so its caller does not wait forever.

@@ -7,15 +7,9 @@
 #include "text/JapanesePunctuation.h"
 #include "text/TextPolisher.h"
 
-#include <gtest/gtest.h>
+#include "PolishResultPrinter.h"
 
-namespace parlo {
-void PrintTo(const PolishResult& result, std::ostream* out)
-{
-    *out << "{" << result.text.toStdString() << ", " << result.usedAI << ", " << result.note.toStdString() << ", "
-         << result.markedWithoutModel << "}";
-}
-} // namespace parlo
+#include <gtest/gtest.h>
 
 using namespace parlo;
 using platform::FakeLanguageModel;
@@ -33,18 +27,7 @@ protected:
     core::ScopedTimeScale fast{0.001}; // the 12 s limit takes 12 ms
     std::shared_ptr<FakeLanguageModel> model = std::make_shared<FakeLanguageModel>();
     std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
-    std::unique_ptr<TextPolisher> polisher = makePolisher();
-
-    std::unique_ptr<TextPolisher> makePolisher()
-    {
-        auto r = requests;
-        return std::make_unique<TextPolisher>(
-            [r] { return r->available(); },
-            [r](QString instructions, QString prompt, core::CancelToken token) {
-                return r->generate(std::move(instructions), std::move(prompt), std::move(token));
-            },
-            [r](const QString& instructions) { r->warm(instructions); });
-    }
+    std::unique_ptr<TextPolisher> polisher = std::make_unique<TextPolisher>(requests);
 
     PolishResult polish(const QString& text, PolishStyle style = PolishStyle::email, PolishContext context = {},
                         bool usesModel = true)
