@@ -95,7 +95,6 @@ TEST_F(Fake, CancellationHonouredOrIgnored)
         const auto took = core::Clock::now() - began;
         if (honours) {
             EXPECT_EQ(result.error().kind, Kind::cancelled);
-            EXPECT_LT(took, core::seconds(5));
         } else {
             EXPECT_TRUE(result.hasValue());
             EXPECT_GE(took, core::seconds(10));

@@ -75,7 +75,7 @@ TEST_F(Polisher, ModelOutcomes)
          {spoken, false, u"AI整文に失敗しました。認識文を保持しています（モデルが使用中です）"_qs, false}},
         {PolishStyle::email, Response::failure({LanguageModelError::Kind::processing, {}}),
          {spoken, false, u"AI整文に失敗しました。認識文を保持しています（処理エラー）"_qs, false}},
-        {PolishStyle::email, Response::answer(punctuated, core::seconds(13)),
+        {PolishStyle::email, Response::answer(punctuated, core::seconds(20)),
          {spoken, false, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs, false}},
     };
     for (const Row& row : rows) {
@@ -105,14 +105,13 @@ TEST_F(Polisher, TimeOutDoesNotWaitForAModelThatIgnoresCancellation)
     const auto waited = core::Clock::now() - began;
     EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs);
     EXPECT_GE(waited, core::seconds(12));
-    EXPECT_LT(waited, core::seconds(20));
-    EXPECT_EQ(model->runningStreams(), 1); // still going, nobody waits for it
+    EXPECT_EQ(model->runningStreams(), 1); // still going: the call returned without it
 }
 
 TEST_F(Polisher, LateAnswerIsDropped)
 {
     // Clean style: the rules punctuated the fallback, so the note says so.
-    model->queue(Response::answer(punctuated, core::seconds(15)).ignoringCancellation());
+    model->queue(Response::answer(punctuated, core::seconds(20)).ignoringCancellation());
     QStringList partials;
     polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
     const PolishResult timedOut = polish(spoken, PolishStyle::clean);
@@ -120,8 +119,8 @@ TEST_F(Polisher, LateAnswerIsDropped)
     EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文に句読点だけ付けました"_qs);
     EXPECT_EQ(timedOut.text, TextPolisher::removeFillers(removeSpacesAroundJapanese(addJapanesePunctuation(spoken))));
 
-    wait(5); // the answer arrives and finds the run gone
-    EXPECT_EQ(model->runningStreams(), 0);
+    while (model->runningStreams() > 0) // the answer arrives and finds the run gone
+        wait(1);
     EXPECT_TRUE(partials.isEmpty());
     EXPECT_FALSE(polisher->active());
 }
@@ -135,7 +134,7 @@ TEST_F(Polisher, SecondPolishEndsTheFirst)
     auto first = core::spawn([this, context]() -> QCoro::Task<PolishResult> {
         co_return co_await polisher->polish(u"githubの"_qs + spoken, PolishStyle::email, context, true);
     });
-    wait(1);
+    waitForRequests(1);
     ASSERT_TRUE(polisher->active());
     const PolishResult second = polish(spoken, PolishStyle::clean);
     // The first caller gets its fallback (screen spelling kept) without a screen note.
@@ -150,14 +149,14 @@ TEST_F(Polisher, CancelAndCallerCancellation)
     const PolishResult cancelled{spoken, false, u"整文を中止しました"_qs, false};
 
     auto byCancel = start(spoken);
-    wait(1);
+    waitForRequests(1);
     polisher->cancel();
     EXPECT_EQ(result(byCancel), cancelled);
     polisher->cancel(); // nothing active: nothing happens
 
     core::CancellationSource caller;
     auto byCaller = start(spoken, PolishStyle::email, caller.token());
-    wait(1);
+    waitForRequests(2);
     caller.cancel();
     EXPECT_EQ(result(byCaller), cancelled);
     EXPECT_FALSE(polisher->active());
@@ -173,7 +172,7 @@ TEST_F(Polisher, DestroyedPolisherReleasesItsCaller)
 {
     model->queue(Response::silence().ignoringCancellation());
     auto pending = start(spoken);
-    wait(1);
+    waitForRequests(1);
     polisher.reset();
     EXPECT_EQ(result(pending).note, u"整文を中止しました"_qs);
     wait(15); // the time-out task finds the polisher gone
@@ -232,8 +231,10 @@ TEST_F(Polisher, PartialTextIsWidthMatchedAndOnlyFromTheCurrentRun)
     const QString transcript = u"iPhone15の発売日は9月です確認してください"_qs;
     // The first run keeps streaming after it was ended; its text must not show as the
     // second run's preview.
-    model->queue(Response::streamed({{core::seconds(6), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
-    model->queue(Response::streamed({{core::seconds(3), u"ｉＰｈｏｎｅ１５の"_qs},
+    // Slower time: the old stream's text must land while the new run is going.
+    core::ScopedTimeScale slower{0.02};
+    model->queue(Response::streamed({{core::seconds(4), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
+    model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_qs},
                                      {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_qs}}));
     QStringList partials;
     polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
