@@ -1,5 +1,7 @@
 #include "vocabulary/VocabularyInsertion.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace parlo;

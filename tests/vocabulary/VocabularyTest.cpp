@@ -1,5 +1,7 @@
 #include "vocabulary/Vocabulary.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace parlo;
