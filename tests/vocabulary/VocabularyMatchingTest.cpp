@@ -118,7 +118,7 @@ QString referenceApply(const QString& text, const QList<Vocabulary::Entry>& entr
     });
     const auto guard = [](QStringView character, bool front) {
         const char32_t c = parlo::core::Characters::firstScalar(character);
-        const bool latin = character.size() == 1 && (QChar::isLetterOrNumber(c) && c < 0x80 || c == u'_');
+        const bool latin = character.size() == 1 && ((QChar::isLetterOrNumber(c) && c < 0x80) || c == u'_');
         if (latin)
             return front ? u"(?<![A-Za-z0-9_])"_qs : u"(?![A-Za-z0-9_])"_qs;
         if ((c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC)
