@@ -1,5 +1,4 @@
-#include "platform/FakeLanguageModel.h"
-#include "support/Async.h"
+#include "PolishTestSupport.h"
 #include "text/LanguageModelRequests.h"
 #include "text/PartialTextSink.h"
 #include "text/PolishPrompt.h"
@@ -18,11 +17,8 @@ QString bytes(qsizetype n)
     return QString(n, u'a');
 }
 
-class Requests : public testing::Test {
+class Requests : public test::FakeModelTest {
 protected:
-    std::shared_ptr<FakeLanguageModel> model = std::make_shared<FakeLanguageModel>();
-    std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
-    core::ScopedTimeScale fast{0.001};
 
     GenerationResult generate(const QString& instructions, const QString& prompt)
     {

@@ -1,11 +1,6 @@
-#include "core/Clock.h"
+#include "PolishTestSupport.h"
 #include "core/JsonParser.h"
-#include "platform/FakeLanguageModel.h"
-#include "support/Async.h"
 #include "text/MailDrafting.h"
-#include "text/TextPolisher.h"
-
-#include "PolishResultPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +77,8 @@ TEST(MailReplyRequest, InstructionsPromptAndJson)
     EXPECT_EQ(subjectPrompt(u" 本文"_qs + QString(900, u'文')), u"本文:\n 本文"_qs + QString(797, u'文'));
 }
 
-class Drafting : public testing::Test {
+class Drafting : public test::FakeModelTest {
 protected:
-    core::ScopedTimeScale fast{0.001};
-    std::shared_ptr<FakeLanguageModel> model = std::make_shared<FakeLanguageModel>();
-    std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
     TextPolisher polisher{requests};
 
     PolishResult reply(const QString& instruction = u"3日の15:00で大丈夫です"_qs)
@@ -145,9 +137,7 @@ TEST_F(Drafting, ReplyDoesNotEndARunningPolish)
         co_return co_await polisher.polish(u"了解しました"_qs, PolishStyle::email, {}, true);
     });
     EXPECT_EQ(reply(u"了解"_qs).text, u"了解しました。"_qs);
-    const PolishResult polished = test::run([](core::TaskHandle<PolishResult> t) -> QCoro::Task<PolishResult> {
-        co_return co_await t;
-    }(polishing));
+    const PolishResult polished = test::resultOf(polishing);
     EXPECT_EQ(polished, (PolishResult{u"了解しました。"_qs, true, u"端末内AIで「メール」に整えました"_qs, false}));
 }
 

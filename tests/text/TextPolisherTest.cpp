@@ -1,13 +1,7 @@
-#include "core/Clock.h"
+#include "PolishTestSupport.h"
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
-#include "core/Task.h"
-#include "platform/FakeLanguageModel.h"
-#include "support/Async.h"
 #include "text/JapanesePunctuation.h"
-#include "text/TextPolisher.h"
-
-#include "PolishResultPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +16,8 @@ namespace {
 const QString spoken = u"明日の会議は10時からです資料を準備してください"_qs;
 const QString punctuated = u"明日の会議は10時からです。資料を準備してください。"_qs;
 
-class Polisher : public testing::Test {
+class Polisher : public test::FakeModelTest {
 protected:
-    core::ScopedTimeScale fast{0.001}; // the 12 s limit takes 12 ms
-    std::shared_ptr<FakeLanguageModel> model = std::make_shared<FakeLanguageModel>();
-    std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
     std::unique_ptr<TextPolisher> polisher = std::make_unique<TextPolisher>(requests);
 
     PolishResult polish(const QString& text, PolishStyle style = PolishStyle::email, PolishContext context = {},
@@ -51,10 +42,7 @@ protected:
             wait(0.01);
         ASSERT_EQ(model->requests().size(), count);
     }
-    static PolishResult result(const core::TaskHandle<PolishResult>& task)
-    {
-        return test::run([](core::TaskHandle<PolishResult> t) -> QCoro::Task<PolishResult> { co_return co_await t; }(task));
-    }
+    static PolishResult result(const core::TaskHandle<PolishResult>& task) { return test::resultOf(task); }
 };
 
 TEST_F(Polisher, ModelOutcomes)
