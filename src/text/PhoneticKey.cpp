@@ -1,0 +1,174 @@
+#include "text/PhoneticKey.h"
+
+#include "core/Characters.h"
+#include "core/Normalization.h"
+#include "core/Transforms.h"
+#include "text/TextCharacters.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace parlo {
+
+using namespace parlo::core;
+
+namespace {
+
+// The key tables are a dozen entries each: a scan beats hashing a fresh string.
+bool contains(std::span<const QStringView> table, QStringView text)
+{
+    return std::find(table.begin(), table.end(), text) != table.end();
+}
+
+bool isSkipCharacter(QStringView character)
+{
+    return contains(PhoneticKey::skipCharacters(), character);
+}
+
+bool isNearPair(QStringView a, QStringView b)
+{
+    for (const QStringView pair : PhoneticKey::nearPairs()) {
+        if ((pair.startsWith(a) && pair.sliced(a.size()) == b)
+            || (pair.startsWith(b) && pair.sliced(b.size()) == a))
+            return true;
+    }
+    return false;
+}
+
+bool isCEquivalent(QStringView character)
+{
+    return contains(PhoneticKey::cEquivalents(), character);
+}
+
+} // namespace
+
+QString phoneticKey(const QString& input)
+{
+    const QString text = Normalization::nfc(input);
+    const QList<QStringView> characters = TextCharacters::characters(text);
+    QString key;
+    QStringView lastAppended;
+    bool afterConsonant = false;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const QStringView character = characters[i];
+        if (isSkipCharacter(character)) {
+            afterConsonant = false;
+            continue;
+        }
+        QStringView letter = character;
+        if ((character == u"s" || character == u"c" || character == u"z")
+            && i + 1 < characters.size() && characters[i + 1] == u"h") {
+            letter = character == u"c" ? u"c" : u"s"; // ch, sh and zh are one consonant
+            ++i;
+        } else if (character == u"y") {
+            if (i + 1 < characters.size() && !afterConsonant) {
+                key += u'y';
+                lastAppended = u"y";
+                afterConsonant = true;
+            }
+            continue;
+        } else if (character == u"l") {
+            letter = u"r";
+        } else if (character == u"q") {
+            letter = u"k";
+        } else if (character == u"v") {
+            letter = u"b";
+        }
+        if (!TextCharacters::isLetter(letter)) {
+            afterConsonant = false;
+            continue;
+        }
+        // A doubled consonant with no vowel between collapses to one.
+        if (!(afterConsonant && lastAppended == letter)) {
+            key += letter;
+            lastAppended = letter;
+        }
+        afterConsonant = true;
+    }
+    return key;
+}
+
+QString simplifyEnglishSpelling(const QString& word)
+{
+    QString text = Characters::lowercased(word);
+    text.replace(u"tion"_qs, u"shon"_qs)
+        .replace(u"ough"_qs, u"o"_qs)
+        .replace(u"ph"_qs, u"f"_qs)
+        .replace(u"wh"_qs, u"w"_qs)
+        .replace(u"ck"_qs, u"k"_qs)
+        .replace(u"qu"_qs, u"kw"_qs)
+        .replace(u"x"_qs, u"ks"_qs)
+        .replace(u"gh"_qs, QString());
+    return phoneticKey(text);
+}
+
+double phoneticSubstitutionCost(QStringView a, QStringView b)
+{
+    if (a == b)
+        return 0;
+    if ((a == u"c" || b == u"c") && isCEquivalent(a) && isCEquivalent(b))
+        return 0;
+    if (isNearPair(a, b))
+        return 0.5;
+    return 1;
+}
+
+double phoneticDistance(const QString& a, const QString& b)
+{
+    const QList<QStringView> x = TextCharacters::characters(a);
+    const QList<QStringView> y = TextCharacters::characters(b);
+    std::vector<double> row(size_t(y.size()) + 1);
+    for (qsizetype j = 0; j <= y.size(); ++j)
+        row[size_t(j)] = double(j);
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        double diagonal = row[0];
+        row[0] = double(i);
+        for (qsizetype j = 1; j <= y.size(); ++j) {
+            const double above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1,
+                                       diagonal + phoneticSubstitutionCost(x[i - 1], y[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[size_t(y.size())];
+}
+
+QString PhoneticKey::romanizedKatakana(const QString& katakana)
+{
+    QString latin = Characters::lowercased(Transform::katakanaToLatin().apply(katakana));
+    latin.replace(u"u~"_qs, u"w"_qs);
+    latin.remove(u'~');
+    return latin;
+}
+
+bool PhoneticKey::keysMatch(const QString& katakanaKey, const QString& englishKey)
+{
+    const QList<QStringView> k = TextCharacters::characters(katakanaKey);
+    const QList<QStringView> e = TextCharacters::characters(englishKey);
+    if (k.size() < 3 || e.size() < 3 || qAbs(k.size() - e.size()) > 2)
+        return false;
+    if (phoneticSubstitutionCost(k.front(), e.front()) > 0.5)
+        return false;
+    const double limit = std::max(k.size(), e.size()) < 4 ? 0 : 1;
+    return phoneticDistance(katakanaKey, englishKey) <= limit;
+}
+
+bool katakanaMatchesEnglish(const QString& katakana, const QString& english)
+{
+    return PhoneticKey::keysMatch(phoneticKey(PhoneticKey::romanizedKatakana(katakana)),
+                                  simplifyEnglishSpelling(english));
+}
+
+const QSet<QString>& commonEnglishWords()
+{
+    static const QSet<QString> set = [] {
+        QSet<QString> words;
+        words.reserve(qsizetype(commonEnglishWordList().size()));
+        for (const QStringView word : commonEnglishWordList())
+            words.insert(word.toString());
+        return words;
+    }();
+    return set;
+}
+
+} // namespace parlo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The user vocabulary: one plain text, one entry a line.
+//
+//   # comment
+//   Parlo                      a term without readings
+//   ぱるろ|パルロ=Parlo         readings joined with "|", then "=", then the term
+//
+// Lines are split at every newline scalar (CR LF counts as two breaks, so line
+// numbers in issues count it twice). Every length limit counts user-perceived
+// characters (grapheme clusters).
+namespace parlo {
+
+struct Vocabulary {
+    struct Entry {
+        QStringList aliases; // the readings, in the order written; may be empty
+        QString term;        // the spelling that replaces them
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    static constexpr qsizetype maximumEntries = 800;
+    static constexpr qsizetype maximumLength = 100;
+
+    QList<Entry> entries; // in line order, at most maximumEntries
+    QStringList issues;   // one message per rejected line, then the limit message if hit
+
+    // The terms of all entries, in entry order.
+    QStringList terms() const;
+    // For each entry its term followed by its readings, flattened.
+    QStringList termsAndReadings() const;
+
+    bool operator==(const Vocabulary&) const = default;
+};
+
+// NFC that keeps CJK compatibility ideographs (U+F900–U+FAFF, U+2F800–U+2FA1F) as the
+// user typed them; plain NFC would replace them by their unified equivalents.
+QString normalizeVocabularyText(const QString& text);
+
+// Parses the whole vocabulary text. Never fails: rejected lines become issues.
+Vocabulary parseVocabulary(const QString& text);
+
+// Messages of the line format.
+namespace VocabularyMessages {
+// "<n>行目：…" for a line that cannot become an entry.
+QString lineIssue(qsizetype lineNumber);
+QString limitReached();
+} // namespace VocabularyMessages
+
+} // namespace parlo
