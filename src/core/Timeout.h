@@ -37,6 +37,9 @@ struct Raced {
 // exit both the operation's task and the timer are cancelled; the race never waits
 // for the operation to stop. An exception of the operation is rethrown to the caller.
 // Call from the main thread.
+//
+// With g++ 12, name a capturing closure before the co_await: a closure temporary
+// created inside a co_await expression is destroyed twice.
 template<typename Fn>
 auto withTimeout(Duration limit, Fn operation, CancelToken caller = {})
     -> QCoro::Task<Raced<typename detail::TaskResult<detail::BodyTask<Fn>>::type>>
