@@ -1,6 +1,6 @@
 #include "vocabulary/DictionaryPacks.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "vocabulary/VocabularyExchange.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -65,7 +65,7 @@ QByteArray randomBytes(QRandomGenerator& random)
 
 void exercise(const QByteArray& bytes, const QString& vocabularyText)
 {
-    for (const QString extension : {u"json"_qs, u"csv"_qs, u"txt"_qs}) {
+    for (const QString& extension : {u"json"_qs, u"csv"_qs, u"txt"_qs}) {
         const auto package = readExchangeFile(bytes, extension);
         if (!package) {
             EXPECT_FALSE(package.error().message.isEmpty());
@@ -78,8 +78,9 @@ void exercise(const QByteArray& bytes, const QString& vocabularyText)
         EXPECT_TRUE(preview.mergedSource.startsWith(vocabularyText));
         // What an import adds parses back into entries.
         EXPECT_LE(parseVocabulary(preview.mergedSource).issues.size(), parseVocabulary(vocabularyText).issues.size());
-        if (auto written = writeExchangeFile(*package))
+        if (auto written = writeExchangeFile(*package)) {
             EXPECT_TRUE(readExchangeFile(*written, u"json"_qs).hasValue());
+        }
     }
     const QString text = QString::fromUtf8(bytes);
     const Vocabulary vocabulary = parseVocabulary(text);
@@ -93,8 +94,10 @@ void exercise(const QByteArray& bytes, const QString& vocabularyText)
     // An insertion reported as done always shows in the parsed vocabulary.
     const QString term = text.mid(8, 12);
     const auto insertion = insertVocabularyEntry(text.left(8), term, vocabularyText);
-    if (insertion.outcome.kind == VocabularyInsertion::Kind::Added || insertion.outcome.kind == VocabularyInsertion::Kind::Merged)
-        EXPECT_TRUE(parseVocabulary(insertion.text).terms().contains(normalizeVocabularyText(core::Characters::trimmedWhitespaceAndNewlines(term))));
+    if (insertion.outcome.kind == VocabularyInsertion::Kind::Added || insertion.outcome.kind == VocabularyInsertion::Kind::Merged) {
+        const QString stored = normalizeVocabularyText(core::Characters::trimmedWhitespaceAndNewlines(term));
+        EXPECT_TRUE(parseVocabulary(insertion.text).terms().contains(stored));
+    }
     (void)VocabularyExchange::validateDictionaryText(text);
     (void)DictionaryPackLedger::decode(bytes);
     const auto ledger = DictionaryPacks::recoverLedger(text);

@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyMatching.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include "core/Characters.h"
 #include "core/Graphemes.h"
