@@ -1,4 +1,6 @@
 #include "core/Regex.h"
+#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/ImportPreview.h"
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyMatching.h"
 
@@ -19,7 +21,16 @@ QString randomKatakana(QRandomGenerator& random, int length)
     return text;
 }
 
-// 800 entries: katakana and Latin readings (one or two per entry) and Latin terms.
+QString randomLatin(QRandomGenerator& random, int length)
+{
+    QString text;
+    for (int k = 0; k < length; ++k)
+        text.append(QChar(char16_t(u'a' + random.bounded(26))));
+    return text;
+}
+
+// 800 entries: katakana readings, a third of them with a Latin reading as well, and
+// Latin terms.
 QString fullVocabularyText()
 {
     QRandomGenerator random(7);
@@ -27,23 +38,28 @@ QString fullVocabularyText()
     for (int i = 0; i < Vocabulary::maximumEntries; ++i) {
         QString line = randomKatakana(random, 3 + random.bounded(10));
         if (i % 3 == 0)
-            line += u"|word"_qs + QString::number(i);
+            line += u'|' + randomLatin(random, 2 + random.bounded(8));
         line += u"=Term"_qs + QString::number(i);
         lines.append(line);
     }
     return lines.join(u'\n');
 }
 
-// A 1,000-character transcript: hiragana and kanji with some readings of the
-// vocabulary and Latin words mixed in.
+// A 1,000-character transcript: hiragana and kanji with katakana words and Latin
+// words (readings of the vocabulary among them).
 QString transcript(const Vocabulary& vocabulary)
 {
     QRandomGenerator random(3);
-    static const QStringList filler = {u"これは"_qs, u"今日の"_qs, u"会議で"_qs, u"、"_qs, u"。"_qs, u"word12 "_qs};
+    static const QStringList filler = {u"これは"_qs, u"今日の"_qs, u"会議で"_qs, u"、"_qs, u"。"_qs};
     QString text;
     while (text.size() < 1000) {
-        if (random.bounded(4) == 0)
-            text += vocabulary.entries[random.bounded(int(vocabulary.entries.size()))].aliases.first();
+        const int kind = random.bounded(8);
+        if (kind == 0)
+            text += vocabulary.entries[random.bounded(int(vocabulary.entries.size()))].aliases.last();
+        else if (kind == 1)
+            text += randomKatakana(random, 2 + random.bounded(6));
+        else if (kind == 2)
+            text += u' ' + randomLatin(random, 2 + random.bounded(8)) + u' ';
         else
             text += filler[random.bounded(int(filler.size()))];
     }
@@ -85,6 +101,34 @@ void BM_ParseFullVocabulary(benchmark::State& state)
         benchmark::DoNotOptimize(parseVocabulary(text));
 }
 BENCHMARK(BM_ParseFullVocabulary)->Unit(benchmark::kMillisecond);
+
+// The pack sheet's plans against a vocabulary of 750 lines of the user's plus a pack.
+void BM_InstallPack(benchmark::State& state)
+{
+    const QString text = fullVocabularyText().section(u'\n', 0, 749);
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryPacks::install(pack, text, {}));
+}
+BENCHMARK(BM_InstallPack)->Unit(benchmark::kMillisecond);
+
+void BM_ReplacePack(benchmark::State& state)
+{
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    const auto installation = DictionaryPacks::install(pack, fullVocabularyText().section(u'\n', 0, 749), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryPacks::replace(pack.id, installation.text, installation.ledger));
+}
+BENCHMARK(BM_ReplacePack)->Unit(benchmark::kMillisecond);
+
+void BM_RecoverLedger(benchmark::State& state)
+{
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    const QString text = DictionaryPacks::install(pack, fullVocabularyText().section(u'\n', 0, 749), {}).text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryPacks::recoverLedger(text));
+}
+BENCHMARK(BM_RecoverLedger)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/Characters.h"
 #include "core/Graphemes.h"
 
+#include <unicode/uchar.h>
 #include <unicode/uniset.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 
 using core::Regex;
 using core::Characters::caseFolded;
+
+constexpr qsizetype groupsPerPattern = 8;
 
 const QString latinClass = QStringLiteral("[A-Za-z0-9_]");
 const QString katakanaClass = QStringLiteral("[\\u30A1-\\u30FA\\u30FC]");
@@ -53,12 +56,28 @@ const QHash<QChar, QStringList>& expandingFolds()
     return folds;
 }
 
+// `text` as a literal. Text without any character that takes part in case mapping
+// (kana, kanji, digits, most punctuation) matches exactly as it does case-insensitively,
+// so it is compared case-sensitively, which ICU does without folding every character.
+QString literal(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString escaped = Regex::escape(text);
+    for (const char32_t c : text.toUcs4()) {
+        if (u_hasBinaryProperty(UChar32(c), UCHAR_CASE_SENSITIVE))
+            return escaped;
+    }
+    return QStringLiteral("(?-i:") + escaped + u')';
+}
+
 // One reading, pieced for the scan.
 struct Piece {
     using Edge = ReadingEdge;
 
-    QString first; // the first scalar, escaped
-    QString rest;  // the rest, escaped
+    QString escaped; // the whole reading, escaped
+    QString first;   // the first scalar as a literal
+    QString rest;    // the rest as a literal
     Edge front = Edge::Other;
     Edge back = Edge::Other;
     char32_t key = 0; // the first scalar of the reading's case fold
@@ -86,8 +105,9 @@ struct Piece {
         front = edgeOf(QStringView(reading).first(bounds[1]));
         back = edgeOf(QStringView(reading).sliced(bounds[bounds.size() - 2]));
         const qsizetype length = firstScalarLength(reading);
-        first = Regex::escape(QStringView(reading).first(length));
-        rest = Regex::escape(QStringView(reading).sliced(length));
+        escaped = Regex::escape(reading);
+        first = literal(QStringView(reading).first(length));
+        rest = literal(QStringView(reading).sliced(length));
         const QString fold = caseFolded(reading);
         key = core::Characters::firstScalar(fold);
         const QString firstFold = caseFolded(reading.first(length));
@@ -106,19 +126,22 @@ struct Piece {
     QString whole() const
     {
         const QString frontGuard = front == Edge::Other ? QString() : QStringLiteral("(?<!") + classOf(front) + u')';
-        return frontGuard + first + rest + backGuard();
+        return frontGuard + escaped + backGuard();
     }
 };
 
-// The scan pattern. Readings whose case folds start with the same character form a
+// The scan patterns. Readings whose case folds start with the same character form a
 // group; readings of different groups can never match at the same position, so the
 // groups' order does not matter, while inside a group the priority order is kept. A
 // group of separable readings is written as its first character, the front guard
-// they share, then their rests: "ク(?<![…]ク)(?:rest1|rest2|…)". At a position ICU
-// then tries one character and at most one look-behind per group instead of a
-// look-behind for every reading (a thousand readings: 0.4 ms instead of 3 ms for a
-// 1,000-character text). Other groups list their readings whole.
-QString scanPattern(const std::vector<Piece>& pieces)
+// they share, then their rests: "ク(?<![…]ク)(?:rest1|rest2|…)", so at a position ICU
+// tries one character and at most one look-behind per group instead of a
+// look-behind for every reading. Other groups list their readings whole.
+//
+// The groups are spread over several patterns of a few groups each: ICU skips the
+// positions whose character starts none of a pattern's groups, and at the others
+// tries only that pattern's groups instead of all of them.
+QStringList scanPatterns(const std::vector<Piece>& pieces)
 {
     std::vector<std::vector<const Piece*>> groups;
     QHash<char32_t, size_t> groupOfKey;
@@ -130,6 +153,7 @@ QString scanPattern(const std::vector<Piece>& pieces)
         }
         groups[found.value()].push_back(&piece);
     }
+    QStringList patterns;
     QStringList alternatives;
     for (const auto& members : groups) {
         const Piece& leader = *members.front();
@@ -147,8 +171,14 @@ QString scanPattern(const std::vector<Piece>& pieces)
                                 + branches.join(u'|') + u')');
         else
             alternatives.append(branches.join(u'|'));
+        if (alternatives.size() == groupsPerPattern) {
+            patterns.append(alternatives.join(u'|'));
+            alternatives.clear();
+        }
     }
-    return alternatives.join(u'|');
+    if (!alternatives.isEmpty())
+        patterns.append(alternatives.join(u'|'));
+    return patterns;
 }
 
 bool inGuardClass(ReadingEdge edge, char32_t c)
@@ -177,7 +207,8 @@ ReadingAlternation::ReadingAlternation(const std::vector<Reading>& readings)
         branchesByFold_[caseFolded(reading.reading)].push_back(qsizetype(branches_.size()));
         branches_.push_back({reading.term, piece.whole(), piece.front, piece.back});
     }
-    scan_ = Regex::compile(scanPattern(pieces), core::RegexOption::CaseInsensitive);
+    for (const QString& pattern : scanPatterns(pieces))
+        scans_.push_back(Regex::compile(pattern, core::RegexOption::CaseInsensitive));
 }
 
 QString ReadingAlternation::readingPattern(const QString& reading)
@@ -209,26 +240,51 @@ qsizetype ReadingAlternation::branchAt(const QString& text, core::TextRange rang
     return -1;
 }
 
+bool ReadingAlternation::isValid() const
+{
+    return std::all_of(scans_.cbegin(), scans_.cend(), [](const Regex& scan) { return scan.isValid(); });
+}
+
 QString ReadingAlternation::replaceAll(const QString& text) const
 {
-    if (!scan_ || !scan_->isValid() || text.isEmpty())
+    if (scans_.empty() || !isValid() || text.isEmpty())
         return text;
-    const QList<core::RegexMatch> matches = scan_->allMatches(text);
-    if (matches.isEmpty())
-        return text;
+    // The matches of one alternation of all groups, left to right without overlap:
+    // at each step the leftmost of the patterns' next matches (no two patterns can
+    // match at the same position); a pattern whose next match overlaps the one taken
+    // searches again after it.
+    std::vector<std::optional<core::RegexMatch>> next;
+    next.reserve(scans_.size());
+    for (const Regex& scan : scans_)
+        next.push_back(scan.firstMatch(text));
     // Matching is finished before anything is replaced, so a term is never matched
     // again.
     QString result;
-    result.reserve(text.size() + text.size() / 4);
     qsizetype copied = 0;
-    for (const core::RegexMatch& match : matches) {
-        const qsizetype branch = branchAt(text, match.range());
-        if (branch < 0)
-            continue;
-        result += QStringView(text).sliced(copied, match.start() - copied);
-        result += branches_[size_t(branch)].term;
-        copied = match.end();
+    while (true) {
+        const core::RegexMatch* leftmost = nullptr;
+        for (const auto& match : next) {
+            if (match && (!leftmost || match->start() < leftmost->start()))
+                leftmost = &*match;
+        }
+        if (!leftmost)
+            break;
+        const core::TextRange range = leftmost->range();
+        const qsizetype branch = branchAt(text, range);
+        if (branch >= 0) {
+            if (result.isEmpty())
+                result.reserve(text.size() + text.size() / 4);
+            result += QStringView(text).sliced(copied, range.start - copied);
+            result += branches_[size_t(branch)].term;
+            copied = range.end;
+        }
+        for (size_t i = 0; i < scans_.size(); ++i) {
+            if (next[i] && next[i]->start() < range.end)
+                next[i] = scans_[i].firstMatch(text, range.end);
+        }
     }
+    if (copied == 0)
+        return text;
     result += QStringView(text).sliced(copied);
     return result;
 }

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace parlo::vocabulary_detail {
@@ -14,8 +13,9 @@ namespace parlo::vocabulary_detail {
 enum class ReadingEdge { Latin, Katakana, Other };
 
 // The readings of a vocabulary searched as one case-insensitive ICU alternation, in
-// priority order: at each position the first reading that matches wins, as in
-// "(r0)|(r1)|…" with r = readingPattern(reading). Built once per vocabulary; the
+// priority order: the matches are those of "(r0)|(r1)|…" with r = readingPattern(
+// reading) (leftmost, the first reading that matches there, no overlap), found by a
+// faster arrangement of the same literals and guards. Built once per vocabulary; the
 // search itself is thread-safe.
 class ReadingAlternation {
 public:
@@ -26,9 +26,8 @@ public:
 
     explicit ReadingAlternation(const std::vector<Reading>& readings);
 
-    bool isEmpty() const { return branches_.empty(); }
     // False when the joined pattern did not compile (never for no readings).
-    bool isValid() const { return !scan_ || scan_->isValid(); }
+    bool isValid() const;
 
     // Every match replaced by its reading's term, literally.
     QString replaceAll(const QString& text) const;
@@ -48,7 +47,7 @@ private:
 
     std::vector<Branch> branches_;
     QHash<QString, std::vector<qsizetype>> branchesByFold_;
-    std::optional<core::Regex> scan_; // nothing without readings
+    std::vector<core::Regex> scans_; // none without readings
 };
 
 } // namespace parlo::vocabulary_detail

@@ -1,6 +1,6 @@
 #include "vocabulary/ExchangeFiles.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vocabulary/ImportPreview.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,13 @@ using namespace parlo::VocabularyExchange;
 
 namespace {
 
+using parlo::test::numberedLines;
+
 using D = Disposition;
 
 Package package(QList<Item> items, QString name = u"P"_qs)
 {
     return {std::move(name), 1, std::move(items)};
-}
-
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines.append(u"よみ"_qs + QString::number(i) + u"=T"_qs + QString::number(i));
-    return lines.join(u'\n');
 }
 
 TEST(ImportPreview, ClassifiesEveryItem)

@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyDocument.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyExchange.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

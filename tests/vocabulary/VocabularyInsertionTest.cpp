@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyInsertion.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,9 @@ using namespace parlo;
 
 namespace {
 
-using Kind = VocabularyInsertion::Kind;
+using parlo::test::numberedLines;
 
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines.append(u"よみ"_qs + QString::number(i) + u"=T"_qs + QString::number(i));
-    return lines.join(u'\n');
-}
+using Kind = VocabularyInsertion::Kind;
 
 TEST(ConflictingVocabularyTerm, FindsAnotherTermWithTheReadingIgnoringCase)
 {

@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyMatching.h"
 
-#include "Printers.h"
+#include "TestSupport.h"
 
 #include "core/Characters.h"
 #include "core/Graphemes.h"
@@ -152,11 +152,13 @@ TEST(ApplyVocabulary, MatchesThePlainAlternationOnRandomInput)
             text += pieces[random.bounded(int(pieces.size()))];
         return text;
     };
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         QList<Vocabulary::Entry> entries;
-        for (int e = 0; e < 1 + random.bounded(25); ++e) {
+        const int entryCount = 1 + random.bounded(40);
+        for (int e = 0; e < entryCount; ++e) {
             Vocabulary::Entry entry{{}, u"<"_qs + QString::number(e) + u">"_qs};
-            for (int r = 0; r < 1 + random.bounded(3); ++r)
+            const int readingCount = 1 + random.bounded(3);
+            for (int r = 0; r < readingCount; ++r)
                 entry.aliases.append(randomText(1 + random.bounded(4)));
             entries.append(entry);
         }

@@ -18,3 +18,16 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
         *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *out << ']';
 }
+
+namespace parlo::test {
+
+// A vocabulary text of `count` valid lines "よみ<i>=T<i>".
+inline QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("よみ") + QString::number(i) + QStringLiteral("=T") + QString::number(i));
+    return lines.join(u'\n');
+}
+
+} // namespace parlo::test
