@@ -1,8 +1,10 @@
 #include "text/CandidateReranker.h"
 
 #include "core/Characters.h"
+#include "text/PreparedCache.h"
 #include "text/TextCharacters.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -24,32 +26,70 @@ int occurrences(const QString& foldedText, const QString& foldedNeedle)
     return count;
 }
 
-// A vocabulary spelling as scoring uses it: trimmed, longer than one character,
-// each counted once.
-QStringList foldedSpellings(const QStringList& spellings)
+quint32 pair(QChar a, QChar b)
 {
-    QStringList result;
+    return quint32(a.unicode()) << 16 | b.unicode();
+}
+
+// The vocabulary spellings as scoring uses them: trimmed, longer than one character,
+// each counted once, case-folded; indexed by their first two UTF-16 units.
+struct Spellings {
+    QStringList spellings;
+    QHash<quint32, QList<qsizetype>> byFirstPair;
+};
+
+Spellings foldedSpellings(const QStringList& spellings)
+{
+    Spellings result;
     QSet<QString> seen;
     for (const QString& spelling : spellings) {
         const QString trimmed = Characters::trimmedWhitespaceAndNewlines(spelling);
-        if (TextCharacters::characters(trimmed).size() <= 1 || seen.contains(trimmed))
+        if (TextCharacters::count(trimmed) <= 1 || seen.contains(trimmed))
             continue;
         seen.insert(trimmed);
-        result.append(Characters::caseFolded(trimmed));
+        const QString folded = Characters::caseFolded(trimmed);
+        result.byFirstPair[pair(folded[0], folded[1])].append(result.spellings.size());
+        result.spellings.append(folded);
     }
     return result;
 }
 
-// The spellings that can occur in some context of a group: every one of their units
-// appears in the group's texts. Scoring the group's combinations then searches only
-// for these.
-QStringList possibleSpellings(const QStringList& folded, const QString& foldedGroupText)
+// The spellings that can occur in some context of a group: every adjacent pair of
+// their UTF-16 units occurs in some context. `foldedPieces` are the texts each place
+// of the context can hold, in order (the left neighbour, each segment's candidates,
+// the right neighbour). Scoring then searches only for these spellings.
+QStringList possibleSpellings(const Spellings& vocabulary, const QList<QStringList>& foldedPieces)
 {
-    QSet<QChar> present(foldedGroupText.begin(), foldedGroupText.end());
+    QSet<quint32> pairs;
+    QSet<QChar> lastUnits; // what the context so far can end with
+    for (const QStringList& texts : foldedPieces) {
+        QSet<QChar> ends;
+        bool canBeEmpty = false;
+        for (const QString& text : texts) {
+            if (text.isEmpty()) {
+                canBeEmpty = true;
+                continue;
+            }
+            for (const QChar last : std::as_const(lastUnits))
+                pairs.insert(pair(last, text.front()));
+            for (qsizetype k = 1; k < text.size(); ++k)
+                pairs.insert(pair(text[k - 1], text[k]));
+            ends.insert(text.back());
+        }
+        if (canBeEmpty || texts.isEmpty())
+            ends.unite(lastUnits);
+        lastUnits = ends;
+    }
     QStringList result;
-    for (const QString& spelling : folded) {
-        if (std::all_of(spelling.begin(), spelling.end(), [&](QChar c) { return present.contains(c); }))
-            result.append(spelling);
+    for (const quint32 first : std::as_const(pairs)) {
+        for (const qsizetype index : vocabulary.byFirstPair.value(first)) {
+            const QString& spelling = vocabulary.spellings[index];
+            bool possible = true;
+            for (qsizetype k = 2; k < spelling.size() && possible; ++k)
+                possible = pairs.contains(pair(spelling[k - 1], spelling[k]));
+            if (possible)
+                result.append(spelling);
+        }
     }
     return result;
 }
@@ -120,8 +160,22 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
     if (std::none_of(lists.begin(), lists.end(), [](const QStringList& l) { return l.size() >= 2; }))
         return finish({});
 
-    const QStringList folded = foldedSpellings(spellings);
+    static PreparedCache<QStringList, Spellings> cache;
+    const std::shared_ptr<const Spellings> prepared = cache.get(spellings, foldedSpellings);
+    const Spellings& vocabulary = *prepared;
     const QString foldedScreen = Characters::caseFolded(screenText);
+    // Adjacent unit pairs of the screen text: a candidate with a pair the screen lacks
+    // is not on screen, without a search through the whole screen text.
+    QSet<quint32> screenPairs;
+    for (qsizetype k = 1; k < foldedScreen.size(); ++k)
+        screenPairs.insert(pair(foldedScreen[k - 1], foldedScreen[k]));
+    const auto onScreen = [&](const QString& foldedText) {
+        for (qsizetype k = 1; k < foldedText.size(); ++k) {
+            if (!screenPairs.contains(pair(foldedText[k - 1], foldedText[k])))
+                return false;
+        }
+        return foldedScreen.contains(foldedText);
+    };
     QList<Change> changes;
 
     for (qsizetype start = 0; start < lists.size();) {
@@ -137,10 +191,15 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
         const QString after = end < lists.size() && !lists[end].isEmpty() ? lists[end].front() : QString();
         const QList<QStringList> group = lists.mid(start, end - start);
 
-        QString groupText = before + after;
-        for (const QStringList& list : group)
-            groupText += list.join(QString());
-        const QStringList relevant = possibleSpellings(folded, Characters::caseFolded(groupText));
+        QList<QStringList> foldedPieces{{Characters::caseFolded(before)}};
+        for (const QStringList& list : group) {
+            QStringList texts;
+            for (const QString& text : list)
+                texts.append(Characters::caseFolded(text));
+            foldedPieces.append(texts);
+        }
+        foldedPieces.append({Characters::caseFolded(after)});
+        const QStringList relevant = possibleSpellings(vocabulary, foldedPieces);
         const QString foldedBefore = Characters::caseFolded(before);
         const QString foldedAfter = Characters::caseFolded(after);
 
@@ -153,8 +212,8 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
             int total = 0;
             for (const QString& spelling : relevant)
                 total += 2 * occurrences(context, spelling);
-            if (TextCharacters::characters(text).size() > 1 && !foldedScreen.isEmpty()
-                && foldedScreen.contains(foldedText))
+            if (!foldedScreen.isEmpty() && onScreen(foldedText)
+                && TextCharacters::count(text) > 1)
                 total += 1;
             return total;
         };

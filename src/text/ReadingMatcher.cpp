@@ -5,10 +5,12 @@
 #include "core/Regex.h"
 #include "core/TextDistance.h"
 #include "text/PhoneticKey.h"
+#include "text/PreparedCache.h"
 #include "text/TextCharacters.h"
 #include "text/TextEdits.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -32,14 +34,16 @@ constexpr char16_t kKatakanaFirst = 0x30A1;
 constexpr char16_t kKatakanaLast = 0x30FA;
 constexpr char16_t kProlongedSoundMark = 0x30FC;
 
-// Row letter of every katakana U+30A1–U+30FA, 0 for none.
-const std::array<char16_t, kKatakanaLast - kKatakanaFirst + 1>& rowTable()
+// Row number (1–16 in table order, 0 for none) of every katakana U+30A1–U+30FA.
+const std::array<quint8, kKatakanaLast - kKatakanaFirst + 1>& rowTable()
 {
     static const auto table = [] {
-        std::array<char16_t, kKatakanaLast - kKatakanaFirst + 1> rows{};
+        std::array<quint8, kKatakanaLast - kKatakanaFirst + 1> rows{};
+        quint8 number = 0;
         for (const KanaRow& row : kanaRows()) {
+            ++number;
             for (const QChar c : row.characters)
-                rows[c.unicode() - kKatakanaFirst] = row.row;
+                rows[c.unicode() - kKatakanaFirst] = number;
         }
         return rows;
     }();
@@ -55,6 +59,25 @@ char16_t devoiced(char16_t row)
     return row;
 }
 
+// Whether units of two rows are similar: the same row after devoicing, or v against b.
+const std::array<std::array<bool, 17>, 17>& similarRows()
+{
+    static const auto table = [] {
+        std::array<std::array<bool, 17>, 17> similar{};
+        const auto rows = kanaRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (size_t j = 0; j < rows.size(); ++j) {
+                const char16_t a = rows[i].row;
+                const char16_t b = rows[j].row;
+                similar[i + 1][j + 1] = devoiced(a) == devoiced(b) || (a == u'v' && b == u'b')
+                    || (a == u'b' && b == u'v');
+            }
+        }
+        return similar;
+    }();
+    return table;
+}
+
 bool isSmallKana(QStringView character)
 {
     const auto table = smallKana();
@@ -65,7 +88,7 @@ bool isSmallKana(QStringView character)
 struct Unit {
     QString text;
     QString first;
-    char16_t row = 0;
+    quint8 row = 0;
 };
 
 Unit makeUnit(const QString& text)
@@ -94,16 +117,14 @@ std::vector<Unit> makeUnits(const QStringList& texts)
 
 bool similar(const Unit& a, const Unit& b)
 {
-    if (a.row && b.row) {
-        return devoiced(a.row) == devoiced(b.row) || (a.row == u'v' && b.row == u'b')
-            || (a.row == u'b' && b.row == u'v');
-    }
+    if (a.row && b.row)
+        return similarRows()[a.row][b.row];
     return a.first == b.first;
 }
 
 double distance(std::span<const Unit> a, std::span<const Unit> b)
 {
-    std::vector<double> row(b.size() + 1);
+    QVarLengthArray<double, 64> row(qsizetype(b.size()) + 1);
     for (size_t j = 0; j <= b.size(); ++j)
         row[j] = double(j);
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -119,6 +140,13 @@ double distance(std::span<const Unit> a, std::span<const Unit> b)
         }
     }
     return row[b.size()];
+}
+
+// ASCII text without CR LF: one UTF-16 unit per character.
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })
+        && !text.contains(u"\r\n");
 }
 
 struct Prepared {
@@ -220,12 +248,13 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
 
 qsizetype characterCount(QStringView text)
 {
-    return TextCharacters::characters(text).size();
+    return TextCharacters::count(text);
 }
 
 struct LatinTerm {
     QString term;
     QString lower;
+    qsizetype length = 0; // characters
     QString key;
     qsizetype keyLength = 0;
 };
@@ -244,6 +273,32 @@ void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
     }
 }
 
+// Whether one substitution, insertion or deletion turns `x` into `y` (edit distance
+// exactly 1), without the full table; `x` is not the shorter one.
+template<class Sequence>
+bool differsByOneEdit(const Sequence& x, const Sequence& y)
+{
+    if (x.size() - y.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < y.size() && x[i] == y[i])
+        ++i;
+    if (x.size() == y.size())
+        return i < x.size() && std::equal(x.begin() + i + 1, x.end(), y.begin() + i + 1);
+    return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
+}
+
+bool isOneEditAway(QStringView a, QStringView b)
+{
+    if (a.size() < b.size())
+        std::swap(a, b);
+    if (isAscii(a) && isAscii(b))
+        return differsByOneEdit(a, b);
+    const QList<QStringView> x = TextCharacters::characters(a);
+    const QList<QStringView> y = TextCharacters::characters(b);
+    return x.size() >= y.size() ? differsByOneEdit(x, y) : differsByOneEdit(y, x);
+}
+
 void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<Edit>& edits)
 {
     for (const RegexMatch& hit : Regex::compile(kLatinWordPattern).allMatches(text)) {
@@ -260,7 +315,7 @@ void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<
                 equalTerm = true;
                 break;
             }
-            if (qAbs(characterCount(term.term) - length) <= 1 && editDistance(lower, term.lower) == 1) {
+            if (qAbs(term.length - length) <= 1 && isOneEditAway(lower, term.lower)) {
                 candidate = &term;
                 ++candidates;
             }
@@ -298,6 +353,35 @@ void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
         if (count == 1)
             edits.append({hit.start(), hit.length(), whole, accepted->term});
     }
+}
+
+// Everything matching needs from the vocabulary, built once per vocabulary.
+struct PreparedVocabulary {
+    QList<Prepared> readings;
+    QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
+    QSet<QString> registered;    // every term and alias as stored
+};
+
+PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
+{
+    PreparedVocabulary vocabulary;
+    vocabulary.readings = prepare(readings(entries));
+    const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
+    for (const Vocabulary::Entry& entry : entries) {
+        vocabulary.registered.insert(entry.term);
+        for (const QString& alias : entry.aliases)
+            vocabulary.registered.insert(alias);
+        const QString& term = entry.term;
+        if (latinTermPattern.hasMatch(term) && TextCharacters::containsUppercase(term)
+            && characterCount(term) > 5
+            && std::none_of(vocabulary.latinTerms.begin(), vocabulary.latinTerms.end(),
+                            [&](const LatinTerm& known) { return known.term == term; })) {
+            const QString key = simplifyEnglishSpelling(term);
+            vocabulary.latinTerms.append({term, Characters::lowercased(term), characterCount(term),
+                                          key, characterCount(key)});
+        }
+    }
+    return vocabulary;
 }
 
 } // namespace
@@ -381,6 +465,9 @@ double unitDistance(const QStringList& a, const QStringList& b)
 
 qsizetype editDistance(QStringView a, QStringView b)
 {
+    if (isAscii(a) && isAscii(b)) // one unit per character
+        return TextDistance::editDistance(std::span<const QChar>(a.begin(), a.end()),
+                                          std::span<const QChar>(b.begin(), b.end()));
     const QList<QStringView> x = TextCharacters::characters(a);
     const QList<QStringView> y = TextCharacters::characters(b);
     return TextDistance::editDistance(std::span<const QStringView>(x), std::span<const QStringView>(y));
@@ -406,32 +493,17 @@ bool isProtectedWord(const QString& word, const QString& term)
 
 Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
 {
-    const QList<Prepared> prepared = prepare(readings(entries));
-    const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
-    QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
-    QSet<QString> registered;
-    for (const Vocabulary::Entry& entry : entries) {
-        registered.insert(entry.term);
-        for (const QString& alias : entry.aliases)
-            registered.insert(alias);
-        const QString& term = entry.term;
-        if (latinTermPattern.hasMatch(term) && TextCharacters::containsUppercase(term)
-            && characterCount(term) > 5
-            && std::none_of(latinTerms.begin(), latinTerms.end(),
-                            [&](const LatinTerm& known) { return known.term == term; })) {
-            const QString key = simplifyEnglishSpelling(term);
-            latinTerms.append({term, Characters::lowercased(term), key, characterCount(key)});
-        }
-    }
-    if (prepared.isEmpty() && latinTerms.isEmpty())
+    static PreparedCache<QList<Vocabulary::Entry>, PreparedVocabulary> cache;
+    const std::shared_ptr<const PreparedVocabulary> vocabulary = cache.get(entries, prepareVocabulary);
+    if (vocabulary->readings.isEmpty() && vocabulary->latinTerms.isEmpty())
         return {text, {}};
 
     QList<Edit> edits;
-    if (!prepared.isEmpty())
-        addKatakanaRuns(text, prepared, registered, edits);
-    if (!latinTerms.isEmpty()) {
-        addNearMissWords(text, latinTerms, edits);
-        addMixedRuns(text, latinTerms, registered, edits);
+    if (!vocabulary->readings.isEmpty())
+        addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
+    if (!vocabulary->latinTerms.isEmpty()) {
+        addNearMissWords(text, vocabulary->latinTerms, edits);
+        addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
     }
 
     std::stable_sort(edits.begin(), edits.end(),

@@ -81,7 +81,7 @@ void addKnownSpellings(const QString& transcript, const QString& screen,
             continue;
         QList<QStringView> forms(row.katakanaForms.begin(), row.katakanaForms.end());
         std::stable_sort(forms.begin(), forms.end(), [](QStringView a, QStringView b) {
-            return TextCharacters::characters(a).size() > TextCharacters::characters(b).size();
+            return TextCharacters::count(a) > TextCharacters::count(b);
         });
         for (const QStringView form : forms) {
             const QString pattern = kFormBefore + Regex::escape(form) + kFormAfter;
@@ -158,7 +158,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
 
         QList<qsizetype> near;
         for (qsizetype i = 0; i < lowered.size(); ++i) {
-            if (TextCharacters::characters(lowered[i]).size() > 4
+            if (TextCharacters::count(lowered[i]) > 4
                 && lowered[i].first(2) == lower.first(2) && isOneEditApart(lowered[i], lower))
                 near.append(i);
         }
@@ -170,7 +170,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
         if (nearLower == u"codex")
             accepted = contains(codexMisspellings(), word);
         else if (nearLower == u"higgsfield")
-            accepted = TextCharacters::characters(word).size() >= 8;
+            accepted = TextCharacters::count(word) >= 8;
         else
             accepted = isMixedCase(word) && isMixedCase(nearWord);
         if (accepted)
