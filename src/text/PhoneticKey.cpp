@@ -4,6 +4,7 @@
 #include "core/Normalization.h"
 #include "core/Transforms.h"
 #include "text/TextCharacters.h"
+#include "text/WordLists.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,15 +15,9 @@ using namespace parlo::core;
 
 namespace {
 
-// The key tables are a dozen entries each: a scan beats hashing a fresh string.
-bool contains(std::span<const QStringView> table, QStringView text)
-{
-    return std::find(table.begin(), table.end(), text) != table.end();
-}
-
 bool isSkipCharacter(QStringView character)
 {
-    return contains(PhoneticKey::skipCharacters(), character);
+    return WordLists::contains(PhoneticKey::skipCharacters(), character);
 }
 
 bool isNearPair(QStringView a, QStringView b)
@@ -37,7 +32,7 @@ bool isNearPair(QStringView a, QStringView b)
 
 bool isCEquivalent(QStringView character)
 {
-    return contains(PhoneticKey::cEquivalents(), character);
+    return WordLists::contains(PhoneticKey::cEquivalents(), character);
 }
 
 } // namespace
@@ -195,13 +190,7 @@ bool katakanaMatchesEnglish(const QString& katakana, const QString& english)
 
 const QSet<QString>& commonEnglishWords()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> words;
-        words.reserve(qsizetype(commonEnglishWordList().size()));
-        for (const QStringView word : commonEnglishWordList())
-            words.insert(word.toString());
-        return words;
-    }();
+    static const QSet<QString> set = WordLists::toSet(commonEnglishWordList());
     return set;
 }
 

@@ -8,6 +8,7 @@
 #include "text/PreparedCache.h"
 #include "text/TextCharacters.h"
 #include "text/TextEdits.h"
+#include "text/WordLists.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -76,12 +77,6 @@ const std::array<std::array<bool, 17>, 17>& similarRows()
         return similar;
     }();
     return table;
-}
-
-bool isSmallKana(QStringView character)
-{
-    const auto table = smallKana();
-    return std::find(table.begin(), table.end(), character) != table.end();
 }
 
 // A unit with what similarity looks at: its first character and that one's row.
@@ -404,7 +399,7 @@ QStringList units(const QString& text)
         const char16_t first = character.front().unicode();
         if ((first < kKatakanaFirst || first > kKatakanaLast) && character != u"ー")
             return false;
-        if (isSmallKana(character) && !result.isEmpty())
+        if (WordLists::contains(smallKana(), character) && !result.isEmpty())
             result.last() += character;
         else
             result.append(character.toString());

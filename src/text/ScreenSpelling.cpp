@@ -6,6 +6,7 @@
 #include "text/PhoneticKey.h"
 #include "text/TextCharacters.h"
 #include "text/TextEdits.h"
+#include "text/WordLists.h"
 
 #include <algorithm>
 
@@ -57,11 +58,6 @@ bool isDoubledWord(QStringView run)
     if (n < 4 || n % 2 != 0)
         return false;
     return std::equal(characters.begin(), characters.begin() + n / 2, characters.begin() + n / 2);
-}
-
-bool contains(std::span<const QStringView> table, QStringView text)
-{
-    return std::find(table.begin(), table.end(), text) != table.end();
 }
 
 Edit editFor(const RegexHit& hit, const QString& replacement)
@@ -149,7 +145,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
         if (!equal.isEmpty()) {
             const QString& screenWord = words[equal.front()];
             if (equal.size() == 1 && screenWord != word
-                && (contains(caseFreeNames(), lower) || isMixedCase(screenWord)))
+                && (WordLists::contains(caseFreeNames(), lower) || isMixedCase(screenWord)))
                 edits.append(editFor(hit, screenWord));
             continue;
         }
@@ -168,7 +164,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
         const QString& nearLower = lowered[near.front()];
         bool accepted = false;
         if (nearLower == u"codex")
-            accepted = contains(codexMisspellings(), word);
+            accepted = WordLists::contains(codexMisspellings(), word);
         else if (nearLower == u"higgsfield")
             accepted = TextCharacters::count(word) >= 8;
         else
@@ -254,13 +250,7 @@ bool isOneEditApart(QStringView a, QStringView b)
 
 const QSet<QString>& commonKatakanaWords()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> words;
-        words.reserve(qsizetype(commonKatakanaWordList().size()));
-        for (const QStringView word : commonKatakanaWordList())
-            words.insert(word.toString());
-        return words;
-    }();
+    static const QSet<QString> set = WordLists::toSet(commonKatakanaWordList());
     return set;
 }
 

@@ -1,6 +1,6 @@
 #include "text/CandidateReranker.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::CandidateReranker;

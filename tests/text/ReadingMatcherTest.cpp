@@ -1,6 +1,6 @@
 #include "text/ReadingMatcher.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::ReadingMatcher;
@@ -19,16 +19,16 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << QString::fromUtf16(c.input).toStdString();
+    return out << test::text(c.input).toStdString();
 }
 
 class Matcher : public testing::TestWithParam<Case> {};
 
 TEST_P(Matcher, CorrectsNearReadings)
 {
-    const Result result = ReadingMatcher::apply(QString::fromUtf16(GetParam().input), GetParam().entries);
-    EXPECT_EQ(result.text, QString::fromUtf16(GetParam().expected));
-    EXPECT_EQ(result.changes.isEmpty(), result.text == QString::fromUtf16(GetParam().input));
+    const Result result = ReadingMatcher::apply(test::text(GetParam().input), GetParam().entries);
+    EXPECT_EQ(result.text, test::text(GetParam().expected));
+    EXPECT_EQ(result.changes.isEmpty(), result.text == test::text(GetParam().input));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Matcher, testing::Values(
