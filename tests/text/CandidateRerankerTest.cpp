@@ -94,3 +94,15 @@ TEST(Rerank, Helpers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Rerank, AChangedVocabularyTakesEffectAtOnce)
+{
+    const Segments segments{{u"ギットハブ"_qs, u"GitHub"_qs, u"GitLab"_qs}};
+    EXPECT_EQ(rerank(segments, {u"GitHub"_qs}, {}).text, u"GitHub"_qs);
+    EXPECT_EQ(rerank(segments, {u"GitLab"_qs}, {}).text, u"GitLab"_qs);
+    EXPECT_EQ(rerank(segments, {}, {}).text, u"ギットハブ"_qs);
+}
+
+} // namespace

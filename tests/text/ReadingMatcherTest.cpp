@@ -154,3 +154,19 @@ TEST(Matcher, Tables)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Matcher, AChangedVocabularyTakesEffectAtOnce)
+{
+    // Prepared vocabularies are kept between calls; an edit must not be missed.
+    const Entries first{{{u"ギットハブ"_qs}, u"GitHub"_qs}};
+    Entries second = first;
+    second[0].term = u"GitLab"_qs;
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, first).text, u"GitHub"_qs);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, second).text, u"GitLab"_qs);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, first).text, u"GitHub"_qs);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, {}).text, u"ギッドハブ"_qs);
+}
+
+} // namespace
