@@ -31,7 +31,7 @@ QStringList tokenTexts(const QList<TextRange>& tokens, const QString& text)
 
 qsizetype characterCount(const QString& text)
 {
-    return TextCharacters::characters(text).size();
+    return TextCharacters::count(text);
 }
 
 } // namespace

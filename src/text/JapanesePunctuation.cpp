@@ -3,6 +3,7 @@
 #include "core/Characters.h"
 #include "core/Lines.h"
 #include "text/TextCharacters.h"
+#include "text/WordLists.h"
 
 #include <QSet>
 #include <QStringList>
@@ -12,6 +13,8 @@ namespace parlo {
 using namespace parlo::core;
 using TextCharacters::isWhiteSpace;
 using TextCharacters::isWordCharacter;
+using WordLists::endsWithAny;
+using WordLists::startsWithAny;
 
 namespace {
 
@@ -41,54 +44,22 @@ bool isSpace(QStringView character)
     return character == u" " || character == u"\u3000";
 }
 
-QSet<QString> toSet(std::span<const QStringView> words)
-{
-    QSet<QString> set;
-    for (const QStringView word : words)
-        set.insert(word.toString());
-    return set;
-}
-
 const QSet<QString>& responseWordSet()
 {
-    static const QSet<QString> set = toSet(JapanesePunctuation::responseWords());
+    static const QSet<QString> set = WordLists::toSet(JapanesePunctuation::responseWords());
     return set;
 }
 
 const QSet<QString>& standaloneWordSet()
 {
-    static const QSet<QString> set = toSet(JapanesePunctuation::standaloneSentenceWords());
+    static const QSet<QString> set = WordLists::toSet(JapanesePunctuation::standaloneSentenceWords());
     return set;
 }
 
 const QSet<QString>& continuationWordSet()
 {
-    static const QSet<QString> set = toSet(JapanesePunctuation::clauseContinuationWords());
+    static const QSet<QString> set = WordLists::toSet(JapanesePunctuation::clauseContinuationWords());
     return set;
-}
-
-const QSet<QString>& smallKanaSet()
-{
-    static const QSet<QString> set = toSet(JapanesePunctuation::smallKana());
-    return set;
-}
-
-bool endsWithAny(QStringView text, std::span<const QStringView> endings)
-{
-    for (const QStringView ending : endings) {
-        if (text.endsWith(ending))
-            return true;
-    }
-    return false;
-}
-
-bool startsWithAny(QStringView text, std::span<const QStringView> prefixes)
-{
-    for (const QStringView prefix : prefixes) {
-        if (text.startsWith(prefix))
-            return true;
-    }
-    return false;
 }
 
 QStringView leadingHiragana(QStringView text)
@@ -252,7 +223,7 @@ bool continuesClause(const QString& segment)
 {
     if (segment.isEmpty())
         return false;
-    if (smallKanaSet().contains(TextCharacters::firstCharacter(segment).toString()))
+    if (WordLists::contains(smallKana(), TextCharacters::firstCharacter(segment)))
         return true;
     const QStringView h = leadingHiragana(segment);
     if (continuationWordSet().contains(h.toString()) || startsWithAny(h, continuationPrefixes()))

@@ -4,6 +4,7 @@
 #include "core/Normalization.h"
 #include "core/Transforms.h"
 #include "text/TextCharacters.h"
+#include "text/WordLists.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,15 +15,9 @@ using namespace parlo::core;
 
 namespace {
 
-// The key tables are a dozen entries each: a scan beats hashing a fresh string.
-bool contains(std::span<const QStringView> table, QStringView text)
-{
-    return std::find(table.begin(), table.end(), text) != table.end();
-}
-
 bool isSkipCharacter(QStringView character)
 {
-    return contains(PhoneticKey::skipCharacters(), character);
+    return WordLists::contains(PhoneticKey::skipCharacters(), character);
 }
 
 bool isNearPair(QStringView a, QStringView b)
@@ -37,7 +32,7 @@ bool isNearPair(QStringView a, QStringView b)
 
 bool isCEquivalent(QStringView character)
 {
-    return contains(PhoneticKey::cEquivalents(), character);
+    return WordLists::contains(PhoneticKey::cEquivalents(), character);
 }
 
 } // namespace
@@ -113,10 +108,31 @@ double phoneticSubstitutionCost(QStringView a, QStringView b)
     return 1;
 }
 
-double phoneticDistance(const QString& a, const QString& b)
+namespace {
+
+bool isAscii(QStringView text)
 {
-    const QList<QStringView> x = TextCharacters::characters(a);
-    const QList<QStringView> y = TextCharacters::characters(b);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Substitution costs of every pair of ASCII characters (each one a character of its
+// own), looked up from the tables once.
+double asciiSubstitutionCost(char16_t a, char16_t b)
+{
+    static const auto table = [] {
+        std::vector<double> costs(128 * 128);
+        for (char16_t x = 0; x < 128; ++x) {
+            for (char16_t y = 0; y < 128; ++y)
+                costs[x * 128 + y] = phoneticSubstitutionCost(QStringView(&x, 1), QStringView(&y, 1));
+        }
+        return costs;
+    }();
+    return table[a * 128 + b];
+}
+
+template<class Sequence, class Cost>
+double weightedDistance(const Sequence& x, const Sequence& y, Cost cost)
+{
     std::vector<double> row(size_t(y.size()) + 1);
     for (qsizetype j = 0; j <= y.size(); ++j)
         row[size_t(j)] = double(j);
@@ -126,11 +142,24 @@ double phoneticDistance(const QString& a, const QString& b)
         for (qsizetype j = 1; j <= y.size(); ++j) {
             const double above = row[size_t(j)];
             row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1,
-                                       diagonal + phoneticSubstitutionCost(x[i - 1], y[j - 1])});
+                                       diagonal + cost(x[i - 1], y[j - 1])});
             diagonal = above;
         }
     }
     return row[size_t(y.size())];
+}
+
+} // namespace
+
+double phoneticDistance(const QString& a, const QString& b)
+{
+    if (isAscii(a) && isAscii(b) && !a.contains(u"\r\n") && !b.contains(u"\r\n")) {
+        return weightedDistance(a, b, [](QChar x, QChar y) {
+            return asciiSubstitutionCost(x.unicode(), y.unicode());
+        });
+    }
+    return weightedDistance(TextCharacters::characters(a), TextCharacters::characters(b),
+                            [](QStringView x, QStringView y) { return phoneticSubstitutionCost(x, y); });
 }
 
 QString PhoneticKey::romanizedKatakana(const QString& katakana)
@@ -161,13 +190,7 @@ bool katakanaMatchesEnglish(const QString& katakana, const QString& english)
 
 const QSet<QString>& commonEnglishWords()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> words;
-        words.reserve(qsizetype(commonEnglishWordList().size()));
-        for (const QStringView word : commonEnglishWordList())
-            words.insert(word.toString());
-        return words;
-    }();
+    static const QSet<QString> set = WordLists::toSet(commonEnglishWordList());
     return set;
 }
 

@@ -6,6 +6,7 @@
 #include "text/PhoneticKey.h"
 #include "text/TextCharacters.h"
 #include "text/TextEdits.h"
+#include "text/WordLists.h"
 
 #include <algorithm>
 
@@ -59,11 +60,6 @@ bool isDoubledWord(QStringView run)
     return std::equal(characters.begin(), characters.begin() + n / 2, characters.begin() + n / 2);
 }
 
-bool contains(std::span<const QStringView> table, QStringView text)
-{
-    return std::find(table.begin(), table.end(), text) != table.end();
-}
-
 Edit editFor(const RegexHit& hit, const QString& replacement)
 {
     return Edit{hit.range.start, hit.range.length(), hit.text, replacement};
@@ -81,7 +77,7 @@ void addKnownSpellings(const QString& transcript, const QString& screen,
             continue;
         QList<QStringView> forms(row.katakanaForms.begin(), row.katakanaForms.end());
         std::stable_sort(forms.begin(), forms.end(), [](QStringView a, QStringView b) {
-            return TextCharacters::characters(a).size() > TextCharacters::characters(b).size();
+            return TextCharacters::count(a) > TextCharacters::count(b);
         });
         for (const QStringView form : forms) {
             const QString pattern = kFormBefore + Regex::escape(form) + kFormAfter;
@@ -149,7 +145,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
         if (!equal.isEmpty()) {
             const QString& screenWord = words[equal.front()];
             if (equal.size() == 1 && screenWord != word
-                && (contains(caseFreeNames(), lower) || isMixedCase(screenWord)))
+                && (WordLists::contains(caseFreeNames(), lower) || isMixedCase(screenWord)))
                 edits.append(editFor(hit, screenWord));
             continue;
         }
@@ -158,7 +154,7 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
 
         QList<qsizetype> near;
         for (qsizetype i = 0; i < lowered.size(); ++i) {
-            if (TextCharacters::characters(lowered[i]).size() > 4
+            if (TextCharacters::count(lowered[i]) > 4
                 && lowered[i].first(2) == lower.first(2) && isOneEditApart(lowered[i], lower))
                 near.append(i);
         }
@@ -168,9 +164,9 @@ void addLatinCorrections(const QString& transcript, const QStringList& words, QL
         const QString& nearLower = lowered[near.front()];
         bool accepted = false;
         if (nearLower == u"codex")
-            accepted = contains(codexMisspellings(), word);
+            accepted = WordLists::contains(codexMisspellings(), word);
         else if (nearLower == u"higgsfield")
-            accepted = TextCharacters::characters(word).size() >= 8;
+            accepted = TextCharacters::count(word) >= 8;
         else
             accepted = isMixedCase(word) && isMixedCase(nearWord);
         if (accepted)
@@ -254,13 +250,7 @@ bool isOneEditApart(QStringView a, QStringView b)
 
 const QSet<QString>& commonKatakanaWords()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> words;
-        words.reserve(qsizetype(commonKatakanaWordList().size()));
-        for (const QStringView word : commonKatakanaWordList())
-            words.insert(word.toString());
-        return words;
-    }();
+    static const QSet<QString> set = WordLists::toSet(commonKatakanaWordList());
     return set;
 }
 

@@ -9,14 +9,31 @@ namespace parlo::TextCharacters {
 
 using namespace parlo::core;
 
+namespace {
+
+// A unit that is a character on its own whatever stands around it: no combining or
+// joining scalar, no surrogate, no Hangul. Covers Latin text, kana, kanji and the
+// CJK marks; CR LF is the one pair among these that forms one character.
+bool standsAlone(char16_t c)
+{
+    return c < 0x300 || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098)
+        || (c >= 0x309B && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9D);
+}
+
+bool isSimple(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); })
+        && !text.contains(u"\r\n");
+}
+
+} // namespace
+
 QList<QStringView> characters(QStringView text)
 {
     QList<QStringView> result;
     result.reserve(text.size());
-    // Below U+0300 nothing extends a cluster except LF after CR: one unit per
-    // character, without the break iterator (keys, Latin words, ASCII text).
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; })
-        && !text.contains(u"\r\n")) {
+    if (isSimple(text)) {
         for (qsizetype i = 0; i < text.size(); ++i)
             result.append(text.sliced(i, 1));
         return result;
@@ -30,10 +47,20 @@ QList<QStringView> characters(QStringView text)
     return result;
 }
 
+qsizetype count(QStringView text)
+{
+    if (isSimple(text))
+        return text.size();
+    return characters(text).size();
+}
+
 QStringView firstCharacter(QStringView text)
 {
     if (text.isEmpty())
         return {};
+    if (text.size() == 1 || (standsAlone(text[0].unicode()) && standsAlone(text[1].unicode())
+                             && !(text[0] == u'\r' && text[1] == u'\n')))
+        return text.first(1);
     GraphemeCursor cursor(text);
     const qsizetype end = cursor.next();
     return text.first(end < 0 ? text.size() : end);
@@ -43,8 +70,12 @@ QStringView lastCharacter(QStringView text)
 {
     if (text.isEmpty())
         return {};
+    const qsizetype n = text.size();
+    if (n == 1 || (standsAlone(text[n - 1].unicode()) && standsAlone(text[n - 2].unicode())
+                   && !(text[n - 2] == u'\r' && text[n - 1] == u'\n')))
+        return text.last(1);
     GraphemeCursor cursor(text);
-    return text.sliced(cursor.previousFrom(text.size()));
+    return text.sliced(cursor.previousFrom(n));
 }
 
 bool isWhiteSpace(QStringView character)

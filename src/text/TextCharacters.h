@@ -10,6 +10,7 @@ namespace parlo::TextCharacters {
 
 // The characters of `text` in order, as views into it (keep `text` alive).
 QList<QStringView> characters(QStringView text);
+qsizetype count(QStringView text);
 QStringView firstCharacter(QStringView text);
 QStringView lastCharacter(QStringView text);
 

@@ -4,50 +4,21 @@
 #include "core/Regex.h"
 #include "text/JapanesePunctuation.h"
 #include "text/TextCharacters.h"
+#include "text/WordLists.h"
 
 #include <QSet>
 
 namespace parlo::TextCleanup {
 
 using namespace parlo::core;
+using WordLists::containsAny;
+using WordLists::startsWithAny;
 
 namespace {
 
-bool containsAny(QStringView text, std::span<const QStringView> words)
-{
-    for (const QStringView word : words) {
-        if (text.contains(word))
-            return true;
-    }
-    return false;
-}
-
-bool startsWithAny(QStringView text, std::span<const QStringView> words)
-{
-    for (const QStringView word : words) {
-        if (text.startsWith(word))
-            return true;
-    }
-    return false;
-}
-
-bool equalsAny(QStringView text, std::span<const QStringView> words)
-{
-    for (const QStringView word : words) {
-        if (text == word)
-            return true;
-    }
-    return false;
-}
-
 const QSet<QString>& greetingReplySet()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> words;
-        for (const QStringView word : greetingReplies())
-            words.insert(word.toString());
-        return words;
-    }();
+    static const QSet<QString> set = WordLists::toSet(greetingReplies());
     return set;
 }
 
@@ -105,7 +76,7 @@ std::optional<QString> punctuateShortSentence(const QString& text, bool cleanSty
     QString rest = Characters::trimmedWhitespaceAndNewlines(text);
     QString mark = u"。"_qs;
     const QStringView last = TextCharacters::lastCharacter(rest);
-    if (equalsAny(last, shortSentenceEndMarks())) {
+    if (WordLists::contains(shortSentenceEndMarks(), last)) {
         mark = last.toString();
         rest.chop(last.size());
     }
@@ -119,7 +90,7 @@ std::optional<QString> punctuateShortSentence(const QString& text, bool cleanSty
     }
     if (containsAny(rest, shortSentenceFillers()))
         return std::nullopt;
-    if (startsWithAny(rest, leadingInterjections()) && !equalsAny(rest, leadingInterjections()))
+    if (startsWithAny(rest, leadingInterjections()) && !WordLists::contains(leadingInterjections(), rest))
         return std::nullopt;
     if (Regex::compile(midSentencePolitenessPattern()).hasMatch(rest))
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "core/Graphemes.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::ConfidenceSpans;
@@ -29,14 +29,14 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << QString::fromUtf16(c.text).toStdString();
+    return out << test::text(c.text).toStdString();
 }
 
 class Spans : public testing::TestWithParam<Case> {};
 
 TEST_P(Spans, SpreadOverScriptRuns)
 {
-    EXPECT_EQ(lowConfidenceSpans(scored(QString::fromUtf16(GetParam().text), GetParam().doubtful), 0.6),
+    EXPECT_EQ(lowConfidenceSpans(scored(test::text(GetParam().text), GetParam().doubtful), 0.6),
               GetParam().spans);
 }
 

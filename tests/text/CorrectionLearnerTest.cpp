@@ -1,6 +1,6 @@
 #include "text/CorrectionLearner.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::CorrectionLearner;
@@ -15,16 +15,16 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << QString::fromUtf16(c.baseline).toStdString() << " → "
-               << QString::fromUtf16(c.edited).toStdString();
+    return out << test::text(c.baseline).toStdString() << " → "
+               << test::text(c.edited).toStdString();
 }
 
 class Learner : public testing::TestWithParam<Case> {};
 
 TEST_P(Learner, SuggestsSmallInPlaceReplacements)
 {
-    const QList<Suggestion> result = suggestions(QString::fromUtf16(GetParam().baseline),
-                                                 QString::fromUtf16(GetParam().edited), {});
+    const QList<Suggestion> result = suggestions(test::text(GetParam().baseline),
+                                                 test::text(GetParam().edited), {});
     ASSERT_EQ(result.size(), GetParam().expected.size());
     for (qsizetype i = 0; i < result.size(); ++i) {
         EXPECT_EQ(result[i].heard, GetParam().expected[i].heard);

@@ -1,87 +1,74 @@
 #include "text/JapanesePunctuation.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 #include <QSet>
 
 using namespace parlo;
+using parlo::test::TextCase;
 
 namespace {
 
-struct Case {
-    const char16_t* input;
-    const char16_t* expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-    return out << QString::fromUtf16(c.input).toStdString();
-}
-
-class RemoveSpaces : public testing::TestWithParam<Case> {};
-
+using RemoveSpaces = test::TextTable<removeSpacesAroundJapanese>;
 TEST_P(RemoveSpaces, KeepsOnlySpacesBetweenNonJapaneseWords)
 {
-    EXPECT_EQ(removeSpacesAroundJapanese(QString::fromUtf16(GetParam().input)),
-              QString::fromUtf16(GetParam().expected));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RemoveSpaces,
-    testing::Values(Case{u"日本 語", u"日本語"},
-                    Case{u"Mac で", u"Macで"},
-                    Case{u"日本 API", u"日本API"},
-                    Case{u"hello world", u"hello world"},
-                    Case{u" 日本", u" 日本"},
-                    Case{u"日本 ", u"日本 "},
-                    Case{u"日本  語", u"日本  語"},
-                    Case{u"日本\u3000語", u"日本語"},
-                    Case{u"会議 は 10時 から", u"会議は10時から"},
-                    Case{u"", u""}));
+    testing::Values(TextCase{u"日本 語", u"日本語"},
+                    TextCase{u"Mac で", u"Macで"},
+                    TextCase{u"日本 API", u"日本API"},
+                    TextCase{u"hello world", u"hello world"},
+                    TextCase{u" 日本", u" 日本"},
+                    TextCase{u"日本 ", u"日本 "},
+                    TextCase{u"日本  語", u"日本  語"},
+                    TextCase{u"日本\u3000語", u"日本語"},
+                    TextCase{u"会議 は 10時 から", u"会議は10時から"},
+                    TextCase{u"", u""}));
 
-class Punctuate : public testing::TestWithParam<Case> {};
-
+using Punctuate = test::TextTable<addJapanesePunctuation>;
 TEST_P(Punctuate, MarksPausesAndLineEnds)
 {
-    EXPECT_EQ(addJapanesePunctuation(QString::fromUtf16(GetParam().input)),
-              QString::fromUtf16(GetParam().expected));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Punctuate,
     testing::Values(
-        Case{u"今日は晴れです 明日は雨です", u"今日は晴れです。明日は雨です。"},
-        Case{u"明日行けますか 確認します", u"明日行けますか？確認します。"},
-        Case{u"はい 分かりました", u"はい、分かりました。"},
-        Case{u"雨です けど 行きます", u"雨ですけど行きます。"},
-        Case{u"そうですね", u"そうですね。"},
-        Case{u"ますます", u"ますます"},
-        Case{u"どうして", u"どうして"},
-        Case{u"なんで", u"なんで"},
-        Case{u"行くっけ", u"行くっけ？"},
-        Case{u"待って", u"待って。"},
-        Case{u"それについて", u"それについて"},
-        Case{u"行かないで", u"行かないで。"},
-        Case{u"でしょ", u"でしょ。"},
-        Case{u"了解", u"了解。"},
-        Case{u"了解です", u"了解です。"},
-        Case{u"使うのはOK", u"使うのはOK"},
-        Case{u"終わりました。", u"終わりました。"},
-        Case{u"行きます ありがとう", u"行きます。ありがとう。"},
-        Case{u"行った 帰った", u"行った帰った。"},
-        Case{u"見る", u"見る。"},
-        Case{u"ある", u"ある。"},
-        Case{u"あい", u"あい。"},
-        Case{u"カい", u"カい"},
-        Case{u"だろう", u"だろう。"},
-        Case{u"行こう", u"行こう"},
-        Case{u"お願いいたしますよね", u"お願いいたしますよね。"},
-        Case{u"行きます が 雨", u"行きますが雨"},
-        Case{u"行きます がんばる", u"行きます。がんばる。"},
-        Case{u"雨でした でしたら", u"雨でした。でしたら"},
-        Case{u"雨です ょ", u"雨ですょ"},
-        Case{u"Mac を 使います", u"Macを使います。"},
-        Case{u"first line\n\n  \n二行目です", u"first line\n\n  \n二行目です。"},
-        Case{u"  はい  ", u"  はい。  "},
-        Case{u"", u""}));
+        TextCase{u"今日は晴れです 明日は雨です", u"今日は晴れです。明日は雨です。"},
+        TextCase{u"明日行けますか 確認します", u"明日行けますか？確認します。"},
+        TextCase{u"はい 分かりました", u"はい、分かりました。"},
+        TextCase{u"雨です けど 行きます", u"雨ですけど行きます。"},
+        TextCase{u"そうですね", u"そうですね。"},
+        TextCase{u"ますます", u"ますます"},
+        TextCase{u"どうして", u"どうして"},
+        TextCase{u"なんで", u"なんで"},
+        TextCase{u"行くっけ", u"行くっけ？"},
+        TextCase{u"待って", u"待って。"},
+        TextCase{u"それについて", u"それについて"},
+        TextCase{u"行かないで", u"行かないで。"},
+        TextCase{u"でしょ", u"でしょ。"},
+        TextCase{u"了解", u"了解。"},
+        TextCase{u"了解です", u"了解です。"},
+        TextCase{u"使うのはOK", u"使うのはOK"},
+        TextCase{u"終わりました。", u"終わりました。"},
+        TextCase{u"行きます ありがとう", u"行きます。ありがとう。"},
+        TextCase{u"行った 帰った", u"行った帰った。"},
+        TextCase{u"見る", u"見る。"},
+        TextCase{u"ある", u"ある。"},
+        TextCase{u"あい", u"あい。"},
+        TextCase{u"カい", u"カい"},
+        TextCase{u"だろう", u"だろう。"},
+        TextCase{u"行こう", u"行こう"},
+        TextCase{u"お願いいたしますよね", u"お願いいたしますよね。"},
+        TextCase{u"行きます が 雨", u"行きますが雨"},
+        TextCase{u"行きます がんばる", u"行きます。がんばる。"},
+        TextCase{u"雨でした でしたら", u"雨でした。でしたら"},
+        TextCase{u"雨です ょ", u"雨ですょ"},
+        TextCase{u"Mac を 使います", u"Macを使います。"},
+        TextCase{u"first line\n\n  \n二行目です", u"first line\n\n  \n二行目です。"},
+        TextCase{u"  はい  ", u"  はい。  "},
+        TextCase{u"", u""}));
 
 TEST(Punctuate, KeepsCrLfInsideALine)
 {

@@ -1,55 +1,43 @@
 #include "text/PhoneticKey.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 #include <QSet>
 
 using namespace parlo;
+using parlo::test::TextCase;
 
 namespace {
 
-struct KeyCase {
-    const char16_t* input;
-    const char16_t* key;
-};
-
-std::ostream& operator<<(std::ostream& out, const KeyCase& c)
-{
-    return out << QString::fromUtf16(c.input).toStdString();
-}
-
-class EnglishKey : public testing::TestWithParam<KeyCase> {};
-
+using EnglishKey = test::TextTable<simplifyEnglishSpelling>;
 TEST_P(EnglishKey, RewritesSpellingThenKeys)
 {
-    EXPECT_EQ(simplifyEnglishSpelling(QString::fromUtf16(GetParam().input)),
-              QString::fromUtf16(GetParam().key));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EnglishKey,
-    testing::Values(KeyCase{u"GitHub", u"gthb"}, KeyCase{u"Notion", u"nsn"},
-                    KeyCase{u"Slack", u"srk"}, KeyCase{u"Photoshop", u"ftsp"},
-                    KeyCase{u"Xcode", u"kscd"}, KeyCase{u"Quick", u"kwk"},
-                    KeyCase{u"through", u"thr"}, KeyCase{u"night", u"nt"},
-                    KeyCase{u"Claude", u"crd"}, KeyCase{u"Kotlin", u"ktrn"},
-                    KeyCase{u"Vercel", u"brcr"}, KeyCase{u"Lily", u"rr"},
-                    KeyCase{u"yellow", u"yrw"}, KeyCase{u"Sync", u"snc"},
-                    KeyCase{u"Aqua Voice", u"kwbc"}, KeyCase{u"", u""}));
+    testing::Values(TextCase{u"GitHub", u"gthb"}, TextCase{u"Notion", u"nsn"},
+                    TextCase{u"Slack", u"srk"}, TextCase{u"Photoshop", u"ftsp"},
+                    TextCase{u"Xcode", u"kscd"}, TextCase{u"Quick", u"kwk"},
+                    TextCase{u"through", u"thr"}, TextCase{u"night", u"nt"},
+                    TextCase{u"Claude", u"crd"}, TextCase{u"Kotlin", u"ktrn"},
+                    TextCase{u"Vercel", u"brcr"}, TextCase{u"Lily", u"rr"},
+                    TextCase{u"yellow", u"yrw"}, TextCase{u"Sync", u"snc"},
+                    TextCase{u"Aqua Voice", u"kwbc"}, TextCase{u"", u""}));
 
-class RomanisedKey : public testing::TestWithParam<KeyCase> {};
-
+using RomanisedKey = test::TextTable<phoneticKey>;
 TEST_P(RomanisedKey, CollapsesDoublesAndSkipsVowels)
 {
-    EXPECT_EQ(phoneticKey(QString::fromUtf16(GetParam().input)), QString::fromUtf16(GetParam().key));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RomanisedKey,
-    testing::Values(KeyCase{u"gittohabu", u"gthb"}, KeyCase{u"surakku", u"srk"},
-                    KeyCase{u"kurōdo", u"krd"}, KeyCase{u"kuro\u0304do", u"krd"},
-                    KeyCase{u"shinku", u"snk"}, KeyCase{u"chīmu", u"cm"},
-                    KeyCase{u"tsuru", u"tsr"}, KeyCase{u"t2t", u"tt"},
-                    KeyCase{u"t t", u"tt"}, KeyCase{u"zhe", u"s"}, KeyCase{u"ya", u"y"},
-                    KeyCase{u"y", u""}, KeyCase{u"ky", u"k"}));
+    testing::Values(TextCase{u"gittohabu", u"gthb"}, TextCase{u"surakku", u"srk"},
+                    TextCase{u"kurōdo", u"krd"}, TextCase{u"kuro\u0304do", u"krd"},
+                    TextCase{u"shinku", u"snk"}, TextCase{u"chīmu", u"cm"},
+                    TextCase{u"tsuru", u"tsr"}, TextCase{u"t2t", u"tt"},
+                    TextCase{u"t t", u"tt"}, TextCase{u"zhe", u"s"}, TextCase{u"ya", u"y"},
+                    TextCase{u"y", u""}, TextCase{u"ky", u"k"}));
 
 TEST(PhoneticKey, RomanisesKatakanaWithTheReverseTransliteration)
 {

@@ -1,6 +1,6 @@
 #include "text/ScreenSpelling.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::ScreenSpelling;
@@ -15,18 +15,18 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c)
 {
-    return out << QString::fromUtf16(c.screen).toStdString() << " | "
-               << QString::fromUtf16(c.transcript).toStdString();
+    return out << test::text(c.screen).toStdString() << " | "
+               << test::text(c.transcript).toStdString();
 }
 
 class Screen : public testing::TestWithParam<Case> {};
 
 TEST_P(Screen, CorrectsTowardsScreenSpellings)
 {
-    const Result result = ScreenSpelling::apply(QString::fromUtf16(GetParam().transcript),
-                                                QString::fromUtf16(GetParam().screen), {});
-    EXPECT_EQ(result.text, QString::fromUtf16(GetParam().expected));
-    EXPECT_EQ(result.changes.isEmpty(), result.text == QString::fromUtf16(GetParam().transcript));
+    const Result result = ScreenSpelling::apply(test::text(GetParam().transcript),
+                                                test::text(GetParam().screen), {});
+    EXPECT_EQ(result.text, test::text(GetParam().expected));
+    EXPECT_EQ(result.changes.isEmpty(), result.text == test::text(GetParam().transcript));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Screen, testing::Values(
@@ -113,7 +113,7 @@ TEST(Screen, WordShapes)
                  {u"github", u"gith", false},   {u"github", u"xithab", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isOneEditApart(QStringView(c.a), QStringView(c.b)), c.apart)
-            << QString::fromUtf16(c.a).toStdString() << " " << QString::fromUtf16(c.b).toStdString();
+            << test::text(c.a).toStdString() << " " << test::text(c.b).toStdString();
 }
 
 TEST(Screen, RegexMatchesOfABrokenPatternAreEmpty)

@@ -1,91 +1,78 @@
 #include "text/TextCleanup.h"
 
-#include <gtest/gtest.h>
+#include "TextCase.h"
 
 using namespace parlo;
 using namespace parlo::TextCleanup;
+using parlo::test::TextCase;
 
 namespace {
 
-struct Case {
-    const char16_t* input;
-    const char16_t* expected; // nullptr: no result
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c)
-{
-    return out << QString::fromUtf16(c.input).toStdString();
-}
-
-class Fillers : public testing::TestWithParam<Case> {};
-
+using Fillers = test::TextTable<removeFillers>;
 TEST_P(Fillers, RemovesSentenceOpeningFillers)
 {
-    EXPECT_EQ(removeFillers(QString::fromUtf16(GetParam().input)),
-              QString::fromUtf16(GetParam().expected));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Fillers,
-    testing::Values(Case{u"えーと、明日行きます", u"明日行きます"},
-                    Case{u"はい。あのー、それで", u"はい。それで"},
-                    Case{u"um, okay", u"okay"},
-                    Case{u"Um, UH, okay", u"okay"},
-                    Case{u"えーと明日", u"えーと明日"},
-                    Case{u"明日えーと、行きます", u"明日えーと、行きます"},
-                    Case{u"行きます。\nえっと、そのー、はい", u"行きます。\nはい"},
-                    Case{u"  本文です \n", u"本文です"}));
+    testing::Values(TextCase{u"えーと、明日行きます", u"明日行きます"},
+                    TextCase{u"はい。あのー、それで", u"はい。それで"},
+                    TextCase{u"um, okay", u"okay"},
+                    TextCase{u"Um, UH, okay", u"okay"},
+                    TextCase{u"えーと明日", u"えーと明日"},
+                    TextCase{u"明日えーと、行きます", u"明日えーと、行きます"},
+                    TextCase{u"行きます。\nえっと、そのー、はい", u"行きます。\nはい"},
+                    TextCase{u"  本文です \n", u"本文です"}));
 
-class SelfCorrections : public testing::TestWithParam<Case> {};
-
+using SelfCorrections = test::TextTable<applySpokenSelfCorrections>;
 TEST_P(SelfCorrections, KeepsTheCorrectedNumber)
 {
-    EXPECT_EQ(applySpokenSelfCorrections(QString::fromUtf16(GetParam().input)),
-              QString::fromUtf16(GetParam().expected));
+    check();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SelfCorrections,
-    testing::Values(Case{u"3時じゃなくて4時", u"4時"},
-                    Case{u"3時じゃなくて4時に", u"4時に"},
-                    Case{u"午後3時、いや4時", u"午後4時"},
-                    Case{u"午前10時じゃなくて午後2時", u"午後2時"},
-                    Case{u"500円訂正600円", u"600円"},
-                    Case{u"1,000円じゃなくて1,200円", u"1,200円"},
-                    Case{u"3時 訂正 4時", u"4時"},
-                    Case{u"3時じゃなくて4分", u"3時じゃなくて4分"},
-                    Case{u"3時じゃなくて4時じゃなくて5時", u"5時"},
-                    Case{u"明日じゃなくて明後日", u"明日じゃなくて明後日"},
-                    Case{u"1個ではなく2個と、5人いや6人", u"2個と、6人"}));
+    testing::Values(TextCase{u"3時じゃなくて4時", u"4時"},
+                    TextCase{u"3時じゃなくて4時に", u"4時に"},
+                    TextCase{u"午後3時、いや4時", u"午後4時"},
+                    TextCase{u"午前10時じゃなくて午後2時", u"午後2時"},
+                    TextCase{u"500円訂正600円", u"600円"},
+                    TextCase{u"1,000円じゃなくて1,200円", u"1,200円"},
+                    TextCase{u"3時 訂正 4時", u"4時"},
+                    TextCase{u"3時じゃなくて4分", u"3時じゃなくて4分"},
+                    TextCase{u"3時じゃなくて4時じゃなくて5時", u"5時"},
+                    TextCase{u"明日じゃなくて明後日", u"明日じゃなくて明後日"},
+                    TextCase{u"1個ではなく2個と、5人いや6人", u"2個と、6人"}));
 
-class ShortSentence : public testing::TestWithParam<Case> {};
+class ShortSentence : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ShortSentence, AddsTheEndMarkOnlyToPlainPoliteSentences)
 {
-    const auto result = punctuateShortSentence(QString::fromUtf16(GetParam().input), true, {}, {});
+    const auto result = punctuateShortSentence(test::text(GetParam().input), true, {}, {});
     if (GetParam().expected)
-        EXPECT_EQ(result, QString::fromUtf16(GetParam().expected));
+        EXPECT_EQ(result, test::text(GetParam().expected));
     else
         EXPECT_EQ(result, std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShortSentence,
-    testing::Values(Case{u"わかりました", u"わかりました。"},
-                    Case{u"ありがとうございます！", u"ありがとうございます！"},
-                    Case{u"こんにちは", u"こんにちは。"},
-                    Case{u"はい", u"はい。"},
-                    Case{u" 会議します \n", u"会議します。"},
-                    Case{u"よろしくお願いします", u"よろしくお願いします。"},
-                    Case{u"本日はよろしくお願いいたします", nullptr},
-                    Case{u"3時です", nullptr},
-                    Case{u"そうですね", nullptr},
-                    Case{u"ですが行きます", nullptr},
-                    Case{u"えーと行きます", nullptr},
-                    Case{u"はい行きます", nullptr},
-                    Case{u"確認お願いします", nullptr},
-                    Case{u"資料送付します", nullptr},
-                    Case{u"東京駅です", u"東京駅です。"},
-                    Case{u"会議室行きます", nullptr},
-                    Case{u"。", nullptr},
-                    Case{u"", nullptr}));
+    testing::Values(TextCase{u"わかりました", u"わかりました。"},
+                    TextCase{u"ありがとうございます！", u"ありがとうございます！"},
+                    TextCase{u"こんにちは", u"こんにちは。"},
+                    TextCase{u"はい", u"はい。"},
+                    TextCase{u" 会議します \n", u"会議します。"},
+                    TextCase{u"よろしくお願いします", u"よろしくお願いします。"},
+                    TextCase{u"本日はよろしくお願いいたします", nullptr},
+                    TextCase{u"3時です", nullptr},
+                    TextCase{u"そうですね", nullptr},
+                    TextCase{u"ですが行きます", nullptr},
+                    TextCase{u"えーと行きます", nullptr},
+                    TextCase{u"はい行きます", nullptr},
+                    TextCase{u"確認お願いします", nullptr},
+                    TextCase{u"資料送付します", nullptr},
+                    TextCase{u"東京駅です", u"東京駅です。"},
+                    TextCase{u"会議室行きます", nullptr},
+                    TextCase{u"。", nullptr},
+                    TextCase{u"", nullptr}));
 
 TEST(ShortSentence, AppliesOnlyToTheCleanStyleWithoutExtraContext)
 {
