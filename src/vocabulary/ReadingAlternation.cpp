@@ -35,14 +35,16 @@ char32_t scalarBefore(const QString& text, qsizetype offset)
     return last;
 }
 
-// The case folds that are several characters (ß → ss, ﬁ → fi, İ → i̇ …), by their
-// first character.
+// The case folds that are several characters (ß → ss, ﬁ → fi, İ → i̇, ǰ → ǰ …), by
+// their first character. Taken from every case-sensitive character: Changes_When_
+// Casefolded leaves out those whose fold equals their canonical decomposition (ǰ, ΐ).
 const QHash<QChar, QStringList>& expandingFolds()
 {
     static const QHash<QChar, QStringList> folds = [] {
         QHash<QChar, QStringList> result;
         UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeSet changing(UNICODE_STRING_SIMPLE("[:Changes_When_Casefolded:]"), status);
+        icu::UnicodeSet changing;
+        changing.applyIntPropertyValue(UCHAR_CASE_SENSITIVE, 1, status);
         for (int32_t i = 0; U_SUCCESS(status) && i < changing.getRangeCount(); ++i) {
             for (UChar32 c = changing.getRangeStart(i); c <= changing.getRangeEnd(i); ++c) {
                 const char32_t scalar = char32_t(c);

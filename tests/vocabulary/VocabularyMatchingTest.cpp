@@ -62,6 +62,8 @@ TEST(ApplyVocabulary, ReplacesReadings)
         // Case folding as ICU does it: full folds, and the long s and Kelvin sign count
         // as Latin letters next to a Latin reading.
         {u"strasse=Street\nab=X", u"STRAßE ſab \u212Aab ab", u"Street ſab \u212Aab X"},
+        // ǰ folds to j and a combining caron, like the reading J̌ (no precomposed form).
+        {u"J\u030C=X", u"\u01F0 j\u030C", u"X X"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(apply(QString::fromUtf16(c.vocabulary), QString::fromUtf16(c.text)), QString::fromUtf16(c.expected))
