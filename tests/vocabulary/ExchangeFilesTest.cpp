@@ -132,6 +132,8 @@ TEST(ExchangeFiles, ChecksSizeEncodingAndExtension)
         EXPECT_EQ(marked->entries, plain->entries);
         EXPECT_EQ(marked->entries, (QList<Item>{{{u"a"_qs}, u"A"_qs}}));
     }
+    // Only one mark is dropped; a second one is a control character.
+    EXPECT_EQ(readFailure(bom + bom + "a=A", u"txt"_qs), u"辞書に使用できない制御文字が含まれています。"_qs);
 }
 
 TEST(ExchangeFiles, ReadsCsv)
