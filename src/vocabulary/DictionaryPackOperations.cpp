@@ -2,7 +2,7 @@
 // pack only ever touches lines the ledger says it claims.
 #include "vocabulary/DictionaryPacks.h"
 
-#include "core/Characters.h"
+#include "vocabulary/VocabularyText.h"
 
 namespace parlo::DictionaryPacks {
 
@@ -25,14 +25,6 @@ bool isOnlyPack(const DictionaryOrigin& origin, const QString& packId)
 bool isSharedPack(const DictionaryOrigin& origin, const QString& packId)
 {
     return origin.kind == DictionaryOrigin::Kind::Pack && origin.packIds.size() > 1 && origin.packIds.contains(packId);
-}
-
-QString appendingLines(const QString& text, const QStringList& lines)
-{
-    if (lines.isEmpty())
-        return text;
-    const bool needsBreak = !text.isEmpty() && !core::Characters::isNewline(text.back().unicode());
-    return text + (needsBreak ? QStringLiteral("\n") : QString()) + lines.join(u'\n');
 }
 
 Replacement replaceInstalled(const Pack& pack, const DictionaryPackLedger::Installed& record, const QString& text,
@@ -150,7 +142,7 @@ Replacement replaceInstalled(const Pack& pack, const DictionaryPackLedger::Insta
         }
     }
 
-    result.text = appendingLines(edits.isEmpty() ? text : document.applyingRowEdits(edits), newLines);
+    result.text = vocabulary_detail::appendedLines(edits.isEmpty() ? text : document.applyingRowEdits(edits), newLines);
     result.ledger = ledger;
     result.ledger.packs.insert(pack.id, {pack.package.version, record.enabled, sortedInPackOrder(newItems, pack)});
     return result;
@@ -160,7 +152,7 @@ Replacement replaceInstalled(const Pack& pack, const DictionaryPackLedger::Insta
 
 QString lineText(const Item& item)
 {
-    return item.aliases.isEmpty() ? item.term : item.aliases.join(u'|') + u'=' + item.term;
+    return vocabulary_detail::canonicalLine(item.aliases, item.term);
 }
 
 QSet<QByteArray> keysOwnedByOtherPacks(const Rows& rows, const DictionaryPackLedger& ledger, const QString& packId)

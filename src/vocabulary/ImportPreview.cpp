@@ -3,8 +3,7 @@
 #include "vocabulary/ExchangeFiles.h"
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyDocument.h"
-
-#include "core/Characters.h"
+#include "vocabulary/VocabularyText.h"
 
 namespace parlo {
 
@@ -56,11 +55,6 @@ private:
     QHash<QString, QString> owners_;
     QSet<QByteArray> knownTerms_;
 };
-
-bool endsWithLineBreak(const QString& text)
-{
-    return !text.isEmpty() && core::Characters::isNewline(text.back().unicode());
-}
 
 } // namespace
 
@@ -150,9 +144,7 @@ Preview buildImportPreview(const Package& package, const QString& text, const st
             newReadings.size() < clean->aliases.size() ? QStringLiteral("未登録の読みを追加します。")
                                                        : QStringLiteral("追加します。"));
     }
-    if (!newLines.isEmpty())
-        preview.mergedSource = text + (text.isEmpty() || endsWithLineBreak(text) ? QString() : QStringLiteral("\n"))
-            + newLines.join(u'\n');
+    preview.mergedSource = vocabulary_detail::appendedLines(text, newLines);
     return preview;
 }
 

@@ -68,4 +68,12 @@ QString canonicalLine(const QStringList& readings, const QString& term)
     return readings.isEmpty() ? term : readings.join(u'|') + u'=' + term;
 }
 
+QString appendedLines(const QString& text, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return text;
+    const bool needsBreak = !text.isEmpty() && !core::Characters::isNewline(text.back().unicode());
+    return text + (needsBreak ? QStringLiteral("\n") : QString()) + lines.join(u'\n');
+}
+
 } // namespace parlo::vocabulary_detail

@@ -41,4 +41,8 @@ QStringList splitReadings(QStringView readings);
 // The canonical line: readings joined with "|", "=", the term; or the bare term.
 QString canonicalLine(const QStringList& readings, const QString& term);
 
+// `text` with `lines` appended, joined with LF, after an LF unless the text is empty
+// or already ends with a line break. No line end after the last line.
+QString appendedLines(const QString& text, const QStringList& lines);
+
 } // namespace parlo::vocabulary_detail
