@@ -51,6 +51,7 @@ TextPolisher::TextPolisher(std::shared_ptr<LanguageModelRequests> requests)
                    },
                    [requests](const QString& instructions) { requests->warm(instructions); })
 {
+    status_ = [requests] { return requests->status(); };
 }
 
 TextPolisher::TextPolisher(Available available, Generator generator, Warm warm, std::uint64_t timeoutNanoseconds)
@@ -58,6 +59,7 @@ TextPolisher::TextPolisher(Available available, Generator generator, Warm warm, 
     , generator(std::move(generator))
     , warm(std::move(warm))
     , timeoutNanoseconds(timeoutNanoseconds)
+    , status_([] { return LanguageModelRequests::shared()->status(); })
 {
 }
 
@@ -111,7 +113,7 @@ QCoro::Task<PolishResult> TextPolisher::polish(QString transcript, PolishStyle s
                                false};
     }
     if (!available())
-        co_return PolishResult{cleaned, false, screenNote + QStringLiteral("簡易整形のみ：") + availabilityStatus(), false};
+        co_return PolishResult{cleaned, false, screenNote + QStringLiteral("簡易整形のみ：") + modelAvailabilityStatus(), false};
 
     const QStringList protectedTerms = context.dictionaryTerms + spelling.hintWords;
     if (const auto shortSentence = punctuateShortSentence(cleaned, style, context);
@@ -243,6 +245,11 @@ void TextPolisher::prewarm(PolishStyle style)
 QString TextPolisher::availabilityStatus()
 {
     return availabilityStatus(LanguageModelRequests::shared()->status());
+}
+
+QString TextPolisher::modelAvailabilityStatus() const
+{
+    return availabilityStatus(status_());
 }
 
 QString TextPolisher::availabilityStatus(const platform::LanguageModelStatus& status)

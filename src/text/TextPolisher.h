@@ -139,10 +139,15 @@ private:
         QString cleaned; // spelled without fillers
     };
 
+    // The status line of the model this polisher uses.
+    QString modelAvailabilityStatus() const;
     void runModel(core::OneShot<PolishResult> continuation, ModelRun run, const core::CancelToken& caller);
     void finish(const QUuid& id, PolishResult result);
     static PolishResult judgeAnswer(const ModelRun& run, const QString& answer);
 
+    // Why the model behind `available` may be unavailable; the system's model unless
+    // the polisher was built over other requests.
+    std::function<platform::LanguageModelStatus()> status_;
     std::optional<Pending> active_;
     core::LifetimeGuard guard_;
 };

@@ -43,7 +43,7 @@ QCoro::Task<PolishResult> TextPolisher::draftMailReply(ReplySource mail, QString
                                                        QString extra)
 {
     if (!available())
-        co_return unusedReply(availabilityStatus());
+        co_return unusedReply(modelAvailabilityStatus());
     const auto json = MailDrafting::replyRequestJson(mail, instruction);
     if (!json)
         co_return unusedReply(QStringLiteral("返信の入力を用意できませんでした"));

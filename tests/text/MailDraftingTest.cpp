@@ -105,8 +105,8 @@ TEST_F(Drafting, ReplyOutcomes)
     model->queue(Response::answer(u"もちろんです。"_qs));
     EXPECT_EQ(reply().note, u"AIの前置きを検出しました"_qs);
 
-    model->setAvailable(false);
-    EXPECT_EQ(reply(), (PolishResult{{}, false, TextPolisher::availabilityStatus(), false}));
+    model->setStatus({platform::LanguageModelStatus::Availability::modelNotReady, {}});
+    EXPECT_EQ(reply(), (PolishResult{{}, false, u"Apple Intelligenceのモデル準備中です。準備が整うまでは簡易整形を使います"_qs, false}));
     EXPECT_EQ(model->requests().size(), 3u);
 }
 

@@ -208,9 +208,11 @@ TEST_F(Polisher, PathsThatSkipTheModel)
     EXPECT_EQ(polish(u"わかりました"_qs, PolishStyle::clean),
               (PolishResult{u"わかりました。"_qs, false, u"短い文のため、端末内AIを使わずに文末の「。」だけ整えました"_qs, true}));
 
-    model->setAvailable(false);
+    // The note names why the polisher's own model is unavailable.
+    model->setStatus({platform::LanguageModelStatus::Availability::appleIntelligenceNotEnabled, {}});
     EXPECT_EQ(polish(u"えーと、"_qs + spoken, PolishStyle::clean),
-              (PolishResult{spoken, false, u"簡易整形のみ："_qs + TextPolisher::availabilityStatus(), false}));
+              (PolishResult{spoken, false,
+                            u"簡易整形のみ：AI整文にはシステム設定でApple Intelligenceを有効にする必要があります"_qs, false}));
     EXPECT_TRUE(model->requests().empty());
 }
 
