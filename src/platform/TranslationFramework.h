@@ -57,7 +57,8 @@ public:
     virtual QCoro::Task<SessionTranslation> translate(QString text, core::CancelToken token) = 0;
 
     // Ends every request in progress with Cancelled; later requests end with Cancelled
-    // at once. Calling it again does nothing.
+    // at once. Calling it again does nothing. A request may resume its caller before
+    // `cancel` returns, so whoever calls it must hold the session until then.
     virtual void cancel() = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationChunk.h"
 
+#include <utility>
+
 namespace parlo {
 namespace {
 
@@ -81,9 +83,11 @@ QCoro::Task<TranslationAvailability> AppleLocalTranslationBackend::availability(
 
 void AppleLocalTranslationBackend::cancel()
 {
-    if (active_)
-        active_->session->cancel();
-    active_.reset();
+    // Held here: a session may end its request from inside `cancel`, and the call that
+    // made it then lets go of it.
+    const std::optional<Active> active = std::exchange(active_, std::nullopt);
+    if (active)
+        active->session->cancel();
 }
 
 } // namespace parlo

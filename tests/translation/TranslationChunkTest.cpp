@@ -1,12 +1,16 @@
 #include "Printing.h"
 
 #include "core/Graphemes.h"
+#include "core/Sleep.h"
+#include "core/Task.h"
 #include "platform/FakeTranslationFramework.h"
 #include "support/Async.h"
 #include "translation/AppleLocalTranslationBackend.h"
 #include "translation/TranslationChunk.h"
 
 #include <gtest/gtest.h>
+
+#include <coroutine>
 
 using namespace parlo;
 using namespace parlo::TranslationChunking;
@@ -192,4 +196,71 @@ TEST(AppleLocalTranslationBackend, AvailabilityFollowsTheEngine)
         EXPECT_EQ(run(backend.availability()), expected);
     }
     EXPECT_EQ(framework->pairsAsked().back(), (platform::TranslationConfiguration {"en", "ja"}));
+}
+
+namespace {
+
+// An engine whose session ends a waiting request from inside its `cancel` call; it
+// notes whether the session is destroyed before that call returns.
+class InlineCancellingFramework final : public platform::TranslationFramework {
+public:
+    class Session final : public platform::TranslationSession {
+    public:
+        static inline int cancelling = 0;
+        static inline bool destroyedWhileCancelling = false;
+        ~Session() override { destroyedWhileCancelling = destroyedWhileCancelling || cancelling > 0; }
+
+        QCoro::Task<SessionTranslation> translate(QString, core::CancelToken) override
+        {
+            struct Wait {
+                Session* session;
+                bool await_ready() const { return false; }
+                void await_suspend(std::coroutine_handle<> handle) const { session->waiter_ = handle; }
+                void await_resume() const { }
+            };
+            co_await Wait {this};
+            co_return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::Cancelled, {}});
+        }
+
+        void cancel() override
+        {
+            ++cancelling;
+            if (auto waiter = std::exchange(waiter_, nullptr))
+                waiter.resume();
+            --cancelling;
+        }
+
+    private:
+        std::coroutine_handle<> waiter_;
+    };
+
+    QCoro::Task<LanguagePairStatus> status(platform::TranslationConfiguration) override
+    {
+        co_return LanguagePairStatus::Installed;
+    }
+    std::shared_ptr<platform::TranslationSession> makeSession(const platform::TranslationConfiguration&) override
+    {
+        return std::make_shared<Session>();
+    }
+    QCoro::Task<core::Expected<void>> prepare(platform::TranslationConfiguration, core::CancelToken) override
+    {
+        co_return {};
+    }
+};
+
+} // namespace
+
+TEST(AppleLocalTranslationBackend, CancelKeepsTheSessionAliveUntilItReturns)
+{
+    AppleLocalTranslationBackend backend(std::make_shared<InlineCancellingFramework>());
+    auto translation = core::spawn([&]() -> QCoro::Task<LocalTranslationBackendResult> {
+        co_return co_await backend.translate("Hello.", {});
+    });
+    run(core::yieldToEventLoop());
+    backend.cancel();
+    const auto result = run([](auto task) -> QCoro::Task<LocalTranslationBackendResult> { co_return co_await task; }(translation));
+    ASSERT_FALSE(result);
+    ASSERT_TRUE(std::holds_alternative<LocalTranslationFailure>(result.error()));
+    EXPECT_TRUE(std::get<LocalTranslationFailure>(result.error()).isCancellation());
+    EXPECT_FALSE(InlineCancellingFramework::Session::destroyedWhileCancelling);
 }
