@@ -91,15 +91,34 @@ Expected<QString, FileError> moveAside(const QString& path, const std::function<
     return failure(QStringLiteral("cannot move %1 aside: no free name").arg(path));
 }
 
-QString brokenFileName(const QString& fileName, const QDateTime& when, int n)
+namespace {
+
+const QString brokenMarker = QStringLiteral(".broken-");
+
+// The stem and ".extension" of a file name, as the broken names use them.
+std::pair<QString, QString> stemAndSuffix(const QString& fileName)
 {
     const QFileInfo info(fileName);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    QString name = stem + QStringLiteral(".broken-") + QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    if (info.suffix().isEmpty())
+        return {info.fileName(), QString()};
+    return {info.completeBaseName(), QLatin1Char('.') + info.suffix()};
+}
+
+} // namespace
+
+QString brokenFileName(const QString& fileName, const QDateTime& when, int n)
+{
+    const auto [stem, suffix] = stemAndSuffix(fileName);
+    QString name = stem + brokenMarker + QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     if (n >= 2)
         name += QLatin1Char('-') + QString::number(n);
     return name + suffix;
+}
+
+bool isBrokenFileName(const QString& candidate, const QString& fileName)
+{
+    const auto [stem, suffix] = stemAndSuffix(fileName);
+    return candidate.startsWith(stem + brokenMarker) && candidate.endsWith(suffix);
 }
 
 } // namespace parlo::core

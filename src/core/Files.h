@@ -53,5 +53,7 @@ Expected<QString, FileError> moveAside(const QString& path, const std::function<
 // yyyyMMdd-HHmmss, then "-" + n for n ≥ 2, then the original extension:
 // settings.json → settings.broken-20240131-235959.json, settings.broken-20240131-235959-2.json.
 QString brokenFileName(const QString& fileName, const QDateTime& when, int n);
+// Whether `candidate` has the form of a broken-file name of `fileName` (any time, any n).
+bool isBrokenFileName(const QString& candidate, const QString& fileName);
 
 } // namespace parlo::core

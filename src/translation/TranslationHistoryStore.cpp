@@ -12,7 +12,6 @@ namespace parlo {
 namespace {
 
 const QString fileName = QStringLiteral("translation-history.json");
-const QString brokenMarker = QStringLiteral(".broken-");
 
 core::Expected<std::vector<TranslationRecord>> decodeHistory(const QByteArray& bytes)
 {
@@ -23,15 +22,6 @@ core::Expected<std::vector<TranslationRecord>> decodeHistory(const QByteArray& b
     if (!array)
         return core::unexpected(array.error());
     return core::decodeEach(*array, TranslationRecord::fromJson);
-}
-
-// The stem and ".extension" of the file name, as the broken names use them.
-std::pair<QString, QString> stemAndSuffix(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.suffix().isEmpty())
-        return {info.fileName(), QString()};
-    return {info.completeBaseName(), QLatin1Char('.') + info.suffix()};
 }
 
 } // namespace
@@ -140,10 +130,8 @@ void TranslationHistoryStore::clear()
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
         return;
-    const auto [stem, suffix] = stemAndSuffix(url_);
-    const QString prefix = stem + brokenMarker;
     for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.startsWith(prefix) && entry.endsWith(suffix))
+        if (core::isBrokenFileName(entry, info.fileName()))
             QFile::remove(folder.filePath(entry));
     }
     if (!QFileInfo::exists(url_))

@@ -126,6 +126,9 @@ TEST(Files, CreatesFoldersAndMovesFilesAsideUnderFreeNames)
     EXPECT_EQ(brokenFileName("settings.json", when, 3), "settings.broken-20240131-235958-3.json");
     EXPECT_EQ(brokenFileName("a.b.json", when, 2), "a.b.broken-20240131-235958-2.json");
     EXPECT_EQ(brokenFileName("plain", when, 1), "plain.broken-20240131-235958");
+    EXPECT_TRUE(isBrokenFileName(brokenFileName("a.b.json", when, 2), "a.b.json"));
+    EXPECT_FALSE(isBrokenFileName("a.b.json", "a.b.json"));
+    EXPECT_FALSE(isBrokenFileName("a.broken-20240131-235958.txt", "a.json"));
 
     const auto nameFor = [&](int n) { return brokenFileName("settings.json", when, n); };
     const QString path = QDir(folder).filePath("settings.json");
