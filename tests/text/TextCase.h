@@ -1,16 +1,12 @@
 #pragma once
 
+#include "support/QtPrinters.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failures: texts print as UTF-8, not as lists of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace parlo::test {
 

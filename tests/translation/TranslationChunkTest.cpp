@@ -1,4 +1,4 @@
-#include "Printing.h"
+#include "support/QtPrinters.h"
 
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
