@@ -142,7 +142,7 @@ QString activeText(const QString& text, const DictionaryPackLedger& ledger)
         return text;
     QHash<qsizetype, std::optional<QString>> deletions;
     for (const qsizetype id : disabled)
-        deletions.insert(id, std::nullopt);
+        deletions[id]; // an empty slot deletes the row
     return document.applyingRowEdits(deletions);
 }
 
