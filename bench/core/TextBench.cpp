@@ -108,19 +108,6 @@ void cachedGroupedAlternation800(benchmark::State& state)
 }
 BENCHMARK(cachedGroupedAlternation800)->Unit(benchmark::kMillisecond);
 
-void cachedRegexAlternation800(benchmark::State& state)
-{
-    const QStringList words = readings(800);
-    const QStringList branches = guardedBranches(words);
-    const QString text = textWithReadings(words);
-    RegexAlternation::compile(branches, RegexOption::CaseInsensitive); // warm the cache
-    for (auto _ : state) {
-        const auto alternation = RegexAlternation::compile(branches, RegexOption::CaseInsensitive);
-        benchmark::DoNotOptimize(alternation.allMatches(text));
-    }
-}
-BENCHMARK(cachedRegexAlternation800)->Unit(benchmark::kMillisecond);
-
 void compileAlternation4800(benchmark::State& state)
 {
     const QString pattern = groupedAlternation(readings(4800));

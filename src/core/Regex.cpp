@@ -381,50 +381,6 @@ QString Regex::replaceAll(const QString& text,
     return result;
 }
 
-RegexAlternation RegexAlternation::compile(const QStringList& branches, RegexOptions options)
-{
-    QString scan;
-    QString identify;
-    for (const QString& branch : branches) {
-        if (!scan.isEmpty()) {
-            scan += u'|';
-            identify += u'|';
-        }
-        scan += QStringLiteral("(?:") + branch + u')';
-        identify += u'(' + branch + u')';
-    }
-    if (branches.isEmpty()) {
-        // An empty alternation matches nothing; report it as such rather than
-        // compiling "" (which matches everywhere).
-        Regex invalid;
-        invalid.error_ = RegexError{QStringLiteral("empty alternation")};
-        return RegexAlternation(invalid, invalid, 0);
-    }
-    Regex scanRegex = Regex::compile(scan, options);
-    Regex identifyRegex = Regex::compile(identify, options);
-    if (identifyRegex.isValid() && identifyRegex.captureGroupCount() != branches.size()) {
-        // Groups inside branches would shift the numbers that name the branches.
-        identifyRegex = Regex();
-        identifyRegex.error_ = RegexError{QStringLiteral("capture group inside a branch")};
-    }
-    return RegexAlternation(std::move(scanRegex), std::move(identifyRegex), branches.size());
-}
-
-QList<AlternationMatch> RegexAlternation::allMatches(const QString& text) const
-{
-    QList<AlternationMatch> result;
-    if (!isValid())
-        return result;
-    for (const RegexMatch& match : scan_.allMatches(text)) {
-        // The grouped form takes the same first successful branch at this start.
-        const auto named = identify_.matchAt(text, match.start());
-        const int group = named ? named->firstCapturedGroup() : -1;
-        Q_ASSERT(!named || named->range() == match.range());
-        result.append(AlternationMatch{group > 0 ? qsizetype(group - 1) : -1, match.range()});
-    }
-    return result;
-}
-
 void Regex::clearCache()
 {
     cache().clear();

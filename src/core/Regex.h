@@ -79,9 +79,6 @@ private:
 // used dropped), so compiling the same pattern again is a hash lookup. All members
 // are const and thread-safe; each call uses its own matcher.
 //
-// For an alternation with one capture group per branch (hundreds of them), use
-// RegexAlternation below: it gives the same matches many times faster.
-//
 // Offsets: `from` / `offset` arguments and all reported ranges are UTF-16 offsets into
 // the whole text. Searching from an offset keeps the whole text in view: look-behind
 // sees what lies before `from`, and ^ matches there only at a real text (or, with
@@ -132,53 +129,12 @@ public:
     static qsizetype cachedPatternCount();
 
 private:
-    friend class RegexAlternation;
     Regex() = default;
 
     std::shared_ptr<const detail::CompiledRegex> compiled_;
     std::optional<RegexError> error_;
     QString pattern_;
     RegexOptions options_;
-};
-
-// Many alternatives searched as one, with the index of the alternative that
-// matched: the result of compiling "(b0)|(b1)|…" and taking the lowest capture group
-// that took part, without its cost. ICU copies every capture group on each
-// backtracking step, so a search with hundreds of groups runs some 50 times slower
-// than the same alternation without groups. This scans with "(?:b0)|(?:b1)|…" and
-// names the branch afterwards by one anchored match of the grouped form at each
-// match's start. Branches are complete patterns without capture groups (use (?:…))
-// and so without numbered back-references; a branch with a group, or an empty branch
-// list, gives an invalid alternation with an error. Thread-safe; both forms live in
-// the Regex cache.
-struct AlternationMatch {
-    qsizetype branch = -1; // index into the branch list
-    TextRange range;
-};
-
-class RegexAlternation {
-public:
-    static RegexAlternation compile(const QStringList& branches, RegexOptions options = {});
-
-    // False for an empty branch list or when the joined pattern does not compile.
-    bool isValid() const { return scan_.isValid() && identify_.isValid(); }
-    explicit operator bool() const { return isValid(); }
-    // Set when invalid (ICU offsets refer to the grouped form "(b0)|(b1)|…").
-    const std::optional<RegexError>& error() const { return identify_.error(); }
-    qsizetype branchCount() const { return branchCount_; }
-
-    // Every match, left to right, without overlap, as the grouped form would find it.
-    QList<AlternationMatch> allMatches(const QString& text) const;
-
-private:
-    RegexAlternation(Regex scan, Regex identify, qsizetype count)
-        : scan_(std::move(scan)), identify_(std::move(identify)), branchCount_(count)
-    {
-    }
-
-    Regex scan_;
-    Regex identify_;
-    qsizetype branchCount_ = 0;
 };
 
 } // namespace parlo::core

@@ -197,50 +197,6 @@ TEST(Regex, LargeAlternationCompilesAndMatches)
     EXPECT_EQ(matches[1].captured(), u"A.B+C"_qs);
 }
 
-TEST(RegexAlternation, NamesTheBranchTheGroupedFormWouldTake)
-{
-    const QString katakana = u"[\\u30A1-\\u30FA\\u30FC]"_qs;
-    QStringList branches;
-    for (const QString& reading : {u"ギットハブ"_qs, u"ギット"_qs, u"ハブ"_qs, u"a.b"_qs, u"ギット"_qs})
-        branches.append(u"(?<!"_qs + katakana + u")"_qs + Regex::escape(reading) + u"(?!"_qs
-                        + katakana + u")"_qs);
-    const auto alternation = RegexAlternation::compile(branches, RegexOption::CaseInsensitive);
-    ASSERT_TRUE(alternation.isValid());
-    EXPECT_EQ(alternation.branchCount(), 5);
-
-    const QString text = u"ギットハブとギット、ハブ。ギットハブー A.B axb"_qs;
-    QStringList grouped;
-    for (const QString& b : branches)
-        grouped.append(u"("_qs + b + u")"_qs);
-    const Regex reference = Regex::compile(grouped.join(u'|'), RegexOption::CaseInsensitive);
-    const QList<RegexMatch> expected = reference.allMatches(text);
-    const QList<AlternationMatch> matches = alternation.allMatches(text);
-    ASSERT_EQ(matches.size(), 4);
-    ASSERT_EQ(matches.size(), expected.size());
-    for (qsizetype i = 0; i < matches.size(); ++i) {
-        EXPECT_EQ(matches[i].range, expected[i].range());
-        EXPECT_EQ(matches[i].branch, expected[i].firstCapturedGroup() - 1);
-    }
-    EXPECT_EQ(matches[0].branch, 0);
-    EXPECT_EQ(matches[1].branch, 1); // the earlier of two equal branches
-    EXPECT_EQ(matches[2].branch, 2);
-    EXPECT_EQ(matches[3].branch, 3);
-}
-
-TEST(RegexAlternation, MisuseIsAnErrorValue)
-{
-    const auto empty = RegexAlternation::compile({});
-    EXPECT_FALSE(empty.isValid());
-    EXPECT_TRUE(empty.allMatches(u"abc"_qs).isEmpty());
-    EXPECT_TRUE(empty.error().has_value());
-
-    EXPECT_FALSE(RegexAlternation::compile({u"a(b)"_qs, u"c"_qs}).isValid());
-    EXPECT_TRUE(RegexAlternation::compile({u"a(?:b)"_qs, u"c"_qs}).isValid());
-    const auto broken = RegexAlternation::compile({u"a"_qs, u"[b"_qs});
-    EXPECT_FALSE(broken.isValid());
-    EXPECT_TRUE(broken.error()->code.startsWith(u"U_REGEX"_qs));
-}
-
 TEST(Regex, CacheReusesCompiledPatterns)
 {
     Regex::clearCache();
