@@ -1,0 +1,174 @@
+#include "correction/CandidateReranker.h"
+#include "correction/JapanesePunctuation.h"
+#include "correction/ReadingMatcher.h"
+#include "correction/ScreenSpelling.h"
+#include "vocabulary/Vocabulary.h"
+#include "vocabulary/VocabularyMatching.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+using namespace parlo;
+
+namespace {
+
+struct Syllable {
+    const char16_t* latin;
+    const char16_t* katakana;
+};
+
+constexpr Syllable kSyllables[] = {
+    {u"ka", u"カ"}, {u"ki", u"キ"}, {u"ku", u"ク"}, {u"ko", u"コ"}, {u"sa", u"サ"}, {u"shi", u"シ"},
+    {u"su", u"ス"}, {u"to", u"ト"}, {u"na", u"ナ"}, {u"ni", u"ニ"}, {u"ha", u"ハ"}, {u"fu", u"フ"},
+    {u"ma", u"マ"}, {u"mi", u"ミ"}, {u"ra", u"ラ"}, {u"ri", u"リ"}, {u"ro", u"ロ"}, {u"ga", u"ガ"},
+    {u"da", u"ダ"}, {u"bu", u"ブ"}, {u"po", u"ポ"}, {u"n", u"ン"},  {u"te", u"テ"}, {u"re", u"レ"},
+};
+
+struct Data {
+    QList<Vocabulary::Entry> entries;
+    QString transcript;
+    QList<QStringList> segments;
+    QString screen;
+};
+
+// 500 entries (a Latin-script term with one or two katakana readings); a transcript of
+// 1,000 characters with readings, near readings, Latin names and pauses; its
+// recogniser segments with alternatives; a 2,000-character screen text.
+Data makeData()
+{
+    QRandomGenerator random(5);
+    Data data;
+    for (int i = 0; i < 500; ++i) {
+        QString latin;
+        QString katakana;
+        const int length = 2 + random.bounded(4);
+        for (int k = 0; k < length; ++k) {
+            const Syllable& s = kSyllables[random.bounded(int(std::size(kSyllables)))];
+            latin += QString::fromUtf16(s.latin);
+            katakana += QString::fromUtf16(s.katakana);
+        }
+        latin[0] = latin[0].toUpper();
+        if (i % 4 == 0)
+            latin += u"Pro"_qs;
+        QStringList aliases{katakana};
+        if (i % 5 == 0)
+            aliases.append(katakana + u"ー"_qs);
+        data.entries.append({aliases, latin});
+    }
+
+    static const QStringList pieces = {u"今日は"_qs, u"会議で"_qs, u"資料を"_qs, u"確認します "_qs,
+                                       u"ですか "_qs, u"はい "_qs, u"けど "_qs, u"リポジトリの"_qs,
+                                       u"GitHub で "_qs, u"Notian を"_qs, u"送りました "_qs,
+                                       u"アカウント "_qs, u"Gitハブ "_qs, u"明日 "_qs};
+    while (data.transcript.size() < 1000) {
+        const int pick = random.bounded(10);
+        if (pick < 2) {
+            QString reading = data.entries[random.bounded(500)].aliases.first();
+            if (pick == 0)
+                reading[0] = QChar(char16_t(reading[0].unicode() + 1)); // a voiced variant
+            data.transcript += reading + u"を"_qs;
+        } else {
+            data.transcript += pieces[random.bounded(int(pieces.size()))];
+        }
+    }
+    data.transcript.truncate(1000);
+
+    for (qsizetype at = 0; at < data.transcript.size(); at += 5) {
+        const QString text = data.transcript.mid(at, 5);
+        QStringList segment{text};
+        if (random.bounded(3) == 0) {
+            segment.append(data.entries[random.bounded(500)].term);
+            segment.append(text + u"ね"_qs);
+        }
+        data.segments.append(segment);
+    }
+
+    static const QStringList screenWords = {u"GitHub"_qs, u"Notion"_qs, u"macOS"_qs, u"Figma"_qs,
+                                            u"Stripe"_qs, u"Codex"_qs, u"release"_qs, u"notes"_qs,
+                                            u"the"_qs, u"Pull"_qs, u"Request"_qs, u"VSCode"_qs};
+    while (data.screen.size() < 2000)
+        data.screen += screenWords[random.bounded(int(screenWords.size()))] + u' ';
+    data.screen.truncate(2000);
+    return data;
+}
+
+const Data& data()
+{
+    static const Data instance = makeData();
+    return instance;
+}
+
+QString correctionChain(const Data& d, const Vocabulary& vocabulary)
+{
+    QString text = CandidateReranker::rerank(d.segments, vocabulary.termsAndReadings(), d.screen).text;
+    text = applyVocabulary(text, vocabulary);
+    text = ReadingMatcher::apply(text, vocabulary.entries).text;
+    text = removeSpacesAroundJapanese(text);
+    text = ScreenSpelling::apply(text, d.screen, vocabulary.terms()).text;
+    return addJapanesePunctuation(text);
+}
+
+void BM_CorrectionChain(benchmark::State& state)
+{
+    const Data& d = data();
+    const Vocabulary vocabulary{d.entries, {}};
+    correctionChain(d, vocabulary); // tables, patterns and the prepared vocabulary are built once
+    for (auto _ : state)
+        benchmark::DoNotOptimize(correctionChain(d, vocabulary));
+}
+BENCHMARK(BM_CorrectionChain)->Unit(benchmark::kMillisecond);
+
+// A vocabulary seen for the first time: every call prepares it again (two
+// vocabularies take turns, so the one-slot caches always miss).
+void BM_CorrectionChainNewVocabulary(benchmark::State& state)
+{
+    const Data& d = data();
+    const Vocabulary first{d.entries, {}};
+    Vocabulary second = first;
+    second.entries.last().term += u"X"_qs;
+    bool useFirst = false;
+    for (auto _ : state) {
+        useFirst = !useFirst;
+        benchmark::DoNotOptimize(correctionChain(d, useFirst ? first : second));
+    }
+}
+BENCHMARK(BM_CorrectionChainNewVocabulary)->Unit(benchmark::kMillisecond);
+
+void BM_Rerank(benchmark::State& state)
+{
+    const Data& d = data();
+    const Vocabulary vocabulary{d.entries, {}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CandidateReranker::rerank(d.segments, vocabulary.termsAndReadings(), d.screen));
+}
+BENCHMARK(BM_Rerank)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadingMatcher(benchmark::State& state)
+{
+    const Data& d = data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadingMatcher::apply(d.transcript, d.entries));
+}
+BENCHMARK(BM_ReadingMatcher)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreenSpelling(benchmark::State& state)
+{
+    const Data& d = data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScreenSpelling::apply(d.transcript, d.screen, {}));
+}
+BENCHMARK(BM_ScreenSpelling)->Unit(benchmark::kMicrosecond);
+
+void BM_Punctuation(benchmark::State& state)
+{
+    const Data& d = data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(addJapanesePunctuation(removeSpacesAroundJapanese(d.transcript)));
+}
+BENCHMARK(BM_Punctuation)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,513 @@
+#include "correction/ReadingMatcher.h"
+
+#include "core/Characters.h"
+#include "core/Normalization.h"
+#include "core/Regex.h"
+#include "core/TextDistance.h"
+#include "correction/PhoneticKey.h"
+#include "correction/PreparedCache.h"
+#include "correction/TextCharacters.h"
+#include "correction/TextEdits.h"
+#include "correction/WordLists.h"
+
+#include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace parlo::ReadingMatcher {
+
+using namespace parlo::core;
+using TextEdits::Edit;
+
+namespace {
+
+const QString kKatakanaRunPattern = uR"([\u30A1-\u30FA\u30FC]+)"_qs;
+const QString kLatinTermPattern = uR"(^[A-Za-z][A-Za-z0-9 .+\-]*$)"_qs;
+const QString kLatinWordPattern =
+    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z][A-Za-z0-9]{4,}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
+const QString kMixedRunPattern = uR"((?<![A-Za-z0-9_./:@+\-])([A-Za-z][A-Za-z0-9]*)([ァ-ヺー]+))"_qs;
+
+constexpr char16_t kKatakanaFirst = 0x30A1;
+constexpr char16_t kKatakanaLast = 0x30FA;
+constexpr char16_t kProlongedSoundMark = 0x30FC;
+
+// Row number (1–16 in table order, 0 for none) of every katakana U+30A1–U+30FA.
+const std::array<quint8, kKatakanaLast - kKatakanaFirst + 1>& rowTable()
+{
+    static const auto table = [] {
+        std::array<quint8, kKatakanaLast - kKatakanaFirst + 1> rows{};
+        quint8 number = 0;
+        for (const KanaRow& row : kanaRows()) {
+            ++number;
+            for (const QChar c : row.characters)
+                rows[c.unicode() - kKatakanaFirst] = number;
+        }
+        return rows;
+    }();
+    return table;
+}
+
+char16_t devoiced(char16_t row)
+{
+    for (const auto& [voiced, unvoiced] : devoicedRows()) {
+        if (voiced == row)
+            return unvoiced;
+    }
+    return row;
+}
+
+// Whether units of two rows are similar: the same row after devoicing, or v against b.
+const std::array<std::array<bool, 17>, 17>& similarRows()
+{
+    static const auto table = [] {
+        std::array<std::array<bool, 17>, 17> similar{};
+        const auto rows = kanaRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (size_t j = 0; j < rows.size(); ++j) {
+                const char16_t a = rows[i].row;
+                const char16_t b = rows[j].row;
+                similar[i + 1][j + 1] = devoiced(a) == devoiced(b) || (a == u'v' && b == u'b')
+                    || (a == u'b' && b == u'v');
+            }
+        }
+        return similar;
+    }();
+    return table;
+}
+
+// A unit with what similarity looks at: its first character and that one's row.
+struct Unit {
+    QString text;
+    QString first;
+    quint8 row = 0;
+};
+
+Unit makeUnit(const QString& text)
+{
+    Unit unit{text, {}, 0};
+    const bool plain = text.size() < 2
+        || (text[1].unicode() >= kKatakanaFirst && text[1].unicode() <= kKatakanaLast);
+    unit.first = plain ? text.first(qMin<qsizetype>(1, text.size()))
+                       : TextCharacters::firstCharacter(text).toString();
+    if (unit.first.size() == 1) {
+        const char16_t c = unit.first[0].unicode();
+        if (c >= kKatakanaFirst && c <= kKatakanaLast)
+            unit.row = rowTable()[c - kKatakanaFirst];
+    }
+    return unit;
+}
+
+std::vector<Unit> makeUnits(const QStringList& texts)
+{
+    std::vector<Unit> result;
+    result.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        result.push_back(makeUnit(text));
+    return result;
+}
+
+bool similar(const Unit& a, const Unit& b)
+{
+    if (a.row && b.row)
+        return similarRows()[a.row][b.row];
+    return a.first == b.first;
+}
+
+double distance(std::span<const Unit> a, std::span<const Unit> b)
+{
+    QVarLengthArray<double, 64> row(qsizetype(b.size()) + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = double(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        double diagonal = row[0];
+        row[0] = double(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const Unit& x = a[i - 1];
+            const Unit& y = b[j - 1];
+            const double substitution = x.text == y.text ? 0 : similar(x, y) ? 0.5 : 1.5;
+            const double above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + substitution});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// ASCII text without CR LF: one UTF-16 unit per character.
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })
+        && !text.contains(u"\r\n");
+}
+
+struct Prepared {
+    std::vector<Unit> units;
+    std::vector<Unit> normalized;
+    QString term;
+};
+
+QList<Prepared> prepare(const QList<Reading>& readings)
+{
+    QList<Prepared> result;
+    result.reserve(readings.size());
+    for (const Reading& reading : readings)
+        result.append({makeUnits(reading.units), makeUnits(reading.normalized), reading.term});
+    return result;
+}
+
+double tolerance(qsizetype longer)
+{
+    if (longer < 3)
+        return 0;
+    if (longer == 3)
+        return 0.5;
+    if (longer <= 5)
+        return 1;
+    if (longer <= 9)
+        return 2;
+    return 3;
+}
+
+std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>& readings)
+{
+    const QStringList runTexts = units(run);
+    if (runTexts.size() < 2)
+        return std::nullopt;
+    const std::vector<Unit> runUnits = makeUnits(runTexts);
+    const std::vector<Unit> runNormalized = makeUnits(normalizedUnits(runTexts));
+    const qsizetype count = qsizetype(runUnits.size());
+    // before[i]: the number of units other than ー before unit i, which maps a window
+    // of units onto a window of normalized units.
+    std::vector<qsizetype> before(size_t(count) + 1, 0);
+    for (qsizetype i = 0; i < count; ++i)
+        before[size_t(i) + 1] = before[size_t(i)] + (runTexts[i] == u"ー" ? 0 : 1);
+
+    bool found = false;
+    bool ambiguous = false;
+    double bestDistance = 0;
+    qsizetype bestStart = 0;
+    qsizetype bestLength = 0;
+    QString bestTerm;
+
+    for (const Prepared& reading : readings) {
+        const qsizetype target = qsizetype(reading.normalized.size());
+        if (target < 2)
+            continue;
+        const auto consider = [&](qsizetype start, qsizetype length) {
+            if (!similar(runUnits[size_t(start)], reading.units.front()))
+                return;
+            const std::span<const Unit> window(runNormalized.data() + before[size_t(start)],
+                                               size_t(before[size_t(start + length)] - before[size_t(start)]));
+            const qsizetype n = qsizetype(window.size());
+            const double allowed = tolerance(std::max(n, target));
+            if (qAbs(n - target) > qsizetype(std::floor(allowed)))
+                return;
+            const bool equal = std::equal(window.begin(), window.end(), reading.normalized.begin(),
+                                          reading.normalized.end(),
+                                          [](const Unit& a, const Unit& b) { return a.text == b.text; });
+            const double d = equal ? 0 : distance(window, reading.normalized);
+            if (d > allowed)
+                return;
+            if (!found || d < bestDistance) {
+                found = true;
+                ambiguous = false;
+                bestDistance = d;
+                bestStart = start;
+                bestLength = length;
+                bestTerm = reading.term;
+            } else if (d == bestDistance && reading.term != bestTerm) {
+                ambiguous = true;
+            }
+        };
+
+        const qsizetype w = qsizetype(reading.units.size());
+        if (w + 2 < count) {
+            if (target < 4)
+                continue;
+            for (const qsizetype length : {std::max<qsizetype>(w, 3) - 1, w, w + 1}) {
+                for (qsizetype start = 0; start + length <= count; ++start)
+                    consider(start, length);
+            }
+        } else {
+            consider(0, count);
+        }
+    }
+    if (!found || ambiguous)
+        return std::nullopt;
+    return Match{runTexts.sliced(bestStart, bestLength).join(QString()), bestTerm};
+}
+
+qsizetype characterCount(QStringView text)
+{
+    return TextCharacters::count(text);
+}
+
+struct LatinTerm {
+    QString term;
+    QString lower;
+    qsizetype length = 0; // characters
+    QString key;
+    qsizetype keyLength = 0;
+};
+
+void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
+                     const QSet<QString>& registered, QList<Edit>& edits)
+{
+    for (const RegexMatch& run : Regex::compile(kKatakanaRunPattern).allMatches(text)) {
+        const QString runText = run.captured();
+        if (registered.contains(runText))
+            continue;
+        if (const auto match = bestPreparedMatch(runText, prepared)) {
+            edits.append({run.start() + runText.indexOf(match->text), match->text.size(),
+                          match->text, match->term});
+        }
+    }
+}
+
+// Whether one substitution, insertion or deletion turns `x` into `y` (edit distance
+// exactly 1), without the full table; `x` is not the shorter one.
+template<class Sequence>
+bool differsByOneEdit(const Sequence& x, const Sequence& y)
+{
+    if (x.size() - y.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < y.size() && x[i] == y[i])
+        ++i;
+    if (x.size() == y.size())
+        return i < x.size() && std::equal(x.begin() + i + 1, x.end(), y.begin() + i + 1);
+    return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
+}
+
+bool isOneEditAway(QStringView a, QStringView b)
+{
+    if (a.size() < b.size())
+        std::swap(a, b);
+    if (isAscii(a) && isAscii(b))
+        return differsByOneEdit(a, b);
+    const QList<QStringView> x = TextCharacters::characters(a);
+    const QList<QStringView> y = TextCharacters::characters(b);
+    return x.size() >= y.size() ? differsByOneEdit(x, y) : differsByOneEdit(y, x);
+}
+
+void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<Edit>& edits)
+{
+    for (const RegexMatch& hit : Regex::compile(kLatinWordPattern).allMatches(text)) {
+        const QString word = hit.captured();
+        const qsizetype length = characterCount(word);
+        if (length < 6)
+            continue;
+        const QString lower = Characters::lowercased(word);
+        const LatinTerm* candidate = nullptr;
+        int candidates = 0;
+        bool equalTerm = false;
+        for (const LatinTerm& term : terms) {
+            if (term.lower == lower) {
+                equalTerm = true;
+                break;
+            }
+            if (qAbs(term.length - length) <= 1 && isOneEditAway(lower, term.lower)) {
+                candidate = &term;
+                ++candidates;
+            }
+        }
+        if (!equalTerm && candidates == 1 && !isProtectedWord(word, candidate->term))
+            edits.append({hit.start(), hit.length(), word, candidate->term});
+    }
+}
+
+void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
+                  const QSet<QString>& registered, QList<Edit>& edits)
+{
+    for (const RegexMatch& hit : Regex::compile(kMixedRunPattern).allMatches(text)) {
+        const QString whole = hit.captured();
+        const QString latin = hit.captured(1);
+        const QString katakana = hit.captured(2);
+        if (registered.contains(whole) || characterCount(latin) < 3 || characterCount(katakana) < 2
+            || commonEnglishWords().contains(Characters::lowercased(latin)))
+            continue;
+        const QString runKey = simplifyEnglishSpelling(latin)
+            + phoneticKey(PhoneticKey::romanizedKatakana(katakana));
+        const qsizetype runKeyLength = characterCount(runKey);
+        if (runKeyLength < 4)
+            continue;
+        const LatinTerm* accepted = nullptr;
+        int count = 0;
+        for (const LatinTerm& term : terms) {
+            if (qAbs(term.keyLength - runKeyLength) > 1)
+                continue;
+            if (phoneticDistance(runKey, term.key) <= (term.keyLength <= 3 ? 0 : 1)) {
+                accepted = &term;
+                ++count;
+            }
+        }
+        if (count == 1)
+            edits.append({hit.start(), hit.length(), whole, accepted->term});
+    }
+}
+
+// Everything matching needs from the vocabulary, built once per vocabulary.
+struct PreparedVocabulary {
+    QList<Prepared> readings;
+    QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
+    QSet<QString> registered;    // every term and alias as stored
+};
+
+PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
+{
+    PreparedVocabulary vocabulary;
+    vocabulary.readings = prepare(readings(entries));
+    const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
+    for (const Vocabulary::Entry& entry : entries) {
+        vocabulary.registered.insert(entry.term);
+        for (const QString& alias : entry.aliases)
+            vocabulary.registered.insert(alias);
+        const QString& term = entry.term;
+        if (latinTermPattern.hasMatch(term) && TextCharacters::containsUppercase(term)
+            && characterCount(term) > 5
+            && std::none_of(vocabulary.latinTerms.begin(), vocabulary.latinTerms.end(),
+                            [&](const LatinTerm& known) { return known.term == term; })) {
+            const QString key = simplifyEnglishSpelling(term);
+            vocabulary.latinTerms.append({term, Characters::lowercased(term), characterCount(term),
+                                          key, characterCount(key)});
+        }
+    }
+    return vocabulary;
+}
+
+} // namespace
+
+QStringList units(const QString& text)
+{
+    QStringList result;
+    // Kana without marks needs no normalisation and is one unit of UTF-16 per character.
+    const bool plainKana = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3041 && u <= 0x3096) || (u >= kKatakanaFirst && u <= kKatakanaLast)
+            || u == kProlongedSoundMark;
+    });
+    QString kana = plainKana ? text : Normalization::nfkc(text);
+    for (QChar& c : kana) {
+        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096)
+            c = QChar(char16_t(c.unicode() + 0x60));
+    }
+    const auto add = [&](QStringView character) {
+        const char16_t first = character.front().unicode();
+        if ((first < kKatakanaFirst || first > kKatakanaLast) && character != u"ー")
+            return false;
+        if (WordLists::contains(smallKana(), character) && !result.isEmpty())
+            result.last() += character;
+        else
+            result.append(character.toString());
+        return true;
+    };
+    if (plainKana) {
+        for (qsizetype i = 0; i < kana.size(); ++i) {
+            if (!add(QStringView(kana).sliced(i, 1)))
+                return {};
+        }
+    } else {
+        for (const QStringView character : TextCharacters::characters(kana)) {
+            if (!add(character))
+                return {};
+        }
+    }
+    return result;
+}
+
+QStringList normalizedUnits(const QStringList& units)
+{
+    QStringList result;
+    result.reserve(units.size());
+    for (const QString& unit : units) {
+        if (unit == u"ー")
+            continue;
+        QString normalized = unit;
+        normalized.replace(u'ヂ', u'ジ').replace(u'ヅ', u'ズ').replace(u'ヲ', u'オ');
+        result.append(normalized);
+    }
+    return result;
+}
+
+QList<Reading> readings(const QList<Vocabulary::Entry>& entries)
+{
+    QList<Reading> result;
+    for (const Vocabulary::Entry& entry : entries) {
+        QStringList spellings = entry.aliases;
+        spellings.append(entry.term);
+        for (const QString& spelling : spellings) {
+            const QStringList found = units(spelling);
+            if (!found.isEmpty())
+                result.append({found, normalizedUnits(found), entry.term});
+        }
+    }
+    return result;
+}
+
+bool unitsSimilar(const QString& a, const QString& b)
+{
+    return similar(makeUnit(a), makeUnit(b));
+}
+
+double unitDistance(const QStringList& a, const QStringList& b)
+{
+    return distance(makeUnits(a), makeUnits(b));
+}
+
+qsizetype editDistance(QStringView a, QStringView b)
+{
+    if (isAscii(a) && isAscii(b)) // one unit per character
+        return TextDistance::editDistance(std::span<const QChar>(a.begin(), a.end()),
+                                          std::span<const QChar>(b.begin(), b.end()));
+    const QList<QStringView> x = TextCharacters::characters(a);
+    const QList<QStringView> y = TextCharacters::characters(b);
+    return TextDistance::editDistance(std::span<const QStringView>(x), std::span<const QStringView>(y));
+}
+
+std::optional<Match> bestMatch(const QString& run, const QList<Reading>& readings)
+{
+    return bestPreparedMatch(run, prepare(readings));
+}
+
+bool isProtectedWord(const QString& word, const QString& term)
+{
+    const QString lower = Characters::lowercased(word);
+    if (lower == word || commonEnglishWords().contains(lower))
+        return true;
+    const QString lowerTerm = Characters::lowercased(term);
+    if (!lower.startsWith(lowerTerm))
+        return false;
+    const QStringView rest = QStringView(lower).sliced(lowerTerm.size());
+    return rest == u"s" || rest == u"d"
+        || std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
+{
+    static PreparedCache<QList<Vocabulary::Entry>, PreparedVocabulary> cache;
+    const std::shared_ptr<const PreparedVocabulary> vocabulary = cache.get(entries, prepareVocabulary);
+    if (vocabulary->readings.isEmpty() && vocabulary->latinTerms.isEmpty())
+        return {text, {}};
+
+    QList<Edit> edits;
+    if (!vocabulary->readings.isEmpty())
+        addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
+    if (!vocabulary->latinTerms.isEmpty()) {
+        addNearMissWords(text, vocabulary->latinTerms, edits);
+        addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
+    }
+
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.start < b.start; });
+    const QList<Edit> kept = TextEdits::keepNonOverlapping(edits);
+    Result result{TextEdits::applied(text, kept), {}};
+    for (const Edit& edit : kept)
+        result.changes.append({edit.original, edit.replacement});
+    return result;
+}
+
+} // namespace parlo::ReadingMatcher

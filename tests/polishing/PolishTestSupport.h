@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Task.h"
+#include "platform/FakeLanguageModel.h"
+#include "support/Async.h"
+#include "polishing/LanguageModelRequests.h"
+#include "polishing/TextPolisher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace parlo {
+
+// Readable failure messages for PolishResult comparisons.
+inline void PrintTo(const PolishResult& result, std::ostream* out)
+{
+    *out << "{\"" << result.text.toStdString() << "\", usedAI " << result.usedAI << ", \""
+         << result.note.toStdString() << "\", marked " << result.markedWithoutModel << "}";
+}
+
+namespace test {
+
+// A scripted model behind the request service, on a clock where 12 s take 12 ms.
+class FakeModelTest : public testing::Test {
+protected:
+    core::ScopedTimeScale fast{0.001};
+    std::shared_ptr<platform::FakeLanguageModel> model = std::make_shared<platform::FakeLanguageModel>();
+    std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
+};
+
+// The result of a spawned task, running the event loop until it has one.
+template<typename T>
+T resultOf(const core::TaskHandle<T>& task)
+{
+    return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
+}
+
+} // namespace test
+} // namespace parlo

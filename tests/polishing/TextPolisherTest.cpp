@@ -1,0 +1,278 @@
+#include "PolishTestSupport.h"
+#include "core/Graphemes.h"
+#include "core/Sleep.h"
+#include "correction/JapanesePunctuation.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using platform::FakeLanguageModel;
+using platform::LanguageModelError;
+using Response = FakeLanguageModel::Response;
+
+namespace {
+
+// A transcript the short-sentence rule leaves to the model.
+const QString spoken = u"明日の会議は10時からです資料を準備してください"_qs;
+const QString punctuated = u"明日の会議は10時からです。資料を準備してください。"_qs;
+
+class Polisher : public test::FakeModelTest {
+protected:
+    std::unique_ptr<TextPolisher> polisher = std::make_unique<TextPolisher>(requests);
+
+    PolishResult polish(const QString& text, PolishStyle style = PolishStyle::email, PolishContext context = {},
+                        bool usesModel = true)
+    {
+        return test::run(polisher->polish(text, style, std::move(context), usesModel));
+    }
+
+    core::TaskHandle<PolishResult> start(const QString& text, PolishStyle style = PolishStyle::email,
+                                         core::CancelToken caller = {})
+    {
+        return core::spawn([this, text, style, caller]() -> QCoro::Task<PolishResult> {
+            co_return co_await polisher->polish(text, style, {}, true, caller);
+        });
+    }
+
+    static void wait(double seconds) { test::run(core::sleepFor(core::seconds(seconds))); }
+    // Lets the event loop run until the model has received `count` requests.
+    void waitForRequests(size_t count)
+    {
+        for (int turn = 0; turn < 1000 && model->requests().size() < count; ++turn)
+            wait(0.01);
+        ASSERT_EQ(model->requests().size(), count);
+    }
+    static PolishResult result(const core::TaskHandle<PolishResult>& task) { return test::resultOf(task); }
+};
+
+TEST_F(Polisher, ModelOutcomes)
+{
+    struct Row {
+        PolishStyle style;
+        Response response;
+        PolishResult expected;
+    };
+    const Row rows[] = {
+        {PolishStyle::clean, Response::answer(punctuated),
+         {punctuated, true, u"端末内AIで「自然な文章」に整えました"_qs, false}},
+        {PolishStyle::email, Response::answer(u"\n"_qs + spoken + u"  "_qs),
+         {spoken, true, u"端末内AIで確認しました（変更なし）"_qs, false}},
+        {PolishStyle::bullets, Response::answer(u"明日の会議は11時からです。"_qs),
+         {spoken, false, u"AI結果を採用しませんでした（数値の変更を検出しました）。認識文を保持しています"_qs, false}},
+        {PolishStyle::email, Response::failure({LanguageModelError::Kind::concurrentRequests, {}}),
+         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（モデルが使用中です）"_qs, false}},
+        {PolishStyle::email, Response::failure({LanguageModelError::Kind::processing, {}}),
+         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（処理エラー）"_qs, false}},
+        {PolishStyle::email, Response::answer(punctuated, core::seconds(20)),
+         {spoken, false, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs, false}},
+    };
+    for (const Row& row : rows) {
+        model->queue(row.response);
+        EXPECT_EQ(polish(spoken, row.style), row.expected) << row.expected.note.toStdString();
+        EXPECT_FALSE(polisher->active());
+    }
+    EXPECT_EQ(model->requests().size(), std::size(rows));
+}
+
+TEST_F(Polisher, RequestCarriesStyleInstructionsAndTheSelfCorrectedTranscript)
+{
+    PolishContext context;
+    context.dictionaryTerms = {u"Parlo"_qs};
+    test::run(polisher->polish(u"えーと、3時じゃなくて4時に集合します資料も持ってきて"_qs, PolishStyle::bullets, context, true));
+    ASSERT_EQ(model->requests().size(), 1u);
+    EXPECT_EQ(model->requests()[0].instructions, TextPolisher::instructions(PolishStyle::bullets));
+    EXPECT_EQ(model->requests()[0].prompt,
+              TextPolisher::makePrompt(u"4時に集合します資料も持ってきて"_qs, context, {}));
+}
+
+TEST_F(Polisher, TimeOutDoesNotWaitForAModelThatIgnoresCancellation)
+{
+    model->queue(Response::silence().ignoringCancellation());
+    const auto began = core::Clock::now();
+    const PolishResult timedOut = polish(spoken);
+    const auto waited = core::Clock::now() - began;
+    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs);
+    EXPECT_GE(waited, core::seconds(12));
+    EXPECT_EQ(model->runningStreams(), 1); // still going: the call returned without it
+}
+
+TEST_F(Polisher, LateAnswerIsDropped)
+{
+    // Clean style: the rules punctuated the fallback, so the note says so.
+    model->queue(Response::answer(punctuated, core::seconds(20)).ignoringCancellation());
+    QStringList partials;
+    polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
+    const PolishResult timedOut = polish(spoken, PolishStyle::clean);
+    EXPECT_FALSE(timedOut.usedAI);
+    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文に句読点だけ付けました"_qs);
+    EXPECT_EQ(timedOut.text, TextPolisher::removeFillers(removeSpacesAroundJapanese(addJapanesePunctuation(spoken))));
+
+    while (model->runningStreams() > 0) // the answer arrives and finds the run gone
+        wait(1);
+    EXPECT_TRUE(partials.isEmpty());
+    EXPECT_FALSE(polisher->active());
+}
+
+TEST_F(Polisher, SecondPolishEndsTheFirst)
+{
+    model->queue(Response::silence());
+    model->queue(Response::answer(punctuated));
+    PolishContext context;
+    context.screenText = u"Open GitHub now"_qs;
+    auto first = core::spawn([this, context]() -> QCoro::Task<PolishResult> {
+        co_return co_await polisher->polish(u"githubの"_qs + spoken, PolishStyle::email, context, true);
+    });
+    waitForRequests(1);
+    ASSERT_TRUE(polisher->active());
+    const PolishResult second = polish(spoken, PolishStyle::clean);
+    // The first caller gets its fallback (screen spelling kept) without a screen note.
+    EXPECT_EQ(result(first), (PolishResult{u"GitHubの"_qs + spoken, false, u"整文を中止しました"_qs, false}));
+    EXPECT_TRUE(second.usedAI);
+    EXPECT_EQ(model->cancelledStreams(), 1);
+}
+
+TEST_F(Polisher, CancelAndCallerCancellation)
+{
+    model->setDefaultResponse(Response::silence().ignoringCancellation());
+    const PolishResult cancelled{spoken, false, u"整文を中止しました"_qs, false};
+
+    auto byCancel = start(spoken);
+    waitForRequests(1);
+    polisher->cancel();
+    EXPECT_EQ(result(byCancel), cancelled);
+    polisher->cancel(); // nothing active: nothing happens
+
+    core::CancellationSource caller;
+    auto byCaller = start(spoken, PolishStyle::email, caller.token());
+    waitForRequests(2);
+    caller.cancel();
+    EXPECT_EQ(result(byCaller), cancelled);
+    EXPECT_FALSE(polisher->active());
+
+    // A caller cancelled before the call gets the transcript back untouched.
+    core::CancellationSource already;
+    already.cancel();
+    EXPECT_EQ(result(start(u"えーと、"_qs + spoken, PolishStyle::email, already.token())),
+              (PolishResult{u"えーと、"_qs + spoken, false, u"整文を中止しました"_qs, false}));
+}
+
+TEST_F(Polisher, DestroyedPolisherReleasesItsCaller)
+{
+    model->queue(Response::silence().ignoringCancellation());
+    auto pending = start(spoken);
+    waitForRequests(1);
+    polisher.reset();
+    EXPECT_EQ(result(pending).note, u"整文を中止しました"_qs);
+    wait(15); // the time-out task finds the polisher gone
+}
+
+TEST_F(Polisher, LengthLimitIsOneThousandCharacters)
+{
+    // Counted tokens leave room for a long transcript (the byte estimate would not).
+    model->setTokenCounting(4096, [](const QString& text) -> TokenCountResult { return text.size() / 4; });
+    const QString thousand = QString(u'語').repeated(995) + u"githu"_qs;
+    ASSERT_EQ(core::Graphemes::count(thousand), 1000);
+    model->setDefaultResponse(Response::answer(thousand));
+    EXPECT_TRUE(polish(thousand).usedAI);
+    EXPECT_EQ(model->requests().size(), 1u);
+
+    PolishContext context;
+    context.screenText = u"Open GitHub now"_qs;
+    // 1001 characters; without the space it is short enough for screen spellings.
+    const QString over = u"github の"_qs + QString(u'語').repeated(993);
+    ASSERT_EQ(core::Graphemes::count(over), 1001);
+    const PolishResult skipped = polish(over, PolishStyle::email, context);
+    EXPECT_EQ(skipped, (PolishResult{u"GitHubの"_qs + QString(u'語').repeated(993), false,
+                                     u"1,000文字を超えたためAI整文を省略しました。全文を保持しています"_qs, false}));
+    EXPECT_EQ(model->requests().size(), 1u);
+}
+
+TEST_F(Polisher, PathsThatSkipTheModel)
+{
+    PolishContext screen;
+    screen.screenText = u"Open GitHub now"_qs;
+
+    EXPECT_EQ(polish(u"github と github を開く"_qs, PolishStyle::verbatim, screen),
+              (PolishResult{u"GitHubとGitHubを開く"_qs, false, u"画面の表記を2件反映しました。そのまま入力します"_qs, false}));
+    EXPECT_EQ(polish(u"えーと、 はい"_qs, PolishStyle::verbatim).note, u"認識したまま入力します"_qs);
+
+    EXPECT_EQ(polish(u"えーと、"_qs), (PolishResult{u"えーと、"_qs, false, u"整える文章がありません"_qs, false}));
+    EXPECT_EQ(polish(u""_qs).note, u"整える文章がありません"_qs);
+
+    const PolishResult rulesOnly = polish(u"github を開く"_qs + spoken, PolishStyle::clean, screen, false);
+    EXPECT_TRUE(rulesOnly.markedWithoutModel);
+    EXPECT_FALSE(rulesOnly.usedAI);
+    EXPECT_EQ(rulesOnly.note,
+              u"画面の表記を1件反映しました。端末内AIを使わずに句読点だけ整えました（AIでの整文は設定でオンにできます）"_qs);
+
+    EXPECT_EQ(polish(u"わかりました"_qs, PolishStyle::clean),
+              (PolishResult{u"わかりました。"_qs, false, u"短い文のため、端末内AIを使わずに文末の「。」だけ整えました"_qs, true}));
+
+    // The note names why the polisher's own model is unavailable.
+    model->setStatus({platform::LanguageModelStatus::Availability::appleIntelligenceNotEnabled, {}});
+    EXPECT_EQ(polish(u"えーと、"_qs + spoken, PolishStyle::clean),
+              (PolishResult{spoken, false,
+                            u"簡易整形のみ：AI整文にはシステム設定でApple Intelligenceを有効にする必要があります"_qs, false}));
+    EXPECT_TRUE(model->requests().empty());
+}
+
+TEST_F(Polisher, PartialTextIsWidthMatchedAndOnlyFromTheCurrentRun)
+{
+    const QString transcript = u"iPhone15の発売日は9月です確認してください"_qs;
+    // The first run keeps streaming after it was ended; its text must not show as the
+    // second run's preview.
+    // Slower time: the old stream's text must land while the new run is going.
+    core::ScopedTimeScale slower{0.02};
+    model->queue(Response::streamed({{core::seconds(4), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
+    model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_qs},
+                                     {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_qs}}));
+    QStringList partials;
+    polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
+    auto first = start(transcript);
+    waitForRequests(1);
+    const PolishResult second = polish(transcript);
+    EXPECT_EQ(result(first).note, u"整文を中止しました"_qs);
+    EXPECT_TRUE(second.usedAI);
+    EXPECT_EQ(partials.join(u'|'), u"iPhone15の|iPhone15の発売日は9月です。確認してください。"_qs);
+    EXPECT_EQ(model->runningStreams(), 0); // the old stream did run on meanwhile
+}
+
+TEST_F(Polisher, PrewarmUsesTheStyleInstructions)
+{
+    polisher->prewarm(PolishStyle::verbatim);
+    EXPECT_TRUE(model->sessions().empty());
+    polisher->prewarm(PolishStyle::email);
+    ASSERT_EQ(model->sessions().size(), 1u);
+    EXPECT_EQ(model->sessions()[0].instructions, TextPolisher::instructions(PolishStyle::email));
+    polish(spoken, PolishStyle::email);
+    EXPECT_EQ(model->requests().at(0).session, 0); // the prewarmed session served it
+
+    model->setAvailable(false);
+    polisher->prewarm(PolishStyle::clean);
+    EXPECT_EQ(model->sessions().size(), 1u);
+}
+
+TEST(PolisherStatus, AvailabilityTexts)
+{
+    using A = platform::LanguageModelStatus::Availability;
+    const std::pair<A, const char16_t*> texts[] = {
+        {A::available, u"端末内AIを利用できます（AI処理のAPI料金なし）"},
+        {A::deviceNotEligible, u"このMacでは端末内AIを利用できません。簡易整形を使います"},
+        {A::appleIntelligenceNotEnabled, u"AI整文にはシステム設定でApple Intelligenceを有効にする必要があります"},
+        {A::modelNotReady, u"Apple Intelligenceのモデル準備中です。準備が整うまでは簡易整形を使います"},
+        {A::unavailable, u"端末内AIを利用できません。簡易整形を使います"},
+    };
+    for (const auto& [availability, text] : texts)
+        EXPECT_EQ(TextPolisher::availabilityStatus({availability, {}}), QString::fromUtf16(text));
+    // This platform has no on-device model.
+    EXPECT_EQ(TextPolisher::availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
+}
+
+TEST(PolisherStatus, SystemPolisherFallsBackToRules)
+{
+    TextPolisher polisher;
+    const PolishResult result = test::run(polisher.polish(u"えーと、"_qs + spoken, PolishStyle::email, {}, true));
+    EXPECT_EQ(result, (PolishResult{spoken, false, u"簡易整形のみ：端末内AIを利用できません。簡易整形を使います"_qs, false}));
+}
+
+} // namespace
