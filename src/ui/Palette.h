@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ColorSchemeProbe.h"
+
+#include <QColor>
+#include <QPalette>
+
+class QWidget;
+
+// The named colours every screen draws with. Each has a light and a dark variant; a
+// widget picks the variant of the palette it is drawn with, so switching the
+// application palette repaints every screen in the other look without rebuilding it.
+namespace parlo::ui {
+
+using platform::ColorScheme;
+
+enum class PaletteColor {
+    canvas, // windows and screens; non-prominent toolbar buttons
+    panel, // side panes and settings pages; the correction card
+    field, // cards and text areas
+    text, // primary text
+    secondaryText, // captions, hints, row details, placeholders
+    accent, // accent; prominent toolbar buttons; insertion point
+    prominent, // tint of prominent and suggested-action buttons
+    hairline, // borders and dividers
+    warning, // warnings and attention marks
+    onAccent, // labels drawn on the accent
+    selection, // selected text (translucent)
+};
+
+QColor paletteColor(PaletteColor color, ColorScheme scheme);
+
+// The scheme a Qt palette was made for: dark when its window colour is dark, light
+// otherwise (so an unknown palette draws the light variants).
+ColorScheme schemeOf(const QPalette& palette);
+// A named colour in the look `widget` is drawn with.
+QColor paletteColor(PaletteColor color, const QWidget& widget);
+
+// The Qt palette of a scheme: window, base, text, button, highlight and the other
+// standard roles filled from the named colours.
+QPalette qtPalette(ColorScheme scheme);
+
+} // namespace parlo::ui

@@ -1,0 +1,65 @@
+#include "ui/ParloRow.h"
+
+#include "ui/DesignMetrics.h"
+#include "ui/Palette.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace parlo::ui {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+ParloRow::ParloRow(const QString& title, const QString& detail, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , title_(plainLabel(title, systemFont(RowMetrics::titleSize, QFont::Medium), this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(RowMetrics::spacing);
+
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(RowMetrics::labelSpacing);
+    labels->addWidget(title_);
+    if (!detail.isEmpty()) {
+        detail_ = plainLabel(detail, systemFont(RowMetrics::detailSize), this);
+        detail_->setWordWrap(true);
+        labels->addWidget(detail_);
+    }
+    row->addLayout(labels, 1);
+    if (content)
+        row->addWidget(content, 0, Qt::AlignVCenter);
+
+    setMinimumHeight(RowMetrics::minimumHeight);
+    applyColours();
+}
+
+void ParloRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+    QWidget::changeEvent(event);
+}
+
+void ParloRow::applyColours()
+{
+    if (!detail_)
+        return;
+    QPalette palette = detail_->palette();
+    palette.setColor(QPalette::WindowText, paletteColor(PaletteColor::secondaryText, *this));
+    detail_->setPalette(palette);
+}
+
+} // namespace parlo::ui

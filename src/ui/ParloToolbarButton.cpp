@@ -1,0 +1,55 @@
+#include "ui/ParloToolbarButton.h"
+
+#include "ui/DesignMetrics.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace parlo::ui {
+
+ParloToolbarButton::ParloToolbarButton(const QString& text, bool prominent, QWidget* parent)
+    : QPushButton(text, parent)
+    , prominent_(prominent)
+{
+    setFont(systemFont(ToolbarButtonMetrics::fontSize, QFont::Medium));
+    setFixedHeight(ToolbarButtonMetrics::height);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Clicks do not take the focus, so the focus ring shows only for keyboard use.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+qreal ParloToolbarButton::drawingOpacity() const
+{
+    // isEnabled() already answers for disabled ancestors.
+    return toolbarButtonOpacity(isEnabled(), isDown());
+}
+
+QSize ParloToolbarButton::sizeHint() const
+{
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    return {textWidth + 2 * ToolbarButtonMetrics::horizontalPadding, ToolbarButtonMetrics::height};
+}
+
+void ParloToolbarButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(drawingOpacity());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), ToolbarButtonMetrics::cornerRadius, ToolbarButtonMetrics::cornerRadius);
+    painter.fillPath(shape, paletteColor(prominent_ ? PaletteColor::accent : PaletteColor::canvas, *this));
+    painter.setPen(paletteColor(prominent_ ? PaletteColor::onAccent : PaletteColor::text, *this));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        // Keyboard users still see where the focus is.
+        painter.setOpacity(1);
+        painter.setPen(QPen(paletteColor(PaletteColor::accent, *this), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), ToolbarButtonMetrics::cornerRadius,
+            ToolbarButtonMetrics::cornerRadius);
+    }
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace parlo::ui {
+
+// The toolbar and action button: a rounded label on the accent (prominent) or canvas
+// colour, 32 pixels high, without border, hover look or press animation.
+class ParloToolbarButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit ParloToolbarButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
+
+    bool isProminent() const { return prominent_; }
+    // The opacity the button is drawn with now.
+    qreal drawingOpacity() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool prominent_;
+};
+
+} // namespace parlo::ui

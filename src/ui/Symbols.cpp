@@ -1,0 +1,125 @@
+#include "ui/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <cmath>
+
+namespace parlo::ui {
+
+namespace {
+
+QPainterPath stroked(const QPainterPath& outline, qreal width)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(outline).simplified();
+}
+
+QPainterPath roundedBar(qreal centreX, qreal height, qreal width)
+{
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(centreX - width / 2, 0.5 - height / 2, width, height), width / 2, width / 2);
+    return bar;
+}
+
+QPainterPath dot(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath polyline(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    auto it = points.begin();
+    path.moveTo(*it);
+    for (++it; it != points.end(); ++it)
+        path.lineTo(*it);
+    return path;
+}
+
+QPainterPath warningTriangle()
+{
+    QPainterPath triangle = polyline({{0.5, 0.1}, {0.93, 0.86}, {0.07, 0.86}});
+    triangle.closeSubpath();
+    QPainterPath shape = triangle.united(stroked(triangle, 0.12));
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(0.455, 0.34, 0.09, 0.3), 0.045, 0.045);
+    mark.addPath(dot({0.5, 0.74}, 0.055));
+    return shape.subtracted(mark);
+}
+
+QPainterPath document()
+{
+    QPainterPath page = polyline({{0.58, 0.08}, {0.22, 0.08}, {0.22, 0.92}, {0.78, 0.92}, {0.78, 0.28}, {0.58, 0.08}});
+    page.addPath(polyline({{0.58, 0.08}, {0.58, 0.28}, {0.78, 0.28}}));
+    for (qreal y : {0.48, 0.62, 0.76})
+        page.addPath(polyline({{0.34, y}, {0.66, y}}));
+    return stroked(page, 0.07);
+}
+
+QPainterPath microphone()
+{
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(0.37, 0.06, 0.26, 0.52), 0.13, 0.13);
+    QPainterPath stand;
+    stand.moveTo(0.24, 0.42);
+    stand.arcTo(QRectF(0.24, 0.16, 0.52, 0.52), 180, 180);
+    stand.addPath(polyline({{0.5, 0.68}, {0.5, 0.88}}));
+    stand.addPath(polyline({{0.36, 0.9}, {0.64, 0.9}}));
+    return stroked(capsule, 0.07).united(stroked(stand, 0.07));
+}
+
+} // namespace
+
+QList<QPainterPath> symbolLayers(Symbol symbol)
+{
+    switch (symbol) {
+    case Symbol::warningTriangle:
+        return {warningTriangle()};
+    case Symbol::waveform:
+        return {roundedBar(0.1, 0.32, 0.1), roundedBar(0.3, 0.64, 0.1), roundedBar(0.5, 0.92, 0.1),
+            roundedBar(0.7, 0.56, 0.1), roundedBar(0.9, 0.28, 0.1)};
+    case Symbol::ellipsis:
+        return {dot({0.2, 0.5}, 0.085), dot({0.5, 0.5}, 0.085), dot({0.8, 0.5}, 0.085)};
+    case Symbol::checkmark:
+        return {stroked(polyline({{0.16, 0.55}, {0.4, 0.8}, {0.86, 0.2}}), 0.11)};
+    case Symbol::document:
+        return {document()};
+    case Symbol::microphone:
+        return {microphone()};
+    }
+    return {};
+}
+
+qreal sweepOpacity(int index, int count, qreal sweep)
+{
+    if (sweep < 0 || count < 2)
+        return 1;
+    const qreal phase = sweep - std::floor(sweep);
+    const qreal position = (1 - std::abs(2 * phase - 1)) * (count - 1);
+    return 0.3 + 0.7 * std::max<qreal>(0, 1 - std::abs(index - position));
+}
+
+void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color, qreal sweep)
+{
+    const QList<QPainterPath> layers = symbolLayers(symbol);
+    QTransform toBox;
+    toBox.translate(box.x(), box.y());
+    toBox.scale(box.width(), box.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < layers.size(); ++i) {
+        QColor layerColor = color;
+        layerColor.setAlphaF(color.alphaF() * sweepOpacity(i, int(layers.size()), sweep));
+        painter.fillPath(toBox.map(layers[i]), layerColor);
+    }
+    painter.restore();
+}
+
+} // namespace parlo::ui

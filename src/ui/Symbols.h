@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+// The program's own drawn symbols, as filled paths in a unit square.
+namespace parlo::ui {
+
+enum class Symbol {
+    warningTriangle, // filled triangle with an exclamation mark cut out
+    waveform, // five bars
+    ellipsis, // three dots
+    checkmark,
+    document, // a page with lines of text
+    microphone,
+};
+
+// The symbol's parts in the unit square, in the order a colour sweep passes them (the
+// bars of the waveform, the dots of the ellipsis; one part for the others).
+QList<QPainterPath> symbolLayers(Symbol symbol);
+
+// Draws the symbol into `box`. With `sweep` in [0, 1) the parts light up in turn,
+// forward then back (the sweep's position in its cycle); a negative sweep draws every
+// part in full colour.
+void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color, qreal sweep = -1);
+
+// The opacity of part `index` of `count` at sweep position `sweep` (see paintSymbol).
+qreal sweepOpacity(int index, int count, qreal sweep);
+
+} // namespace parlo::ui

@@ -1,0 +1,104 @@
+#include "support/QtPrinters.h"
+#include "ui/RecordingHUD.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+class RecordingHUDTest : public testing::Test {
+protected:
+    RecordingHUDTest()
+    {
+        hud.setAnimationsEnabled(false);
+        hud.resize(680, 150);
+    }
+
+    RecordingHUDState recording(const QString& transcript) const
+    {
+        RecordingHUDState state;
+        state.phase = VoicePhase::recording;
+        state.isShown = true;
+        state.elapsed = 75;
+        state.transcript = transcript;
+        state.stopHint = u"⌃⌥ Space で終了"_qs;
+        state.activeMicrophoneName = u"内蔵マイク"_qs;
+        return state;
+    }
+
+    QImage snapshot()
+    {
+        QImage image(hud.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        hud.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    RecordingHUD hud;
+};
+
+TEST_F(RecordingHUDTest, CardSitsAtTheBottomCentreOnlyWhileShown)
+{
+    RecordingHUDState state = recording(u"テスト"_qs);
+    state.isShown = false;
+    hud.setState(state);
+    const QImage hidden = snapshot();
+    EXPECT_EQ(hidden.pixel(340, 120), 0u);
+
+    state.isShown = true;
+    hud.setState(state);
+    const QRectF card = hud.cardRect();
+    EXPECT_DOUBLE_EQ(card.bottom(), 150 - 12);
+    EXPECT_NEAR(card.center().x(), 340, 1);
+    const QImage shown = snapshot();
+    EXPECT_GT(qAlpha(shown.pixel(int(card.left()) + 4, int(card.center().y()))), 150);
+    EXPECT_EQ(shown.pixel(2, 2), 0u); // the rest of the panel stays clear
+    EXPECT_EQ(shown.pixel(int(card.left()) - 3, int(card.center().y())), 0u);
+}
+
+TEST_F(RecordingHUDTest, WidthOnlyGrowsDuringASession)
+{
+    hud.setState(recording(u"短い"_qs));
+    const qreal first = hud.settledWidth();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(hud.cardRect().width(), first);
+
+    hud.setState(recording(u"もっと長い文章がここに続いていきます。"_qs.repeated(3)));
+    const qreal wide = hud.settledWidth();
+    EXPECT_GT(wide, first);
+    EXPECT_LE(wide, 600);
+
+    hud.setState(recording(u"短い"_qs));
+    EXPECT_EQ(hud.settledWidth(), wide);
+    EXPECT_EQ(hud.cardRect().width(), wide);
+
+    RecordingHUDState idle;
+    hud.setState(idle);
+    EXPECT_EQ(hud.settledWidth(), 0);
+    hud.setState(recording(u"短い"_qs));
+    EXPECT_EQ(hud.settledWidth(), first); // the next session starts from its own width
+}
+
+TEST_F(RecordingHUDTest, PreviewFollowsTheSettingAndThePhase)
+{
+    RecordingHUDState state = recording(u"  話した言葉  "_qs);
+    hud.setState(state);
+    EXPECT_EQ(hud.shownPreview(), u"話した言葉"_qs);
+    const qreal withPreview = hud.cardRect().height();
+
+    state.hudShowsText = false;
+    hud.setState(state);
+    EXPECT_EQ(hud.shownPreview(), QString());
+    EXPECT_LT(hud.cardRect().height(), withPreview);
+
+    state.hudShowsText = true;
+    state.phase = VoicePhase::translating;
+    hud.setState(state);
+    EXPECT_EQ(hud.shownPreview(), QString());
+}
+
+} // namespace
