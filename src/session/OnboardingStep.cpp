@@ -1,5 +1,6 @@
 #include "session/OnboardingStep.h"
 
+#include "core/RawValues.h"
 #include "platform/SettingsStore.h"
 
 namespace parlo {
@@ -35,11 +36,7 @@ QString rawValue(OnboardingStep step)
 
 std::optional<OnboardingStep> onboardingStepFromRawValue(const QString& raw)
 {
-    for (OnboardingStep step : allOnboardingSteps) {
-        if (rawValue(step) == raw)
-            return step;
-    }
-    return std::nullopt;
+    return core::fromRawValue(allOnboardingSteps, raw);
 }
 
 QString title(OnboardingStep step)

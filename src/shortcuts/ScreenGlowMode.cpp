@@ -1,5 +1,7 @@
 #include "shortcuts/ScreenGlowMode.h"
 
+#include "core/RawValues.h"
+
 namespace parlo {
 
 QString rawValue(ScreenGlowMode mode)
@@ -19,11 +21,7 @@ QString rawValue(ScreenGlowMode mode)
 
 std::optional<ScreenGlowMode> screenGlowModeFromRawValue(const QString& raw)
 {
-    for (ScreenGlowMode mode : allScreenGlowModes) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return core::fromRawValue(allScreenGlowModes, raw);
 }
 
 QString settingsLabel(ScreenGlowMode mode)

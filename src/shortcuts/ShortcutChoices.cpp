@@ -1,20 +1,11 @@
 #include "shortcuts/ShortcutChoices.h"
 
+#include "core/RawValues.h"
 #include "shortcuts/KeyCodes.h"
 
 namespace parlo {
 
 namespace {
-
-template<typename Enum, std::size_t N>
-std::optional<Enum> fromRaw(const std::array<Enum, N>& all, const QString& raw)
-{
-    for (Enum value : all) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
-}
 
 constexpr quint64 controlOption = KeyModifier::control | KeyModifier::option;
 constexpr quint64 controlShift = KeyModifier::control | KeyModifier::shift;
@@ -81,22 +72,22 @@ QString rawValue(RecordingMode mode)
 
 std::optional<HotKeyShortcut> hotKeyShortcutFromRawValue(const QString& raw)
 {
-    return fromRaw(allHotKeyShortcuts, raw);
+    return core::fromRawValue(allHotKeyShortcuts, raw);
 }
 
 std::optional<TranslateShortcut> translateShortcutFromRawValue(const QString& raw)
 {
-    return fromRaw(allTranslateShortcuts, raw);
+    return core::fromRawValue(allTranslateShortcuts, raw);
 }
 
 std::optional<ReplyShortcut> replyShortcutFromRawValue(const QString& raw)
 {
-    return fromRaw(allReplyShortcuts, raw);
+    return core::fromRawValue(allReplyShortcuts, raw);
 }
 
 std::optional<RecordingMode> recordingModeFromRawValue(const QString& raw)
 {
-    return fromRaw(allRecordingModes, raw);
+    return core::fromRawValue(allRecordingModes, raw);
 }
 
 std::optional<ShortcutKey> presetKey(HotKeyShortcut shortcut)

@@ -1,5 +1,7 @@
 #include "ui/AppAppearance.h"
 
+#include "core/RawValues.h"
+
 namespace parlo::ui {
 
 QString rawValue(AppAppearance appearance)
@@ -17,11 +19,7 @@ QString rawValue(AppAppearance appearance)
 
 std::optional<AppAppearance> appAppearanceFromRawValue(const QString& raw)
 {
-    for (AppAppearance appearance : allAppAppearances) {
-        if (rawValue(appearance) == raw)
-            return appearance;
-    }
-    return std::nullopt;
+    return core::fromRawValue(allAppAppearances, raw);
 }
 
 QString settingsLabel(AppAppearance appearance)
