@@ -198,13 +198,9 @@ std::optional<quint16> keyCodeForQtKey(int qtKey, bool keypad)
     if (const KeyEntry* entry
         = findEntry([&](const KeyEntry& e) { return e.qtKey == qtKey && e.keypad == keypad; }))
         return entry->code;
-    // Keys that exist only once (Enter, Home, F-keys …) are found whatever the pad flag says.
-    if (const KeyEntry* entry = findEntry([&](const KeyEntry& e) { return e.qtKey == qtKey; })) {
-        const KeyEntry* twin
-            = findEntry([&](const KeyEntry& e) { return e.qtKey == qtKey && e.keypad != entry->keypad; });
-        if (!twin)
-            return entry->code;
-    }
+    // Keys that exist only once (Enter, Home, the F-keys …) are found whatever the pad flag says.
+    if (const KeyEntry* entry = findEntry([&](const KeyEntry& e) { return e.qtKey == qtKey; }))
+        return entry->code;
     return std::nullopt;
 }
 
