@@ -17,19 +17,23 @@ namespace {
 
 constexpr qint64 maximumInfoBytes = 64 * 1024;
 
+// Every link inside resolves (physically, as far as its target exists) to a place inside.
 bool linksStayInside(const fs::path& root)
 {
     std::error_code error;
-    const std::string prefix = root.string() + '/';
+    const fs::path realRoot = fs::canonical(root, error);
+    if (error)
+        return false;
+    const std::string prefix = realRoot.string() + '/';
     for (fs::recursive_directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         if (!entry->is_symlink(error))
             continue;
         const fs::path target = fs::read_symlink(entry->path(), error);
         if (error)
             return false;
-        const fs::path resolved = (target.is_absolute() ? target : entry->path().parent_path() / target).lexically_normal();
-        const std::string text = resolved.string();
-        if (text != root.string() && text.rfind(prefix, 0) != 0)
+        const fs::path pointed = target.is_absolute() ? target : entry->path().parent_path() / target;
+        const std::string resolved = fs::weakly_canonical(pointed, error).string();
+        if (error || (resolved != realRoot.string() && resolved.rfind(prefix, 0) != 0))
             return false;
     }
     return !error;

@@ -177,6 +177,10 @@ TEST_F(Inspect, OnlySelfContainedFoldersWithInformationCountAsPrograms)
          }},
         {"a link out of the folder", [&] { QFile::link(u"../../../home"_qs, path + u"/share/home"_qs); }},
         {"an absolute link out of the folder", [&] { QFile::link(u"/etc/passwd"_qs, path + u"/passwd"_qs); }},
+        {"a link that leaves through another link", [&] {
+             QFile::link(u".."_qs, path + u"/share/up"_qs); // the folder itself: fine
+             QFile::link(u"up/../../elsewhere"_qs, path + u"/share/away"_qs); // inside only by its text
+         }},
     };
     for (const auto& [name, spoil] : spoilers) {
         QDir(path).removeRecursively();
