@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Expected.h"
+#include "core/Lifetime.h"
+#include "updates/AppBundleIdentity.h"
+#include "updates/ApplicationsFolderLocation.h"
+#include "updates/ApplicationsFolderPlan.h"
+#include "updates/BundleFileManager.h"
+#include "updates/Handoff.h"
+#include "updates/MovePresenter.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace parlo::platform {
+class RunningApplications;
+class SettingsStore;
+} // namespace parlo::platform
+
+namespace parlo {
+
+// The user-facing side of moving Parlo into an applications folder: the offer at launch
+// and from the settings, carrying out the plan (copy, replace after asking, open another
+// copy, or refuse), the failure alerts, and opening the moved copy with the hand-off
+// arguments before quitting. Also the new copy's side of the hand-off: waiting for the
+// old process and trashing the copy it left behind.
+//
+// Main thread only, except the left-behind clean-up, which runs on a thread of its own.
+class ApplicationsFolderMover {
+public:
+    // Starts `program` as a new process of its own; the error says why it could not start.
+    using Launcher = std::function<core::Expected<void, QString>(const QString& program, const QStringList& arguments)>;
+
+    struct Services {
+        platform::SettingsStore& defaults; // the user's two answers
+        MovePresenter& presenter;
+        std::shared_ptr<BundleFileManager> files;
+        platform::RunningApplications& running;
+        Launcher launch;
+    };
+
+    inline static const QString neverAskKey = QStringLiteral("moveToApplicationsNeverAsk");
+    inline static const QString deferredVersionKey = QStringLiteral("moveToApplicationsDeferredVersion");
+
+    static constexpr core::Duration terminationRequestAfter = core::seconds(10);
+    static constexpr core::Duration giveUpAfter = core::seconds(30);
+    static constexpr core::Duration pollInterval = core::seconds(0.1);
+
+    // `location`: where the running folder lies, taken once at start-up. `quitForRelaunch`
+    // runs once the moved copy has been started; it must end this process.
+    ApplicationsFolderMover(Services services, ApplicationsFolderPolicy::Location location,
+                            std::function<void()> quitForRelaunch);
+
+    // QProcess::startDetached in the home folder.
+    static core::Expected<void, QString> launchDetached(const QString& program, const QStringList& arguments);
+
+    const ApplicationsFolderPolicy::Location& location() const { return location_; }
+    void setQuitForRelaunch(std::function<void()> quitForRelaunch);
+
+    // The offer at the end of launching. Ends with `continueLaunching` unless the moved
+    // copy was started (then quitForRelaunch runs instead).
+    void offerAtLaunch(std::function<void()> continueLaunching);
+    // The settings screen's request; silent when the location needs no move.
+    void offerFromSettings();
+    // Carries out the plan; `completion` runs whenever the move ends without a relaunch.
+    void perform(std::function<void()> completion);
+
+    // New side of the hand-off: whether `processId` is still a running Parlo.
+    bool isPreviousCopyRunning(qint64 processId) const;
+    // Polls every 0.1 s until the old process is gone, asks it once to quit after 10 s,
+    // and gives up after 30 s.
+    QCoro::Task<void> waitForPreviousCopy(qint64 processId);
+    // Trashes the left-behind copy in the background when every check holds. Returns at once.
+    void cleanUpLeftBehind(const ApplicationsFolderPolicy::Handoff& handoff);
+    // The whole new side: wait, then clean up unless the old copy still runs.
+    QCoro::Task<void> completeHandoff(ApplicationsFolderPolicy::Handoff handoff);
+
+    // What the clean-up knows of the running copy, taken before it leaves the main thread.
+    struct RunningCopy {
+        ApplicationsFolderPolicy::Places places;
+        QString bundlePath;
+        std::optional<QString> bundleID;
+    };
+    // The checks and the trashing, synchronously: the path is a real folder (no link in
+    // it or at it) other than the running one, in a disposable place, with the recorded
+    // device and inode, holding a Parlo with the running identifier. True when trashed.
+    static bool trashLeftBehindIfSafe(const ApplicationsFolderPolicy::Handoff::LeftBehind& leftBehind,
+                                      const RunningCopy& running, BundleFileManager& files);
+
+private:
+    struct Decision {
+        AppBundleIdentity running;
+        ApplicationsFolderPolicy::Plan plan;
+    };
+
+    AppBundleIdentity runningIdentity() const;
+    Decision decide() const;
+    void install(const QString& destination, bool replacing, const std::function<void()>& completion);
+    void relaunch(const QString& bundlePath, const std::function<void()>& completion);
+    bool confirmReplace(const AppBundleIdentity& installed, const AppBundleIdentity& running);
+    bool confirmOpenNewer(const AppBundleIdentity& installed, const AppBundleIdentity& running, const QString& path);
+    void showFailure(const QString& message, const QString& folder);
+    void storeDeferredVersion(const AppBundleIdentity& running);
+
+    Services services_;
+    ApplicationsFolderPolicy::Location location_;
+    std::function<void()> quitForRelaunch_;
+    core::LifetimeGuard lifetime_;
+};
+
+} // namespace parlo

@@ -1,0 +1,51 @@
+#include "updates/DialogMovePresenter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <vector>
+
+namespace parlo {
+
+int DialogMovePresenter::ask(const MoveAlert& alert)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Parlo"));
+    box.setIcon(alert.style == MoveAlert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(alert.message);
+    box.setInformativeText(alert.informativeText);
+    // The informative label has no format of its own and would guess rich text.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    std::vector<QPushButton*> buttons;
+    for (qsizetype i = 0; i < alert.buttons.size(); ++i)
+        buttons.push_back(box.addButton(alert.buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (!buttons.empty())
+        box.setDefaultButton(buttons.front());
+    if (alert.escapeButton >= 0 && alert.escapeButton < int(buttons.size()))
+        box.setEscapeButton(buttons[alert.escapeButton]);
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i);
+    return -1;
+}
+
+void DialogMovePresenter::reveal(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).path()));
+}
+
+void DialogMovePresenter::openFolder(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace parlo
