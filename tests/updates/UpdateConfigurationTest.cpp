@@ -68,8 +68,9 @@ TEST(FeedAddress, OnlySafeHttpsAddressesPass)
     for (const Case& c : cases) {
         const auto url = AppUpdateConfiguration::validatedFeedURL(QString::fromUtf8(c.text));
         EXPECT_EQ(url.has_value(), c.accepted) << c.text;
-        if (url)
+        if (url) {
             EXPECT_EQ(url->scheme(), u"https"_qs);
+        }
     }
 }
 
