@@ -137,6 +137,7 @@ private:
 
     std::pair<std::shared_ptr<DictationBackend>, bool> obtainBackend(SpeechRecognitionModel model);
     void dropBackendsExcept(SpeechRecognitionModel model);
+    std::vector<std::shared_ptr<DictationBackend>> cachedBackends() const;
     core::Expected<Activation, OperationFailure> activateBackend();
     void installForwarders(DictationBackend& backend, const QUuid& generation);
     // For a recogniser just created: its GPU setting and build; a cancellation when the

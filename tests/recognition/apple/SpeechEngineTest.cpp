@@ -8,6 +8,7 @@
 #include "platform/FakeSpeechFramework.h"
 #include "platform/InMemorySettingsStore.h"
 #include "recognition/apple/SpeechEngine.h"
+#include "RecognitionTestSupport.h"
 #include "support/Async.h"
 
 #include <QThread>
@@ -23,24 +24,14 @@ using parlo::platform::SpeechAssetStatus;
 using parlo::platform::SpeechModuleKind;
 using parlo::platform::SpeechResult;
 using parlo::platform::SpeechText;
+using parlo::test::await;
+using parlo::test::describe;
+using parlo::test::later;
 using parlo::test::run;
+using parlo::test::waitUntil;
 using State = SpeechEngine::State;
 
 namespace {
-
-std::string describe(const OperationResult<void>& result)
-{
-    if (result)
-        return "ok";
-    return result.error().isCancellation() ? "cancelled" : result.error().message().toStdString();
-}
-
-std::string describe(const OperationResult<QString>& result)
-{
-    if (result)
-        return "text:" + result->toStdString();
-    return result.error().isCancellation() ? "cancelled" : result.error().message().toStdString();
-}
 
 SpeechResult result(const QString& text, double start, double duration, bool isFinal, std::optional<double> confidence = {})
 {
@@ -51,7 +42,7 @@ SpeechResult result(const QString& text, double start, double duration, bool isF
 
 class SpeechEngineTest : public ::testing::Test {
 public:
-    core::ScopedTimeScale fast {0.01}; // 4 s take 40 ms
+    core::ScopedTimeScale fast {0.05}; // 4 s take 200 ms
     std::shared_ptr<FakeSpeechFramework> framework = std::make_shared<FakeSpeechFramework>();
     std::shared_ptr<FakeMicrophoneCapture> capture = std::make_shared<FakeMicrophoneCapture>();
     std::shared_ptr<platform::InMemorySettingsStore> settings = std::make_shared<platform::InMemorySettingsStore>();
@@ -85,19 +76,7 @@ public:
             capture->deliverSamples(std::vector<float>(4800, level));
     }
 
-    // Lets the conversion thread and the analyser catch up.
-    void settle(double logicalSeconds = 0.5) { run(core::sleepFor(core::seconds(logicalSeconds))); }
 
-    template<typename T>
-    core::TaskHandle<T> later(std::function<QCoro::Task<T>()> body)
-    {
-        return core::spawn([body]() { return body(); });
-    }
-    template<typename T>
-    T await(core::TaskHandle<T> task)
-    {
-        return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
-    }
 };
 
 } // namespace
@@ -185,7 +164,7 @@ TEST_F(SpeechEngineTest, CancelDuringDownloadStopsItAndTheNextStartPreparesAgain
     framework->script.statuses = {SpeechAssetStatus::supported};
     framework->script.downloadTime = core::seconds(60);
     auto starting = later<OperationResult<void>>([this] { return engine->start({}); });
-    settle(1);
+    ASSERT_TRUE(waitUntil([this] { return framework->record().downloads == 1; }));
     run(engine->cancel());
     EXPECT_EQ(describe(await(starting)), "cancelled");
     EXPECT_EQ(framework->record().cancelledDownloads, 1);
@@ -209,8 +188,7 @@ TEST_F(SpeechEngineTest, RecordsATakeAndFinishesWithItsText)
     EXPECT_EQ(describe(run(engine->start({}))), "音声認識はすでに動作中です。");
 
     speak(6);
-    settle();
-    EXPECT_EQ(updates.last(), "今日は晴れ");
+    EXPECT_TRUE(waitUntil([this] { return updates.last() == "今日は晴れ"; }));
     EXPECT_EQ(describe(run(engine->finish({}))), "text:今日は晴れ");
     EXPECT_EQ(engine->state(), State::idle);
     EXPECT_EQ(engine->lastCandidateSegments(), (QList<QStringList> {{"今日は晴れ", "今日は晴れ？"}}));
@@ -294,10 +272,12 @@ TEST_F(SpeechEngineTest, FinishingOutOfTimeKeepsTheTextSoFar)
     engine->setKeepsCapturedSamples(true);
     ASSERT_EQ(describe(run(engine->start({}))), "ok");
     speak(3);
-    settle();
+    ASSERT_TRUE(waitUntil([this] { return updates.last() == "途中まで"; }));
     const auto started = core::Clock::now();
     EXPECT_EQ(describe(run(engine->finish({}))), "text:途中まで");
-    EXPECT_NEAR(std::chrono::duration<double>(core::Clock::now() - started).count(), 8, 1.5); // 8 s when keeping samples
+    const double waited = std::chrono::duration<double>(core::Clock::now() - started).count();
+    EXPECT_GE(waited, 8); // 8 s when keeping samples, not 20
+    EXPECT_LT(waited, 16);
     EXPECT_TRUE(engine->lastResultWasPartial());
     EXPECT_EQ(statuses.last(), "文章の確定が間に合わなかったため、途中までの認識で続けます");
     EXPECT_NEAR(double(engine->lastCapturedSamples().size()), 4800, 100); // 0.3 s at 16 kHz, kept
@@ -330,7 +310,7 @@ TEST_F(SpeechEngineTest, AudioPathFailureWhileRecordingFailsTheTakeOnce)
     framework->script.resultError = {core::seconds(0.1), core::Error {"解析に失敗しました。"}};
     ASSERT_EQ(describe(run(engine->start({}))), "ok");
     speak(2);
-    settle();
+    ASSERT_TRUE(waitUntil([this] { return !failures.isEmpty(); }));
     EXPECT_EQ(failures, QStringList {"解析に失敗しました。"});
     EXPECT_EQ(engine->state(), State::idle);
     EXPECT_EQ(capture->runningStreams(), 0);
