@@ -9,6 +9,7 @@
 #include "audio/LiveInputGain.h"
 #include "audio/MicrophoneMeter.h"
 #include "audio/PCMCollector.h"
+#include "recognition/apple/MicrophonePipeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,14 +21,14 @@
 
 namespace {
 
-std::atomic<bool> counting = false;
+thread_local bool counting = false; // only the calling (capture) thread is counted
 std::atomic<long> allocations = 0;
 
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (counting.load(std::memory_order_relaxed))
+    if (counting)
         allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
@@ -94,8 +95,31 @@ void capturePath(benchmark::State& state)
     state.counters["allocations"] = double(allocations.load());
 }
 
+// The fast recogniser's hand-over on the capture thread: a copy into a free slot and a
+// wake-up of the conversion thread, which converts and feeds the analyser's input.
+void analyserHandOver(benchmark::State& state)
+{
+    const AudioFormat format = AudioFormat::standard(48000, 2);
+    const qsizetype frames = state.range(0);
+    auto source = speech(format, frames);
+    auto input = std::make_shared<parlo::platform::AnalyzerInputStream>(256);
+    input->setOnActivity([weak = std::weak_ptr(input)] { // an analyser that keeps up
+        if (auto stream = weak.lock())
+            while (stream->pop()) { }
+    });
+    auto pipeline = std::move(*parlo::MicrophonePipeline::make(format, AudioFormat::standard(16000, 1), input, {}));
+    allocations = 0;
+    for (auto _ : state) {
+        counting = true;
+        pipeline->submit(*source);
+        counting = false;
+    }
+    state.counters["allocations"] = double(allocations.load());
+}
+
 } // namespace
 
 BENCHMARK(capturePath)->Arg(480)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(analyserHandOver)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

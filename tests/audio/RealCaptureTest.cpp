@@ -1,10 +1,12 @@
 #include "support/QtPrinters.h"
 
+#include "audio/MicrophoneInput.h"
 #include "audio/MicrophoneMeter.h"
 #include "audio/MicrophoneSession.h"
 #include "audio/PCMCollector.h"
 #include "core/Sleep.h"
 #include "platform/QtMicrophoneCapture.h"
+#include "platform/QtMicrophoneReader.h"
 #include "support/Async.h"
 
 #include <QDataStream>
@@ -174,6 +176,19 @@ TEST(RealCapture, ToneThroughAPrivateSoundServer)
     ASSERT_TRUE(opened) << opened.error().message().toStdString();
     auto session = opened->session;
     EXPECT_GT(session->format().sampleRate, 0);
+
+    // The device questions see the test source as the default input, also as the one
+    // the session records from.
+    platform::QtMicrophoneReader reader;
+    const auto defaultInput = reader.uint32Property(platform::AudioProperty::defaultInputDevice, platform::audioSystemObject);
+    ASSERT_TRUE(defaultInput);
+    const MicrophoneDevice described = MicrophoneInput::describeDevice(defaultInput, MicrophoneDevice::Source::systemDefault, reader);
+    EXPECT_TRUE(described.name && !described.name->isEmpty());
+    EXPECT_EQ(described.isConnected, true);
+    const auto uid = reader.stringProperty(platform::AudioProperty::deviceUID, *defaultInput);
+    ASSERT_TRUE(uid);
+    EXPECT_EQ(reader.deviceForUID(*uid), defaultInput);
+    EXPECT_EQ(MicrophoneInput::currentDevice(session.get(), reader).id, defaultInput);
 
     auto meter = std::make_shared<MicrophoneMeter>(systemUptime(), 0.001);
     std::shared_ptr<PCMCollector> collector = std::move(*PCMCollector::make(session->format()));
