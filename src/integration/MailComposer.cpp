@@ -95,7 +95,8 @@ QCoro::Task<MailComposer::Result> MailComposer::run(QString source, QString hand
     // time-out ends: as a script error.
     core::CancellationSource timer;
     core::spawn([done, timer, limit = timeout_]() -> QCoro::Task<void> {
-        if (co_await core::sleepFor(limit, timer.token()))
+        const bool elapsed = co_await core::sleepFor(limit, timer.token());
+        if (elapsed)
             done.resume(core::unexpected(failureFor(platform::MailScriptError{
                 false, -1712, QStringLiteral("メールの応答が時間切れになりました")})));
     });
