@@ -72,9 +72,12 @@ using BandResult = core::Expected<QList<RecognizedLine>, TextRecognitionError>;
 
 BandResult readBand(TesseractTextRecognizer::Pool& pool, QImage band, const core::CancelToken& token)
 {
-    // Let OpenMP size the engine's thread teams by the machine's load: with a fixed
-    // team, a busy machine makes its spinning threads fight each other for minutes.
+    // One thread per engine: the bands are the parallelism. The engine's own OpenMP
+    // teams are started for every step of a line and spin while they wait; several of
+    // them on a busy machine fight each other for minutes. With dynamic teams, the
+    // team size is capped by this thread's thread count.
     omp_set_dynamic(1);
+    omp_set_num_threads(1);
     if (token.isCancelled())
         return core::unexpected(cancelled());
     qint64 sum = 0;

@@ -12,7 +12,7 @@ namespace parlo::platform {
 // engines are loaded once and kept. Light text on a dark background is inverted first.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
-    explicit TesseractTextRecognizer(int maximumBands = 4);
+    explicit TesseractTextRecognizer(int maximumBands = 8);
     ~TesseractTextRecognizer() override;
 
     // Loads the engines now (each takes a few hundred milliseconds); otherwise the
