@@ -3,7 +3,10 @@
 
 #include "platform/AtspiAccessibility.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -294,14 +297,40 @@ AccessibilityResult<CodePointRange> selectionOf(AtspiAccessible* accessible, boo
 AtspiAccessibility::AtspiAccessibility() = default;
 AtspiAccessibility::~AtspiAccessibility() = default;
 
+namespace {
+
+// Whether the accessibility bus can be reached. libatspi ends the whole process when
+// it cannot connect, so it is asked only after the bus answered here (asking also
+// starts the bus on desktops that start it on demand).
+bool accessibilityBusAnswers()
+{
+    if (!qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
+        return false;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage reply = session.call(call, QDBus::Block, 3000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && !reply.arguments().first().toString().isEmpty();
+}
+
+} // namespace
+
 bool AtspiAccessibility::ready() const
 {
     if (initialised_ < 0) {
-        // A missing accessibility bus makes atspi_init fail (it never aborts); keep
-        // its start-up wait short.
-        atspi_set_timeout(250, 1000);
-        const int result = atspi_init();
-        initialised_ = (result == 0 || result == 1) ? 1 : 0;
+        initialised_ = 0;
+        if (accessibilityBusAnswers()) {
+            atspi_set_timeout(250, 1000);
+            const int result = atspi_init();
+            initialised_ = (result == 0 || result == 1) ? 1 : 0;
+        }
     }
     return initialised_ == 1;
 }

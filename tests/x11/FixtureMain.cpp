@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -62,13 +63,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
-    QLineEdit field;
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* field = new QLineEdit(QStringLiteral("本日は晴天なり"));
+    auto* password = new QLineEdit;
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(field);
+    layout->addWidget(password);
+    form.setMinimumWidth(400);
+    form.setWindowTitle(QStringLiteral("入力"));
     TextWindow text;
     QWidget* shown = &text;
     if (mode == u"field") {
-        field.setMinimumWidth(400);
-        field.setWindowTitle(QStringLiteral("入力"));
-        shown = &field;
+        shown = &form;
         auto* data = new QMimeData;
         data->setText(QStringLiteral("the user's text"));
         data->setHtml(QStringLiteral("<b>the user's text</b>"));
@@ -78,7 +85,7 @@ int main(int argc, char** argv)
     shown->move(0, 0);
     shown->show();
     shown->activateWindow();
-    shown->setFocus();
+    field->setFocus();
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -90,7 +97,14 @@ int main(int argc, char** argv)
         }
         for (const QByteArray& command : QByteArray(buffer, count).split('\n')) {
             if (command == "field") {
-                answer(field.text().toUtf8().toBase64());
+                answer(field->text().toUtf8().toBase64());
+            } else if (command == "select") {
+                field->setFocus();
+                field->setSelection(3, 2);
+                answer("selected");
+            } else if (command == "secure") {
+                password->setFocus();
+                answer("secure");
             } else if (command == "clipboard") {
                 const QMimeData* data = QGuiApplication::clipboard()->mimeData();
                 answer(data ? (data->text() + u'|' + data->html() + u'|'

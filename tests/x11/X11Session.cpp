@@ -58,6 +58,34 @@ void VirtualDisplay::stop()
     }
 }
 
+bool SessionBus::start()
+{
+    daemon_.setProgram(QStringLiteral("dbus-daemon"));
+    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    daemon_.start();
+    if (!daemon_.waitForStarted(5000))
+        return false;
+    QByteArray address;
+    QElapsedTimer clock;
+    clock.start();
+    while (!address.contains('\n') && clock.elapsed() < 10000 && daemon_.waitForReadyRead(500))
+        address += daemon_.readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    return true;
+}
+
+void SessionBus::stop()
+{
+    if (daemon_.state() == QProcess::NotRunning)
+        return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000))
+        daemon_.kill();
+}
+
 FixtureApp::FixtureApp(const QString& mode)
 {
     process_.setProgram(QStringLiteral(PARLO_X11_FIXTURE));

@@ -20,6 +20,17 @@ private:
     QString problem_;
 };
 
+// A private session bus for the accessibility service (AT-SPI starts its own bus and
+// registry from it on demand), stopped with the test.
+class SessionBus {
+public:
+    bool start();
+    void stop();
+
+private:
+    QProcess daemon_;
+};
+
 // A fixture application under test control (see FixtureMain.cpp).
 class FixtureApp {
 public:

@@ -20,12 +20,18 @@ int main(int argc, char** argv)
         display.stop();
         return 1;
     }
+    // The accessibility service runs on a session bus of this test's own.
+    parlo::test::SessionBus bus;
+    if (!bus.start())
+        std::fprintf(stderr, "cannot start a private session bus (dbus-daemon)\n");
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     int result = 1;
     {
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
+    bus.stop();
     display.stop();
     return result;
 }
