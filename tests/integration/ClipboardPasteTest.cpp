@@ -193,6 +193,7 @@ TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 
 TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
 {
+    core::ScopedTimeScale realTime{1.0}; // wide margins around the 0.9 s and 1.5 s restores
     clipboard.simulateCopy({textItem(u"first"_qs)});
     auto prepared = paste.preparePaste();
     paste.pasteText(*prepared, u"one"_qs, target);
@@ -204,7 +205,7 @@ TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
     prepared = paste.preparePaste();
     paste.pasteText(*prepared, u"two"_qs, browser);
 
-    test::run(core::sleepFor(core::seconds(1.0)));
+    test::run(core::sleepFor(core::seconds(1.2)));
     EXPECT_TRUE(paste.clipboardRestorePending()); // the 1.5 s restore of the second paste is still due
     test::run(paste.awaitClipboardRestore());
     EXPECT_FALSE(paste.clipboardRestorePending());

@@ -69,7 +69,7 @@ TEST_F(MailTest, CallsRunInOrderAndTimeOut)
 {
     {
         core::ScopedTimeScale fast{0.001}; // 30 s → 30 ms
-        runner->answer(u"composemail"_qs, MailScriptValue{}, 200);
+        runner->answer(u"composemail"_qs, MailScriptValue{}, 1000);
         EXPECT_EQ(test::run(composer.compose(u"s"_qs, u"c"_qs, QString())), u"メールの応答が時間切れになりました"_qs);
     }
     // The next call waits for the stuck one, then runs.

@@ -82,7 +82,7 @@ protected:
 
     WindowContextSnapshot read(core::CancelToken caller = {}) { return test::run(reader.read(target, caller)); }
 
-    core::ScopedTimeScale fast{0.001};
+    core::ScopedTimeScale fast{0.01}; // the 60 s limit is 0.6 s
     Script script;
     WindowContextTarget target;
 };
@@ -126,9 +126,9 @@ TEST_F(WindowContextReaderTest, NotesForEveryRefusal)
          u"画面の文字を取得できなかったため、画面参照を省略しました"},
         {"recognition failed", [](Script& s) { s.textError = u"engine"_qs; },
          u"画面の文字を取得できなかったため、画面参照を省略しました"},
-        {"image too slow", [](Script& s) { s.imageDelay = core::seconds(61); },
+        {"image too slow", [](Script& s) { s.imageDelay = core::seconds(120); },
          u"画面の画像取得が制限時間を超えたため、画面参照を省略しました"},
-        {"recognition too slow", [](Script& s) { s.imageDelay = core::seconds(30); s.textDelay = core::seconds(31); },
+        {"recognition too slow", [](Script& s) { s.imageDelay = core::seconds(10); s.textDelay = core::seconds(120); },
          u"画面の文字認識が制限時間を超えたため、画面参照を省略しました"},
     };
     for (const Case& c : cases) {
@@ -144,7 +144,7 @@ TEST_F(WindowContextReaderTest, NotesForEveryRefusal)
 
 TEST_F(WindowContextReaderTest, TimeOutCancelsTheWorkAndIgnoresLateResults)
 {
-    script.textDelay = core::seconds(70);
+    script.textDelay = core::seconds(120);
     EXPECT_EQ(read().note, u"画面の文字認識が制限時間を超えたため、画面参照を省略しました"_qs);
     test::run(core::yieldToEventLoop());
     test::run(core::yieldToEventLoop());
@@ -181,7 +181,7 @@ TEST_F(WindowContextReaderTest, ASecondReadEndsTheFirst)
 TEST_F(WindowContextReaderTest, CallerCancellation)
 {
     // Already cancelled: answered at once, and an active read stays active.
-    script.imageDelay = core::seconds(5);
+    script.imageDelay = core::seconds(30);
     auto active = core::spawn([this]() { return reader.read(target); });
     test::run(core::sleepFor(core::seconds(1)));
     core::CancellationSource cancelled;

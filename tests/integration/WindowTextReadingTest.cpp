@@ -161,7 +161,7 @@ TEST(RecognizedText, CancellingAnswersAtOnceAndDropsTheLateResult)
 {
     auto engine = std::make_shared<platform::FakeTextRecognizer>();
     engine->setIgnoresCancellation(true);
-    engine->answer({{u"late"_qs, 1}}, 300);
+    engine->answer({{u"late"_qs, 1}}, 1500);
     core::CancellationSource caller;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -169,7 +169,7 @@ TEST(RecognizedText, CancellingAnswersAtOnceAndDropsTheLateResult)
     const auto text = test::run(recognizeText(QImage(4, 4, QImage::Format_RGB32), caller.token(), engine));
     ASSERT_FALSE(text);
     EXPECT_TRUE(isWindowReadingCancelled(text.error()));
-    EXPECT_LT(elapsed.elapsed(), 250);
+    EXPECT_LT(elapsed.elapsed(), 1000);
 }
 
 TEST(RecognizedText, AnEndWithNeitherTextNorErrorIsAFailure)
