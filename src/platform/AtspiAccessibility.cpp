@@ -50,6 +50,16 @@ void setTimeout(core::Duration timeout)
     atspi_set_timeout(int(std::clamp<long long>(ms, 1, 60000)), -1);
 }
 
+// The element behind a handle, with the time-out set for the next call; null for a
+// handle of another backend.
+AtspiAccessible* prepared(const AccessibleElement& element, core::Duration timeout)
+{
+    AtspiAccessible* accessible = unwrap(element);
+    if (accessible)
+        setTimeout(timeout);
+    return accessible;
+}
+
 // An error of a call: a D-Bus time-out means the application did not answer.
 AccessibilityFailure failureOf(GError* error)
 {
@@ -386,10 +396,9 @@ AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedWindow(qint32 
 
 AccessibilityResult<AccessibleRole> AtspiAccessibility::role(const AccessibleElement& element, core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     GError* error = nullptr;
     const AtspiRole role = atspi_accessible_get_role(accessible, &error);
     if (error)
@@ -400,10 +409,9 @@ AccessibilityResult<AccessibleRole> AtspiAccessibility::role(const AccessibleEle
 AccessibilityResult<AccessibleElement> AtspiAccessibility::parent(const AccessibleElement& element,
                                                                   core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     GError* error = nullptr;
     AtspiAccessible* parent = atspi_accessible_get_parent(accessible, &error);
     if (error) {
@@ -418,10 +426,9 @@ AccessibilityResult<AccessibleElement> AtspiAccessibility::parent(const Accessib
 
 AccessibilityResult<QString> AtspiAccessibility::title(const AccessibleElement& element, core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     GError* error = nullptr;
     gchar* name = atspi_accessible_get_name(accessible, &error);
     if (error) {
@@ -433,20 +440,18 @@ AccessibilityResult<QString> AtspiAccessibility::title(const AccessibleElement& 
 
 AccessibilityResult<QString> AtspiAccessibility::value(const AccessibleElement& element, core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     return wholeText(accessible);
 }
 
 AccessibilityResult<AccessibleRange> AtspiAccessibility::selectedRange(const AccessibleElement& element,
                                                                        core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     bool isSelection = false;
     const auto range = selectionOf(accessible, isSelection);
     const auto* codePoints = std::get_if<CodePointRange>(&range);
@@ -481,10 +486,9 @@ AccessibilityResult<qint64> AtspiAccessibility::selectedRangeCount(const Accessi
 
 AccessibilityResult<QString> AtspiAccessibility::selectedText(const AccessibleElement& element, core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     bool isSelection = false;
     const auto range = selectionOf(accessible, isSelection);
     const auto* codePoints = std::get_if<CodePointRange>(&range);
@@ -508,10 +512,9 @@ AccessibilityResult<QString> AtspiAccessibility::selectedText(const AccessibleEl
 AccessibilityResult<QString> AtspiAccessibility::stringForRange(const AccessibleElement& element,
                                                                 AccessibleRange range, core::Duration timeout)
 {
-    AtspiAccessible* accessible = unwrap(element);
+    AtspiAccessible* accessible = prepared(element, timeout);
     if (!accessible)
         return AccessibilityFailure::unreadable;
-    setTimeout(timeout);
     const auto whole = wholeText(accessible);
     const auto* content = std::get_if<QString>(&whole);
     if (!content)
