@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// Desktop entries (.desktop files) and the default applications of the freedesktop
-// specifications: which application handles a MIME type or URL scheme, and its name.
+// Desktop entries (.desktop files) and default applications as freedesktop.org
+// defines them: which application handles a MIME type or URL scheme, and its name.
 namespace parlo::platform::DesktopEntries {
 
 // The folders that may hold applications' desktop files, most important first
