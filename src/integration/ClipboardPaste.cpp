@@ -1,0 +1,131 @@
+#include "integration/ClipboardPaste.h"
+
+#include "core/Sleep.h"
+#include "integration/InsertionTarget.h"
+#include "platform/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace parlo {
+
+namespace {
+
+// Applications (by identifier prefix) that read the pasted text late.
+const QStringList lateReaderPrefixes{
+    QStringLiteral("com.google.Chrome"), QStringLiteral("com.apple.Safari"),
+    QStringLiteral("com.microsoft.edgemac"), QStringLiteral("com.brave.Browser"),
+    QStringLiteral("company.thebrowser.Browser"), QStringLiteral("org.mozilla.firefox"),
+    QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("com.tinyspeck.slackmacgap"),
+    QStringLiteral("com.hnc.Discord"), QStringLiteral("notion.id"),
+    QStringLiteral("com.microsoft.VSCode"), QStringLiteral("com.openai.chat"),
+    QStringLiteral("com.anthropic.claudefordesktop"),
+};
+
+// Files beside the executable that mark an application built on a web engine:
+// Electron and Chromium-based applications ship the V8 start-up snapshot, applications
+// embedding Chromium (CEF) its library.
+const QStringList webEngineMarkers{
+    QStringLiteral("v8_context_snapshot.bin"),
+    QStringLiteral("libcef.so"),
+};
+
+constexpr core::Duration longDelay = core::seconds(1.5);
+constexpr core::Duration shortDelay = core::seconds(0.9);
+
+} // namespace
+
+ClipboardPaste::ClipboardPaste(platform::Clipboard& clipboard, platform::SyntheticKeyboard& keyboard,
+                               const platform::Workspace& workspace)
+    : clipboard_(clipboard)
+    , keyboard_(keyboard)
+    , workspace_(workspace)
+{
+}
+
+std::optional<PreparedPaste> ClipboardPaste::preparePaste()
+{
+    const auto chord = keyboard_.preparePasteChord();
+    if (!chord)
+        return std::nullopt;
+    return PreparedPaste{clipboard_.items(), *chord};
+}
+
+core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
+{
+    const auto application = workspace_.runningApplication(pid);
+    if (!application)
+        return shortDelay;
+    if (const auto& identifier = application->bundleIdentifier) {
+        for (const QString& prefix : lateReaderPrefixes) {
+            if (identifier->startsWith(prefix))
+                return longDelay;
+        }
+    }
+    if (application->bundlePath.isEmpty())
+        return shortDelay;
+    const QDir folder(application->bundlePath);
+    for (const QString& marker : webEngineMarkers) {
+        if (QFileInfo::exists(folder.filePath(marker)))
+            return longDelay;
+    }
+    return shortDelay;
+}
+
+bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& text, const InsertionTarget& target)
+{
+    clipboard_.writeConcealedText(text);
+    const qint64 changeCount = clipboard_.changeCount();
+
+    bool posted = true;
+    for (std::size_t i = 0; i < prepared.chord.strokes.size(); ++i) {
+        if (i > 0)
+            QThread::usleep(10000);
+        if (!keyboard_.post(prepared.chord.strokes[i])) {
+            posted = false;
+            break;
+        }
+    }
+    if (!posted) {
+        // Never leave the modifier held down, and give the user's clipboard back now:
+        // nothing will read the text.
+        keyboard_.post(prepared.chord.strokes[2]);
+        keyboard_.post(prepared.chord.strokes[3]);
+        restoreIfUnchanged(changeCount, prepared.savedItems);
+        return false;
+    }
+
+    const core::Duration delay = pasteRestoreDelay(target.pid);
+    const quint64 id = nextRestoreId_++;
+    const core::LifetimeWatch alive = lifetime_.watch();
+    auto task = core::spawn([this, alive, id, delay, changeCount, saved = prepared.savedItems]() -> QCoro::Task<void> {
+        co_await core::sleepFor(delay);
+        if (!alive)
+            co_return;
+        restoreIfUnchanged(changeCount, saved);
+        // A later paste may have replaced this task in the slot; its restore is still due.
+        if (pendingPasteboardRestore_ && pendingPasteboardRestore_->id == id)
+            pendingPasteboardRestore_.reset();
+    });
+    pendingPasteboardRestore_ = PendingRestore{id, task};
+    return true;
+}
+
+void ClipboardPaste::restoreIfUnchanged(qint64 changeCount, const QList<platform::ClipboardItem>& items)
+{
+    if (clipboard_.changeCount() != changeCount)
+        return; // the user (or another application) copied something meanwhile
+    clipboard_.write(items);
+}
+
+QCoro::Task<void> ClipboardPaste::awaitClipboardRestore()
+{
+    const core::LifetimeWatch alive = lifetime_.watch();
+    while (alive && pendingPasteboardRestore_) {
+        const core::TaskHandle<void> task = pendingPasteboardRestore_->task;
+        co_await task;
+    }
+}
+
+} // namespace parlo

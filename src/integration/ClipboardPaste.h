@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Lifetime.h"
+#include "core/Task.h"
+#include "platform/Clipboard.h"
+#include "platform/SyntheticKeyboard.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace parlo::platform {
+class Workspace;
+} // namespace parlo::platform
+
+namespace parlo {
+
+struct InsertionTarget;
+
+// What preparePaste saves immediately before a paste: the user's clipboard and the
+// key strokes of the paste chord.
+struct PreparedPaste {
+    QList<platform::ClipboardItem> savedItems;
+    platform::PasteChord chord;
+};
+
+// Pastes a text through the clipboard and a synthetic paste chord, then puts the
+// user's clipboard back after a delay that suits the target application.
+//
+// Main thread only. One instance serves the whole application: its restore slot
+// (`pendingPasteboardRestore`) is what the session and the quit handling wait on.
+class ClipboardPaste {
+public:
+    ClipboardPaste(platform::Clipboard& clipboard, platform::SyntheticKeyboard& keyboard,
+                   const platform::Workspace& workspace);
+
+    // The user's clipboard and the paste chord; nothing when no chord can be made (the
+    // clipboard is then untouched).
+    std::optional<PreparedPaste> preparePaste();
+
+    // Writes `text` (concealed), posts the chord 10 ms per stroke and schedules the
+    // restore of the saved clipboard. True when every stroke was posted; when posting
+    // fails, the chord is released and the user's clipboard is put back at once.
+    bool pasteText(const PreparedPaste& prepared, const QString& text, const InsertionTarget& target);
+
+    // 1.5 s for browsers, chat and editor applications built on web engines, which
+    // read the clipboard late; 0.9 s for any other (or exited) application.
+    core::Duration pasteRestoreDelay(qint32 pid) const;
+
+    // Whether Shift, Control, Alt or Super is held (the careful paste waits for them).
+    bool modifiersHeld() const { return keyboard_.modifiersHeld(); }
+
+    bool clipboardRestorePending() const { return pendingPasteboardRestore_.has_value(); }
+    // Waits until no restore is pending (also one that a paste started meanwhile).
+    QCoro::Task<void> awaitClipboardRestore();
+
+private:
+    struct PendingRestore {
+        quint64 id = 0;
+        core::TaskHandle<void> task;
+    };
+
+    void restoreIfUnchanged(qint64 changeCount, const QList<platform::ClipboardItem>& items);
+
+    platform::Clipboard& clipboard_;
+    platform::SyntheticKeyboard& keyboard_;
+    const platform::Workspace& workspace_;
+    std::optional<PendingRestore> pendingPasteboardRestore_;
+    quint64 nextRestoreId_ = 1;
+    core::LifetimeGuard lifetime_;
+};
+
+} // namespace parlo

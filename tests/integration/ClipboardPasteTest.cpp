@@ -1,0 +1,247 @@
+#include "core/Clock.h"
+#include "core/Sleep.h"
+#include "integration/ClipboardPaste.h"
+#include "integration/InsertionTarget.h"
+#include "platform/FakeAccessibility.h"
+#include "platform/FakeClipboard.h"
+#include "platform/FakeSyntheticKeyboard.h"
+#include "platform/FakeWorkspace.h"
+#include "support/Async.h"
+#include "support/QtPrinters.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using platform::AccessibleRange;
+using platform::AccessibleRole;
+using platform::ClipboardItem;
+
+namespace {
+
+constexpr qint32 editorPid = 42;
+
+class InsertionTargetTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        ax = platform::FakeAccessibility{};
+        workspace = platform::FakeWorkspace{};
+        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_qs, u"Editor"_qs, {}};
+        ax.add(u"window"_qs, {.role = AccessibleRole::window, .title = u"メモ"_qs});
+        ax.add(u"field"_qs, {.role = AccessibleRole::textArea, .parent = u"window"_qs, .value = QString(1000, QChar(u'x')),
+                             .selectedRange = AccessibleRange{10, 0}});
+        ax.setFocus(editorPid, u"field"_qs, u"window"_qs);
+    }
+
+    platform::FakeAccessibility ax;
+    platform::FakeWorkspace workspace;
+};
+
+TEST_F(InsertionTargetTest, CapturesTheFocusedField)
+{
+    const auto target = captureInsertionTarget(ax, workspace, true);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->pid, editorPid);
+    EXPECT_EQ(target->name, u"Editor"_qs);
+    EXPECT_EQ(target->surroundingText.size(), 160); // units 0 … 160 around a caret at 10
+    EXPECT_EQ(target->initialSelection, (AccessibleRange{10, 0}));
+    EXPECT_EQ(target->windowTitle, u"メモ"_qs);
+    EXPECT_TRUE(captureInsertionTarget(ax, workspace, false)->surroundingText.isEmpty());
+
+    workspace.frontmost->localizedName.reset();
+    EXPECT_EQ(captureInsertionTarget(ax, workspace, false)->name, u"入力先"_qs);
+}
+
+TEST_F(InsertionTargetTest, RefusesWhatIsNoTarget)
+{
+    struct Case {
+        const char* why;
+        std::function<void(InsertionTargetTest&)> arrange;
+    };
+    const std::vector<Case> cases{
+        {"not trusted", [](auto& t) { t.ax.trusted = false; }},
+        {"Parlo frontmost", [](auto& t) { t.workspace.frontmost->pid = t.workspace.ownPid; }},
+        {"no frontmost application", [](auto& t) { t.workspace.frontmost.reset(); }},
+        {"secure field", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::secureTextField; }},
+        {"button", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::other; }},
+        {"web area", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::webArea; }},
+        {"no focus", [](auto& t) { t.ax.setFocus(editorPid, {}); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.arrange(*this);
+        EXPECT_FALSE(captureInsertionTarget(ax, workspace, true)) << c.why;
+    }
+}
+
+TEST_F(InsertionTargetTest, PasswordManagersKeepTheirText)
+{
+    workspace.frontmost = platform::RunningApplication{editorPid, u"org.keepassxc.KeePassXC"_qs, u"KeePassXC"_qs, {}};
+    const auto target = captureInsertionTarget(ax, workspace, true);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->surroundingText.isEmpty());
+    EXPECT_FALSE(ax.reads.contains(u"value@field"_qs));
+}
+
+TEST(SurroundingText, WindowAroundTheCaret)
+{
+    QString value;
+    for (int i = 0; i < 1000; ++i)
+        value.append(QChar(u'a' + i % 26));
+    EXPECT_EQ(surroundingWindow(value, 10), value.mid(0, 160));
+    EXPECT_EQ(surroundingWindow(value, 900), value.mid(600));
+    EXPECT_EQ(surroundingWindow(value, std::nullopt), value.mid(700));
+    EXPECT_EQ(surroundingWindow(value, 5000), value.mid(700));
+    // Never cuts a character in two, and keeps at most 500 characters.
+    const QString emoji = QString(200, QChar(u'a')) + u"👍🏽"_qs + QString(400, QChar(u'b'));
+    EXPECT_TRUE(surroundingWindow(emoji, 501).startsWith(u"👍🏽"_qs));
+    EXPECT_EQ(surroundingWindow(QString(2000, QChar(u'x')), 1000).size(), 450);
+}
+
+TEST_F(InsertionTargetTest, StillFocusedOnlyWithTheSameCaret)
+{
+    const auto target = captureInsertionTarget(ax, workspace, false);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->isStillFocused(ax, workspace));
+
+    ax.node(u"field"_qs).selectedRange.reset(); // unreadable selection counts as unchanged
+    EXPECT_TRUE(target->isStillFocused(ax, workspace));
+    ax.node(u"field"_qs).selectedRange = AccessibleRange{11, 0};
+    EXPECT_FALSE(target->isStillFocused(ax, workspace));
+    ax.node(u"field"_qs).selectedRange = AccessibleRange{10, 0};
+
+    ax.add(u"other"_qs, {.role = AccessibleRole::textField});
+    ax.setFocus(editorPid, u"other"_qs);
+    EXPECT_FALSE(target->isStillFocused(ax, workspace));
+    ax.setFocus(editorPid, u"field"_qs);
+
+    workspace.frontmost->pid = 43;
+    EXPECT_FALSE(target->isStillFocused(ax, workspace));
+}
+
+ClipboardItem textItem(const QString& text)
+{
+    return ClipboardItem{{{u"text/plain"_qs, text.toUtf8()}}};
+}
+
+class ClipboardPasteTest : public testing::Test {
+protected:
+    ClipboardPasteTest()
+    {
+        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_qs, u"Editor"_qs, {}};
+        target.pid = editorPid;
+    }
+
+    core::ScopedTimeScale fast{0.01};
+    platform::FakeClipboard clipboard;
+    platform::FakeSyntheticKeyboard keyboard;
+    platform::FakeWorkspace workspace;
+    ClipboardPaste paste{clipboard, keyboard, workspace};
+    InsertionTarget target;
+};
+
+TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
+{
+    const QList<ClipboardItem> user{
+        ClipboardItem{{{u"text/plain"_qs, "hello"}, {u"text/html"_qs, "<b>hello</b>"}}},
+        ClipboardItem{{{u"text/uri-list"_qs, "file:///tmp/a.png"}, {u"image/png"_qs, QByteArray("\x89PNG", 4)}}},
+    };
+    clipboard.simulateCopy(user);
+    QString pastedText;
+    QStringList pastedTypes;
+    keyboard.setOnPost([&](const platform::KeyStroke& stroke) {
+        if (stroke == platform::FakeSyntheticKeyboard::chord.strokes[1]) { // the V press
+            pastedText = *clipboard.text();
+            pastedTypes = clipboard.types();
+        }
+    });
+
+    const auto prepared = paste.preparePaste();
+    ASSERT_TRUE(prepared);
+    EXPECT_TRUE(paste.pasteText(*prepared, u"こんにちは"_qs, target));
+    EXPECT_EQ(keyboard.posted(), QList<platform::KeyStroke>(platform::FakeSyntheticKeyboard::chord.strokes.begin(),
+                                                          platform::FakeSyntheticKeyboard::chord.strokes.end()));
+    EXPECT_EQ(pastedText, u"こんにちは"_qs);
+    EXPECT_TRUE(pastedTypes.contains(platform::concealedClipboardType));
+    EXPECT_TRUE(pastedTypes.contains(platform::passwordManagerHintType));
+    EXPECT_TRUE(paste.clipboardRestorePending());
+
+    test::run(paste.awaitClipboardRestore());
+    EXPECT_FALSE(paste.clipboardRestorePending());
+    EXPECT_EQ(clipboard.items(), user);
+}
+
+TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
+{
+    // The user copies during the delay: their new content stays.
+    clipboard.simulateCopy({textItem(u"before"_qs)});
+    auto prepared = paste.preparePaste();
+    paste.pasteText(*prepared, u"dictated"_qs, target);
+    clipboard.simulateCopy({textItem(u"copied meanwhile"_qs)});
+    test::run(paste.awaitClipboardRestore());
+    EXPECT_EQ(clipboard.text(), u"copied meanwhile"_qs);
+
+    // An empty clipboard before the paste is empty again after it.
+    clipboard.write({});
+    prepared = paste.preparePaste();
+    paste.pasteText(*prepared, u"dictated"_qs, target);
+    test::run(paste.awaitClipboardRestore());
+    EXPECT_TRUE(clipboard.items().isEmpty());
+}
+
+TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
+{
+    core::ScopedTimeScale realTime{1.0}; // wide margins around the 0.9 s and 1.5 s restores
+    clipboard.simulateCopy({textItem(u"first"_qs)});
+    auto prepared = paste.preparePaste();
+    paste.pasteText(*prepared, u"one"_qs, target);
+    // A second paste before the first restore (a caller that did not wait): the first
+    // restore task must not empty the slot that now holds the second.
+    workspace.applications.insert(99, {99, u"com.google.Chrome.beta"_qs, u"Chrome"_qs, {}});
+    InsertionTarget browser = target;
+    browser.pid = 99;
+    prepared = paste.preparePaste();
+    paste.pasteText(*prepared, u"two"_qs, browser);
+
+    test::run(core::sleepFor(core::seconds(1.2)));
+    EXPECT_TRUE(paste.clipboardRestorePending()); // the 1.5 s restore of the second paste is still due
+    test::run(paste.awaitClipboardRestore());
+    EXPECT_FALSE(paste.clipboardRestorePending());
+    EXPECT_EQ(clipboard.text(), u"one"_qs); // the second paste saw the first one's text
+}
+
+TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)
+{
+    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    keyboard.failPostingFrom(1);
+    const auto prepared = paste.preparePaste();
+    EXPECT_FALSE(paste.pasteText(*prepared, u"dictated"_qs, target));
+    EXPECT_EQ(clipboard.text(), u"mine"_qs); // given back at once
+    EXPECT_FALSE(paste.clipboardRestorePending());
+
+    keyboard.setCanPrepare(false);
+    const int writes = clipboard.writes();
+    EXPECT_FALSE(paste.preparePaste());
+    EXPECT_EQ(clipboard.writes(), writes);
+}
+
+TEST_F(ClipboardPasteTest, RestoreDelayByApplication)
+{
+    QTemporaryDir electron;
+    QFile marker(electron.filePath(u"v8_context_snapshot.bin"_qs));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    workspace.applications.insert(1, {1, u"com.google.Chrome.canary"_qs, {}, {}});
+    workspace.applications.insert(2, {2, u"org.mozilla.firefox"_qs, {}, {}});
+    workspace.applications.insert(3, {3, u"com.example.Chat"_qs, {}, electron.path()});
+    workspace.applications.insert(4, {4, u"org.gnome.TextEditor"_qs, {}, u"/usr/bin"_qs});
+    EXPECT_EQ(paste.pasteRestoreDelay(1), core::seconds(1.5));
+    EXPECT_EQ(paste.pasteRestoreDelay(2), core::seconds(1.5));
+    EXPECT_EQ(paste.pasteRestoreDelay(3), core::seconds(1.5));
+    EXPECT_EQ(paste.pasteRestoreDelay(4), core::seconds(0.9));
+    EXPECT_EQ(paste.pasteRestoreDelay(5), core::seconds(0.9)); // exited
+}
+
+} // namespace

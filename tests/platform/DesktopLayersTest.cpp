@@ -1,0 +1,99 @@
+#include "platform/DesktopEntries.h"
+#include "platform/FakeClipboard.h"
+#include "platform/QtClipboard.h"
+#include "platform/TesseractTextRecognizer.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace parlo::platform;
+
+namespace {
+
+TEST(DesktopEntries, DefaultsAndNames)
+{
+    const QByteArray mimeapps = "[Added Associations]\nx-scheme-handler/mailto=other.desktop;\n"
+                                "[Default Applications]\n# comment\nx-scheme-handler/mailto = missing.desktop;thunderbird.desktop;\n"
+                                "text/html=firefox.desktop\n";
+    EXPECT_EQ(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/mailto"_qs),
+              (QStringList{u"missing.desktop"_qs, u"thunderbird.desktop"_qs}));
+    EXPECT_TRUE(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/http"_qs).isEmpty());
+
+    const QByteArray entry = "[Desktop Entry]\nName=Thunderbird Mail\nName[ja]=Thunderbird メール\n[Desktop Action new]\nName=New\n";
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_qs, u"ja"_qs), u"Thunderbird メール"_qs);
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_qs, u"de"_qs), u"Thunderbird Mail"_qs);
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Exec"_qs, {}), std::nullopt);
+}
+
+TEST(DesktopEntries, FindsTheMailHandlerInTheUsersLists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"data/applications"_qs));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"config"_qs));
+    auto write = [&](const QString& path, const QByteArray& text) {
+        QFile file(home.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=gone.desktop;org.example.Mail.desktop\n");
+    write(u"data/applications/org.example.Mail.desktop"_qs, "[Desktop Entry]\nName=Example Mail\n");
+    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_qs).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", home.filePath(u"none"_qs).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", home.filePath(u"none"_qs).toLocal8Bit());
+    const auto handler = DesktopEntries::defaultApplication(u"mailto"_qs);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_DIRS");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->identifier, u"org.example.Mail"_qs);
+    EXPECT_EQ(handler->displayName, u"Example Mail"_qs);
+    EXPECT_TRUE(handler->path.endsWith(u"/org.example.Mail.desktop"_qs));
+}
+
+TEST(QtClipboardLayer, WritesConcealedTextAndCountsChanges)
+{
+    QtClipboard clipboard;
+    const qint64 before = clipboard.changeCount();
+    clipboard.writeConcealedText(u"秘密ではない文"_qs);
+    EXPECT_GT(clipboard.changeCount(), before);
+    EXPECT_EQ(clipboard.text(), u"秘密ではない文"_qs);
+    EXPECT_TRUE(clipboard.types().contains(concealedClipboardType));
+    EXPECT_TRUE(clipboard.types().contains(passwordManagerHintType));
+
+    const QList<ClipboardItem> items{ClipboardItem{{{u"text/plain"_qs, "a"}, {u"text/html"_qs, "<i>a</i>"}}}};
+    clipboard.write(items);
+    EXPECT_EQ(clipboard.items(), items);
+    clipboard.write({});
+    EXPECT_TRUE(clipboard.items().isEmpty());
+}
+
+TEST(TesseractBands, CutsOnlyAtBlankRows)
+{
+    QImage image(200, 400, QImage::Format_Grayscale8);
+    image.fill(255);
+    // Text-like strokes across the first even split (100) and the second (200).
+    for (const auto& [top, bottom] : {std::pair{90, 120}, std::pair{195, 205}}) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; x += 3)
+                image.scanLine(y)[x] = 0;
+    }
+    const QList<int> cuts = bandCuts(image, 4);
+    for (int cut : cuts)
+        EXPECT_TRUE(cut < 90 || (cut >= 120 && cut < 195) || cut >= 205) << cut;
+    EXPECT_EQ(cuts.size(), 3);
+    EXPECT_TRUE(bandCuts(image, 1).isEmpty());
+    QImage noisy(200, 400, QImage::Format_Grayscale8);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 200; ++x)
+            noisy.scanLine(y)[x] = uchar((x * 37 + y * 11) % 256);
+    EXPECT_TRUE(bandCuts(noisy, 4).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "X11Session.h"
+
+#include "integration/WindowContextTarget.h"
+#include "integration/WindowTextReading.h"
+#include "platform/FakeAccessibility.h"
+#include "platform/LinuxWorkspace.h"
+#include "platform/TesseractTextRecognizer.h"
+#include "platform/X11Connection.h"
+#include "platform/X11WindowCapture.h"
+#include "support/Async.h"
+#include "support/QtPrinters.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+TEST(DesktopWindowText, ReadsJapaneseAndEnglishFromACapturedWindow)
+{
+    test::FixtureApp notes(u"text"_qs);
+    ASSERT_TRUE(notes.waitReady());
+
+    platform::X11Connection x11;
+    platform::LinuxWorkspace workspace(x11);
+    platform::X11WindowCapture capture(x11);
+    platform::FakeAccessibility accessibility; // no accessibility bus here: no secure field
+    auto recognizer = std::make_shared<platform::TesseractTextRecognizer>();
+
+    std::optional<WindowContextTarget> target;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(target = frontmostWindowTarget(workspace, accessibility)) || target->pid != notes.pid()) {
+        ASSERT_LT(clock.elapsed(), 10000) << "the fixture window never came to the front";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(target->title, u"議事録 - Notes"_qs);
+    EXPECT_EQ(target->bounds.size(), QSizeF(1280, 800));
+
+    const auto reader = makeWindowContextReader(workspace, accessibility, capture, recognizer);
+    const WindowContextSnapshot snapshot = test::run(reader->read(*target), 120000);
+    ASSERT_TRUE(snapshot.succeeded) << snapshot.note.toStdString();
+    EXPECT_EQ(snapshot.note, u"「parlo_x11_fixture」のウインドウを端末内で参照しました"_qs);
+    EXPECT_TRUE(snapshot.text.contains(u"定例会議"_qs)) << snapshot.text.toStdString();
+    EXPECT_TRUE(snapshot.text.contains(u"音声入力"_qs)) << snapshot.text.toStdString();
+    EXPECT_TRUE(snapshot.text.contains(u"release notes"_qs)) << snapshot.text.toStdString();
+}
+
+} // namespace

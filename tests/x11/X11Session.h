@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace parlo::test {
+
+// The virtual X server the desktop tests run on, started before the application
+// object and stopped after it.
+class VirtualDisplay {
+public:
+    // Starts Xvfb on a free display (it picks the number itself and reports it once it
+    // accepts connections) and points DISPLAY at it. False with `problem` set on failure.
+    bool start();
+    void stop();
+    QString problem() const { return problem_; }
+
+private:
+    QProcess server_;
+    QString problem_;
+};
+
+// A private session bus for the accessibility service (AT-SPI starts its own bus and
+// registry from it on demand), stopped with the test.
+class SessionBus {
+public:
+    bool start();
+    void stop();
+
+private:
+    QProcess daemon_;
+};
+
+// A fixture application under test control (see FixtureMain.cpp).
+class FixtureApp {
+public:
+    explicit FixtureApp(const QString& mode);
+    ~FixtureApp();
+
+    bool waitReady();
+    // Sends one command and returns its one-line answer (decoded from base64 when asked).
+    QByteArray ask(const QByteArray& command, bool base64 = false);
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QByteArray readLine(int timeoutMs);
+
+    QProcess process_;
+};
+
+} // namespace parlo::test
