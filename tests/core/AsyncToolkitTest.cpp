@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -220,16 +221,19 @@ TEST_F(AsyncToolkit, BlockingWorkRunsOffTheMainThread)
     EXPECT_EQ(run(inBackground([] { return 6 * 7; })), 42);
 
     // A hung device open raced with a 4 s limit gives up; its thread alone stays held.
-    std::atomic<bool> release = false;
-    auto raced = run(withTimeout(4s, [&](CancelToken) -> QCoro::Task<int> {
-        co_return co_await onDedicatedThread([&] {
-            while (!release.load())
+    // The thread outlives this test: it shares the flag instead of borrowing it.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    auto raced = run(withTimeout(4s, [release](CancelToken) -> QCoro::Task<int> {
+        // Named before co_await (g++ 12 destroys a closure temporary there twice).
+        auto hungOpen = [release] {
+            while (!release->load())
                 std::this_thread::sleep_for(1ms);
             return 1;
-        });
+        };
+        co_return co_await onDedicatedThread(std::move(hungOpen));
     }));
     EXPECT_TRUE(raced.timedOut());
-    release = true;
+    release->store(true);
 
     EXPECT_THROW(run(inBackground([]() -> int { throw std::runtime_error("parse"); })), std::runtime_error);
 }
