@@ -31,12 +31,5 @@ protected:
     std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
 };
 
-// The result of a spawned task, running the event loop until it has one.
-template<typename T>
-T resultOf(const core::TaskHandle<T>& task)
-{
-    return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
-}
-
 } // namespace test
 } // namespace parlo

@@ -2,6 +2,7 @@
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "correction/JapanesePunctuation.h"
+#include "platform/LanguageModelFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,7 @@ protected:
     core::TaskHandle<PolishResult> start(const QString& text, PolishStyle style = PolishStyle::email,
                                          core::CancelToken caller = {})
     {
-        return core::spawn([this, text, style, caller]() -> QCoro::Task<PolishResult> {
-            co_return co_await polisher->polish(text, style, {}, true, caller);
-        });
+        return test::start([this, text, style, caller] { return polisher->polish(text, style, {}, true, caller); });
     }
 
     static void wait(double seconds) { test::run(core::sleepFor(core::seconds(seconds))); }
@@ -265,12 +264,13 @@ TEST(PolisherStatus, AvailabilityTexts)
     for (const auto& [availability, text] : texts)
         EXPECT_EQ(TextPolisher::availabilityStatus({availability, {}}), QString::fromUtf16(text));
     // This platform has no on-device model.
-    EXPECT_EQ(TextPolisher::availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
+    const TextPolisher system{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
+    EXPECT_EQ(system.availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
 }
 
 TEST(PolisherStatus, SystemPolisherFallsBackToRules)
 {
-    TextPolisher polisher;
+    TextPolisher polisher{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
     const PolishResult result = test::run(polisher.polish(u"えーと、"_qs + spoken, PolishStyle::email, {}, true));
     EXPECT_EQ(result, (PolishResult{spoken, false, u"簡易整形のみ：端末内AIを利用できません。簡易整形を使います"_qs, false}));
 }
