@@ -117,9 +117,9 @@ TEST_F(LocalTranslatorTest, BlankTextIsRefusedBeforeItsLength)
 
 TEST_F(LocalTranslatorTest, ModelAvailabilityDecidesBeforeAnyTranslation)
 {
-    framework->setStatus(LanguagePairStatus::Supported);
+    framework->setStatus(LanguagePairStatus::supported);
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::needsDownload));
-    framework->setStatus(LanguagePairStatus::Unsupported);
+    framework->setStatus(LanguagePairStatus::unsupported);
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::unsupportedLanguages));
     EXPECT_EQ(framework->sessionsMade(), 0);
     EXPECT_FALSE(translator.requestID());
@@ -145,7 +145,7 @@ TEST_F(LocalTranslatorTest, ResultIsChecked)
         EXPECT_EQ(outcome(translate("Hello.")), expected) << answer.size();
     }
     framework->setAnswer([](const QString&) -> SessionTranslation {
-        return parlo::core::unexpected(TranslationSessionError {TranslationSessionError::Kind::Failed, "engine broke"});
+        return parlo::core::unexpected(TranslationSessionError {TranslationSessionError::Kind::failed, "engine broke"});
     });
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::failed));
     EXPECT_EQ(outcome(translate(QString(" "))), errorOf(LocalTranslationError::emptySelection));
