@@ -220,8 +220,6 @@ TEST_F(Polisher, PartialTextIsWidthMatchedAndOnlyFromTheCurrentRun)
     const QString transcript = u"iPhone15の発売日は9月です確認してください"_qs;
     // The first run keeps streaming after it was ended; its text must not show as the
     // second run's preview.
-    // Slower time: the old stream's text must land while the new run is going.
-    core::ScopedTimeScale slower{0.02};
     model->queue(Response::streamed({{core::seconds(4), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
     model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_qs},
                                      {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_qs}}));

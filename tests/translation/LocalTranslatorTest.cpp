@@ -15,7 +15,6 @@
 
 using namespace parlo;
 using parlo::core::CancellationSource;
-using parlo::core::ScopedTimeScale;
 using parlo::core::seconds;
 using parlo::platform::FakeTranslationFramework;
 using parlo::platform::LanguagePairStatus;
@@ -43,7 +42,7 @@ std::string errorOf(LocalTranslationError error)
 
 class LocalTranslatorTest : public ::testing::Test {
 protected:
-    ScopedTimeScale fast {0.001}; // 45 s take 45 ms
+    core::ScopedVirtualTime virtualTime; // a deadline passes only once nothing else can run
 
     LocalTranslationResult translate(const QString& text, core::CancelToken caller = {})
     {
@@ -169,7 +168,6 @@ TEST_F(LocalTranslatorTest, SecondRequestIsBusyAndTheFirstCompletes)
 
 TEST_F(LocalTranslatorTest, DeadlineEndsTheRequestAndItsLateResultIsDropped)
 {
-    ScopedTimeScale wideMargins {0.01}; // 20 s take 200 ms
     // An engine that does not stop: the first request answers long after its deadline.
     LocalTranslator slowToGiveUp {std::make_shared<AppleLocalTranslationBackend>(framework), 20s};
     framework->setHonoursCancellation(false);
