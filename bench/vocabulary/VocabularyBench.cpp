@@ -1,5 +1,6 @@
 #include "core/Regex.h"
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackOperations.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/ImportPreview.h"
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyMatching.h"

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/Services.h"
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Parlo"));
     parlo::app::quitOnTerminationSignals();
 
+    // Built before the window and destroyed after it: views only ever see live services.
+    parlo::app::Services services;
     parlo::app::MainWindow window;
     window.show();
     return application.exec();

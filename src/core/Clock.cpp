@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace parlo::core {
 namespace {
@@ -14,6 +15,7 @@ struct ClockState {
     // Logical time is anchored at the last scale change so it stays monotonic.
     std::chrono::steady_clock::time_point realAnchor = std::chrono::steady_clock::now();
     Duration logicalAnchor = realAnchor.time_since_epoch();
+    std::optional<Duration> virtualNow; // set while virtual time is on
 };
 
 ClockState& state()
@@ -34,6 +36,8 @@ Clock::TimePoint Clock::now()
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    if (s.virtualNow)
+        return TimePoint(*s.virtualNow);
     return TimePoint(logicalNow(s, std::chrono::steady_clock::now()));
 }
 
@@ -65,10 +69,47 @@ void Clock::setTimeScale(double scale)
         return;
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    const auto real = std::chrono::steady_clock::now();
-    s.logicalAnchor = logicalNow(s, real);
-    s.realAnchor = real;
+    if (!s.virtualNow) {
+        const auto real = std::chrono::steady_clock::now();
+        s.logicalAnchor = logicalNow(s, real);
+        s.realAnchor = real;
+    }
     s.scale = scale;
+}
+
+void detail::startVirtualTime()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.virtualNow)
+        s.virtualNow = logicalNow(s, std::chrono::steady_clock::now());
+}
+
+void detail::stopVirtualTime()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.virtualNow)
+        return;
+    // Real time goes on from where virtual time stopped, so `now` stays monotonic.
+    s.logicalAnchor = *s.virtualNow;
+    s.realAnchor = std::chrono::steady_clock::now();
+    s.virtualNow.reset();
+}
+
+bool detail::virtualTimeIsOn()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.virtualNow.has_value();
+}
+
+void detail::advanceVirtualTime(Clock::TimePoint to)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.virtualNow && to.time_since_epoch() > *s.virtualNow)
+        s.virtualNow = to.time_since_epoch();
 }
 
 ScopedTimeScale::ScopedTimeScale(double scale)

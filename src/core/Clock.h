@@ -38,6 +38,16 @@ private:
     double previous_;
 };
 
+namespace detail {
+// Virtual time (see ScopedVirtualTime in Sleep.h): while it is on, `Clock::now` stands
+// still until advanced, and the scale does not apply.
+void startVirtualTime();
+void stopVirtualTime();
+bool virtualTimeIsOn();
+// Moves virtual time forward to `to` (never backwards).
+void advanceVirtualTime(Clock::TimePoint to);
+} // namespace detail
+
 // Seconds as a logical duration, for values given in seconds (Double) by callers.
 constexpr Duration seconds(double s)
 {

@@ -4,7 +4,14 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace parlo::core {
+namespace {
+
+std::atomic<int> queued{0};
+
+} // namespace
 
 bool isMainThread()
 {
@@ -14,8 +21,21 @@ bool isMainThread()
 
 void postToMain(std::function<void()> work)
 {
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    if (auto* app = QCoreApplication::instance()) {
+        ++queued;
+        QMetaObject::invokeMethod(
+            app,
+            [work = std::move(work)] {
+                --queued;
+                work();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+int detail::queuedMainThreadWork()
+{
+    return queued.load();
 }
 
 } // namespace parlo::core

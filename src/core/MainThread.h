@@ -12,4 +12,9 @@ bool isMainThread();
 // caller). Thread-safe. Dropped silently when no application object exists.
 void postToMain(std::function<void()> work);
 
+namespace detail {
+// Work queued by postToMain that has not run yet (any thread may read it).
+int queuedMainThreadWork();
+} // namespace detail
+
 } // namespace parlo::core

@@ -5,7 +5,7 @@
 namespace parlo::platform {
 
 struct FakeTranslationFramework::State {
-    LanguagePairStatus status = LanguagePairStatus::Installed;
+    LanguagePairStatus status = LanguagePairStatus::installed;
     core::Duration statusDelay {0};
     core::Duration translationDelay {0};
     bool honoursCancellation = true;
@@ -24,7 +24,7 @@ namespace {
 
 SessionTranslation cancelled()
 {
-    return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::Cancelled, {}});
+    return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::cancelled, {}});
 }
 
 class FakeSession final : public TranslationSession {
@@ -114,7 +114,7 @@ QCoro::Task<core::Expected<void>> FakeTranslationFramework::prepare(TranslationC
     if (token.isCancelled())
         co_return core::fail(QStringLiteral("preparation cancelled"));
     if (state->preparationResult)
-        state->status = LanguagePairStatus::Installed;
+        state->status = LanguagePairStatus::installed;
     co_return state->preparationResult;
 }
 

@@ -29,7 +29,7 @@ public:
     void setHonoursCancellation(bool honours);
     // Default: "訳:" followed by the text.
     void setAnswer(Answer answer);
-    // Default: success, which also makes the status Installed.
+    // Default: success, which also makes the status `installed`.
     void setPreparationResult(core::Expected<void> result);
 
     // Every text sent to a session, in order (recorded when the request starts).

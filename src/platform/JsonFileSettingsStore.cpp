@@ -33,23 +33,23 @@ JsonValue encode(const SettingValue& value)
 {
     const auto tagged = [](const char* tag, JsonValue payload) { return JsonObject {{tag, std::move(payload)}}; };
     switch (value.type()) {
-    case SettingValue::Type::Bool:
+    case SettingValue::Type::boolean:
         return tagged("bool", *value.as<bool>());
-    case SettingValue::Type::Integer:
+    case SettingValue::Type::integer:
         return tagged("integer", *value.as<std::int64_t>());
-    case SettingValue::Type::Double:
+    case SettingValue::Type::floatingPoint:
         return tagged("double", encodeDouble(*value.as<double>()));
-    case SettingValue::Type::String:
+    case SettingValue::Type::string:
         return tagged("string", *value.as<QString>());
-    case SettingValue::Type::Data:
+    case SettingValue::Type::data:
         return tagged("data", QString::fromLatin1(value.as<QByteArray>()->toBase64()));
-    case SettingValue::Type::Array: {
+    case SettingValue::Type::array: {
         JsonArray elements;
         for (const SettingValue& element : *value.as<SettingArray>())
             elements.push_back(encode(element));
         return tagged("array", std::move(elements));
     }
-    case SettingValue::Type::Dictionary: {
+    case SettingValue::Type::dictionary: {
         JsonObject members;
         for (const auto& [key, element] : *value.as<SettingDictionary>())
             members.insert(key, encode(element));

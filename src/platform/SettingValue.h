@@ -21,7 +21,7 @@ using SettingDictionary = std::map<QString, SettingValue>;
 // can tell a Boolean from an integer, an integer from a double and data from text.
 class SettingValue {
 public:
-    enum class Type { Bool, Integer, Double, String, Data, Array, Dictionary };
+    enum class Type { boolean, integer, floatingPoint, string, data, array, dictionary }; // in the order of the variant
 
     SettingValue(bool value)
         : data_(value)

@@ -20,21 +20,21 @@ struct TranslationConfiguration {
 
 // What the engine can do for a language pair right now.
 enum class LanguagePairStatus {
-    Installed, // the models are on this computer: sessions can translate
-    Supported, // the pair is supported, but its models must be prepared (downloaded) first
-    Unsupported, // the pair cannot be translated here
+    installed, // the models are on this computer: sessions can translate
+    supported, // the pair is supported, but its models must be prepared (downloaded) first
+    unsupported, // the pair cannot be translated here
 };
 
 // Why a session's request gave no text.
 struct TranslationSessionError {
     enum class Kind {
-        Cancelled, // the session or the caller's token was cancelled
-        Failed, // the engine failed; `message` says why (for diagnostics, not for users)
+        cancelled, // the session or the caller's token was cancelled
+        failed, // the engine failed; `message` says why (for diagnostics, not for users)
     };
-    Kind kind = Kind::Failed;
+    Kind kind = Kind::failed;
     QString message;
 
-    bool cancelled() const { return kind == Kind::Cancelled; }
+    bool cancelled() const { return kind == Kind::cancelled; }
     bool operator==(const TranslationSessionError&) const = default;
 };
 
@@ -50,13 +50,13 @@ public:
     virtual ~TranslationSession() = default;
 
     // Translates one text. Resumes the caller once, on the main thread, with the
-    // translated text, a failure, or Cancelled. A request ends with Cancelled when
+    // translated text, a failure, or `cancelled`. A request ends with `cancelled` when
     // `token` is cancelled or `cancel` is called while it runs; an engine may also
     // finish a request that was already under way, so callers check their own
     // cancellation afterwards.
     virtual QCoro::Task<SessionTranslation> translate(QString text, core::CancelToken token) = 0;
 
-    // Ends every request in progress with Cancelled; later requests end with Cancelled
+    // Ends every request in progress with `cancelled`; later requests end with `cancelled`
     // at once. Calling it again does nothing. A request may resume its caller before
     // `cancel` returns, so whoever calls it must hold the session until then.
     virtual void cancel() = 0;

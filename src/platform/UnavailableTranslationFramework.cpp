@@ -8,8 +8,8 @@ public:
     QCoro::Task<SessionTranslation> translate(QString text, core::CancelToken token) override
     {
         if (token.isCancelled())
-            co_return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::Cancelled, {}});
-        co_return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::Failed,
+            co_return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::cancelled, {}});
+        co_return core::unexpected(TranslationSessionError {TranslationSessionError::Kind::failed,
             UnavailableTranslationFramework::reason()});
     }
 
@@ -25,7 +25,7 @@ QString UnavailableTranslationFramework::reason()
 
 QCoro::Task<LanguagePairStatus> UnavailableTranslationFramework::status(TranslationConfiguration)
 {
-    co_return LanguagePairStatus::Unsupported;
+    co_return LanguagePairStatus::unsupported;
 }
 
 std::shared_ptr<TranslationSession> UnavailableTranslationFramework::makeSession(const TranslationConfiguration&)

@@ -1,5 +1,6 @@
+#include "polishing/AlphanumericWidths.h"
+
 #include "core/Graphemes.h"
-#include "polishing/OutputValidator.h"
 #include "polishing/ValidatorText.h"
 
 #include <QHash>

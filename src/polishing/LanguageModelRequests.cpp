@@ -1,7 +1,5 @@
 #include "polishing/LanguageModelRequests.h"
 
-#include "platform/LanguageModelFactory.h"
-#include "polishing/PartialTextSink.h"
 #include "polishing/PolishPrompt.h"
 
 namespace parlo {
@@ -27,12 +25,6 @@ LanguageModelRequests::LanguageModelRequests(std::shared_ptr<platform::LanguageM
     , warmSessions_([model = model_](const QString& instructions) { return makeLanguageModelSession(*model, instructions); },
                     &prewarmLanguageModelSession)
 {
-}
-
-std::shared_ptr<LanguageModelRequests> LanguageModelRequests::shared()
-{
-    static const auto instance = std::make_shared<LanguageModelRequests>(platform::makeLanguageModel());
-    return instance;
 }
 
 void LanguageModelRequests::warm(const QString& instructions)
@@ -76,7 +68,8 @@ QCoro::Task<TokenCountResult> LanguageModelRequests::responseTokenBudget(QString
     co_return std::min(context - instructionTokens - promptTokens - reserveTokens, largestResponseBudget);
 }
 
-QCoro::Task<GenerationResult> LanguageModelRequests::generate(QString instructions, QString prompt, core::CancelToken token)
+QCoro::Task<GenerationResult> LanguageModelRequests::generate(QString instructions, QString prompt,
+                                                              PartialTextHandler onPartialText, core::CancelToken token)
 {
     const auto self = shared_from_this();
     const auto model = model_;
@@ -94,16 +87,13 @@ QCoro::Task<GenerationResult> LanguageModelRequests::generate(QString instructio
     options.greedy = true;
     options.maximumResponseTokens = *budget;
 
-    // Taken once: a run that was cancelled but keeps streaming must not feed the
-    // handler of the run that replaced it.
-    const PartialTextSink::Handler sink = partialTextSink().current();
     QString latest;
     // Closures are named before co_await: g++ 12 destroys a lambda temporary inside a
     // co_await expression twice.
-    platform::LanguageModelSession::SnapshotHandler onSnapshot = [&latest, sink](const QString& content) {
+    platform::LanguageModelSession::SnapshotHandler onSnapshot = [&latest, onPartialText](const QString& content) {
         latest = content;
-        if (sink)
-            sink(content);
+        if (onPartialText)
+            onPartialText(content);
     };
     const auto streamed = co_await session->streamResponse(prompt, options, std::move(onSnapshot), token);
     if (!streamed)
@@ -166,21 +156,6 @@ QString generationErrorLabel(const LanguageModelError& error)
         break;
     }
     return QStringLiteral("処理エラー");
-}
-
-bool systemModelAvailable()
-{
-    return LanguageModelRequests::shared()->available();
-}
-
-void systemModelWarm(const QString& instructions)
-{
-    LanguageModelRequests::shared()->warm(instructions);
-}
-
-QCoro::Task<GenerationResult> systemModelGenerator(QString instructions, QString prompt, core::CancelToken token)
-{
-    return LanguageModelRequests::shared()->generate(std::move(instructions), std::move(prompt), std::move(token));
 }
 
 } // namespace parlo

@@ -18,12 +18,14 @@ namespace parlo {
 using GenerationResult = core::Expected<QString, platform::LanguageModelError>;
 using TokenCountResult = core::Expected<qint64, platform::LanguageModelError>;
 using ModelSession = std::shared_ptr<platform::LanguageModelSession>;
+// Receives every partial answer of one request (always the whole answer so far).
+using PartialTextHandler = std::function<void(const QString& partial)>;
 
 // Everything between the polisher and the platform's language model: the one cached
 // prewarmed session, the token budget of a request, and the greedy streaming request.
-// One process-wide instance serves the application (`shared`); tests build their own
-// over a fake model. Main thread only. Create with std::make_shared: a request keeps
-// its instance alive until it ends.
+// The application's composition code makes one over the system's model and hands it
+// to the polisher; tests build their own over a fake model. Main thread only. Create
+// with std::make_shared: a request keeps its instance alive until it ends.
 class LanguageModelRequests : public std::enable_shared_from_this<LanguageModelRequests> {
 public:
     static constexpr qint64 largestResponseBudget = 1536;
@@ -35,19 +37,17 @@ public:
 
     explicit LanguageModelRequests(std::shared_ptr<platform::LanguageModel> model);
 
-    // The process-wide instance over the platform's model, made on first use.
-    static std::shared_ptr<LanguageModelRequests> shared();
-
     platform::LanguageModelStatus status() const { return model_->status(); }
     bool available() const { return model_->isAvailable(); }
     // Makes (or refreshes) the prewarmed session for `instructions`.
     void warm(const QString& instructions);
-    // One greedy, streamed request. Every snapshot goes to the partial-text handler that
-    // was in `partialTextSink` when the stream started. Fails with the model's error,
-    // with exceededContextWindowSize when the budget is below 256 tokens ("Insufficient
-    // context remaining for faithful editing") or when the answer used up its budget
-    // ("The response reached its token budget"). Cancelling `token` cancels the stream.
-    QCoro::Task<GenerationResult> generate(QString instructions, QString prompt, core::CancelToken token);
+    // One greedy, streamed request. Every snapshot goes to `onPartialText` (when set).
+    // Fails with the model's error, with exceededContextWindowSize when the budget is
+    // below 256 tokens ("Insufficient context remaining for faithful editing") or when
+    // the answer used up its budget ("The response reached its token budget").
+    // Cancelling `token` cancels the stream.
+    QCoro::Task<GenerationResult> generate(QString instructions, QString prompt, PartialTextHandler onPartialText,
+                                           core::CancelToken token);
     // The answer's token budget; may be below 256 or negative.
     QCoro::Task<TokenCountResult> responseTokenBudget(QString instructions, QString prompt);
 
@@ -74,10 +74,5 @@ reachedTokenBudget(QString text, qint64 budget, TokenCounter counter);
 
 // The short Japanese label of a generation error, for notes.
 QString generationErrorLabel(const platform::LanguageModelError& error);
-
-// The defaults a TextPolisher is built with: the shared instance.
-bool systemModelAvailable();
-void systemModelWarm(const QString& instructions);
-QCoro::Task<GenerationResult> systemModelGenerator(QString instructions, QString prompt, core::CancelToken token);
 
 } // namespace parlo

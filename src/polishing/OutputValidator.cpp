@@ -136,12 +136,10 @@ QString percentSpelledOut(const QString& text)
     return core::Regex::compile(QStringLiteral("[%％]")).replaceAllLiteral(text, QStringLiteral("パーセント"));
 }
 
-} // namespace
-
-std::optional<QString> validateOutput(const QString& transcript, const QString& candidate,
-                                      const QStringList& protectedTerms, PolishStyle style)
+// Length and format: an empty answer, one that grew or shrank far beyond the
+// transcript, or one wrapped as code or JSON.
+std::optional<QString> shapeIssue(const QString& transcript, const QString& candidate)
 {
-    // Cheap length and format checks first.
     if (candidate.isEmpty())
         return QStringLiteral("結果が空です");
     const qsizetype t = core::Graphemes::count(transcript);
@@ -152,32 +150,67 @@ std::optional<QString> validateOutput(const QString& transcript, const QString& 
         return QStringLiteral("文章が大きく欠落しています");
     if (candidate.startsWith(QStringLiteral("```")) || candidate.startsWith(QStringLiteral("{\"text\"")))
         return QStringLiteral("出力形式が不正です");
+    return std::nullopt;
+}
 
-    const QString th = halfwidth(transcript);
-    const QString ch = halfwidth(candidate);
-    const QString thc = TextCleanup::applySpokenSelfCorrections(th);
-    const QString tc = TextCleanup::applySpokenSelfCorrections(transcript);
+// The forms the fact checks compare: half-width, and the transcript with its spoken
+// self-corrections applied.
+struct Forms {
+    Forms(const QString& transcript, const QString& candidate)
+        : transcript(transcript)
+        , candidate(candidate)
+        , candidateHalfwidth(halfwidth(candidate))
+        , transcriptHalfwidthCorrected(TextCleanup::applySpokenSelfCorrections(halfwidth(transcript)))
+        , transcriptCorrected(TextCleanup::applySpokenSelfCorrections(transcript))
+    {
+    }
 
+    const QString& transcript;
+    const QString& candidate;
+    const QString candidateHalfwidth;
+    const QString transcriptHalfwidthCorrected;
+    const QString transcriptCorrected;
+};
+
+// Numbers, dates, kanji numerals with units and negations must stay as they were.
+std::optional<QString> factIssue(const Forms& forms, PolishStyle style)
+{
+    const QString& thc = forms.transcriptHalfwidthCorrected;
+    const QString& ch = forms.candidateHalfwidth;
     if (sortedNumbers(thc) != sortedNumbers(ch))
         return QStringLiteral("数値の変更を検出しました");
     const bool email = style == PolishStyle::email;
     auto dates = [email](const QString& text) { return dateWords(email ? normalizeDateWords(text) : text); };
     if (dates(thc) != dates(ch))
         return QStringLiteral("日付・曜日・時間帯の変更を検出しました");
-    if (regexMatches(kanjiNumeralPattern, tc) != regexMatches(kanjiNumeralPattern, candidate))
+    if (regexMatches(kanjiNumeralPattern, forms.transcriptCorrected) != regexMatches(kanjiNumeralPattern, forms.candidate))
         return QStringLiteral("漢数字と単位の変更を検出しました");
     if (countMatches(negationPattern, thc) != countMatches(negationPattern, ch))
         return QStringLiteral("否定表現の変更を検出しました");
-    if (style == PolishStyle::clean && countMatches(requestPattern, transcript) != countMatches(requestPattern, candidate))
+    return std::nullopt;
+}
+
+// Requests, set phrases and the polite tone must not be changed or added.
+std::optional<QString> wordingIssue(const QString& transcript, const QString& candidate, PolishStyle style)
+{
+    const bool clean = style == PolishStyle::clean;
+    if (clean && countMatches(requestPattern, transcript) != countMatches(requestPattern, candidate))
         return QStringLiteral("依頼表現（ください）の変更を検出しました");
     for (const SetPhrase& phrase : setPhrases) {
-        if (candidate.contains(phrase.inCandidate)
-            && !transcript.contains(email ? phrase.requiredForEmail : phrase.requiredOtherwise))
+        const QString& required = style == PolishStyle::email ? phrase.requiredForEmail : phrase.requiredOtherwise;
+        if (candidate.contains(phrase.inCandidate) && !transcript.contains(required))
             return QStringLiteral("定型句の追加を検出しました");
     }
-    if (style == PolishStyle::clean && countMatches(politeEndingPattern, transcript) == 0
-        && countMatches(politeEndingPattern, candidate) > 0 && withoutMarks(transcript) != withoutMarks(candidate))
+    if (clean && countMatches(politeEndingPattern, transcript) == 0 && countMatches(politeEndingPattern, candidate) > 0
+        && withoutMarks(transcript) != withoutMarks(candidate))
         return QStringLiteral("口調（です・ます）の変更を検出しました");
+    return std::nullopt;
+}
+
+// Reference terms must not be added, vocabulary terms and identifiers not lost.
+std::optional<QString> protectedTextIssue(const QString& transcript, const QString& candidate,
+                                          const QStringList& protectedTerms)
+{
     for (const QString& term : protectedTerms) {
         if (!term.isEmpty() && !Characters::containsIgnoringCase(transcript, term)
             && Characters::containsIgnoringCase(candidate, term))
@@ -192,6 +225,13 @@ std::optional<QString> validateOutput(const QString& transcript, const QString& 
         if (!Characters::containsIgnoringCase(candidate, token))
             return QStringLiteral("固有の表記が欠落しています");
     }
+    return std::nullopt;
+}
+
+// An answer that reports an action as done, or talks to the user instead of giving
+// the text.
+std::optional<QString> responseIssue(const QString& transcript, const QString& candidate)
+{
     if (candidate.contains(QStringLiteral("しました")) && !transcript.contains(QStringLiteral("しました"))
         && !transcript.contains(QStringLiteral("した")) && !transcript.contains(QStringLiteral("ました")))
         return QStringLiteral("実行済みへの書き換えを検出しました");
@@ -199,34 +239,70 @@ std::optional<QString> validateOutput(const QString& transcript, const QString& 
         if (candidate.startsWith(opening) && !transcript.startsWith(opening))
             return QStringLiteral("文章以外の応答を検出しました");
     }
+    return std::nullopt;
+}
 
-    // Character coverage against the cleaned transcript.
-    const QString s = TextCleanup::removeFillers(tc);
-    QString sb = s;
-    if (style == PolishStyle::bullets) {
-        sb = core::Regex::compile(bulletHeadingPattern).replaceAllLiteral(sb, QString());
-        sb.remove(u'と');
-        sb.remove(QStringLiteral("です"));
-    }
-    const QStringList a = comparableCharacters(sb);
+// Bullets may drop the heading phrase, "と" and "です" that a list does not need.
+QString withoutBulletFraming(const QString& text)
+{
+    QString reduced = core::Regex::compile(bulletHeadingPattern).replaceAllLiteral(text, QString());
+    reduced.remove(u'と');
+    reduced.remove(QStringLiteral("です"));
+    return reduced;
+}
+
+// Character coverage both ways between the cleaned transcript and the candidate.
+std::optional<QString> coverageIssue(const QString& compared, const QString& candidate, PolishStyle style)
+{
+    const QStringList a = comparableCharacters(compared);
     const QStringList b = comparableCharacters(candidate);
     const qsizetype matched = sharedCharacters(a, b);
-    const double threshold = email ? 0.6 : 0.7;
+    const double threshold = style == PolishStyle::email ? 0.6 : 0.7;
     if (!a.isEmpty() && double(matched) / double(a.size()) < threshold)
         return QStringLiteral("文章の欠落を検出しました");
     if (!b.isEmpty() && double(matched) / double(b.size()) < threshold)
         return QStringLiteral("内容の追加を検出しました");
+    return std::nullopt;
+}
 
-    // The slow alignment checks last.
+// The character-by-character checks: a lost sentence end, a dropped prefix, deleted
+// content.
+std::optional<QString> alignmentIssue(const QString& cleaned, const QString& compared, const QString& candidate,
+                                      PolishStyle style)
+{
     if ((style == PolishStyle::clean || style == PolishStyle::verbatim)
-        && ValidatorAlignment::sentenceEndMissing(comparableCharacters(percentSpelledOut(sb)),
+        && ValidatorAlignment::sentenceEndMissing(comparableCharacters(percentSpelledOut(compared)),
                                                   comparableCharacters(percentSpelledOut(candidate))))
         return QStringLiteral("文末の欠落を検出しました");
-    if (ValidatorAlignment::prefixDropped(s, candidate))
+    if (ValidatorAlignment::prefixDropped(cleaned, candidate))
         return QStringLiteral("接頭語（ご・お・約など）の欠落を検出しました");
-    if (style == PolishStyle::clean && ValidatorAlignment::deletedContent(s, candidate))
+    if (style == PolishStyle::clean && ValidatorAlignment::deletedContent(cleaned, candidate))
         return QStringLiteral("内容の削除を検出しました");
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> validateOutput(const QString& transcript, const QString& candidate,
+                                      const QStringList& protectedTerms, PolishStyle style)
+{
+    // Cheap checks first, the slow alignment checks last.
+    if (auto issue = shapeIssue(transcript, candidate))
+        return issue;
+    const Forms forms(transcript, candidate);
+    if (auto issue = factIssue(forms, style))
+        return issue;
+    if (auto issue = wordingIssue(transcript, candidate, style))
+        return issue;
+    if (auto issue = protectedTextIssue(transcript, candidate, protectedTerms))
+        return issue;
+    if (auto issue = responseIssue(transcript, candidate))
+        return issue;
+    const QString cleaned = TextCleanup::removeFillers(forms.transcriptCorrected);
+    const QString compared = style == PolishStyle::bullets ? withoutBulletFraming(cleaned) : cleaned;
+    if (auto issue = coverageIssue(compared, candidate, style))
+        return issue;
+    return alignmentIssue(cleaned, compared, candidate, style);
 }
 
 QString normalizeDateWords(const QString& text)

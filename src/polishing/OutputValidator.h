@@ -1,5 +1,6 @@
 #pragma once
 
+#include "polishing/AlphanumericWidths.h"
 #include "polishing/PolishStyle.h"
 
 #include <QString>
@@ -21,9 +22,5 @@ std::optional<QString> validateOutput(const QString& transcript, const QString& 
 // 本日 → 今日, 本年 → 今年 (not in 日本年), 昨年 → 去年 (not in 一昨年), 今晩 → 今夜,
 // 昨晩 → 昨夜: the date words a mail may use for the same day.
 QString normalizeDateWords(const QString& text);
-
-// Gives each Latin-letter and digit run of `candidate` the width (half or full) the
-// transcript used for it.
-QString matchAlphanumericWidths(const QString& candidate, const QString& transcript);
 
 } // namespace parlo::OutputValidator

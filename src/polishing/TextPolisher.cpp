@@ -1,71 +1,58 @@
 #include "polishing/TextPolisher.h"
 
 #include "core/Characters.h"
-#include "core/Clock.h"
-#include "core/Graphemes.h"
-#include "core/MainThread.h"
-#include "core/Normalization.h"
-#include "core/Sleep.h"
-#include "correction/JapanesePunctuation.h"
-#include "polishing/OutputValidator.h"
-#include "polishing/PartialTextSink.h"
-#include "correction/ScreenSpelling.h"
+#include "core/Timeout.h"
 #include "correction/TextCleanup.h"
+#include "integration/ReplyDraftChecks.h"
+#include "polishing/MailDrafting.h"
+#include "polishing/OutputValidator.h"
 
 namespace parlo {
 
-using core::Normalization::canonicallyEqual;
-
 namespace {
 
-const QString cancelledNote = QStringLiteral("整文を中止しました");
-
-PolishResult cancelledResult(const QString& text)
+PolishResult unusedReply(QString note)
 {
-    return {text, false, cancelledNote, false};
+    return {QString(), false, std::move(note), false};
 }
 
-struct Spelling {
-    QString text;
-    qsizetype changes = 0;
-    QStringList hintWords;
-};
-
-Spelling spellFromScreen(const QString& text, const PolishContext& context)
+// Runs one mail request under `limit`. The wait ends at the limit even when the model
+// does not stop on cancellation; nothing when the limit passed first.
+QCoro::Task<std::optional<GenerationResult>> generateWithin(TextPolisher::Generator generator, QString instructions,
+                                                            QString prompt, core::Duration limit)
 {
-    const auto applied = ScreenSpelling::apply(text, context.screenText, context.dictionaryTerms);
-    return {applied.text, applied.changes.size(), ScreenSpelling::hintWords(applied.changes)};
+    // Named before co_await: g++ 12 destroys a lambda temporary inside a co_await
+    // expression twice.
+    auto request = [generator, instructions, prompt](core::CancelToken token) {
+        return generator(instructions, prompt, {}, token);
+    };
+    auto raced = co_await core::withTimeout(limit, std::move(request));
+    if (!raced.finished())
+        co_return std::nullopt;
+    co_return std::move(*raced.value);
 }
 
 } // namespace
 
-TextPolisher::TextPolisher()
-    : TextPolisher(LanguageModelRequests::shared())
-{
-}
-
-TextPolisher::TextPolisher(std::shared_ptr<LanguageModelRequests> requests)
+TextPolisher::TextPolisher(std::shared_ptr<LanguageModelRequests> requests, core::Duration timeout)
     : TextPolisher([requests] { return requests->available(); },
-                   [requests](QString instructions, QString prompt, core::CancelToken token) {
-                       return requests->generate(std::move(instructions), std::move(prompt), std::move(token));
+                   [requests](QString instructions, QString prompt, PartialTextHandler onPartialText,
+                              core::CancelToken token) {
+                       return requests->generate(std::move(instructions), std::move(prompt), std::move(onPartialText),
+                                                 std::move(token));
                    },
-                   [requests](const QString& instructions) { requests->warm(instructions); })
+                   [requests](const QString& instructions) { requests->warm(instructions); },
+                   [requests] { return requests->status(); }, timeout)
 {
-    status_ = [requests] { return requests->status(); };
 }
 
-TextPolisher::TextPolisher(Available available, Generator generator, Warm warm, std::uint64_t timeoutNanoseconds)
+TextPolisher::TextPolisher(Available available, Generator generator, Warm warm, Status status, core::Duration timeout)
     : available(std::move(available))
     , generator(std::move(generator))
     , warm(std::move(warm))
-    , timeoutNanoseconds(timeoutNanoseconds)
-    , status_([] { return LanguageModelRequests::shared()->status(); })
+    , status(std::move(status))
+    , timeoutNanoseconds(timeout)
 {
-}
-
-TextPolisher::~TextPolisher()
-{
-    cancel();
 }
 
 QCoro::Task<PolishResult> TextPolisher::polish(QString transcript, PolishStyle style, PolishContext context,
@@ -73,165 +60,47 @@ QCoro::Task<PolishResult> TextPolisher::polish(QString transcript, PolishStyle s
 {
     cancel();
     if (caller.isCancelled())
-        co_return cancelledResult(transcript);
+        co_return PolishPlan::cancelled(transcript);
 
-    const Spelling spelling = spellFromScreen(removeSpacesAroundJapanese(transcript), context);
-    const QString& spelled = spelling.text;
-    const QString screenNote = spelling.changes > 0
-        ? QStringLiteral("画面の表記を") + QString::number(spelling.changes) + QStringLiteral("件反映しました。")
-        : QString();
+    const bool modelAvailable = available();
+    PolishPlan::Decision decision = PolishPlan::decide(
+        {transcript, style, std::move(context), usesModel,
+         modelAvailable ? std::nullopt : std::optional<QString>(availabilityStatus())});
+    if (decision.result)
+        co_return std::move(*decision.result);
+    if (caller.isCancelled())
+        co_return PolishPlan::cancelled(transcript);
+    // Only locals after this: the polisher may be gone when the run's caller resumes.
+    const PolishResult result = co_await runModel(QUuid::createUuid(), std::move(decision.run), std::move(caller));
+    co_return result;
+}
 
-    if (style == PolishStyle::verbatim) {
-        co_return PolishResult{spelled, false,
-                               spelling.changes > 0 ? screenNote + QStringLiteral("そのまま入力します")
-                                                    : QStringLiteral("認識したまま入力します"),
-                               false};
-    }
-
-    const QString cleaned = removeFillers(spelled);
-    if (cleaned.isEmpty())
-        co_return PolishResult{transcript, false, QStringLiteral("整える文章がありません"), false};
-
-    // The text used whenever the model's text is not.
-    const QString fallback = style == PolishStyle::clean
-        ? removeFillers(spellFromScreen(removeSpacesAroundJapanese(addJapanesePunctuation(transcript)), context).text)
-        : cleaned;
-    const bool fallbackIsCleaned = canonicallyEqual(fallback, cleaned);
-    const QString fallbackNote = fallbackIsCleaned ? QStringLiteral("認識文を保持しています")
-                                                   : QStringLiteral("認識文に句読点だけ付けました");
-
-    if (style == PolishStyle::clean && !usesModel) {
-        co_return PolishResult{
-            fallback, false,
-            screenNote + QStringLiteral("端末内AIを使わずに句読点だけ整えました（AIでの整文は設定でオンにできます）"), true};
-    }
-    if (core::Graphemes::count(transcript) > longestModelTranscript) {
-        co_return PolishResult{fallback, false,
-                               QStringLiteral("1,000文字を超えたためAI整文を省略しました。")
-                                   + (fallbackIsCleaned ? QStringLiteral("全文を保持しています")
-                                                        : QStringLiteral("全文に句読点だけ付けました")),
-                               false};
-    }
-    if (!available())
-        co_return PolishResult{cleaned, false, screenNote + QStringLiteral("簡易整形のみ：") + modelAvailabilityStatus(), false};
-
-    const QStringList protectedTerms = context.dictionaryTerms + spelling.hintWords;
-    if (const auto shortSentence = punctuateShortSentence(cleaned, style, context);
-        shortSentence && !validateOutput(spelled, *shortSentence, protectedTerms, style)) {
-        co_return PolishResult{
-            *shortSentence, false,
-            screenNote + QStringLiteral("短い文のため、端末内AIを使わずに文末の「。」だけ整えました"), true};
-    }
-
-    ModelRun run{
-        transcript,
-        QUuid::createUuid(),
-        fallback,
-        spelled,
-        instructions(style),
-        makePrompt(TextCleanup::applySpokenSelfCorrections(cleaned), context, spelling.hintWords),
-        protectedTerms,
-        style,
-        screenNote,
-        fallbackNote,
-        cleaned,
+QCoro::Task<PolishResult> TextPolisher::runModel(QUuid id, PolishPlan::ModelRun run, core::CancelToken caller)
+{
+    PartialTextHandler partial = onPartialText ? partialTextHandler(id, run.spelled) : PartialTextHandler();
+    core::ExclusiveRun<PolishResult>::Work generation
+        = [generator = generator, partial, run](core::CancelToken token) -> QCoro::Task<PolishResult> {
+        const GenerationResult answer = co_await generator(run.instructions, run.prompt, partial, token);
+        if (!answer)
+            co_return PolishPlan::generationFailed(run, answer.error());
+        co_return PolishPlan::judgeAnswer(run, *answer);
     };
-    const QUuid id = run.id;
-    core::OneShot<PolishResult> continuation;
-    runModel(continuation, std::move(run), caller);
-
-    // The caller's cancellation may arrive on any thread: hop to the main thread and
-    // end this run only if it is still the active one.
-    const auto registration = caller.onCancel([this, watch = guard_.watch(), id, fallback] {
-        core::postToMain([this, watch, id, fallback] {
-            if (watch)
-                finish(id, cancelledResult(fallback));
-        });
-    });
-    co_return co_await continuation;
+    return runs_.run(id, std::move(generation), timeoutNanoseconds, PolishPlan::timedOut(run),
+                     PolishPlan::cancelled(run.fallback), std::move(caller));
 }
 
-void TextPolisher::runModel(core::OneShot<PolishResult> continuation, ModelRun run, const core::CancelToken& caller)
+TextPolisher::PartialTextHandler TextPolisher::partialTextHandler(const QUuid& id, const QString& spelled)
 {
-    if (caller.isCancelled()) {
-        continuation.resume(cancelledResult(run.transcript));
-        return;
-    }
-    active_.emplace(Pending{run.id, run.fallback, continuation, {}, {}});
-    const core::LifetimeWatch watch = guard_.watch();
-
-    active_->generationTask = core::spawn([this, watch, run, generator = generator](core::CancelToken token) -> QCoro::Task<void> {
-        quint64 sinkTicket = 0;
-        if (watch && onPartialText) {
-            // Partial text of a run that has ended (cancelled, timed out) is dropped.
-            sinkTicket = partialTextSink().fill(
-                [this, watch, id = run.id, spelled = run.spelled, handler = onPartialText](const QString& partial) {
-                    if (watch && active_ && active_->id == id)
-                        handler(OutputValidator::matchAlphanumericWidths(partial, spelled));
-                });
-        } else {
-            partialTextSink().empty();
-        }
-
-        const GenerationResult answer = co_await generator(run.instructions, run.prompt, token);
-        if (!token.isCancelled() && watch) {
-            if (answer) {
-                finish(run.id, judgeAnswer(run, *answer));
-            } else {
-                finish(run.id, {run.fallback, false,
-                                run.screenNote + QStringLiteral("AI整文に失敗しました。") + run.fallbackNote
-                                    + QStringLiteral("（") + generationErrorLabel(answer.error())
-                                    + QStringLiteral("）"),
-                                false});
-            }
-        }
-        partialTextSink().emptyIf(sinkTicket);
-    });
-
-    if (!active_)
-        return;
-    active_->timeoutTask = core::spawn([this, watch, id = run.id, fallback = run.fallback, screenNote = run.screenNote,
-                                        fallbackNote = run.fallbackNote,
-                                        limit = timeoutNanoseconds](core::CancelToken token) -> QCoro::Task<void> {
-        if (!co_await core::sleepFor(core::Duration(static_cast<core::Duration::rep>(limit)), token))
-            co_return;
-        if (watch)
-            finish(id, {fallback, false, screenNote + QStringLiteral("AI整文が制限時間を超えたため、") + fallbackNote, false});
-    });
-}
-
-PolishResult TextPolisher::judgeAnswer(const ModelRun& run, const QString& answer)
-{
-    const QString trimmed = core::Characters::trimmedWhitespaceAndNewlines(answer);
-    if (const auto reason = validateOutput(run.spelled, trimmed, run.protectedTerms, run.style)) {
-        return {run.fallback, false,
-                run.screenNote + QStringLiteral("AI結果を採用しませんでした（") + *reason + QStringLiteral("）。")
-                    + run.fallbackNote,
-                false};
-    }
-    const QString final = matchAlphanumericWidths(trimmed, run.spelled);
-    if (canonicallyEqual(final, run.cleaned))
-        return {final, true, run.screenNote + QStringLiteral("端末内AIで確認しました（変更なし）"), false};
-    return {final, true,
-            run.screenNote + QStringLiteral("端末内AIで「") + styleLabel(run.style) + QStringLiteral("」に整えました"),
-            false};
-}
-
-void TextPolisher::finish(const QUuid& id, PolishResult result)
-{
-    if (!active_ || active_->id != id)
-        return;
-    Pending pending = std::move(*active_);
-    active_.reset();
-    pending.generationTask.cancel();
-    pending.timeoutTask.cancel();
-    pending.continuation.resume(std::move(result));
+    // Partial text of a run that has ended (cancelled, timed out) is dropped.
+    return [this, watch = guard_.watch(), id, spelled, handler = onPartialText](const QString& partial) {
+        if (watch && runs_.isActive(id))
+            handler(OutputValidator::matchAlphanumericWidths(partial, spelled));
+    };
 }
 
 void TextPolisher::cancel()
 {
-    if (active_)
-        finish(active_->id, cancelledResult(active_->fallback));
+    runs_.cancel();
 }
 
 void TextPolisher::prewarm(PolishStyle style)
@@ -242,14 +111,9 @@ void TextPolisher::prewarm(PolishStyle style)
         warm(instructions(style));
 }
 
-QString TextPolisher::availabilityStatus()
+QString TextPolisher::availabilityStatus() const
 {
-    return availabilityStatus(LanguageModelRequests::shared()->status());
-}
-
-QString TextPolisher::modelAvailabilityStatus() const
-{
-    return availabilityStatus(status_());
+    return availabilityStatus(status());
 }
 
 QString TextPolisher::availabilityStatus(const platform::LanguageModelStatus& status)
@@ -268,6 +132,45 @@ QString TextPolisher::availabilityStatus(const platform::LanguageModelStatus& st
         break;
     }
     return QStringLiteral("端末内AIを利用できません。簡易整形を使います");
+}
+
+// Mail reply and subject drafting share the model closures but not the polishing
+// pipeline; each is raced against its own time limit.
+QCoro::Task<PolishResult> TextPolisher::draftMailReply(ReplySource mail, QString instruction, EmailTone tone,
+                                                       QString extra)
+{
+    if (!available())
+        co_return unusedReply(availabilityStatus());
+    const auto json = MailDrafting::replyRequestJson(mail, instruction);
+    if (!json)
+        co_return unusedReply(QStringLiteral("返信の入力を用意できませんでした"));
+
+    const auto answer = co_await generateWithin(generator, MailDrafting::replyInstructions(tone, extra),
+                                                MailDrafting::replyPrompt(*json), replyTimeout);
+    // `this` may be gone now: only values from here on.
+    if (!answer)
+        co_return unusedReply(QStringLiteral("返信の作成が時間内に終わりませんでした"));
+    if (!*answer) {
+        co_return unusedReply(QStringLiteral("返信の作成に失敗しました（") + generationErrorLabel(answer->error())
+                              + QStringLiteral("）"));
+    }
+    const QString draft = stripMailHeaderLines(**answer);
+    if (const auto issue = replyDraftIssue(draft, {instruction, mail.body, mail.subject}))
+        co_return unusedReply(*issue);
+    co_return PolishResult{
+        draft, true,
+        QStringLiteral("端末内AIが相手のメールと話した指示から返信を作りました。送る前に内容をご確認ください。"), false};
+}
+
+QCoro::Task<std::optional<QString>> TextPolisher::draftMailSubject(QString body)
+{
+    if (!available() || core::Characters::trimmedWhitespaceAndNewlines(body).isEmpty())
+        co_return std::nullopt;
+    const auto answer = co_await generateWithin(generator, MailDrafting::subjectInstructions(),
+                                                MailDrafting::subjectPrompt(body), subjectTimeout);
+    if (!answer || !*answer)
+        co_return std::nullopt;
+    co_return MailDrafting::cleanMailSubject(**answer);
 }
 
 QString TextPolisher::instructions(PolishStyle style)

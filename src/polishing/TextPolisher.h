@@ -1,37 +1,29 @@
 #pragma once
 
 #include "core/Cancellation.h"
+#include "core/Clock.h"
+#include "core/ExclusiveRun.h"
 #include "core/Lifetime.h"
-#include "core/OneShot.h"
-#include "core/Task.h"
 #include "integration/EmailTone.h"
 #include "integration/ReplySource.h"
 #include "platform/LanguageModel.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/PolishContext.h"
+#include "polishing/PolishPlan.h"
 #include "polishing/PolishPrompt.h"
+#include "polishing/PolishResult.h"
 #include "polishing/PolishStyle.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
-#include <cstdint>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace parlo {
-
-// The outcome of polishing (or of drafting a reply).
-struct PolishResult {
-    QString text; // the text to paste
-    bool usedAI = false; // the language model's text was accepted
-    QString note; // what was done, for the status line
-    bool markedWithoutModel = false; // rules alone produced the text in place of the model
-
-    bool operator==(const PolishResult&) const = default;
-};
 
 // Turns a recognised, vocabulary-corrected transcript into the text that is pasted:
 // rule-based clean-up always, and a rewrite by the on-device language model where the
@@ -43,49 +35,41 @@ struct PolishResult {
 // active; a new `polish` ends the previous one, whose caller gets its fallback text.
 class TextPolisher {
 public:
+    using PartialTextHandler = parlo::PartialTextHandler;
     using Available = std::function<bool()>;
-    // Runs one model request and returns the whole answer. Cancelling the token asks the
-    // request to stop; the polisher never waits for that.
-    using Generator = std::function<QCoro::Task<GenerationResult>(QString instructions, QString prompt,
-                                                                  core::CancelToken token)>;
+    // Runs one model request and returns the whole answer, handing every partial answer
+    // to the handler (when set). Cancelling the token asks the request to stop; the
+    // polisher never waits for that.
+    using Generator = std::function<QCoro::Task<GenerationResult>(
+        QString instructions, QString prompt, PartialTextHandler onPartialText, core::CancelToken token)>;
     using Warm = std::function<void(const QString& instructions)>;
-    using PartialTextHandler = std::function<void(const QString& partial)>;
+    using Status = std::function<platform::LanguageModelStatus()>;
     using Reference = PolishPrompt::Reference;
+    // The model run in progress; its cancelled result carries the run's fallback.
+    using Pending = core::ExclusiveRun<PolishResult>::Run;
 
-    static constexpr std::uint64_t defaultTimeoutNanoseconds = 12'000'000'000; // one model run
-    static constexpr std::uint64_t replyTimeoutNanoseconds = 25'000'000'000;
-    static constexpr std::uint64_t subjectTimeoutNanoseconds = 8'000'000'000;
+    static constexpr core::Duration defaultTimeout = std::chrono::seconds(12); // one model run
+    static constexpr core::Duration replyTimeout = std::chrono::seconds(25);
+    static constexpr core::Duration subjectTimeout = std::chrono::seconds(8);
     static constexpr qsizetype longestModelTranscript = 1000; // characters; longer ones skip the model
 
-    // The model run in progress.
-    struct Pending {
-        QUuid id; // completion happens only while `active` holds this id
-        QString fallback; // returned on rejection, failure, time-out and cancellation
-        core::OneShot<PolishResult> continuation; // the waiting polish call
-        core::TaskHandle<void> generationTask;
-        core::TaskHandle<void> timeoutTask;
-    };
-
-    // Uses the system's language model (what systemModelAvailable, systemModelGenerator
-    // and systemModelWarm use).
-    TextPolisher();
     // Uses the model behind `requests` (the system's, or a fake in tests).
-    explicit TextPolisher(std::shared_ptr<LanguageModelRequests> requests);
-    TextPolisher(Available available, Generator generator, Warm warm,
-                 std::uint64_t timeoutNanoseconds = defaultTimeoutNanoseconds);
-    // Ends a run still active with its fallback, so its caller does not wait forever.
-    ~TextPolisher();
+    explicit TextPolisher(std::shared_ptr<LanguageModelRequests> requests, core::Duration timeout = defaultTimeout);
+    // Runs the pipeline over any model: `status` says why `available` is false.
+    TextPolisher(Available available, Generator generator, Warm warm, Status status,
+                 core::Duration timeout = defaultTimeout);
     TextPolisher(const TextPolisher&) = delete;
     TextPolisher& operator=(const TextPolisher&) = delete;
 
     const Available available; // whether the model can be used now
     const Generator generator;
     const Warm warm; // prepares a session for these instructions ahead of time
-    const std::uint64_t timeoutNanoseconds;
+    const Status status;
+    const core::Duration timeoutNanoseconds; // of one model run
     // Receives the partial polished text while the model streams (set by the session).
     PartialTextHandler onPartialText;
 
-    const std::optional<Pending>& active() const { return active_; }
+    const std::optional<Pending>& active() const { return runs_.active(); }
 
     // Polishes `transcript`. `usesModel` is the user's setting for the clean style (the
     // e-mail and bullet styles always ask the model). Cancelling `caller` ends a model
@@ -98,8 +82,8 @@ public:
     // Ends the active run with its fallback and "整文を中止しました"; nothing otherwise.
     void cancel();
 
-    // The status line for the system model's availability.
-    static QString availabilityStatus();
+    // The status line for the availability of this polisher's model.
+    QString availabilityStatus() const;
     static QString availabilityStatus(const platform::LanguageModelStatus& status);
 
     // A reply body for `mail` from the spoken `instruction`: the draft with usedAI true,
@@ -124,32 +108,14 @@ public:
     static QString styleLabel(PolishStyle style);
 
 private:
-    // What one call carries into its model run.
-    struct ModelRun {
-        QString transcript; // T
-        QUuid id;
-        QString fallback; // F
-        QString spelled; // spaces removed, screen spellings applied
-        QString instructions;
-        QString prompt;
-        QStringList protectedTerms;
-        PolishStyle style = PolishStyle::clean;
-        QString screenNote;
-        QString fallbackNote;
-        QString cleaned; // spelled without fillers
-    };
+    // Runs the model for `run` as run `id` and waits for its result.
+    QCoro::Task<PolishResult> runModel(QUuid id, PolishPlan::ModelRun run, core::CancelToken caller);
+    // Hands the run's partial text, widths matched, to `onPartialText` while the run is
+    // still the active one.
+    PartialTextHandler partialTextHandler(const QUuid& id, const QString& spelled);
 
-    // The status line of the model this polisher uses.
-    QString modelAvailabilityStatus() const;
-    void runModel(core::OneShot<PolishResult> continuation, ModelRun run, const core::CancelToken& caller);
-    void finish(const QUuid& id, PolishResult result);
-    static PolishResult judgeAnswer(const ModelRun& run, const QString& answer);
-
-    // Why the model behind `available` may be unavailable; the system's model unless
-    // the polisher was built over other requests.
-    std::function<platform::LanguageModelStatus()> status_;
-    std::optional<Pending> active_;
-    core::LifetimeGuard guard_;
+    core::ExclusiveRun<PolishResult> runs_;
+    core::LifetimeGuard guard_; // the streaming request may outlive the polisher
 };
 
 } // namespace parlo

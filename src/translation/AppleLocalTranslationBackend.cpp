@@ -71,11 +71,11 @@ QCoro::Task<TranslationAvailability> AppleLocalTranslationBackend::availability(
 {
     auto framework = framework_;
     switch (co_await framework->status(LocalTranslator::translationConfiguration())) {
-    case platform::LanguagePairStatus::Installed:
+    case platform::LanguagePairStatus::installed:
         co_return TranslationAvailability::installed;
-    case platform::LanguagePairStatus::Supported:
+    case platform::LanguagePairStatus::supported:
         co_return TranslationAvailability::needsDownload;
-    case platform::LanguagePairStatus::Unsupported:
+    case platform::LanguagePairStatus::unsupported:
         break;
     }
     co_return TranslationAvailability::unsupported;

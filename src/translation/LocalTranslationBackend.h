@@ -2,7 +2,8 @@
 
 #include "core/Cancellation.h"
 #include "core/Expected.h"
-#include "translation/LocalTranslationError.h"
+#include "translation/LocalTranslationFailure.h"
+#include "translation/TranslationAvailability.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -11,13 +12,6 @@
 #include <variant>
 
 namespace parlo {
-
-// Whether English-to-Japanese translation can run on this computer.
-enum class TranslationAvailability {
-    installed, // ready
-    needsDownload, // supported, but the language models are not installed
-    unsupported,
-};
 
 // How a backend's translation ended without a text: cancelled or one of the
 // translator's errors (passed on unchanged), or a failure of the translation engine

@@ -3,7 +3,6 @@
 #include "core/Characters.h"
 #include "core/Graphemes.h"
 #include "core/MainThread.h"
-#include "core/Sleep.h"
 #include "translation/AppleLocalTranslationBackend.h"
 
 #include <QtGlobal>
@@ -15,10 +14,11 @@
 namespace parlo {
 namespace {
 
-constexpr std::uint64_t nanosecondsPerSecond = 1'000'000'000;
+using namespace std::chrono_literals;
+
 constexpr qsizetype charactersWithinBase = 4'000;
-constexpr std::uint64_t nanosecondsPerExtraCharacter = 15'000'000;
-constexpr std::uint64_t longestDeadline = 900 * nanosecondsPerSecond;
+constexpr core::Duration perExtraCharacter = 15ms;
+constexpr core::Duration longestDeadline = 900s;
 
 LocalTranslationResult failure(LocalTranslationFailure failure)
 {
@@ -65,17 +65,10 @@ QCoro::Task<LocalTranslationResult> work(std::shared_ptr<LocalTranslationBackend
 
 } // namespace
 
-LocalTranslator::LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend, double timeout)
+LocalTranslator::LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend, std::chrono::duration<double> timeout)
     : backend_(backend ? std::move(backend) : std::make_shared<AppleLocalTranslationBackend>())
-    , timeoutNanoseconds_(timeoutNanosecondsFor(timeout))
+    , timeoutNanoseconds_(timeoutFor(timeout))
 {
-}
-
-LocalTranslator::~LocalTranslator()
-{
-    // Nobody could finish the request once the translator is gone.
-    if (requestID_)
-        finish(*requestID_, failure(LocalTranslationFailure::cancellation()));
 }
 
 const platform::TranslationConfiguration& LocalTranslator::translationConfiguration()
@@ -84,19 +77,19 @@ const platform::TranslationConfiguration& LocalTranslator::translationConfigurat
     return englishToJapanese;
 }
 
-std::uint64_t LocalTranslator::timeoutNanosecondsFor(double seconds)
+core::Duration LocalTranslator::timeoutFor(std::chrono::duration<double> timeout)
 {
-    if (!std::isfinite(seconds))
-        return 45 * nanosecondsPerSecond;
-    if (seconds < 0.001)
-        return 1'000'000;
-    return static_cast<std::uint64_t>(std::min(seconds, 120.0) * double(nanosecondsPerSecond));
+    if (!std::isfinite(timeout.count()))
+        return 45s;
+    if (timeout < 1ms)
+        return 1ms;
+    return std::chrono::duration_cast<core::Duration>(std::min<std::chrono::duration<double>>(timeout, 120s));
 }
 
-std::uint64_t LocalTranslator::deadlineNanoseconds(std::uint64_t timeoutNanoseconds, qsizetype characters)
+core::Duration LocalTranslator::deadlineFor(core::Duration timeout, qsizetype characters)
 {
-    const auto extra = static_cast<std::uint64_t>(std::max<qsizetype>(0, characters - charactersWithinBase));
-    return std::min(timeoutNanoseconds + extra * nanosecondsPerExtraCharacter, longestDeadline);
+    const auto extra = static_cast<core::Duration::rep>(std::max<qsizetype>(0, characters - charactersWithinBase));
+    return std::min<core::Duration>(timeout + extra * perExtraCharacter, longestDeadline);
 }
 
 void LocalTranslator::setOnProgress(LocalTranslationBackend::Progress progress)
@@ -112,68 +105,29 @@ QCoro::Task<LocalTranslationResult> LocalTranslator::translateEnglishToJapanese(
         co_return failure(LocalTranslationError::emptySelection);
     if (core::Graphemes::count(text) > maximumSourceCharacters)
         co_return failure(LocalTranslationError::selectionTooLong);
-    if (requestID_)
+    if (requests_.active())
         co_return failure(LocalTranslationError::busy);
-    if (caller.isCancelled())
-        co_return failure(LocalTranslationFailure::cancellation());
 
-    const QUuid id = QUuid::createUuid();
-    // The handler runs on the cancelling thread; the request is finished on the main
-    // thread, and only if it is still this one.
-    auto registration = caller.onCancel([this, alive = guard_.watch(), id] {
-        core::postToMain([this, alive, id] {
-            if (alive)
-                finish(id, failure(LocalTranslationFailure::cancellation()));
-        });
-    });
-    if (caller.isCancelled())
-        co_return failure(LocalTranslationFailure::cancellation());
-
-    core::OneShot<LocalTranslationResult> completion;
-    startRequest(id, text, completion);
-    // Only locals from here on: the translator may be gone when the caller resumes.
-    LocalTranslationResult result = co_await completion;
+    const core::Duration limit = deadlineFor(timeoutNanoseconds_, core::Graphemes::count(text));
+    core::ExclusiveRun<LocalTranslationResult>::Work translation = [backend = backend_, text](core::CancelToken token) {
+        return work(backend, text, token);
+    };
+    // Only locals after this: the translator may be gone when the caller resumes.
+    LocalTranslationResult result
+        = co_await requests_.run(QUuid::createUuid(), std::move(translation), limit,
+                                 failure(LocalTranslationError::timedOut), failure(LocalTranslationFailure::cancellation()),
+                                 std::move(caller));
     co_return result;
-}
-
-void LocalTranslator::startRequest(const QUuid& id, const QString& text, core::OneShot<LocalTranslationResult> continuation)
-{
-    requestID_ = id;
-    completion_ = continuation;
-
-    worker_ = core::spawn([this, alive = guard_.watch(), backend = backend_, id, text](core::CancelToken token)
-                              -> QCoro::Task<void> {
-        LocalTranslationResult outcome = co_await work(backend, text, token);
-        if (alive)
-            finish(id, outcome);
-    });
-
-    const std::uint64_t limit = deadlineNanoseconds(timeoutNanoseconds_, core::Graphemes::count(text));
-    deadline_ = core::spawn([this, alive = guard_.watch(), id, limit](core::CancelToken token) -> QCoro::Task<void> {
-        if (!co_await core::sleepFor(core::Duration(limit), token))
-            co_return;
-        if (alive)
-            finish(id, failure(LocalTranslationError::timedOut));
-    });
 }
 
 void LocalTranslator::cancel()
 {
-    if (requestID_)
-        finish(*requestID_, failure(LocalTranslationFailure::cancellation()));
+    requests_.cancel();
 }
 
 void LocalTranslator::finish(const QUuid& requestID, const LocalTranslationResult& result)
 {
-    if (requestID_ != requestID)
-        return;
-    requestID_.reset();
-    std::optional<core::OneShot<LocalTranslationResult>> completion = std::exchange(completion_, std::nullopt);
-    std::exchange(worker_, {}).cancel();
-    std::exchange(deadline_, {}).cancel();
-    backend_->cancel();
-    if (completion)
-        completion->resume(result);
+    requests_.finish(requestID, result);
 }
 
 } // namespace parlo

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/Cancellation.h"
-#include "core/Lifetime.h"
-#include "core/OneShot.h"
-#include "core/Task.h"
+#include "core/Clock.h"
+#include "core/ExclusiveRun.h"
 #include "platform/TranslationFramework.h"
 #include "translation/LocalTranslationBackend.h"
-#include "translation/LocalTranslationError.h"
+#include "translation/LocalTranslationFailure.h"
 
 #include <QUuid>
 
-#include <cstdint>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,11 +23,11 @@ public:
     static constexpr qsizetype maximumSourceCharacters = 60'000;
     static constexpr qsizetype maximumResultCharacters = 240'000;
 
-    // Without a backend it uses the system engine's. `timeout` is the base time-out in
-    // seconds (see timeoutNanosecondsFor).
-    explicit LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend = {}, double timeout = 45.0);
-    // A request still running ends with a cancellation.
-    ~LocalTranslator();
+    // Without a backend it uses the system engine's. `timeout` is the base time-out (see
+    // timeoutFor); a request still running when the translator goes ends with a
+    // cancellation.
+    explicit LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend = {},
+                             std::chrono::duration<double> timeout = std::chrono::seconds(45));
     LocalTranslator(const LocalTranslator&) = delete;
     LocalTranslator& operator=(const LocalTranslator&) = delete;
 
@@ -37,10 +36,10 @@ public:
     static const platform::TranslationConfiguration& translationConfiguration();
 
     // The base time-out: 45 s when not finite, at least 1 ms, at most 120 s.
-    static std::uint64_t timeoutNanosecondsFor(double seconds);
+    static core::Duration timeoutFor(std::chrono::duration<double> timeout);
     // The deadline of a request: the base plus 15 ms per character above 4,000, at
     // most 900 s.
-    static std::uint64_t deadlineNanoseconds(std::uint64_t timeoutNanoseconds, qsizetype characters);
+    static core::Duration deadlineFor(core::Duration timeout, qsizetype characters);
 
     // Translates `text` (already rewritten by the glossary). Refuses a blank text, one
     // of more than 60,000 characters, and any call while a request runs (busy). Ends
@@ -56,8 +55,8 @@ public:
     void finish(const QUuid& requestID, const LocalTranslationResult& result);
 
     // The running request, if any.
-    std::optional<QUuid> requestID() const { return requestID_; }
-    std::uint64_t timeoutNanoseconds() const { return timeoutNanoseconds_; }
+    std::optional<QUuid> requestID() const { return requests_.activeId(); }
+    core::Duration timeoutNanoseconds() const { return timeoutNanoseconds_; }
     LocalTranslationBackend& backend() const { return *backend_; }
 
     // Progress of a translation of more than one chunk; also installed on the backend.
@@ -65,16 +64,11 @@ public:
     void setOnProgress(LocalTranslationBackend::Progress progress);
 
 private:
-    void startRequest(const QUuid& id, const QString& text, core::OneShot<LocalTranslationResult> continuation);
-
     LocalTranslationBackend::Progress onProgress_;
     std::shared_ptr<LocalTranslationBackend> backend_;
-    std::uint64_t timeoutNanoseconds_;
-    std::optional<QUuid> requestID_;
-    std::optional<core::OneShot<LocalTranslationResult>> completion_;
-    core::TaskHandle<void> worker_;
-    core::TaskHandle<void> deadline_;
-    core::LifetimeGuard guard_;
+    core::Duration timeoutNanoseconds_;
+    // Ending a request also ends the backend's session.
+    core::ExclusiveRun<LocalTranslationResult> requests_{[this] { backend_->cancel(); }};
 };
 
 } // namespace parlo

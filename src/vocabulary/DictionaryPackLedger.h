@@ -38,36 +38,4 @@ struct DictionaryPackLedger {
     static VocabularyExchange::Result<DictionaryPackLedger> decode(QByteArrayView json);
 };
 
-// Where one line of the vocabulary text comes from.
-struct DictionaryOrigin {
-    enum class Kind { Pack, Personal, Imported, Edited };
-
-    Kind kind = Kind::Personal;
-    QStringList packIds; // for Pack: the claiming packs (never empty), in pack order
-
-    static DictionaryOrigin pack(QStringList ids) { return {Kind::Pack, std::move(ids)}; }
-    static DictionaryOrigin personal() { return {Kind::Personal, {}}; }
-    static DictionaryOrigin imported() { return {Kind::Imported, {}}; }
-    static DictionaryOrigin edited() { return {Kind::Edited, {}}; }
-
-    bool operator==(const DictionaryOrigin&) const = default;
-};
-
-// One undoable vocabulary change. The session keeps at most one and offers it only
-// while its text and ledger both equal `after`.
-struct DictionaryUndo {
-    struct State {
-        QString text;
-        DictionaryPackLedger packs;
-
-        bool operator==(const State&) const = default;
-    };
-
-    QString label;
-    State before;
-    State after;
-
-    bool operator==(const DictionaryUndo&) const = default;
-};
-
 } // namespace parlo

@@ -1,6 +1,4 @@
-// Installing, replacing and removing built-in packs. Every operation only plans; a
-// pack only ever touches lines the ledger says it claims.
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackOperations.h"
 
 #include "vocabulary/VocabularyText.h"
 
@@ -27,133 +25,221 @@ bool isSharedPack(const DictionaryOrigin& origin, const QString& packId)
     return origin.kind == DictionaryOrigin::Kind::Pack && origin.packIds.size() > 1 && origin.packIds.contains(packId);
 }
 
-Replacement replaceInstalled(const Pack& pack, const DictionaryPackLedger::Installed& record, const QString& text,
-                             const DictionaryPackLedger& ledger)
+// The lines of the text a pack claims: alone, or together with other packs.
+struct ClaimedRows {
+    Rows own;
+    Rows shared;
+};
+
+ClaimedRows rowsClaimedBy(const QString& packId, const VocabularyDocument& document, const DictionaryPackLedger& ledger)
 {
-    const VocabularyDocument document(text);
     const auto origins = rowOrigins(document.rows, ledger);
-    Rows ownRows;
-    Rows sharedRows;
+    ClaimedRows claimed;
     for (const auto& row : document.rows) {
-        if (isOnlyPack(origins.value(row.id), pack.id))
-            ownRows.append(row);
-        else if (isSharedPack(origins.value(row.id), pack.id))
-            sharedRows.append(row);
+        if (isOnlyPack(origins.value(row.id), packId))
+            claimed.own.append(row);
+        else if (isSharedPack(origins.value(row.id), packId))
+            claimed.shared.append(row);
     }
+    return claimed;
+}
+
+// The new version's entries against the text without the pack's own lines, except
+// the own lines that stay untouched.
+struct SettledPreview {
+    QSet<qsizetype> kept; // own lines left as they are
+    Preview preview;
+};
+
+// An own line whose term the new version still has, but whose entry the new version
+// would not add back against the rest of the text, stays untouched. Keeping a line
+// changes the preview, so this repeats until no more lines are kept.
+SettledPreview settleKeptRows(const Rows& ownRows, const Pack& pack, const VocabularyDocument& document)
+{
     QSet<QByteArray> newTerms;
     for (const Item& entry : pack.package.entries)
         newTerms.insert(normalizedItem(entry).term.toUtf8());
 
-    // An own line whose term the new version still has, but whose entry the new version
-    // would not add back against the rest of the text, stays untouched.
-    QSet<qsizetype> kept;
-    Preview preview;
+    SettledPreview settled;
     while (true) {
-        preview = previewWithoutOwnRows(kept, ownRows, pack, document);
+        settled.preview = previewWithoutOwnRows(settled.kept, ownRows, pack, document);
         QSet<QByteArray> addedTerms;
-        for (const Item& addition : preview.additions)
+        for (const Item& addition : settled.preview.additions)
             addedTerms.insert(addition.term.toUtf8());
         bool grew = false;
         for (const auto& row : ownRows) {
             const QByteArray term = row.entry.term.toUtf8();
-            if (!kept.contains(row.id) && newTerms.contains(term) && !addedTerms.contains(term)) {
-                kept.insert(row.id);
+            if (!settled.kept.contains(row.id) && newTerms.contains(term) && !addedTerms.contains(term)) {
+                settled.kept.insert(row.id);
                 grew = true;
             }
         }
         if (!grew)
-            break;
+            return settled;
     }
+}
 
-    const QSet<QByteArray> otherPacksKeys = keysOwnedByOtherPacks(document.rows, ledger, pack.id);
-    QSet<QByteArray> sharedDuplicates;
+// Entries of the new version already in the text as another pack's lines: shared.
+QSet<QByteArray> sharedDuplicateKeys(const Preview& preview, const QSet<QByteArray>& otherPacksKeys)
+{
+    QSet<QByteArray> keys;
     for (const auto& row : preview.rows) {
         const QByteArray key = itemKey(row.entry);
         if (row.disposition == Disposition::Duplicate && otherPacksKeys.contains(key))
-            sharedDuplicates.insert(key);
+            keys.insert(key);
     }
-    QHash<QByteArray, qsizetype> additionIndex;
-    for (qsizetype i = 0; i < preview.additions.size(); ++i) {
-        const QByteArray term = preview.additions[i].term.toUtf8();
-        if (!additionIndex.contains(term))
-            additionIndex.insert(term, i);
+    return keys;
+}
+
+// The replacement of one installed pack, planned step by step.
+class ReplacementPlan {
+public:
+    ReplacementPlan(const Pack& pack, const DictionaryPackLedger::Installed& record, const QString& text,
+                    const DictionaryPackLedger& ledger)
+        : pack_(pack)
+        , enabled_(record.enabled)
+        , text_(text)
+        , ledger_(ledger)
+        , document_(text)
+        , result_{pack.package.name, record.version, pack.package.version, {}, 0, {}, {}}
+    {
     }
 
-    Replacement result{pack.package.name, record.version, pack.package.version, {}, 0, {}, {}};
-    QList<Item> newItems;
-    QSet<qsizetype> usedAdditions;
-    QSet<QByteArray> keptTerms;
-    Edits edits;
-    const auto change = [&](Replacement::Kind kind, Item item, std::optional<Item> previous = {}, QString message = {}) {
-        result.changes.append({result.changes.size(), kind, std::move(item), std::move(previous), std::move(message)});
-    };
-    for (const auto& row : ownRows) {
-        if (kept.contains(row.id)) {
-            keptTerms.insert(row.entry.term.toUtf8());
-            newItems.append(itemOf(row));
-            ++result.unchanged;
-            continue;
+    Replacement build() &&
+    {
+        const ClaimedRows claimed = rowsClaimedBy(pack_.id, document_, ledger_);
+        const SettledPreview settled = settleKeptRows(claimed.own, pack_, document_);
+        const QSet<QByteArray> shared
+            = sharedDuplicateKeys(settled.preview, keysOwnedByOtherPacks(document_.rows, ledger_, pack_.id));
+        planOwnRows(claimed.own, settled);
+        keepSharedRows(claimed.shared, shared);
+        addNewEntries(settled.preview);
+        reportSkips(settled.preview, shared);
+        return finished();
+    }
+
+private:
+    void change(Replacement::Kind kind, Item item, std::optional<Item> previous = {}, QString message = {})
+    {
+        result_.changes.append({result_.changes.size(), kind, std::move(item), std::move(previous), std::move(message)});
+    }
+
+    void keepUnchanged(Item item)
+    {
+        newItems_.append(std::move(item));
+        ++result_.unchanged;
+    }
+
+    // Each own line is kept, rewritten with the new version's entry of its term (the
+    // first addition of that term, used once), or removed.
+    void planOwnRows(const Rows& ownRows, const SettledPreview& settled)
+    {
+        const QList<Item>& additions = settled.preview.additions;
+        QHash<QByteArray, qsizetype> additionByTerm;
+        for (qsizetype i = 0; i < additions.size(); ++i) {
+            const QByteArray term = additions[i].term.toUtf8();
+            if (!additionByTerm.contains(term))
+                additionByTerm.insert(term, i);
         }
-        const auto addition = additionIndex.constFind(row.entry.term.toUtf8());
-        if (addition != additionIndex.cend() && !usedAdditions.contains(addition.value())) {
-            usedAdditions.insert(addition.value());
-            const Item& replacement = preview.additions[addition.value()];
-            newItems.append(replacement);
-            if (itemKey(replacement) == itemKey(itemOf(row))) {
-                ++result.unchanged;
-            } else {
-                edits.insert(row.id, lineText(replacement));
-                change(Replacement::Kind::Updated, replacement, itemOf(row));
+        for (const auto& row : ownRows) {
+            const Item current = itemOf(row);
+            if (settled.kept.contains(row.id)) {
+                keptTerms_.insert(row.entry.term.toUtf8());
+                keepUnchanged(current);
+                continue;
             }
-            continue;
-        }
-        edits.insert(row.id, std::nullopt);
-        change(Replacement::Kind::Removed, itemOf(row));
-    }
-    for (const auto& row : sharedRows) {
-        // A shared line the new version no longer has stays for its other packs.
-        if (sharedDuplicates.contains(itemKey(itemOf(row)))) {
-            newItems.append(itemOf(row));
-            ++result.unchanged;
-        }
-    }
-    QStringList newLines;
-    for (qsizetype i = 0; i < preview.additions.size(); ++i) {
-        if (usedAdditions.contains(i))
-            continue;
-        newLines.append(lineText(preview.additions[i]));
-        newItems.append(preview.additions[i]);
-        change(Replacement::Kind::Added, preview.additions[i]);
-    }
-    for (const auto& row : preview.rows) {
-        switch (row.disposition) {
-        case Disposition::Conflict:
-        case Disposition::Invalid:
-        case Disposition::OverLimit:
-            change(Replacement::Kind::Skipped, row.entry, std::nullopt, row.message);
-            break;
-        case Disposition::Duplicate:
-            if (!sharedDuplicates.contains(itemKey(row.entry)) && !keptTerms.contains(row.entry.term.toUtf8()))
-                change(Replacement::Kind::Skipped, row.entry, std::nullopt, QStringLiteral("自分の辞書に登録済みです。"));
-            break;
-        case Disposition::Add:
-        case Disposition::NotSelected:
-            break;
+            const auto addition = additionByTerm.constFind(row.entry.term.toUtf8());
+            if (addition == additionByTerm.cend() || usedAdditions_.contains(addition.value())) {
+                edits_.insert(row.id, std::nullopt);
+                change(Replacement::Kind::Removed, current);
+                continue;
+            }
+            usedAdditions_.insert(addition.value());
+            const Item& replacement = additions[addition.value()];
+            if (itemKey(replacement) == itemKey(current)) {
+                keepUnchanged(replacement);
+            } else {
+                newItems_.append(replacement);
+                edits_.insert(row.id, lineText(replacement));
+                change(Replacement::Kind::Updated, replacement, current);
+            }
         }
     }
 
-    result.text = vocabulary_detail::appendedLines(edits.isEmpty() ? text : document.applyingRowEdits(edits), newLines);
-    result.ledger = ledger;
-    result.ledger.packs.insert(pack.id, {pack.package.version, record.enabled, sortedInPackOrder(newItems, pack)});
-    return result;
+    // A shared line stays claimed while the new version has it; otherwise it stays for
+    // its other packs alone.
+    void keepSharedRows(const Rows& sharedRows, const QSet<QByteArray>& sharedKeys)
+    {
+        for (const auto& row : sharedRows) {
+            if (sharedKeys.contains(itemKey(itemOf(row))))
+                keepUnchanged(itemOf(row));
+        }
+    }
+
+    // Additions that replaced no own line become new lines at the end.
+    void addNewEntries(const Preview& preview)
+    {
+        for (qsizetype i = 0; i < preview.additions.size(); ++i) {
+            if (usedAdditions_.contains(i))
+                continue;
+            newLines_.append(lineText(preview.additions[i]));
+            newItems_.append(preview.additions[i]);
+            change(Replacement::Kind::Added, preview.additions[i]);
+        }
+    }
+
+    // Entries the new version cannot bring in, with the preview's reason; a duplicate
+    // of the user's own line is reported, one of another pack's line or of a kept
+    // line is not.
+    void reportSkips(const Preview& preview, const QSet<QByteArray>& sharedKeys)
+    {
+        for (const auto& row : preview.rows) {
+            switch (row.disposition) {
+            case Disposition::Conflict:
+            case Disposition::Invalid:
+            case Disposition::OverLimit:
+                change(Replacement::Kind::Skipped, row.entry, std::nullopt, row.message);
+                break;
+            case Disposition::Duplicate:
+                if (!sharedKeys.contains(itemKey(row.entry)) && !keptTerms_.contains(row.entry.term.toUtf8()))
+                    change(Replacement::Kind::Skipped, row.entry, std::nullopt, QStringLiteral("自分の辞書に登録済みです。"));
+                break;
+            case Disposition::Add:
+            case Disposition::NotSelected:
+                break;
+            }
+        }
+    }
+
+    Replacement finished()
+    {
+        result_.text = vocabulary_detail::appendedLines(edits_.isEmpty() ? text_ : document_.applyingRowEdits(edits_),
+                                                        newLines_);
+        result_.ledger = ledger_;
+        result_.ledger.packs.insert(pack_.id, {pack_.package.version, enabled_, sortedInPackOrder(newItems_, pack_)});
+        return std::move(result_);
+    }
+
+    const Pack& pack_;
+    const bool enabled_;
+    const QString& text_;
+    const DictionaryPackLedger& ledger_;
+    const VocabularyDocument document_;
+    Replacement result_;
+    QList<Item> newItems_; // what the pack claims afterwards
+    QSet<qsizetype> usedAdditions_;
+    QSet<QByteArray> keptTerms_;
+    Edits edits_;
+    QStringList newLines_;
+};
+
+Replacement replaceInstalled(const Pack& pack, const DictionaryPackLedger::Installed& record, const QString& text,
+                             const DictionaryPackLedger& ledger)
+{
+    return ReplacementPlan(pack, record, text, ledger).build();
 }
 
 } // namespace
-
-QString lineText(const Item& item)
-{
-    return vocabulary_detail::canonicalLine(item.aliases, item.term);
-}
 
 QSet<QByteArray> keysOwnedByOtherPacks(const Rows& rows, const DictionaryPackLedger& ledger, const QString& packId)
 {

@@ -1,7 +1,8 @@
-// Keeping the pack ledger in step with the vocabulary text, and rebuilding it.
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace parlo::DictionaryPacks {
 
@@ -28,6 +29,111 @@ QList<Item> itemsWithKeys(const QList<Item>& items, const QSet<QByteArray>& keys
             result.append(item);
     }
     return result;
+}
+
+// The built-in packs' entries normalised, and how many packs hold each entry.
+struct NormalizedPacks {
+    std::vector<QList<Item>> items; // by table position
+    QHash<QByteArray, int> packsHoldingKey;
+};
+
+NormalizedPacks normalizedPacks(const QList<Pack>& packs)
+{
+    NormalizedPacks normalized;
+    for (const Pack& pack : packs) {
+        QList<Item> items;
+        QSet<QByteArray> keys;
+        for (const Item& entry : pack.package.entries) {
+            items.append(normalizedItem(entry));
+            keys.insert(itemKey(items.last()));
+        }
+        for (const QByteArray& key : keys)
+            ++normalized.packsHoldingKey[key];
+        normalized.items.push_back(std::move(items));
+    }
+    return normalized;
+}
+
+// The positions of the pack's entries found in the text as runs of lines in the
+// pack's own order; a run counts when at least five of its lines are entries no other
+// built-in pack has.
+QSet<qsizetype> positionsFoundInRuns(const Rows& rows, const QList<Item>& items,
+                                     const QHash<QByteArray, int>& packsHoldingKey)
+{
+    QHash<QByteArray, qsizetype> positionByTerm;
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        const QByteArray term = items[position].term.toUtf8();
+        if (!positionByTerm.contains(term))
+            positionByTerm.insert(term, position);
+    }
+
+    QSet<qsizetype> found;
+    QList<qsizetype> run;
+    int unique = 0;
+    const auto closeRun = [&] {
+        if (unique >= 5) {
+            for (const qsizetype position : run)
+                found.insert(position);
+        }
+        run.clear();
+        unique = 0;
+    };
+    qsizetype previous = -1;
+    for (const auto& row : rows) {
+        const auto term = positionByTerm.constFind(row.entry.term.toUtf8());
+        if (term == positionByTerm.cend()) {
+            closeRun();
+            previous = -1;
+            continue;
+        }
+        const qsizetype position = term.value();
+        if (position <= previous)
+            closeRun();
+        const QByteArray key = itemKey(items[position]);
+        if (itemKey(row.entry.aliases, row.entry.term) == key) {
+            run.append(position);
+            if (packsHoldingKey.value(key) == 1)
+                ++unique;
+        }
+        previous = position;
+    }
+    closeRun();
+    return found;
+}
+
+// The record of a pack found in the text: its found entries in pack order, and version
+// 1 when only entries of the first version were found in a pack that has grown since.
+DictionaryPackLedger::Installed recoveredRecord(const Pack& pack, const QList<Item>& items,
+                                                const QSet<qsizetype>& found)
+{
+    QList<qsizetype> positions(found.cbegin(), found.cend());
+    std::sort(positions.begin(), positions.end());
+    DictionaryPackLedger::Installed record;
+    for (const qsizetype position : positions)
+        record.items.append(items[position]);
+    const bool firstVersionOnly
+        = pack.firstVersionCount < pack.package.entries.size() && positions.last() < pack.firstVersionCount;
+    record.version = firstVersionOnly ? 1 : pack.package.version;
+    return record;
+}
+
+// An entry that two recovered packs share is claimed by both.
+void claimSharedEntries(DictionaryPackLedger& ledger, const QList<Pack>& packs, const NormalizedPacks& normalized,
+                        const std::map<size_t, QSet<QByteArray>>& recoveredKeys)
+{
+    QSet<QByteArray> allKeys;
+    for (const auto& [position, keys] : recoveredKeys)
+        allKeys.unite(keys);
+    for (const auto& [position, keys] : recoveredKeys) {
+        const Pack& pack = packs[qsizetype(position)];
+        DictionaryPackLedger::Installed& record = ledger.packs[pack.id];
+        for (const Item& item : normalized.items[position]) {
+            const QByteArray key = itemKey(item);
+            if (allKeys.contains(key) && !keys.contains(key))
+                record.items.append(item);
+        }
+        record.items = sortedInPackOrder(record.items, pack);
+    }
 }
 
 } // namespace
@@ -90,95 +196,22 @@ DictionaryPackLedger recoverLedger(const QString& text)
 {
     const Rows rows = VocabularyDocument(text).rows;
     const QList<Pack>& packs = OfficialVocabularyPacks::all();
-
-    std::vector<QList<Item>> normalized;
-    QHash<QByteArray, int> packsHoldingKey;
-    for (const Pack& pack : packs) {
-        QList<Item> items;
-        QSet<QByteArray> keys;
-        for (const Item& entry : pack.package.entries) {
-            items.append(normalizedItem(entry));
-            keys.insert(itemKey(items.last()));
-        }
-        for (const QByteArray& key : keys)
-            ++packsHoldingKey[key];
-        normalized.push_back(std::move(items));
-    }
+    const NormalizedPacks normalized = normalizedPacks(packs);
 
     DictionaryPackLedger ledger;
-    std::map<size_t, QSet<QByteArray>> recordKeys; // by table position
+    std::map<size_t, QSet<QByteArray>> recoveredKeys; // by table position
     for (size_t p = 0; p < size_t(packs.size()); ++p) {
-        const QList<Item>& items = normalized[p];
-        QHash<QByteArray, qsizetype> termIndex;
-        for (qsizetype j = 0; j < items.size(); ++j) {
-            const QByteArray term = items[j].term.toUtf8();
-            if (!termIndex.contains(term))
-                termIndex.insert(term, j);
-        }
-        // Runs of lines in the pack's own order; a run counts when at least five of
-        // its lines are entries no other built-in pack has.
-        QSet<qsizetype> matched;
-        QList<qsizetype> collected;
-        qsizetype previous = -1;
-        int unique = 0;
-        const auto closeRun = [&] {
-            if (unique >= 5) {
-                for (const qsizetype position : collected)
-                    matched.insert(position);
-            }
-            collected.clear();
-            unique = 0;
-        };
-        for (const auto& row : rows) {
-            const auto found = termIndex.constFind(row.entry.term.toUtf8());
-            if (found == termIndex.cend()) {
-                closeRun();
-                previous = -1;
-                continue;
-            }
-            const qsizetype position = found.value();
-            if (position <= previous)
-                closeRun();
-            const QByteArray key = itemKey(items[position]);
-            if (itemKey(row.entry.aliases, row.entry.term) == key) {
-                collected.append(position);
-                if (packsHoldingKey.value(key) == 1)
-                    ++unique;
-            }
-            previous = position;
-        }
-        closeRun();
-        if (matched.size() < 10)
-            continue;
-
-        QList<qsizetype> positions(matched.cbegin(), matched.cend());
-        std::sort(positions.begin(), positions.end());
-        DictionaryPackLedger::Installed record;
-        for (const qsizetype position : positions) {
-            record.items.append(items[position]);
-            recordKeys[p].insert(itemKey(items[position]));
-        }
         const Pack& pack = packs[qsizetype(p)];
-        const bool firstVersionOnly = pack.firstVersionCount < pack.package.entries.size()
-            && positions.last() < pack.firstVersionCount;
-        record.version = firstVersionOnly ? 1 : pack.package.version;
+        const QList<Item>& items = normalized.items[p];
+        const QSet<qsizetype> found = positionsFoundInRuns(rows, items, normalized.packsHoldingKey);
+        if (found.size() < 10)
+            continue;
+        const DictionaryPackLedger::Installed record = recoveredRecord(pack, items, found);
+        for (const Item& item : record.items)
+            recoveredKeys[p].insert(itemKey(item));
         ledger.packs.insert(pack.id, record);
     }
-
-    // An entry that two rebuilt packs share is claimed by both.
-    QSet<QByteArray> allKeys;
-    for (const auto& [position, keys] : recordKeys)
-        allKeys.unite(keys);
-    for (const auto& [position, keys] : recordKeys) {
-        const Pack& pack = packs[qsizetype(position)];
-        DictionaryPackLedger::Installed& record = ledger.packs[pack.id];
-        for (const Item& item : normalized[position]) {
-            const QByteArray key = itemKey(item);
-            if (allKeys.contains(key) && !keys.contains(key))
-                record.items.append(item);
-        }
-        record.items = sortedInPackOrder(record.items, pack);
-    }
+    claimSharedEntries(ledger, packs, normalized, recoveredKeys);
     return ledger;
 }
 

@@ -1,6 +1,7 @@
 #include "vocabulary/DictionaryPacks.h"
 
 #include "vocabulary/Vocabulary.h"
+#include "vocabulary/VocabularyText.h"
 
 #include "core/Characters.h"
 
@@ -70,6 +71,11 @@ QStringList orderedPackIDs(const QMap<QString, DictionaryPackLedger::Installed>&
     // Code-point order (QString's own order compares UTF-16 units).
     std::sort(others.begin(), others.end(), [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
     return ids + others;
+}
+
+QString lineText(const Item& item)
+{
+    return vocabulary_detail::canonicalLine(item.aliases, item.term);
 }
 
 QHash<qsizetype, DictionaryOrigin> rowOrigins(const Rows& rows, const DictionaryPackLedger& ledger)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -220,16 +221,19 @@ TEST_F(AsyncToolkit, BlockingWorkRunsOffTheMainThread)
     EXPECT_EQ(run(inBackground([] { return 6 * 7; })), 42);
 
     // A hung device open raced with a 4 s limit gives up; its thread alone stays held.
-    std::atomic<bool> release = false;
-    auto raced = run(withTimeout(4s, [&](CancelToken) -> QCoro::Task<int> {
-        co_return co_await onDedicatedThread([&] {
-            while (!release.load())
+    // The thread outlives this test: it shares the flag instead of borrowing it.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    auto raced = run(withTimeout(4s, [release](CancelToken) -> QCoro::Task<int> {
+        // Named before co_await (g++ 12 destroys a closure temporary there twice).
+        auto hungOpen = [release] {
+            while (!release->load())
                 std::this_thread::sleep_for(1ms);
             return 1;
-        });
+        };
+        co_return co_await onDedicatedThread(std::move(hungOpen));
     }));
     EXPECT_TRUE(raced.timedOut());
-    release = true;
+    release->store(true);
 
     EXPECT_THROW(run(inBackground([]() -> int { throw std::runtime_error("parse"); })), std::runtime_error);
 }
@@ -260,6 +264,44 @@ TEST_F(AsyncToolkit, OwnerDestroyedWhileSuspendedIsNotTouched)
     auto keptTask = kept.startWork();
     EXPECT_TRUE(run([](TaskHandle<bool> t) -> QCoro::Task<bool> { co_return co_await t; }(keptTask)));
     EXPECT_EQ(kept.writes, 1);
+}
+
+TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
+{
+    const auto realBefore = std::chrono::steady_clock::now();
+    ScopedVirtualTime virtualTime;
+    const auto start = Clock::now();
+    QStringList order;
+    // A thousand turns of work take no logical time, however slow the machine: a
+    // limit of one nanosecond does not cut them short.
+    auto busy = withTimeout(1ns, [&order](CancelToken) -> QCoro::Task<void> {
+        for (int turn = 0; turn < 1000; ++turn)
+            co_await yieldToEventLoop();
+        order.append(QStringLiteral("busy"));
+    });
+    auto later = spawn([&order]() -> QCoro::Task<void> {
+        co_await sleepFor(2h);
+        order.append(QStringLiteral("2h"));
+    });
+    auto sooner = spawn([&order]() -> QCoro::Task<void> {
+        co_await sleepFor(1h);
+        order.append(QStringLiteral("1h"));
+    });
+    EXPECT_TRUE(run(std::move(busy)).finished());
+    run([](TaskHandle<void> a, TaskHandle<void> b) -> QCoro::Task<void> {
+        co_await a;
+        co_await b;
+    }(later, sooner));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("busy"), QStringLiteral("1h"), QStringLiteral("2h")}));
+    EXPECT_EQ(Clock::now() - start, 2h);
+
+    // A cancelled sleep does not move time.
+    CancellationSource cancelled;
+    auto endless = spawn([token = cancelled.token()]() -> QCoro::Task<bool> { co_return co_await sleepFor(24h, token); });
+    cancelled.cancel();
+    EXPECT_FALSE(run([](TaskHandle<bool> t) -> QCoro::Task<bool> { co_return co_await t; }(endless)));
+    EXPECT_EQ(Clock::now() - start, 2h);
+    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 10s);
 }
 
 TEST(Clock, ScaleShrinksWaitsAndKeepsLogicalTime)

@@ -53,7 +53,7 @@ TEST(SettingsStore, TellsAbsentFromWrongType)
     const InMemorySettingsStore store {{"autoPaste", "yes"}};
     EXPECT_TRUE(store.contains("autoPaste"));
     EXPECT_EQ(store.value<bool>("autoPaste"), std::nullopt);
-    EXPECT_EQ(store.object("autoPaste")->type(), SettingValue::Type::String);
+    EXPECT_EQ(store.object("autoPaste")->type(), SettingValue::Type::string);
     EXPECT_FALSE(store.contains("hudShowsText"));
     EXPECT_EQ(store.object("hudShowsText"), std::nullopt);
 }

@@ -42,11 +42,11 @@ SessionTranslation cancelledMidway(TranslationSession& session, bool throughSess
 TEST(UnavailableTranslationFramework, ReportsEveryPairUnsupportedAndSaysWhy)
 {
     auto framework = makeTranslationFramework();
-    EXPECT_EQ(run(framework->status(englishToJapanese)), LanguagePairStatus::Unsupported);
+    EXPECT_EQ(run(framework->status(englishToJapanese)), LanguagePairStatus::unsupported);
     const auto translated = run(framework->makeSession(englishToJapanese)->translate("Hello.", {}));
     ASSERT_FALSE(translated);
     EXPECT_EQ(translated.error(),
-              (TranslationSessionError {TranslationSessionError::Kind::Failed, UnavailableTranslationFramework::reason()}));
+              (TranslationSessionError {TranslationSessionError::Kind::failed, UnavailableTranslationFramework::reason()}));
     const auto prepared = run(framework->prepare(englishToJapanese, {}));
     ASSERT_FALSE(prepared);
     EXPECT_EQ(prepared.error().message, UnavailableTranslationFramework::reason());
@@ -76,12 +76,12 @@ TEST(FakeTranslationFramework, CancellationIsHonouredOrIgnoredAsScripted)
 TEST(FakeTranslationFramework, PreparationInstallsThePairOrFailsAsScripted)
 {
     FakeTranslationFramework framework;
-    framework.setStatus(LanguagePairStatus::Supported);
+    framework.setStatus(LanguagePairStatus::supported);
     framework.setPreparationResult(parlo::core::fail("refused"));
     EXPECT_FALSE(run(framework.prepare(englishToJapanese, {})));
-    EXPECT_EQ(run(framework.status(englishToJapanese)), LanguagePairStatus::Supported);
+    EXPECT_EQ(run(framework.status(englishToJapanese)), LanguagePairStatus::supported);
     framework.setPreparationResult({});
     EXPECT_TRUE(run(framework.prepare(englishToJapanese, {})));
-    EXPECT_EQ(run(framework.status(englishToJapanese)), LanguagePairStatus::Installed);
+    EXPECT_EQ(run(framework.status(englishToJapanese)), LanguagePairStatus::installed);
     EXPECT_EQ(framework.preparations(), 2);
 }

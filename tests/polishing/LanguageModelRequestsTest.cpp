@@ -1,6 +1,5 @@
 #include "PolishTestSupport.h"
 #include "polishing/LanguageModelRequests.h"
-#include "polishing/PartialTextSink.h"
 #include "polishing/PolishPrompt.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ protected:
 
     GenerationResult generate(const QString& instructions, const QString& prompt)
     {
-        return test::run(requests->generate(instructions, prompt, {}));
+        return test::run(requests->generate(instructions, prompt, {}, {}));
     }
     qint64 budget(const QString& instructions, const QString& prompt)
     {
@@ -82,9 +81,8 @@ TEST_F(Requests, StreamsGreedilyWithTheBudgetAndReturnsTheLastSnapshot)
 {
     model->queue(FakeLanguageModel::Response::streamed({{core::seconds(0.1), u"明日"_qs}, {core::seconds(0.1), u"明日行く。"_qs}}));
     QStringList partials;
-    partialTextSink().fill([&partials](const QString& partial) { partials.append(partial); });
-    const auto result = generate(bytes(2000), bytes(500));
-    partialTextSink().empty();
+    const auto result = test::run(requests->generate(
+        bytes(2000), bytes(500), [&partials](const QString& partial) { partials.append(partial); }, {}));
     EXPECT_EQ(result.valueOr(QString()), u"明日行く。"_qs);
     EXPECT_EQ(partials, (QStringList{u"明日"_qs, u"明日行く。"_qs}));
     ASSERT_EQ(model->requests().size(), 1u);
@@ -168,17 +166,6 @@ TEST(GenerationErrorLabels, ShortJapaneseLabels)
     };
     for (const auto& [kind, label] : labels)
         EXPECT_EQ(generationErrorLabel({kind, {}}), QString::fromUtf16(label));
-}
-
-TEST(PartialTextSinkSlot, TicketEmptiesOnlyItsOwnHandler)
-{
-    PartialTextSink sink;
-    const quint64 first = sink.fill([](const QString&) {});
-    const quint64 second = sink.fill([](const QString&) {});
-    sink.emptyIf(first);
-    EXPECT_TRUE(static_cast<bool>(sink.current()));
-    sink.emptyIf(second);
-    EXPECT_FALSE(static_cast<bool>(sink.current()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/Sleep.h"
 #include "core/Task.h"
 #include "platform/FakeLanguageModel.h"
 #include "support/Async.h"
@@ -23,20 +24,14 @@ inline void PrintTo(const PolishResult& result, std::ostream* out)
 
 namespace test {
 
-// A scripted model behind the request service, on a clock where 12 s take 12 ms.
+// A scripted model behind the request service, on virtual time: a time limit passes
+// only once everything that was ready to run has run, and takes no real time.
 class FakeModelTest : public testing::Test {
 protected:
-    core::ScopedTimeScale fast{0.001};
+    core::ScopedVirtualTime virtualTime;
     std::shared_ptr<platform::FakeLanguageModel> model = std::make_shared<platform::FakeLanguageModel>();
     std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);
 };
-
-// The result of a spawned task, running the event loop until it has one.
-template<typename T>
-T resultOf(const core::TaskHandle<T>& task)
-{
-    return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
-}
 
 } // namespace test
 } // namespace parlo

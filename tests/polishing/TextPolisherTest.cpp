@@ -2,6 +2,7 @@
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "correction/JapanesePunctuation.h"
+#include "platform/LanguageModelFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,7 @@ protected:
     core::TaskHandle<PolishResult> start(const QString& text, PolishStyle style = PolishStyle::email,
                                          core::CancelToken caller = {})
     {
-        return core::spawn([this, text, style, caller]() -> QCoro::Task<PolishResult> {
-            co_return co_await polisher->polish(text, style, {}, true, caller);
-        });
+        return test::start([this, text, style, caller] { return polisher->polish(text, style, {}, true, caller); });
     }
 
     static void wait(double seconds) { test::run(core::sleepFor(core::seconds(seconds))); }
@@ -221,8 +220,6 @@ TEST_F(Polisher, PartialTextIsWidthMatchedAndOnlyFromTheCurrentRun)
     const QString transcript = u"iPhone15の発売日は9月です確認してください"_qs;
     // The first run keeps streaming after it was ended; its text must not show as the
     // second run's preview.
-    // Slower time: the old stream's text must land while the new run is going.
-    core::ScopedTimeScale slower{0.02};
     model->queue(Response::streamed({{core::seconds(4), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
     model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_qs},
                                      {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_qs}}));
@@ -265,12 +262,13 @@ TEST(PolisherStatus, AvailabilityTexts)
     for (const auto& [availability, text] : texts)
         EXPECT_EQ(TextPolisher::availabilityStatus({availability, {}}), QString::fromUtf16(text));
     // This platform has no on-device model.
-    EXPECT_EQ(TextPolisher::availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
+    const TextPolisher system{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
+    EXPECT_EQ(system.availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
 }
 
 TEST(PolisherStatus, SystemPolisherFallsBackToRules)
 {
-    TextPolisher polisher;
+    TextPolisher polisher{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
     const PolishResult result = test::run(polisher.polish(u"えーと、"_qs + spoken, PolishStyle::email, {}, true));
     EXPECT_EQ(result, (PolishResult{spoken, false, u"簡易整形のみ：端末内AIを利用できません。簡易整形を使います"_qs, false}));
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/Task.h"
+
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -47,6 +52,38 @@ T run(QCoro::Task<T>&& task, int limitMs = 30000)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// The result of a spawned task, running the event loop until it has one.
+template<typename T>
+T resultOf(const core::TaskHandle<T>& task, int limitMs = 30000)
+{
+    return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task), limitMs);
+}
+
+// Starts `call` (a callable returning a QCoro::Task) in a later event-loop turn and
+// gives the handle of its result, so the test can act while the call waits.
+template<typename Call>
+auto start(Call call)
+{
+    return core::spawn([call = std::move(call)]() mutable -> decltype(call()) { co_return co_await call(); });
+}
+
+// Runs the event loop until `condition` holds. False when it did not within `limitMs`
+// of real time; the limit only stops a broken test, it orders nothing.
+inline bool runUntil(const std::function<bool()>& condition, int limitMs = 30000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.hasExpired(limitMs))
+            return false;
+        QTimer wake; // bounds the wait when nothing else is due
+        wake.setSingleShot(true);
+        wake.start(5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 } // namespace parlo::test

@@ -15,13 +15,13 @@
 
 using namespace parlo;
 using parlo::core::CancellationSource;
-using parlo::core::ScopedTimeScale;
 using parlo::core::seconds;
 using parlo::platform::FakeTranslationFramework;
 using parlo::platform::LanguagePairStatus;
 using parlo::platform::SessionTranslation;
 using parlo::platform::TranslationSessionError;
 using parlo::test::run;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string errorOf(LocalTranslationError error)
 
 class LocalTranslatorTest : public ::testing::Test {
 protected:
-    ScopedTimeScale fast {0.001}; // 45 s take 45 ms
+    core::ScopedVirtualTime virtualTime; // a deadline passes only once nothing else can run
 
     LocalTranslationResult translate(const QString& text, core::CancelToken caller = {})
     {
@@ -52,21 +52,13 @@ protected:
     // Starts a translation in a later turn and gives its handle.
     core::TaskHandle<LocalTranslationResult> start(const QString& text)
     {
-        return core::spawn([this, text]() -> QCoro::Task<LocalTranslationResult> {
-            co_return co_await translator.translateEnglishToJapanese(text);
-        });
-    }
-
-    template<typename T>
-    T await(core::TaskHandle<T> task)
-    {
-        return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
+        return test::start([this, text] { return translator.translateEnglishToJapanese(text); });
     }
 
     void waitFor(double logicalSeconds) { run(core::sleepFor(seconds(logicalSeconds))); }
 
     std::shared_ptr<FakeTranslationFramework> framework = std::make_shared<FakeTranslationFramework>();
-    LocalTranslator translator {std::make_shared<AppleLocalTranslationBackend>(framework), 45.0};
+    LocalTranslator translator {std::make_shared<AppleLocalTranslationBackend>(framework), 45s};
 };
 
 } // namespace
@@ -75,25 +67,25 @@ TEST(LocalTranslatorTimeout, BaseIsClamped)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    const std::pair<double, std::uint64_t> cases[] = {
-        {nan, 45'000'000'000}, {infinity, 45'000'000'000}, {-5, 1'000'000}, {0, 1'000'000},
-        {0.0005, 1'000'000}, {0.001, 1'000'000}, {45, 45'000'000'000}, {500, 120'000'000'000},
+    const std::pair<double, core::Duration> cases[] = {
+        {nan, 45s}, {infinity, 45s}, {-5, 1ms}, {0, 1ms}, {0.0005, 1ms}, {0.001, 1ms}, {45, 45s}, {500, 120s},
     };
     for (const auto& [secondsGiven, expected] : cases) {
-        EXPECT_EQ(LocalTranslator::timeoutNanosecondsFor(secondsGiven), expected) << secondsGiven;
-        EXPECT_EQ(LocalTranslator(nullptr, secondsGiven).timeoutNanoseconds(), expected) << secondsGiven;
+        const std::chrono::duration<double> given(secondsGiven);
+        EXPECT_EQ(LocalTranslator::timeoutFor(given), expected) << secondsGiven;
+        EXPECT_EQ(LocalTranslator(nullptr, given).timeoutNanoseconds(), expected) << secondsGiven;
     }
 }
 
 TEST(LocalTranslatorTimeout, DeadlineGrowsWithTheTextUpTo900Seconds)
 {
-    const std::uint64_t base = 45'000'000'000;
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(base, 0), base);
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(base, 4'000), base);
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(base, 4'001), 45'015'000'000u);
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(base, 10'000), 135'000'000'000u);
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(base, 60'000), 885'000'000'000u);
-    EXPECT_EQ(LocalTranslator::deadlineNanoseconds(120'000'000'000, 60'000), 900'000'000'000u);
+    const core::Duration base = 45s;
+    EXPECT_EQ(LocalTranslator::deadlineFor(base, 0), base);
+    EXPECT_EQ(LocalTranslator::deadlineFor(base, 4'000), base);
+    EXPECT_EQ(LocalTranslator::deadlineFor(base, 4'001), 45'015ms);
+    EXPECT_EQ(LocalTranslator::deadlineFor(base, 10'000), 135s);
+    EXPECT_EQ(LocalTranslator::deadlineFor(base, 60'000), 885s);
+    EXPECT_EQ(LocalTranslator::deadlineFor(120s, 60'000), 900s);
 }
 
 TEST_F(LocalTranslatorTest, TranslatesAndIsIdleAfterwards)
@@ -124,9 +116,9 @@ TEST_F(LocalTranslatorTest, BlankTextIsRefusedBeforeItsLength)
 
 TEST_F(LocalTranslatorTest, ModelAvailabilityDecidesBeforeAnyTranslation)
 {
-    framework->setStatus(LanguagePairStatus::Supported);
+    framework->setStatus(LanguagePairStatus::supported);
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::needsDownload));
-    framework->setStatus(LanguagePairStatus::Unsupported);
+    framework->setStatus(LanguagePairStatus::unsupported);
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::unsupportedLanguages));
     EXPECT_EQ(framework->sessionsMade(), 0);
     EXPECT_FALSE(translator.requestID());
@@ -152,7 +144,7 @@ TEST_F(LocalTranslatorTest, ResultIsChecked)
         EXPECT_EQ(outcome(translate("Hello.")), expected) << answer.size();
     }
     framework->setAnswer([](const QString&) -> SessionTranslation {
-        return parlo::core::unexpected(TranslationSessionError {TranslationSessionError::Kind::Failed, "engine broke"});
+        return parlo::core::unexpected(TranslationSessionError {TranslationSessionError::Kind::failed, "engine broke"});
     });
     EXPECT_EQ(outcome(translate("Hello.")), errorOf(LocalTranslationError::failed));
     EXPECT_EQ(outcome(translate(QString(" "))), errorOf(LocalTranslationError::emptySelection));
@@ -169,22 +161,21 @@ TEST_F(LocalTranslatorTest, SecondRequestIsBusyAndTheFirstCompletes)
     // Neither the refusal nor a finish for an unknown request touches the running one.
     translator.finish(QUuid::createUuid(), LocalTranslationResult(QStringLiteral("偽")));
     EXPECT_EQ(translator.requestID(), running);
-    EXPECT_EQ(outcome(await(first)), "text:訳:First.");
+    EXPECT_EQ(outcome(test::resultOf(first)), "text:訳:First.");
     EXPECT_EQ(framework->requests(), QStringList {"First."});
     EXPECT_EQ(outcome(translate("Third.")), "text:訳:Third.");
 }
 
 TEST_F(LocalTranslatorTest, DeadlineEndsTheRequestAndItsLateResultIsDropped)
 {
-    ScopedTimeScale wideMargins {0.01}; // 20 s take 200 ms
     // An engine that does not stop: the first request answers long after its deadline.
-    LocalTranslator slowToGiveUp {std::make_shared<AppleLocalTranslationBackend>(framework), 20.0};
+    LocalTranslator slowToGiveUp {std::make_shared<AppleLocalTranslationBackend>(framework), 20s};
     framework->setHonoursCancellation(false);
     framework->setTranslationDelay(seconds(60));
     auto first = core::spawn([&]() -> QCoro::Task<LocalTranslationResult> {
         co_return co_await slowToGiveUp.translateEnglishToJapanese("First.");
     });
-    EXPECT_EQ(outcome(await(first)), errorOf(LocalTranslationError::timedOut));
+    EXPECT_EQ(outcome(test::resultOf(first)), errorOf(LocalTranslationError::timedOut));
     EXPECT_FALSE(slowToGiveUp.requestID());
     EXPECT_EQ(framework->sessionsCancelled(), 1);
 
@@ -198,7 +189,7 @@ TEST_F(LocalTranslatorTest, DeadlineEndsTheRequestAndItsLateResultIsDropped)
     });
     waitFor(55);
     EXPECT_TRUE(slowToGiveUp.requestID());
-    const LocalTranslationResult secondResult = await(second);
+    const LocalTranslationResult secondResult = test::resultOf(second);
     ASSERT_TRUE(secondResult) << outcome(secondResult);
     EXPECT_TRUE(secondResult->startsWith("訳:Second sentence."));
     EXPECT_EQ(framework->requests().size(), 5);
@@ -215,7 +206,7 @@ TEST_F(LocalTranslatorTest, CancelEndsTheRequestAndItsSession)
     ASSERT_TRUE(translator.requestID());
     translator.cancel();
     EXPECT_FALSE(translator.requestID());
-    EXPECT_EQ(outcome(await(running)), "cancelled");
+    EXPECT_EQ(outcome(test::resultOf(running)), "cancelled");
     EXPECT_EQ(framework->sessionsCancelled(), 1);
 
     framework->setTranslationDelay(seconds(0));
@@ -239,7 +230,7 @@ TEST_F(LocalTranslatorTest, CancelledCallerGetsACancellation)
     });
     waitFor(1);
     caller.cancel();
-    EXPECT_EQ(outcome(await(waiting)), "cancelled");
+    EXPECT_EQ(outcome(test::resultOf(waiting)), "cancelled");
     EXPECT_FALSE(translator.requestID());
     EXPECT_EQ(framework->sessionsCancelled(), 1);
 }
@@ -247,13 +238,13 @@ TEST_F(LocalTranslatorTest, CancelledCallerGetsACancellation)
 TEST_F(LocalTranslatorTest, DestroyedTranslatorReleasesItsCaller)
 {
     framework->setTranslationDelay(seconds(30));
-    auto doomed = std::make_unique<LocalTranslator>(std::make_shared<AppleLocalTranslationBackend>(framework), 45.0);
+    auto doomed = std::make_unique<LocalTranslator>(std::make_shared<AppleLocalTranslationBackend>(framework), 45s);
     auto waiting = core::spawn([&]() -> QCoro::Task<LocalTranslationResult> {
         co_return co_await doomed->translateEnglishToJapanese("Hello.");
     });
     waitFor(1);
     doomed.reset();
-    EXPECT_EQ(outcome(await(waiting)), "cancelled");
+    EXPECT_EQ(outcome(test::resultOf(waiting)), "cancelled");
     waitFor(40); // the abandoned work ends without touching the translator
 }
 

@@ -169,7 +169,7 @@ TEST(AppleLocalTranslationBackend, ErrorOnAChunkEndsTheCall)
     auto framework = std::make_shared<FakeTranslationFramework>();
     framework->setAnswer([](const QString& text) -> SessionTranslation {
         if (text.startsWith('b'))
-            return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::Failed, "no"});
+            return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::failed, "no"});
         return text;
     });
     AppleLocalTranslationBackend backend(framework);
@@ -187,9 +187,9 @@ TEST(AppleLocalTranslationBackend, AvailabilityFollowsTheEngine)
     auto framework = std::make_shared<FakeTranslationFramework>();
     AppleLocalTranslationBackend backend(framework);
     const std::pair<LanguagePairStatus, TranslationAvailability> cases[] = {
-        {LanguagePairStatus::Installed, TranslationAvailability::installed},
-        {LanguagePairStatus::Supported, TranslationAvailability::needsDownload},
-        {LanguagePairStatus::Unsupported, TranslationAvailability::unsupported},
+        {LanguagePairStatus::installed, TranslationAvailability::installed},
+        {LanguagePairStatus::supported, TranslationAvailability::needsDownload},
+        {LanguagePairStatus::unsupported, TranslationAvailability::unsupported},
     };
     for (const auto& [status, expected] : cases) {
         framework->setStatus(status);
@@ -219,7 +219,7 @@ public:
                 void await_resume() const { }
             };
             co_await Wait {this};
-            co_return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::Cancelled, {}});
+            co_return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::cancelled, {}});
         }
 
         void cancel() override
@@ -236,7 +236,7 @@ public:
 
     QCoro::Task<LanguagePairStatus> status(platform::TranslationConfiguration) override
     {
-        co_return LanguagePairStatus::Installed;
+        co_return LanguagePairStatus::installed;
     }
     std::shared_ptr<platform::TranslationSession> makeSession(const platform::TranslationConfiguration&) override
     {

@@ -1,4 +1,4 @@
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackOperations.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 
 #include "TestSupport.h"
 

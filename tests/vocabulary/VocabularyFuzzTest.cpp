@@ -1,6 +1,6 @@
 // Random and mutated input into every reader of outside data: nothing may crash, hang
 // or break the readers' own limits. Bounded and seeded, so it runs in CI.
-#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/ExchangeFiles.h"
 #include "vocabulary/ImportPreview.h"
 #include "vocabulary/VocabularyInsertion.h"
