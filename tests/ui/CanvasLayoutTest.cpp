@@ -4,6 +4,8 @@
 #include "ui/StreamingTextView.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,37 @@ TEST(DictationCanvas, SizesAtTheWidthAndPlacesThreeBlocks)
     EXPECT_EQ(top->geometry(), QRect(0, 0, 660, 100));
     EXPECT_EQ(editor->geometry(), QRect(0, 116, 660, 1000 - 100 - 50 - 32));
     EXPECT_EQ(bottom->geometry(), QRect(0, 1000 - 50, 660, 50));
+}
+
+TEST(DictationCanvas, GrowsTheEditorInATallScrollAreaAndScrollsInAShortOne)
+{
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* canvas = new QWidget;
+    auto* layout = new DictationCanvasLayout(0, 185, 16, canvas);
+    auto* editor = new QWidget;
+    layout->addWidget(new AreaBlock(66000));
+    layout->addWidget(editor);
+    layout->addWidget(new AreaBlock(33000));
+    scroll.setWidget(canvas);
+    scroll.resize(700, 900);
+    scroll.show();
+    const int viewport = scroll.viewport()->height();
+    layout->setMinimumHeight(viewport);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->height(), viewport);
+    EXPECT_GT(editor->height(), 185);
+    EXPECT_EQ(scroll.verticalScrollBar()->maximum(), 0);
+
+    scroll.resize(700, 300);
+    layout->setMinimumHeight(scroll.viewport()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(editor->height(), 185);
+    EXPECT_GT(canvas->height(), scroll.viewport()->height());
+    EXPECT_GT(scroll.verticalScrollBar()->maximum(), 0);
 }
 
 TEST(DictationCanvas, AnyOtherNumberOfBlocksTakesNoRoom)
