@@ -12,4 +12,14 @@ QFont systemFont(qreal pixelSize, QFont::Weight weight)
     return font;
 }
 
+QFont TextStyle::caption()
+{
+    return systemFont(10);
+}
+
+QFont TextStyle::headline()
+{
+    return systemFont(13, QFont::DemiBold);
+}
+
 } // namespace parlo::ui

@@ -31,6 +31,12 @@ inline constexpr qreal cornerRadius = 6;
 // The system font at a pixel size and weight.
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
+// The named text styles of the screens, at the sizes the screens were designed with.
+namespace TextStyle {
+QFont caption(); // 10, regular: captions, row dates and small buttons
+QFont headline(); // 13, semibold: section headings
+} // namespace TextStyle
+
 // A toolbar button's opacity: faded when disabled, pressed or not; dimmed while pressed.
 constexpr qreal toolbarButtonOpacity(bool enabled, bool pressed)
 {

@@ -1,6 +1,7 @@
 #include "ui/ParloRow.h"
 
 #include "ui/DesignMetrics.h"
+#include "ui/Labels.h"
 #include "ui/Palette.h"
 
 #include <QEvent>
@@ -9,18 +10,6 @@
 #include <QVBoxLayout>
 
 namespace parlo::ui {
-
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 ParloRow::ParloRow(const QString& title, const QString& detail, QWidget* content, QWidget* parent)
     : QWidget(parent)
@@ -57,9 +46,7 @@ void ParloRow::applyColours()
 {
     if (!detail_)
         return;
-    QPalette palette = detail_->palette();
-    palette.setColor(QPalette::WindowText, paletteColor(PaletteColor::secondaryText, *this));
-    detail_->setPalette(palette);
+    setTextColour(*detail_, PaletteColor::secondaryText, *this);
 }
 
 } // namespace parlo::ui

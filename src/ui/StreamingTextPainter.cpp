@@ -2,6 +2,7 @@
 
 #include "core/Graphemes.h"
 #include "ui/Blur.h"
+#include "ui/TextLines.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -17,49 +18,21 @@ namespace {
 
 const QString ellipsis = QStringLiteral("…");
 
-// QTextLayout breaks lines only at U+2028; every line break of the text becomes one.
-// CR LF is one character either way, so character counts stay the same.
-QString layoutString(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    text.replace(u'\n', QChar::LineSeparator);
-    text.replace(u'\r', QChar::LineSeparator);
-    return text;
-}
-
-// Lays out `text` (already a layout string) wrapped at `width`; returns its height.
-qreal layOut(QTextLayout& layout, qreal width)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
 } // namespace
 
 qreal idealWidth(const QString& text, const QFont& font)
 {
     const QFontMetricsF metrics(font);
     qreal widest = 0;
-    for (const QString& line : layoutString(text).split(QChar::LineSeparator))
+    for (const QString& line : TextLines::layoutString(text).split(QChar::LineSeparator))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return std::ceil(widest);
 }
 
 int lineCount(const QString& text, const QFont& font, qreal width)
 {
-    QTextLayout layout(layoutString(text), font);
-    layOut(layout, width);
+    QTextLayout layout(TextLines::layoutString(text), font);
+    TextLines::layOut(layout, width);
     return layout.lineCount();
 }
 
@@ -92,8 +65,8 @@ HeadTruncation truncateHead(const QString& text, const QFont& font, qreal width,
 QSizeF size(const QString& text, const QFont& font, qreal width, int lineLimit)
 {
     const HeadTruncation truncation = truncateHead(text, font, width, lineLimit);
-    QTextLayout layout(layoutString(truncation.displayed), font);
-    const qreal height = layOut(layout, width);
+    QTextLayout layout(TextLines::layoutString(truncation.displayed), font);
+    const qreal height = TextLines::layOut(layout, width);
     return {std::min(width, idealWidth(text, font)), std::ceil(height)};
 }
 
@@ -115,9 +88,9 @@ void paint(QPainter& painter, const QPointF& topLeft, const QString& text, const
            int lineLimit, const QColor& color, qreal reached, qreal depth)
 {
     const HeadTruncation truncation = truncateHead(text, font, width, lineLimit);
-    const QString laid = layoutString(truncation.displayed);
+    const QString laid = TextLines::layoutString(truncation.displayed);
     QTextLayout layout(laid, font);
-    layOut(layout, width);
+    TextLines::layOut(layout, width);
     painter.save();
     painter.setPen(color);
     const qreal radius = blurRadius(depth);

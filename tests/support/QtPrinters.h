@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +18,19 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     for (qsizetype i = 0; i < list.size(); ++i)
         *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *out << ']';
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height() << ')';
+}
+
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << "QSize(" << size.width() << " x " << size.height() << ')';
+}
+
+inline void PrintTo(const QPoint& point, std::ostream* out)
+{
+    *out << "QPoint(" << point.x() << ", " << point.y() << ')';
 }

@@ -1,0 +1,22 @@
+#include "ui/Labels.h"
+
+#include <QLabel>
+
+namespace parlo::ui {
+
+QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+void setTextColour(QWidget& widget, PaletteColor color, const QWidget& reference)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, paletteColor(color, reference));
+    widget.setPalette(palette);
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/Palette.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace parlo::ui {
+
+// A label that shows `text` as it is (never as markup) in `font`.
+QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
+
+// Gives `widget` the named text colour in the look `reference` is drawn with; call it
+// again when the reference's palette changes.
+void setTextColour(QWidget& widget, PaletteColor color, const QWidget& reference);
+
+} // namespace parlo::ui
