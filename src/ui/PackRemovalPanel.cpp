@@ -57,12 +57,7 @@ void PackRemovalPanel::changeEvent(QEvent* event)
 // The destructive role: the remove button's label in the warning colour.
 void PackRemovalPanel::applyDestructiveColour()
 {
-    QPalette palette = remove_->palette();
-    const QColor colour = paletteColor(PaletteColor::warning, *this);
-    if (palette.color(QPalette::ButtonText) == colour)
-        return;
-    palette.setColor(QPalette::ButtonText, colour);
-    remove_->setPalette(palette);
+    setPaletteRole(*remove_, QPalette::ButtonText, PaletteColor::warning);
 }
 
 void PackRemovalPanel::setCanEdit(bool canEdit)

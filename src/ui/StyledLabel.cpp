@@ -31,12 +31,7 @@ void StyledLabel::changeEvent(QEvent* event)
 
 void StyledLabel::applyColor()
 {
-    QPalette palette = this->palette();
-    const QColor color = paletteColor(color_, *this);
-    if (palette.color(QPalette::WindowText) == color)
-        return; // setting the same colour would only post another palette change
-    palette.setColor(QPalette::WindowText, color);
-    setPalette(palette);
+    setPaletteRole(*this, QPalette::WindowText, color_);
 }
 
-}  // namespace parlo::ui
+} // namespace parlo::ui

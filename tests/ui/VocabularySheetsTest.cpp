@@ -6,6 +6,7 @@
 
 #include "vocabulary/ExchangeFiles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -170,6 +171,22 @@ TEST(PackRemovalPanel, AsksAndCallsBack)
     PackRemovalPanel nothing(PackRemovalDraft{pack, {{}, 2, {}, {}}, {}, {}});
     EXPECT_EQ(nothing.wordListLabel(), nullptr);
     EXPECT_EQ(nothing.removeButton()->text(), u"外す"_qs);
+}
+
+TEST(StyledLabel, FollowsTheLookAndShowsMarkupAsText)
+{
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(qtPalette(ColorScheme::light));
+    QWidget window;
+    auto* label = new StyledLabel(u"<i>%1</i>"_qs, QFont(), PaletteColor::warning, &window);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), paletteColor(PaletteColor::warning, ColorScheme::light));
+    QApplication::setPalette(qtPalette(ColorScheme::dark));
+    QApplication::processEvents(); // the new look reaches widgets through posted events
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), paletteColor(PaletteColor::warning, ColorScheme::dark));
+    label->setColor(PaletteColor::secondaryText);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), paletteColor(PaletteColor::secondaryText, ColorScheme::dark));
+    QApplication::setPalette(original);
 }
 
 } // namespace
