@@ -202,12 +202,9 @@ ImportSheetPresentation presentImportSheet(const VocabularyImportDraft& draft, c
     }
 
     const bool current = dictionary == draft.preview.source;
-    if (!current) {
-        sheet.stateNotice = QStringLiteral("辞書が更新されました。閉じてから、もう一度追加を開いてください。");
-        sheet.stateNoticeColor = PaletteColor::warning;
-    } else if (busy) {
-        sheet.stateNotice = QStringLiteral("録音・処理が終わると追加できます。");
-    }
+    sheet.stateNotice = sheetStateNotice(current, busy,
+                                         QStringLiteral("辞書が更新されました。閉じてから、もう一度追加を開いてください。"),
+                                         QStringLiteral("録音・処理が終わると追加できます。"));
     sheet.addButtonTitle = count(adds) + QStringLiteral("件を追加");
     sheet.addButtonEnabled = adds > 0 && current && !busy;
     return sheet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Palette.h"
+#include "ui/SheetStateNotice.h"
 #include "ui/VocabularySharingDrafts.h"
 
 #include <QSet>
@@ -65,8 +66,7 @@ struct ImportSheetPresentation {
     QString selectionCountText;
     QList<ImportSheetRow> rows; // the rows the filter shows; empty: "該当する単語はありません。"
     std::optional<QString> limitNote;
-    std::optional<QString> stateNotice;
-    PaletteColor stateNoticeColor = PaletteColor::text;
+    std::optional<SheetStateNotice> stateNotice;
     std::optional<QString> notAddedText; // pack mode, left of the buttons
     QString addButtonTitle;
     bool addButtonEnabled = false;

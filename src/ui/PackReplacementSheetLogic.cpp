@@ -68,12 +68,8 @@ PackReplacementPresentation presentPackReplacement(const PackReplacementDraft& d
         sheet.rows.append(presentChange(change));
 
     const bool current = dictionaryStateIsCurrent(draft.source, draft.packs, dictionary, packs);
-    if (!current) {
-        sheet.stateNotice = QStringLiteral("辞書が更新されました。閉じてから、もう一度開いてください。");
-        sheet.stateNoticeColor = PaletteColor::warning;
-    } else if (busy) {
-        sheet.stateNotice = QStringLiteral("録音・処理が終わると置き換えられます。");
-    }
+    sheet.stateNotice = sheetStateNotice(current, busy, QStringLiteral("辞書が更新されました。閉じてから、もう一度開いてください。"),
+                                         QStringLiteral("録音・処理が終わると置き換えられます。"));
     sheet.confirmTitle = sheet.isUpdate ? QStringLiteral("置き換える") : QStringLiteral("入れ直す");
     sheet.confirmEnabled = plan.hasChanges() && current && !busy;
     return sheet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Palette.h"
+#include "ui/SheetStateNotice.h"
 #include "ui/VocabularySharingDrafts.h"
 
 #include <optional>
@@ -26,8 +27,7 @@ struct PackReplacementPresentation {
     QString countsLine;
     QString explanation;
     QList<ReplacementChangeRow> rows; // empty: "変更する単語はありません。"
-    std::optional<QString> stateNotice;
-    PaletteColor stateNoticeColor = PaletteColor::text;
+    std::optional<SheetStateNotice> stateNotice;
     QString confirmTitle;
     bool confirmEnabled = false;
 };

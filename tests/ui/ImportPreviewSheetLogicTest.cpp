@@ -161,13 +161,12 @@ TEST(ImportPreviewSheet, StaleTextWinsOverBusy)
     const Crowded crowded;
     const auto selected = initialImportSelection(crowded.draft);
     auto sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text, true);
-    EXPECT_EQ(sheet.stateNotice, u"録音・処理が終わると追加できます。"_qs);
-    EXPECT_EQ(sheet.stateNoticeColor, PaletteColor::text);
+    EXPECT_EQ(sheet.stateNotice, (SheetStateNotice{u"録音・処理が終わると追加できます。"_qs, PaletteColor::text}));
     EXPECT_FALSE(sheet.addButtonEnabled);
 
     sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text + u"\nX"_qs, true);
-    EXPECT_EQ(sheet.stateNotice, u"辞書が更新されました。閉じてから、もう一度追加を開いてください。"_qs);
-    EXPECT_EQ(sheet.stateNoticeColor, PaletteColor::warning);
+    EXPECT_EQ(sheet.stateNotice,
+              (SheetStateNotice{u"辞書が更新されました。閉じてから、もう一度追加を開いてください。"_qs, PaletteColor::warning}));
     EXPECT_FALSE(sheet.addButtonEnabled);
 }
 

@@ -258,15 +258,13 @@ TEST(PackReplacementSheet, ReinstallWithNothingToDoAndStaleOrBusyStates)
     EXPECT_TRUE(presentPackReplacement(withChange, u"T"_qs, {}, false).confirmEnabled);
     const auto busy = presentPackReplacement(withChange, u"T"_qs, {}, true);
     EXPECT_FALSE(busy.confirmEnabled);
-    EXPECT_EQ(busy.stateNotice, u"録音・処理が終わると置き換えられます。"_qs);
-    EXPECT_EQ(busy.stateNoticeColor, PaletteColor::text);
+    EXPECT_EQ(busy.stateNotice, (SheetStateNotice{u"録音・処理が終わると置き換えられます。"_qs, PaletteColor::text}));
     // A change of the ledger alone makes the plan stale, also while busy.
     DictionaryPackLedger changedLedger;
     changedLedger.edited = {itemA};
     const auto stale = presentPackReplacement(withChange, u"T"_qs, changedLedger, true);
     EXPECT_FALSE(stale.confirmEnabled);
-    EXPECT_EQ(stale.stateNotice, u"辞書が更新されました。閉じてから、もう一度開いてください。"_qs);
-    EXPECT_EQ(stale.stateNoticeColor, PaletteColor::warning);
+    EXPECT_EQ(stale.stateNotice, (SheetStateNotice{u"辞書が更新されました。閉じてから、もう一度開いてください。"_qs, PaletteColor::warning}));
 }
 
 TEST(PackRemovalTexts, ListsAtMostEightTerms)
