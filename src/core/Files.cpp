@@ -4,7 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace parlo::core {
 namespace {
@@ -55,6 +62,66 @@ Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximu
         return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     if (data.size() > maximumBytes)
         return tooLarge();
+    return data;
+}
+
+namespace {
+
+Unexpected<FileError> systemFailure(const QString& path, int error)
+{
+    const QString message = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return failure(message, FileError::Kind::NotFound);
+    case EACCES:
+    case EPERM:
+        return failure(message, FileError::Kind::AccessDenied);
+    default:
+        return failure(message);
+    }
+}
+
+Unexpected<FileError> notRegular(const QString& path)
+{
+    return failure(QStringLiteral("%1 is not a regular file").arg(path), FileError::Kind::NotRegularFile);
+}
+
+} // namespace
+
+Expected<QByteArray, FileError> readFileHead(const QString& path, qint64 maximumBytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Checked before opening, so that no device is ever opened, and again on the open
+    // descriptor, in case the path was replaced in between.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return systemFailure(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(path);
+    // Without O_NONBLOCK, opening a pipe that has no writer waits for one.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return systemFailure(path, errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0)
+        return systemFailure(path, errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(path);
+
+    QByteArray data;
+    char buffer[64 * 1024];
+    while (data.size() < maximumBytes) {
+        const size_t wanted = size_t(std::min<qint64>(sizeof buffer, maximumBytes - data.size()));
+        const ssize_t count = ::read(fd, buffer, wanted);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return systemFailure(path, errno);
+        if (count == 0)
+            break;
+        data.append(buffer, count);
+    }
     return data;
 }
 

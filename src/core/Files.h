@@ -15,6 +15,8 @@ struct FileError {
     enum class Kind {
         NotFound, // nothing at the path (reading only)
         TooLarge, // the file is larger than the caller's limit
+        NotRegularFile, // a folder, pipe, socket or device where a file's content was wanted
+        AccessDenied, // the system refused access (permissions)
         Failed, // any other failure; the message says which
     };
     Kind kind = Kind::Failed;
@@ -38,6 +40,12 @@ Expected<void, FileError> writeFileAtomically(
 // Reads the whole file, refusing one larger than `maximumBytes` (exactly
 // `maximumBytes` is accepted) before reading it.
 Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximumBytes);
+
+// The first `maximumBytes` bytes of the file at `path`, or all of it when it is
+// shorter. Only a regular file (or a link to one) is read: a folder, pipe, socket or
+// device is refused with NotRegularFile, and never waited on, so a path the user picked
+// cannot block the caller.
+Expected<QByteArray, FileError> readFileHead(const QString& path, qint64 maximumBytes);
 
 // Creates the folder and any missing parents; an existing folder is fine.
 Expected<void, FileError> createFolder(const QString& path);

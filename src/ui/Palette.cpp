@@ -62,6 +62,14 @@ QColor paletteColor(PaletteColor color, const QWidget& widget)
     return paletteColor(color, schemeOf(widget.palette()));
 }
 
+void setPaletteRole(QWidget& widget, QPalette::ColorRole role, PaletteColor color)
+{
+    // An equal palette sends no change event, so calling this from one cannot loop.
+    QPalette palette = widget.palette();
+    palette.setColor(role, paletteColor(color, widget));
+    widget.setPalette(palette);
+}
+
 QPalette qtPalette(ColorScheme scheme)
 {
     const auto c = [scheme](PaletteColor color) { return paletteColor(color, scheme); };

@@ -36,6 +36,10 @@ ColorScheme schemeOf(const QPalette& palette);
 // A named colour in the look `widget` is drawn with.
 QColor paletteColor(PaletteColor color, const QWidget& widget);
 
+// Sets one role of `widget`'s palette to a named colour in the look `widget` is drawn
+// with. Call it again on QEvent::PaletteChange to follow a change of look.
+void setPaletteRole(QWidget& widget, QPalette::ColorRole role, PaletteColor color);
+
 // The Qt palette of a scheme: window, base, text, button, highlight and the other
 // standard roles filled from the named colours.
 QPalette qtPalette(ColorScheme scheme);

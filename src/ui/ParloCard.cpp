@@ -12,6 +12,7 @@ namespace parlo::ui {
 ParloCard::ParloCard(QWidget* parent)
     : QFrame(parent)
     , layout_(new QVBoxLayout(this))
+    , cornerRadius_(CardMetrics::cornerRadius)
 {
     layout_->setSpacing(CardMetrics::spacing);
     layout_->setContentsMargins(CardMetrics::padding, CardMetrics::padding, CardMetrics::padding, CardMetrics::padding);
@@ -25,6 +26,12 @@ void ParloCard::addWidget(QWidget* widget)
     layout_->addWidget(widget);
 }
 
+void ParloCard::setCornerRadius(qreal radius)
+{
+    cornerRadius_ = radius;
+    update();
+}
+
 void ParloCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -33,7 +40,7 @@ void ParloCard::paintEvent(QPaintEvent*)
     const qreal inset = CardMetrics::borderWidth / 2;
     const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(shape, CardMetrics::cornerRadius, CardMetrics::cornerRadius);
+    path.addRoundedRect(shape, cornerRadius_, cornerRadius_);
     painter.fillPath(path, paletteColor(PaletteColor::field, *this));
     painter.setPen(QPen(paletteColor(PaletteColor::hairline, *this), CardMetrics::borderWidth));
     painter.drawPath(path);

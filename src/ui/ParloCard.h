@@ -16,12 +16,15 @@ public:
 
     void addWidget(QWidget* widget);
     QVBoxLayout* contentLayout() const { return layout_; }
+    // Smaller panels built on the card use a tighter corner.
+    void setCornerRadius(qreal radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* layout_;
+    qreal cornerRadius_;
 };
 
 } // namespace parlo::ui

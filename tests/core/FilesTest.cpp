@@ -112,6 +112,32 @@ TEST(Files, ReadWholeFileWithLimit)
     EXPECT_EQ(readWholeFile(dir.path(), 10).error().kind, FileError::Kind::Failed);
 }
 
+TEST(Files, ReadFileHeadReadsOnlyRegularFilesAndNeverWaits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(100'000, 'a')).hasValue());
+    EXPECT_EQ(readFileHead(path, 100'001).valueOr(QByteArray()).size(), 100'000);
+    EXPECT_EQ(readFileHead(path, 70'000).valueOr(QByteArray()), QByteArray(70'000, 'a'));
+    ASSERT_TRUE(writeFileAtomically(path, "").hasValue());
+    EXPECT_EQ(readFileHead(path, 10).valueOr(QByteArray("x")), QByteArray());
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_TRUE(readFileHead(link, 10).hasValue());
+
+    // A pipe without a writer would block an ordinary open; it is refused at once.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(readFileHead(fifo, 10).error().kind, FileError::Kind::NotRegularFile);
+    EXPECT_EQ(readFileHead(u"/dev/zero"_qs, 10).error().kind, FileError::Kind::NotRegularFile);
+    EXPECT_EQ(readFileHead(dir.path(), 10).error().kind, FileError::Kind::NotRegularFile);
+    EXPECT_TRUE(readFileHead(dir.filePath("none"), 10).error().notFound());
+    if (::geteuid() != 0) { // root reads anything
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        EXPECT_EQ(readFileHead(path, 10).error().kind, FileError::Kind::AccessDenied);
+    }
+}
+
 TEST(Files, CreatesFoldersAndMovesFilesAsideUnderFreeNames)
 {
     QTemporaryDir dir;

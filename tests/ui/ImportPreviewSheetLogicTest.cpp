@@ -1,0 +1,173 @@
+#include "support/QtPrinters.h"
+#include "ui/ImportPreviewSheetLogic.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+using Item = VocabularyExchange::Item;
+using F = VocabularyImportFilter;
+
+namespace {
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(u"よみ"_qs + QString::number(i) + u"=T"_qs + QString::number(i));
+    return lines.join(u'\n');
+}
+
+// 798 entries leave room for two: N1 and N2 are added, N3 is over the limit.
+struct Crowded {
+    QString text = numberedLines(798);
+    VocabularyImportDraft draft = VocabularyImportDraft::fromFile(
+        {u"名簿"_qs, 1,
+         {
+             {{u"えぬいち"_qs}, u"N1"_qs},     // 0 add
+             {{u"えぬに"_qs}, u"N2"_qs},       // 1 add
+             {{u"えぬさん"_qs}, u"N3"_qs},     // 2 over the limit
+             {{u"よみ0"_qs}, u"T0"_qs},        // 3 duplicate
+             {{u"よみ1"_qs}, u"Other"_qs},     // 4 conflict
+             {{u"から"_qs}, u""_qs},           // 5 invalid, no term
+         }},
+        text);
+};
+
+QStringList statuses(const ImportSheetPresentation& sheet)
+{
+    QStringList result;
+    for (const ImportSheetRow& row : sheet.rows)
+        result.append(row.status);
+    return result;
+}
+
+TEST(ImportPreviewSheet, OpensWithTheRowsThatFitTicked)
+{
+    const Crowded crowded;
+    const QSet<qsizetype> selected = initialImportSelection(crowded.draft);
+    EXPECT_EQ(selected, (QSet<qsizetype>{0, 1}));
+
+    const auto sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text, false);
+    EXPECT_EQ(sheet.title, u"名簿"_qs);
+    EXPECT_EQ(sheet.countsLine, u"新規 2件 · 登録済み 1件 · 競合 1件 · 形式エラー 1件 · 上限超過 1件"_qs);
+    EXPECT_EQ(sheet.filters, (QList<F>{F::all, F::add, F::duplicate, F::conflict, F::invalid, F::overLimit}));
+    EXPECT_TRUE(sheet.showsSelectionBar);
+    EXPECT_EQ(sheet.selectionCountText, u"2件を選択"_qs);
+    EXPECT_EQ(sheet.addButtonTitle, u"2件を追加"_qs);
+    EXPECT_TRUE(sheet.addButtonEnabled);
+    EXPECT_EQ(sheet.limitNote, std::nullopt);
+
+    ASSERT_EQ(sheet.rows.size(), 6);
+    const QList<bool> checkable{true, true, true, false, false, false};
+    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
+        EXPECT_TRUE(sheet.rows[i].hasCheckbox);
+        EXPECT_EQ(sheet.rows[i].checkable, checkable[i]) << i;
+        EXPECT_EQ(sheet.rows[i].opacity, checkable[i] ? 1.0 : 0.7) << i;
+    }
+    EXPECT_EQ(sheet.rows[0].status, u"追加します。"_qs);
+    EXPECT_EQ(sheet.rows[0].statusColor, PaletteColor::accent);
+    EXPECT_EQ(sheet.rows[2].status, u"追加しません。"_qs); // selectable, not ticked
+    EXPECT_EQ(sheet.rows[2].statusColor, PaletteColor::secondaryText);
+    EXPECT_EQ(sheet.rows[5].term, u"（表記なし）"_qs);
+    EXPECT_EQ(sheet.rows[3].readings, u"よみ0"_qs);
+    EXPECT_EQ(sheet.rows[0].checkboxAccessibleName, u"N1を追加する"_qs);
+}
+
+TEST(ImportPreviewSheet, TickingAnOverLimitRowTradesPlacesWithinTheLimit)
+{
+    const Crowded crowded;
+    QSet<qsizetype> selected{0, 1, 2};
+    auto sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text, false);
+    EXPECT_EQ(sheet.limitNote, u"800件の上限を超える1件は追加しません。"_qs);
+    EXPECT_EQ(sheet.addButtonTitle, u"2件を追加"_qs);
+    EXPECT_EQ(sheet.rows[2].status, u"800件の上限を超えるため追加しません。"_qs);
+
+    selected.remove(0);
+    sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text, false);
+    EXPECT_EQ(sheet.limitNote, std::nullopt);
+    EXPECT_EQ(sheet.addButtonTitle, u"2件を追加"_qs);
+    EXPECT_EQ(sheet.rows[0].status, u"追加しません。"_qs);
+    EXPECT_EQ(sheet.rows[2].status, u"追加します。"_qs);
+    EXPECT_EQ(sheet.rows[2].statusColor, PaletteColor::accent);
+    // The counts line does not follow the ticks.
+    EXPECT_EQ(sheet.countsLine, u"新規 2件 · 登録済み 1件 · 競合 1件 · 形式エラー 1件 · 上限超過 1件"_qs);
+    // What confirming hands back covers the ticked rows only.
+    EXPECT_EQ(sheet.effectivePreview.additions,
+              (QList<Item>{{{u"えぬに"_qs}, u"N2"_qs}, {{u"えぬさん"_qs}, u"N3"_qs}}));
+    EXPECT_EQ(sheet.effectivePreview.source, crowded.text);
+}
+
+TEST(ImportPreviewSheet, SelectionButtonsActOnTheVisibleRows)
+{
+    const Crowded crowded;
+    const QSet<qsizetype> ticked{0, 1, 2};
+    // Under "登録済み" nothing can be ticked, so neither button does anything.
+    auto sheet = presentImportSheet(crowded.draft, ticked, F::duplicate, crowded.text, false);
+    ASSERT_EQ(sheet.rows.size(), 1);
+    EXPECT_FALSE(sheet.rows[0].checkable);
+    EXPECT_FALSE(sheet.selectAllEnabled);
+    EXPECT_FALSE(sheet.deselectEnabled);
+
+    // "選択を解除" under "新規" leaves the ticked over-limit row ticked.
+    const QSet<qsizetype> cleared = deselectingVisibleImportRows(crowded.draft, ticked, F::add);
+    EXPECT_EQ(cleared, QSet<qsizetype>{2});
+    sheet = presentImportSheet(crowded.draft, cleared, F::add, crowded.text, false);
+    EXPECT_EQ(sheet.selectionCountText, u"1件を選択"_qs);
+    EXPECT_TRUE(sheet.selectAllEnabled);
+    EXPECT_FALSE(sheet.deselectEnabled);
+
+    EXPECT_EQ(selectingVisibleImportRows(crowded.draft, {}, F::all), (QSet<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(selectingVisibleImportRows(crowded.draft, {}, F::overLimit), QSet<qsizetype>{2});
+}
+
+TEST(ImportPreviewSheet, AllNewOrNothingNew)
+{
+    const auto allNew = VocabularyImportDraft::fromFile({u"F"_qs, 1, {{{u"あ"_qs}, u"A"_qs}, {{}, u"B"_qs}}}, {});
+    auto sheet = presentImportSheet(allNew, initialImportSelection(allNew), F::all, {}, false);
+    EXPECT_EQ(sheet.countsLine, u"新規 2件 · 登録済み 0件 · 競合 0件"_qs);
+    EXPECT_EQ(sheet.filters, (QList<F>{F::all, F::add}));
+    EXPECT_EQ(sheet.addButtonTitle, u"2件を追加"_qs);
+    EXPECT_EQ(sheet.rows[1].readings, QString());
+
+    const auto nothingNew = VocabularyImportDraft::fromFile({u"F"_qs, 1, {{{u"あ"_qs}, u"A"_qs}}}, u"あ=A"_qs);
+    sheet = presentImportSheet(nothingNew, initialImportSelection(nothingNew), F::add, u"あ=A"_qs, false);
+    EXPECT_TRUE(sheet.rows.isEmpty());
+    EXPECT_EQ(sheet.addButtonTitle, u"0件を追加"_qs);
+    EXPECT_FALSE(sheet.addButtonEnabled);
+}
+
+TEST(ImportPreviewSheet, PackModeShowsThePlanWithoutChoice)
+{
+    const OfficialPack pack{u"p"_qs, u"P"_qs, {u"Pの単語"_qs, 1, {{{u"あ"_qs}, u"A"_qs}, {{u"い"_qs}, u"I"_qs}, {{u"う"_qs}, u""_qs}}}, 3};
+    const auto draft = VocabularyImportDraft::installing(pack, u"あ=A"_qs);
+    const auto sheet = presentImportSheet(draft, initialImportSelection(draft), F::all, u"あ=A"_qs, false);
+    EXPECT_FALSE(sheet.showsSelectionBar);
+    for (const ImportSheetRow& row : sheet.rows) {
+        EXPECT_FALSE(row.hasCheckbox);
+        EXPECT_EQ(row.opacity, 1.0);
+    }
+    EXPECT_EQ(statuses(sheet)[1], u"追加します。"_qs);
+    EXPECT_EQ(sheet.rows[1].statusColor, PaletteColor::accent);
+    EXPECT_EQ(sheet.notAddedText, u"2件は追加しません"_qs);
+    EXPECT_EQ(sheet.limitNote, u"形式に問題あり 1件 · 上限超過 0件"_qs);
+    EXPECT_EQ(sheet.addButtonTitle, u"1件を追加"_qs);
+    EXPECT_EQ(sheet.effectivePreview, draft.preview);
+    EXPECT_EQ(sheet.help, u"登録済みの表記を優先します。競合や形式に問題がある単語は追加しません。オフにすると、単語は残したまま使わなくなります。"_qs);
+}
+
+TEST(ImportPreviewSheet, StaleTextWinsOverBusy)
+{
+    const Crowded crowded;
+    const auto selected = initialImportSelection(crowded.draft);
+    auto sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text, true);
+    EXPECT_EQ(sheet.stateNotice, (SheetStateNotice{u"録音・処理が終わると追加できます。"_qs, PaletteColor::text}));
+    EXPECT_FALSE(sheet.addButtonEnabled);
+
+    sheet = presentImportSheet(crowded.draft, selected, F::all, crowded.text + u"\nX"_qs, true);
+    EXPECT_EQ(sheet.stateNotice,
+              (SheetStateNotice{u"辞書が更新されました。閉じてから、もう一度追加を開いてください。"_qs, PaletteColor::warning}));
+    EXPECT_FALSE(sheet.addButtonEnabled);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "support/QtPrinters.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/VocabularyFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+QString readFailure(const QString& path)
+{
+    const auto result = VocabularyFiles::readImportFile(path);
+    return result ? u"<read>"_qs : result.error().message;
+}
+
+// A valid exchange file padded with spaces to exactly `size` bytes.
+QByteArray paddedJson(qsizetype size)
+{
+    QByteArray json = R"({"format":"parlo-dictionary","schemaVersion":1,"name":"N","version":1,"entries":[{"aliases":["あ"],"term":"A"}]})";
+    json.append(QByteArray(size - json.size(), ' '));
+    return json;
+}
+
+TEST(VocabularyImportFile, ReadsUpToTheCapAndLeavesTheVerdictToTheReader)
+{
+    QTemporaryDir dir;
+    const auto whole = VocabularyFiles::readImportFile(writeFile(dir, u"a.JSON"_qs, paddedJson(1024 * 1024)));
+    ASSERT_TRUE(whole) << whole.error().message.toStdString();
+    EXPECT_EQ(whole->entries.size(), 1);
+
+    const QString tooLarge = u"辞書ファイルは 1 MiB 以下にしてください。"_qs;
+    EXPECT_EQ(readFailure(writeFile(dir, u"b.json"_qs, paddedJson(1024 * 1024 + 1))), tooLarge);
+    EXPECT_EQ(readFailure(writeFile(dir, u"c.json"_qs, paddedJson(5 * 1024 * 1024))), tooLarge);
+
+    const auto empty = VocabularyFiles::readImportFile(writeFile(dir, u"empty.txt"_qs, {}));
+    ASSERT_TRUE(empty) << empty.error().message.toStdString();
+    EXPECT_TRUE(empty->entries.isEmpty());
+    EXPECT_EQ(readFailure(writeFile(dir, u"notes.md"_qs, "あ=A")), u"JSON・CSV・TXT の辞書ファイルを選んでください。"_qs);
+}
+
+TEST(VocabularyImportFile, RefusesAnythingButARegularFileWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"words.txt"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString special = u"フォルダや特殊なファイルは読み込めません。辞書ファイルを選んでください。"_qs;
+    EXPECT_EQ(readFailure(fifo), special); // an ordinary open would wait here for a writer
+    EXPECT_EQ(readFailure(u"/dev/zero"_qs), special);
+    EXPECT_EQ(readFailure(dir.path()), special);
+    EXPECT_EQ(readFailure(dir.filePath(u"none.json"_qs)), u"ファイルが見つかりません。"_qs);
+}
+
+TEST(VocabularyExportFile, ReplacesAnExistingFileOrSaysItCannot)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, VocabularyFiles::exportFileName(), "old contents, longer than the new");
+    ASSERT_TRUE(VocabularyFiles::writeExportFile(path, "new"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Parlo-dictionary.json"_qs}); // no temporary left
+
+    const auto failed = VocabularyFiles::writeExportFile(dir.filePath(u"missing/x.json"_qs), "new");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, u"ファイルを保存できませんでした。書き込める場所を選んでください。"_qs);
+}
+
+// --- The dialogs -----------------------------------------------------------------------
+
+QFileDialog* openDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+TEST(QtFileDialogs, OpenOffersVocabularyFilesAndReportsTheChoiceOnce)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"words.csv"_qs, "aliases,term\n");
+    QtFileDialogs dialogs;
+    QList<std::optional<QString>> answers;
+    dialogs.beginOpen(VocabularyFiles::importDialog(), [&](std::optional<QString> chosen) { answers.append(chosen); });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"辞書を読み込む"_qs);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+    const QString filter = dialog->nameFilters().value(0);
+    for (const char* pattern : {"*.json", "*.csv", "*.txt"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << filter.toStdString();
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
+    QApplication::processEvents();
+    EXPECT_EQ(answers, (QList<std::optional<QString>>{path}));
+}
+
+TEST(QtFileDialogs, SaveProposesTheNameAndCancelReportsNothing)
+{
+    QTemporaryDir dir;
+    QtFileDialogs dialogs;
+    QList<std::optional<QString>> answers;
+    const auto record = [&](std::optional<QString> chosen) { answers.append(chosen); };
+
+    dialogs.beginSave(VocabularyFiles::exportDialog(), record);
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"辞書を書き出す"_qs);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), u"json"_qs);
+    dialog->setDirectory(dir.path());
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"Parlo-dictionary.json"_qs);
+    dialog->selectFile(u"mine"_qs);
+    static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
+    QApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], dir.filePath(u"mine.json"_qs));
+
+    dialogs.beginSave(VocabularyFiles::exportDialog(), record);
+    ASSERT_NE(openDialog(), nullptr);
+    openDialog()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[1], std::nullopt);
+}
+
+} // namespace
