@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vocabulary/DictionaryOrigin.h"
 #include "vocabulary/DictionaryPackLedger.h"
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyDocument.h"

@@ -1,4 +1,5 @@
 #include "ui/VocabularySharingChanges.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 
 namespace parlo::ui {
 

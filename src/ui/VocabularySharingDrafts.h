@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vocabulary/DictionaryPackOperations.h"
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/ImportPreview.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
