@@ -23,6 +23,8 @@ class WhisperFailure {
 public:
     enum class Kind { cancelled, whisper, system, engine };
 
+    // A cancellation (what a default-made failure is).
+    WhisperFailure() = default;
     WhisperFailure(WhisperEngineError error)
         : kind_(Kind::whisper)
         , message_(std::move(error.message))
@@ -45,7 +47,7 @@ private:
         , message_(std::move(message))
     {
     }
-    Kind kind_;
+    Kind kind_ = Kind::cancelled;
     QString message_;
 };
 
