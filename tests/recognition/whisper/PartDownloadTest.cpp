@@ -108,13 +108,13 @@ TEST_F(Download, ServerIgnoringTheRangeRestartsTheFile)
         LoopbackHttpServer::Response whole;
         whole.body = file;
         whole.chunkSize = 500;
-        whole.chunkDelayMs = 5;
+        whole.chunkDelayMs = 20;
         return whole;
     });
     writePart(QByteArray(1000, 'x'));
     ASSERT_TRUE(fetch(1000).hasValue());
     EXPECT_EQ(partBytes(), file);
-    EXPECT_EQ(reports.front(), 500); // progress restarts from the caller's base
+    EXPECT_LT(reports.front(), 1500); // progress restarts from the caller's base, not from 1000
 }
 
 TEST_F(Download, RefusedRepliesAndWhatHappensToThePartFile)

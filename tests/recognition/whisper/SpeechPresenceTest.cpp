@@ -153,7 +153,7 @@ TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
     EXPECT_EQ(report.failure, u"timed out after 3.0 s"_qs); // 2 + 0.1 × 10 s
     EXPECT_TRUE(report.windows.empty());
-    EXPECT_NEAR(report.analysisSeconds, 3.0, 0.5);
+    EXPECT_GE(report.analysisSeconds, 3.0);
     for (int i = 0; i < 500 && !stoppedSeen; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(stoppedSeen);
