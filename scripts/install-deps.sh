@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

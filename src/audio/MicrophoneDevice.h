@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace parlo {
+
+// A microphone as the session shows it: the device in use during a recording, or the
+// system default / preferred device outside one. Absent fields could not be read.
+struct MicrophoneDevice {
+    enum class Source { systemDefault, recording };
+
+    std::optional<quint32> id;
+    std::optional<QString> name;
+    std::optional<bool> isConnected;
+    Source source = Source::recording;
+    std::optional<quint32> transport; // four-character transport code, where the system has one
+
+    bool operator==(const MicrophoneDevice&) const = default;
+};
+
+// One selectable input device of the microphone list.
+struct MicrophoneDeviceOption {
+    quint32 id = 0;
+    QString uid; // persistent: what the settings store
+    QString name;
+    std::optional<quint32> transport;
+
+    bool operator==(const MicrophoneDeviceOption&) const = default;
+};
+
+} // namespace parlo
