@@ -46,13 +46,13 @@ struct Transfer {
 
     bool decided = false; // the reply has been accepted or refused
     std::optional<platform::WritableFile> file;
-    std::optional<WhisperFailure> failure;
+    std::optional<OperationFailure> failure;
     std::optional<core::Clock::TimePoint> lastReport;
     bool timedOut = false;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-    core::OneShot<core::Expected<void, WhisperFailure>> done;
+    core::OneShot<OperationResult<void>> done;
 
-    void fail(WhisperFailure why, QNetworkReply* reply)
+    void fail(OperationFailure why, QNetworkReply* reply)
     {
         if (!failure)
             failure = std::move(why);
@@ -65,10 +65,10 @@ struct Transfer {
     {
         auto opened = platform::WritableFile::open(part);
         if (!opened)
-            return fail(WhisperFailure::system(opened.error()), reply);
+            return fail(OperationFailure(core::Error{opened.error()}), reply);
         auto positioned = status == 200 ? opened->truncate(0) : opened->seek(offset);
         if (!positioned)
-            return fail(WhisperFailure::system(positioned.error()), reply);
+            return fail(OperationFailure(core::Error{positioned.error()}), reply);
         if (status == 200)
             offset = 0;
         file.emplace(std::move(*opened));
@@ -115,7 +115,7 @@ struct Transfer {
             return fail(PartDownload::verificationFailed(), reply);
         }
         if (auto written = file->write(chunk); !written)
-            return fail(WhisperFailure::system(written.error()), reply);
+            return fail(OperationFailure(core::Error{written.error()}), reply);
         offset += chunk.size();
         const auto now = core::Clock::now();
         if (!lastReport || now - *lastReport >= core::seconds(interval)) {
@@ -136,13 +136,13 @@ struct Transfer {
             return void(done.resume(core::unexpected(*failure)));
         if (reply->error() != QNetworkReply::NoError) {
             if (cancelled->load())
-                return void(done.resume(core::unexpected(WhisperFailure::cancellation())));
+                return void(done.resume(parlo::cancelled()));
             const QString reason = timedOut ? describe(QNetworkReply::TimeoutError, QString())
                                             : describe(reply->error(), reply->errorString());
-            return void(done.resume(core::unexpected(WhisperFailure(PartDownload::stoppedMidway(reason)))));
+            return void(done.resume(parlo::failure(PartDownload::stoppedMidway(reason))));
         }
         if (!decided) // no HTTP status: not an HTTP reply
-            return void(done.resume(core::unexpected(WhisperFailure(PartDownload::couldNotFetch()))));
+            return void(done.resume(parlo::failure(PartDownload::couldNotFetch())));
         progress(offset);
         done.resume({});
     }
@@ -193,21 +193,21 @@ std::optional<qint64> PartDownload::contentRangeStart(const QString& header)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-QCoro::Task<core::Expected<void, WhisperFailure>> PartDownload::run(platform::DownloadSession& session,
+QCoro::Task<OperationResult<void>> PartDownload::run(platform::DownloadSession& session,
                                                                      core::CancelToken token)
 {
     if (token.isCancelled())
-        co_return core::unexpected(WhisperFailure::cancellation());
+        co_return cancelled();
     const QUrl url(url_, QUrl::StrictMode);
     if (url_.isEmpty() || !url.isValid() || !session.allows(url))
-        co_return core::unexpected(WhisperFailure(couldNotFetch()));
+        co_return failure(couldNotFetch());
 
     QNetworkRequest request(url);
     if (range_)
         request.setRawHeader("Range", range_->toLatin1());
     QNetworkReply* reply = session.get(request);
     if (!reply)
-        co_return core::unexpected(WhisperFailure(couldNotFetch()));
+        co_return failure(couldNotFetch());
 
     auto transfer = std::make_shared<Transfer>();
     transfer->part = part_;
@@ -243,7 +243,7 @@ QCoro::Task<core::Expected<void, WhisperFailure>> PartDownload::run(platform::Do
         idle->stop();
         whole->stop();
         if (platform::DownloadSession::wasRefusedRedirect(reply) && !transfer->failure)
-            transfer->failure = WhisperFailure(couldNotFetch());
+            transfer->failure = OperationFailure(couldNotFetch());
         transfer->complete(reply);
         reply->deleteLater();
     });

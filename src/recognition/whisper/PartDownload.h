@@ -31,7 +31,7 @@ public:
     // Ends when every byte is in the part file, or with the could-not-fetch or
     // stopped-midway failure, a file error, or a cancellation (when `token` is
     // cancelled the transfer is aborted at once; the part file keeps its bytes).
-    QCoro::Task<core::Expected<void, WhisperFailure>> run(platform::DownloadSession& session, core::CancelToken token = {});
+    QCoro::Task<OperationResult<void>> run(platform::DownloadSession& session, core::CancelToken token = {});
 
     qint64 offset() const { return offset_; }
 

@@ -70,31 +70,31 @@ std::optional<Entry> entryFrom(const JsonValue& value)
 }
 
 // Hashes the file in 1 MiB chunks. Runs on its own thread.
-core::Expected<QString, WhisperFailure> sha256Of(const QString& path, const core::CancelToken& token)
+OperationResult<QString> sha256Of(const QString& path, const core::CancelToken& token)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return core::unexpected(WhisperFailure::system(file.errorString()));
+        return core::unexpected(OperationFailure(core::Error{file.errorString()}));
     if (token.isCancelled())
-        return core::unexpected(WhisperFailure::cancellation());
+        return cancelled();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (;;) {
         QByteArray chunk = file.read(hashChunkBytes);
         if (file.error() != QFileDevice::NoError)
-            return core::unexpected(WhisperFailure::system(file.errorString()));
+            return core::unexpected(OperationFailure(core::Error{file.errorString()}));
         if (chunk.isEmpty())
             break;
         hash.addData(chunk);
         chunk = QByteArray(); // one chunk in memory at a time
         if (token.isCancelled())
-            return core::unexpected(WhisperFailure::cancellation());
+            return cancelled();
     }
     return QString::fromLatin1(hash.result().toHex());
 }
 
-core::Unexpected<WhisperFailure> systemFailure(const QString& text)
+core::Unexpected<OperationFailure> systemFailure(const QString& text)
 {
-    return core::unexpected(WhisperFailure::system(text));
+    return failure(core::Error{text});
 }
 
 } // namespace
@@ -107,7 +107,7 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
 QString downloadStatusText(WhisperModelVariant build, qint64 done, qint64 total)
 {
     using core::Formatting::decimal;
-    return WhisperModelVariants::displayName(build) + u"を取得中（初回のみ）… "_qs + decimal(double(done) / 1e9, 2) + u'/'
+    return displayName(build) + u"を取得中（初回のみ）… "_qs + decimal(double(done) / 1e9, 2) + u'/'
         + decimal(double(total) / 1e9, 2) + u"GB"_qs;
 }
 
@@ -168,7 +168,7 @@ void writeVerificationRecord(const std::map<QString, Entry>& files, const QStrin
         QFile::remove(path);
 }
 
-QCoro::Task<core::Expected<std::optional<FileIdentity>, WhisperFailure>>
+QCoro::Task<OperationResult<std::optional<FileIdentity>>>
 verifyModelFile(QString path, Artifact artifact, core::CancelToken token)
 {
     if (!QFileInfo::exists(path))
@@ -191,7 +191,7 @@ verifyModelFile(QString path, Artifact artifact, core::CancelToken token)
     co_return after;
 }
 
-QCoro::Task<core::Expected<void, WhisperFailure>>
+QCoro::Task<OperationResult<void>>
 downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& session, double interval, qint64 doneBefore,
                   qint64 total, std::function<void(qint64, qint64)> progress, core::CancelToken token)
 {
@@ -221,14 +221,14 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
             co_return fetched;
     }
     if (token.isCancelled())
-        co_return core::unexpected(WhisperFailure::cancellation());
+        co_return cancelled();
 
     auto verified = co_await verifyModelFile(part, artifact, token);
     if (!verified)
         co_return core::unexpected(verified.error());
     if (!*verified) {
         QFile::remove(part);
-        co_return core::unexpected(WhisperFailure(PartDownload::verificationFailed()));
+        co_return failure(PartDownload::verificationFailed());
     }
     if ((QFileInfo::exists(path) || platform::isSymbolicLink(path)) && !QFile::remove(path))
         co_return systemFailure(u"cannot replace "_qs + path);
@@ -237,7 +237,7 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
     co_return {};
 }
 
-QCoro::Task<core::Expected<void, WhisperFailure>>
+QCoro::Task<OperationResult<void>>
 ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::DownloadSession& session, double interval,
                  QString expectedRevision, bool trustsRecord, WhisperModelVariant build, Status status,
                  core::CancelToken token)
@@ -256,7 +256,7 @@ ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::Down
     }
     std::map<QString, Entry> files = loaded;
 
-    const auto finish = [&](core::Expected<void, WhisperFailure> outcome) {
+    const auto finish = [&](OperationResult<void> outcome) {
         if (files != loaded || !trustsRecord)
             writeVerificationRecord(files, folder, expectedRevision);
         return outcome;
@@ -265,7 +265,7 @@ ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::Down
     qint64 done = 0;
     for (const Artifact& artifact : artifacts) {
         if (token.isCancelled())
-            co_return finish(core::unexpected(WhisperFailure::cancellation()));
+            co_return finish(cancelled());
         const QString path = pathIn(folder, artifact.path);
         const auto identity = fileIdentity(path);
 

@@ -6,7 +6,7 @@
 #include "platform/FileStatus.h"
 #include "recognition/whisper/WhisperArtifact.h"
 #include "recognition/whisper/WhisperEngineError.h"
-#include "recognition/whisper/WhisperModelVariant.h"
+#include "recognition/whisper/WhisperBuilds.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -50,7 +50,7 @@ using Status = std::function<void(const QString& text)>;
 // rewrites the record. Status texts report download progress. Fails with the
 // download's and verification's errors, a file system error, or a cancellation;
 // the record is written first, so files verified before a failure stay trusted.
-QCoro::Task<core::Expected<void, WhisperFailure>>
+QCoro::Task<OperationResult<void>>
 ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::DownloadSession& session, double interval,
                  QString expectedRevision, bool trustsRecord, WhisperModelVariant build, Status status,
                  core::CancelToken token = {});
@@ -64,12 +64,12 @@ QString downloadStatusText(WhisperModelVariant build, qint64 done, qint64 total)
 // Whether the file at `path` has the artifact's size and digest. A match gives the
 // identity the file kept while it was hashed; a file that changed meanwhile, or one
 // whose digest is unknown, does not match.
-QCoro::Task<core::Expected<std::optional<FileIdentity>, WhisperFailure>>
+QCoro::Task<OperationResult<std::optional<FileIdentity>>>
 verifyModelFile(QString path, Artifact artifact, core::CancelToken token = {});
 
 // Downloads the artifact into its part file beside `path`, verifies it and moves it
 // into place. `progress` gets (bytes done, bytes in all).
-QCoro::Task<core::Expected<void, WhisperFailure>>
+QCoro::Task<OperationResult<void>>
 downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& session, double interval, qint64 doneBefore,
                   qint64 total, std::function<void(qint64, qint64)> progress, core::CancelToken token = {});
 

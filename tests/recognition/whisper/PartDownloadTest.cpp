@@ -13,7 +13,7 @@
 
 using namespace parlo;
 using test::LoopbackHttpServer;
-using Outcome = core::Expected<void, WhisperFailure>;
+using Outcome = OperationResult<void>;
 
 namespace {
 
@@ -247,7 +247,7 @@ TEST_F(Download, FileProblems)
     ASSERT_TRUE(QFile::link(target, part()));
     const Outcome linked = fetch(0);
     ASSERT_FALSE(linked.hasValue());
-    EXPECT_EQ(linked.error().kind(), WhisperFailure::Kind::system);
+    EXPECT_TRUE(linked.error().as<core::Error>());
     EXPECT_EQ(QFileInfo(target).size(), 0);
     QFile::remove(part());
 
@@ -255,5 +255,5 @@ TEST_F(Download, FileProblems)
     PartDownload full(server.url(u"/weight.bin"_qs).toString(), u"/dev/full"_qs, 1000, u"bytes=1000-"_qs, 1.0, {}, file.size());
     const Outcome noSpace = test::run(full.run(session));
     ASSERT_FALSE(noSpace.hasValue());
-    EXPECT_EQ(noSpace.error().kind(), WhisperFailure::Kind::system);
+    EXPECT_TRUE(noSpace.error().as<core::Error>());
 }

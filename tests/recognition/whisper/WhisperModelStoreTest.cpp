@@ -22,7 +22,7 @@
 using namespace parlo;
 using namespace parlo::WhisperModelStore;
 using test::LoopbackHttpServer;
-using Outcome = core::Expected<void, WhisperFailure>;
+using Outcome = OperationResult<void>;
 
 namespace {
 
@@ -278,8 +278,8 @@ TEST_F(Store, RemainingBytesCountSizesOnly)
         write(pathOf(i), QByteArray(contents[std::size_t(i)].size(), 'w')); // wrong content, right size
     EXPECT_EQ(remainingDownloadBytes(artifacts, folder), 0);
 
-    EXPECT_EQ(remainingDownloadBytes(WhisperModelVariants::artifacts(WhisperModelVariant::largeV3), folder), 3'094'704'444);
-    EXPECT_EQ(remainingDownloadBytes(WhisperModelVariants::artifacts(WhisperModelVariant::largeV3Compact947), folder),
+    EXPECT_EQ(remainingDownloadBytes(WhisperBuilds::artifacts(WhisperModelVariant::largeV3), folder), 3'094'704'444);
+    EXPECT_EQ(remainingDownloadBytes(WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947), folder),
               952'493'331);
 }
 

@@ -1,9 +1,9 @@
-#include "recognition/whisper/WhisperModelVariant.h"
+#include "recognition/whisper/WhisperBuilds.h"
 
 #include "platform/AppPaths.h"
 #include "recognition/whisper/WhisperModelSources.h"
 
-namespace parlo::WhisperModelVariants {
+namespace parlo::WhisperBuilds {
 
 namespace {
 
@@ -53,48 +53,11 @@ QString buildFolder(const QString& name)
 
 } // namespace
 
-const std::vector<WhisperModelVariant>& allCases()
-{
-    static const std::vector<WhisperModelVariant> cases = {WhisperModelVariant::largeV3,
-                                                           WhisperModelVariant::largeV3Compact947};
-    return cases;
-}
-
-QString rawValue(WhisperModelVariant variant)
-{
-    return variant == WhisperModelVariant::largeV3 ? u"largeV3"_qs : u"largeV3Compact947"_qs;
-}
-
-std::optional<WhisperModelVariant> fromRawValue(const QString& raw)
-{
-    for (WhisperModelVariant variant : allCases()) {
-        if (rawValue(variant) == raw)
-            return variant;
-    }
-    return std::nullopt;
-}
-
-QString displayName(WhisperModelVariant variant)
-{
-    return variant == WhisperModelVariant::largeV3 ? u"Whisper large-v3"_qs : u"Whisper large-v3（省メモリ版）"_qs;
-}
-
-QString sizeText(WhisperModelVariant variant)
-{
-    return variant == WhisperModelVariant::largeV3 ? u"3.1GB"_qs : u"0.95GB"_qs;
-}
-
-QString sizeLabel(WhisperModelVariant variant)
-{
-    const QString kind = variant == WhisperModelVariant::largeV3 ? u"通常版"_qs : u"省メモリ版"_qs;
-    return kind + u"（"_qs + sizeText(variant) + u"）"_qs;
-}
-
 QString loadingMessage(WhisperModelVariant variant)
 {
     if (variant == WhisperModelVariant::largeV3)
         return u"Whisper large-v3をMacのメモリへ読み込んでいます…"_qs;
-    return displayName(variant) + u"をMacのメモリへ読み込んでいます…（このモデルの初回はCore MLの変換に数分かかります）"_qs;
+    return parlo::displayName(variant) + u"をMacのメモリへ読み込んでいます…（このモデルの初回はCore MLの変換に数分かかります）"_qs;
 }
 
 QString modelDirectory(WhisperModelVariant variant)
@@ -124,4 +87,4 @@ QString expectedRevision(WhisperModelVariant variant)
     return remoteFolder(variant) + u'@' + pinned;
 }
 
-} // namespace parlo::WhisperModelVariants
+} // namespace parlo::WhisperBuilds
