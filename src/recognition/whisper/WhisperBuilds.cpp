@@ -14,7 +14,7 @@ const QString tokenizerPrefix = u"Tokenizer/"_qs;
 // "https://host/repository/resolve/revision/file", or empty while any part is unknown.
 QString sourceUrl(const QString& repository, const QString& revision, const QString& file)
 {
-    const QString& host = WhisperModelSources::host();
+    const QString& host = WhisperModelSources::pinned().host;
     if (host.isEmpty() || repository.isEmpty() || revision.isEmpty())
         return {};
     return u"https://"_qs + host + u'/' + repository + u"/resolve/"_qs + revision + u'/' + file;
@@ -29,8 +29,8 @@ std::vector<Artifact> buildArtifacts(WhisperModelVariant variant)
         const QString path = QString::fromUtf8(row.path);
         if (path.startsWith(tokenizerPrefix)) {
             tokenizerFiles.push_back({path,
-                                      sourceUrl(WhisperModelSources::tokenizerRepository(),
-                                                WhisperModelSources::tokenizerRevision(), path.mid(tokenizerPrefix.size())),
+                                      sourceUrl(WhisperModelSources::pinned().tokenizerRepository,
+                                                WhisperModelSources::pinned().tokenizerRevision, path.mid(tokenizerPrefix.size())),
                                       row.largeSize, QString::fromUtf8(row.largeDigest)});
             continue;
         }
@@ -38,7 +38,7 @@ std::vector<Artifact> buildArtifacts(WhisperModelVariant variant)
         if (size == WhisperModelSources::notInBuild)
             continue;
         modelFiles.push_back({path,
-                              sourceUrl(WhisperModelSources::coreMLRepository(), WhisperModelSources::coreMLRevision(),
+                              sourceUrl(WhisperModelSources::pinned().coreMLRepository, WhisperModelSources::pinned().coreMLRevision,
                                         remoteFolder(variant) + u'/' + path),
                               size, QString::fromUtf8(compact ? row.compactDigest : row.largeDigest)});
     }
@@ -81,7 +81,7 @@ const std::vector<Artifact>& artifacts(WhisperModelVariant variant)
 
 QString expectedRevision(WhisperModelVariant variant)
 {
-    const QString pinned = WhisperModelSources::coreMLRevision() + u'+' + WhisperModelSources::tokenizerRevision();
+    const QString pinned = WhisperModelSources::pinned().coreMLRevision + u'+' + WhisperModelSources::pinned().tokenizerRevision;
     if (variant == WhisperModelVariant::largeV3)
         return pinned;
     return remoteFolder(variant) + u'@' + pinned;

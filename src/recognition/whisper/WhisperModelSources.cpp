@@ -7,34 +7,10 @@ namespace parlo::WhisperModelSources {
 // repository, the two pinned 40-digit commit identifiers, and the SHA-256 digest of
 // every file served at those revisions. Fill them in together: a digest must be that
 // of the file served under the pinned revision.
-const QString& host()
+const Pinned& pinned()
 {
-    static const QString value; // unknown
-    return value;
-}
-
-const QString& coreMLRepository()
-{
-    static const QString value; // unknown
-    return value;
-}
-
-const QString& tokenizerRepository()
-{
-    static const QString value; // unknown
-    return value;
-}
-
-const QString& coreMLRevision()
-{
-    static const QString value; // unknown
-    return value;
-}
-
-const QString& tokenizerRevision()
-{
-    static const QString value; // unknown
-    return value;
+    static const Pinned unknown; // every value unknown
+    return unknown;
 }
 
 // Sizes are exact; the digests ("" = unknown) belong to the pinned revisions above.

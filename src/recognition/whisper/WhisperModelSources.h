@@ -24,10 +24,13 @@ struct Row {
 // Core ML model files, then the tokenizer files (paths beginning with "Tokenizer/").
 const std::vector<Row>& rows();
 
-const QString& host();
-const QString& coreMLRepository();
-const QString& tokenizerRepository();
-const QString& coreMLRevision();
-const QString& tokenizerRevision();
+struct Pinned {
+    QString host; // the model-hosting service
+    QString coreMLRepository; // public repository of Core ML conversions of Whisper
+    QString tokenizerRepository; // the publisher's own Whisper large-v3 repository
+    QString coreMLRevision; // 40 hex digits
+    QString tokenizerRevision; // 40 hex digits
+};
+const Pinned& pinned();
 
 } // namespace parlo::WhisperModelSources

@@ -107,6 +107,25 @@ bool isNearLongPhrase(const QString& key)
     return false;
 }
 
+// Every maximal run of set frames, in order.
+std::vector<Burst> runsOfSetFrames(const std::vector<bool>& flags)
+{
+    std::vector<Burst> runs;
+    std::size_t i = 0;
+    while (i < flags.size()) {
+        if (!flags[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t e = i;
+        while (e < flags.size() && flags[e])
+            ++e;
+        runs.push_back({int(i), int(e)});
+        i = e;
+    }
+    return runs;
+}
+
 bool isCjkOrFullWidth(char32_t c)
 {
     return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
@@ -200,17 +219,9 @@ std::vector<bool> confirmedByPresence(const std::vector<bool>& flags, const std:
     if (!report || !report->maxSpeech())
         return flags;
     std::vector<bool> confirmed = flags;
-    std::size_t i = 0;
-    while (i < flags.size()) {
-        if (!flags[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t e = i;
-        while (e < flags.size() && flags[e])
-            ++e;
-        const double from = double(i) / 10 - 0.25;
-        const double to = double(e) / 10 + 0.25;
+    for (const Burst& run : runsOfSetFrames(flags)) {
+        const double from = double(run.start) / 10 - 0.25;
+        const double to = double(run.end) / 10 + 0.25;
         std::optional<double> highest;
         for (const SpeechPresence::Window& window : report->windows) {
             const double centre = window.start + window.duration * 0.5;
@@ -218,8 +229,7 @@ std::vector<bool> confirmedByPresence(const std::vector<bool>& flags, const std:
                 highest = std::max(highest.value_or(window.speech), window.speech);
         }
         if (!highest || *highest < 0.2)
-            std::fill(confirmed.begin() + long(i), confirmed.begin() + long(e), false);
-        i = e;
+            std::fill(confirmed.begin() + run.start, confirmed.begin() + run.end, false);
     }
     return confirmed;
 }
@@ -269,20 +279,8 @@ std::vector<bool> withoutShortRunAfter(const std::vector<bool>& flags, double at
 
 std::vector<Burst> spokenBurstRuns(const std::vector<bool>& flags)
 {
-    std::vector<Burst> bursts;
-    std::size_t i = 0;
-    while (i < flags.size()) {
-        if (!flags[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t e = i;
-        while (e < flags.size() && flags[e])
-            ++e;
-        if (e - i >= 2)
-            bursts.push_back({int(i), int(e)});
-        i = e;
-    }
+    std::vector<Burst> bursts = runsOfSetFrames(flags);
+    std::erase_if(bursts, [](const Burst& run) { return run.end - run.start < 2; });
     return bursts;
 }
 

@@ -300,16 +300,23 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::finish(core::CancelTo
     if (keepsCapturedSamples())
         lastCapturedSamples_ = boosted;
 
-    auto text = co_await decodeTake(std::move(boosted), identity, std::move(samples), token);
+    auto text = concludeDecode(identity, token, co_await decodeTake(std::move(boosted), identity, std::move(samples), token));
+    if (text)
+        sendUpdate(*text);
+    co_return text;
+}
+
+OperationResult<QString> WhisperSpeechEngine::concludeDecode(const QUuid& identity, const core::CancelToken& token,
+                                                            OperationResult<QString> text)
+{
     if (!text) {
         endSessionIfCurrent(identity);
-        co_return text;
+        return text;
     }
     if (!stillCurrent(identity, token))
-        co_return cancelled();
+        return cancelled();
     endSession();
-    sendUpdate(*text);
-    co_return text;
+    return text;
 }
 
 // --- Recorded samples ------------------------------------------------------------------
@@ -350,15 +357,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::transcribeSamples(Sam
         endSessionIfCurrent(identity);
         co_return prepared ? cancelled() : core::unexpected(prepared.error());
     }
-    auto text = co_await decodeTake(std::move(boosted), identity, std::move(samples), token);
-    if (!text) {
-        endSessionIfCurrent(identity);
-        co_return text;
-    }
-    if (!stillCurrent(identity, token))
-        co_return cancelled();
-    endSession();
-    co_return text;
+    co_return concludeDecode(identity, token, co_await decodeTake(std::move(boosted), identity, std::move(samples), token));
 }
 
 // --- Cancelling --------------------------------------------------------------------------

@@ -78,6 +78,9 @@ private:
     QCoro::Task<OperationResult<void>> startRecording(QUuid identity, core::CancelToken token);
     QCoro::Task<OperationResult<void>> createPreparation(core::CancelToken token);
     QCoro::Task<bool> waitForOutlivingDecode(core::CancelToken token);
+    // Ends the session of a finished decode (when still its own) and gives its outcome.
+    OperationResult<QString> concludeDecode(const QUuid& identity, const core::CancelToken& token,
+                                            OperationResult<QString> text);
     QCoro::Task<OperationResult<QString>> decodeTake(Samples samples, QUuid identity, Samples raw, core::CancelToken token);
     QCoro::Task<SpeechPresence::Report> measurePresence(Samples samples, core::CancelToken token);
 

@@ -8,6 +8,7 @@
 #include "support/Async.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
+#include "WhisperTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -41,25 +42,10 @@ std::vector<float> take(double seconds, double from, double to)
 
 WhisperSegment segment(const QString& text, float start, float end, int seek = 0, float temperature = 0)
 {
-    WhisperSegment s;
-    s.text = text;
-    s.start = start;
-    s.end = end;
-    s.seek = seek;
-    s.temperature = temperature;
-    s.avgLogprob = -0.3f;
-    s.compressionRatio = 1.4f;
-    s.noSpeechProb = 0.05f;
-    return s;
+    return test::decoded(text, start, end, seek, temperature);
 }
 
-SpeechPresence::Report heard(double seconds)
-{
-    SpeechPresence::Report report;
-    for (double start = -0.5; start < seconds; start += 0.25)
-        report.windows.push_back({start, 1, 0.9});
-    return report;
-}
+using test::heard;
 
 std::shared_ptr<RecognitionOperation> operation(double seconds = 60)
 {

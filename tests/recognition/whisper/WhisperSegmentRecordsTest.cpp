@@ -1,44 +1,15 @@
 #include "recognition/whisper/WhisperSegmentRecords.h"
 #include "support/QtPrinters.h"
+#include "WhisperTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace parlo;
 using platform::WhisperSegment;
 
-namespace {
-
-WhisperSegment decoded(const QString& text, float start, float end, int seek = 0)
-{
-    WhisperSegment s;
-    s.text = text;
-    s.start = start;
-    s.end = end;
-    s.seek = seek;
-    s.noSpeechProb = 0.1f;
-    s.avgLogprob = -0.25f;
-    s.compressionRatio = 1.5f;
-    return s;
-}
-
-std::vector<bool> speechBetween(double from, double to, double seconds)
-{
-    std::vector<bool> flags(std::size_t(seconds * 10), false);
-    for (std::size_t i = std::size_t(from * 10); i < std::size_t(to * 10); ++i)
-        flags[i] = true;
-    return flags;
-}
-
-// A confident presence report over the whole take.
-SpeechPresence::Report heard(double seconds)
-{
-    SpeechPresence::Report report;
-    for (double start = -0.5; start < seconds; start += 0.25)
-        report.windows.push_back({start, 1, 0.9});
-    return report;
-}
-
-} // namespace
+using test::decoded;
+using test::heard;
+using test::speechBetween;
 
 TEST(SegmentRecords, WithoutAUsableReportOnlyTheAudioMeasures)
 {
