@@ -58,8 +58,6 @@ public:
     // The device the audio comes from, for the level monitor; nothing once torn down.
     std::optional<quint32> currentDevice() const;
 
-    MicrophoneStartGate::State gateState() const { return gate_.state(); }
-
 private:
     explicit MicrophoneSession(std::unique_ptr<platform::MicrophoneInputStream> input);
     void tearDown();

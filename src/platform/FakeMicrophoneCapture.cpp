@@ -1,5 +1,6 @@
 #include "platform/FakeMicrophoneCapture.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -167,16 +168,22 @@ bool FakeMicrophoneCapture::deliverSamples(const std::vector<float>& samples)
             return false;
         format = stream->input.format;
     }
-    auto buffer = AudioBuffer::make(format, qsizetype(samples.size()));
-    if (!buffer)
-        return false;
-    buffer->setFrameLength(qsizetype(samples.size()));
-    for (int channel = 0; channel < format.channelCount; ++channel) {
-        float* data = buffer->floatChannel(channel);
-        for (size_t i = 0; data && i < samples.size(); ++i)
-            data[i * size_t(buffer->floatStride())] = samples[i];
+    // In buffers of at most maximumFrames, as a capture delivers them.
+    for (size_t offset = 0; offset < samples.size(); offset += MicrophoneInputStream::maximumFrames) {
+        const size_t frames = std::min(samples.size() - offset, size_t(MicrophoneInputStream::maximumFrames));
+        auto buffer = AudioBuffer::make(format, qsizetype(frames));
+        if (!buffer)
+            return false;
+        buffer->setFrameLength(qsizetype(frames));
+        for (int channel = 0; channel < format.channelCount; ++channel) {
+            float* data = buffer->floatChannel(channel);
+            for (size_t i = 0; data && i < frames; ++i)
+                data[i * size_t(buffer->floatStride())] = samples[offset + i];
+        }
+        if (!deliver(*buffer))
+            return false;
     }
-    return deliver(*buffer);
+    return true;
 }
 
 core::Expected<std::unique_ptr<MicrophoneInputStream>, MicrophoneCaptureError>

@@ -44,7 +44,8 @@ public:
     // Hands a buffer to the handler of the most recently started running stream, on the
     // calling thread. False when no stream runs.
     bool deliver(const AudioBuffer& buffer);
-    // The same mono samples in every channel of the running stream's format.
+    // The same mono samples in every channel of the running stream's format, in buffers
+    // of at most MicrophoneInputStream::maximumFrames.
     bool deliverSamples(const std::vector<float>& samples);
 
     core::Expected<std::unique_ptr<MicrophoneInputStream>, MicrophoneCaptureError>

@@ -48,7 +48,7 @@ std::string text(const MicrophoneSessionError& error)
 
 class MicrophoneSessionTest : public ::testing::Test {
 protected:
-    core::ScopedTimeScale fast {0.01}; // 4 s take 40 ms
+    core::ScopedTimeScale fast {0.05}; // 4 s take 200 ms
     std::shared_ptr<FakeMicrophoneCapture> capture = std::make_shared<FakeMicrophoneCapture>();
 
     OperationResult<MicrophoneSession::Opened> open(std::optional<quint32> device)

@@ -277,23 +277,27 @@ QCoro::Task<void> DictationEngine::cancel()
         cancelling_ = false;
 }
 
-QCoro::Task<void> DictationEngine::setWhisperBuild(WhisperModelVariant build)
+std::vector<std::shared_ptr<DictationBackend>> DictationEngine::cachedBackends() const
 {
-    whisperBuild_ = build;
     std::vector<std::shared_ptr<DictationBackend>> cached;
     for (const auto& [model, backend] : backends_)
         cached.push_back(backend);
-    for (const auto& backend : cached)
+    return cached;
+}
+
+// Both settings reach the recognisers cached when the call began; later ones get them
+// when they are created.
+QCoro::Task<void> DictationEngine::setWhisperBuild(WhisperModelVariant build)
+{
+    whisperBuild_ = build;
+    for (const auto& backend : cachedBackends())
         co_await backend->setWhisperBuild(build);
 }
 
 QCoro::Task<void> DictationEngine::setUsesGPU(bool usesGPU)
 {
     usesGPU_ = usesGPU;
-    std::vector<std::shared_ptr<DictationBackend>> cached;
-    for (const auto& [model, backend] : backends_)
-        cached.push_back(backend);
-    for (const auto& backend : cached)
+    for (const auto& backend : cachedBackends())
         co_await backend->setUsesGPU(usesGPU);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Task.h"
 #include "recognition/apple/DictationBackend.h"
 #include "recognition/apple/ModelComparison.h"
+#include "recognition/apple/SpeechEngine.h"
 #include "recognition/apple/SpeechRecognitionModel.h"
 
 #include <QUuid>
@@ -45,6 +46,14 @@ public:
 
     // The compact build below 12 × 2^30 bytes of physical memory, else the normal one.
     static WhisperModelVariant defaultWhisperBuild(quint64 physicalMemoryBytes);
+
+    // Makes the Whisper recogniser for a build (the Whisper recogniser's own factory).
+    using WhisperFactory = std::function<std::shared_ptr<DictationBackend>(WhisperModelVariant)>;
+    // The factory the session passes: a new SpeechEngine for `apple`; for `whisper`, a
+    // Whisper recogniser for the build that suits the physical memory read at the call.
+    // Keeps nothing itself: every call makes a new recogniser.
+    static Factory defaultFactory(SpeechEngine::Dependencies apple, WhisperFactory whisper,
+                                  std::function<quint64()> physicalMemory = {});
 
     // --- Callbacks, set once by the session -----------------------------------------------
     void setOnUpdate(TextHandler handler) { onUpdate_ = std::move(handler); }
@@ -128,6 +137,7 @@ private:
 
     std::pair<std::shared_ptr<DictationBackend>, bool> obtainBackend(SpeechRecognitionModel model);
     void dropBackendsExcept(SpeechRecognitionModel model);
+    std::vector<std::shared_ptr<DictationBackend>> cachedBackends() const;
     core::Expected<Activation, OperationFailure> activateBackend();
     void installForwarders(DictationBackend& backend, const QUuid& generation);
     // For a recogniser just created: its GPU setting and build; a cancellation when the

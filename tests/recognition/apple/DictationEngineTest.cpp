@@ -4,30 +4,20 @@
 #include "audio/MicrophoneSessionError.h"
 #include "core/Sleep.h"
 #include "recognition/apple/DictationEngine.h"
+#include "RecognitionTestSupport.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>
 
 using namespace parlo;
 using parlo::test::FakeDictationBackend;
+using parlo::test::await;
+using parlo::test::describe;
+using parlo::test::later;
 using parlo::test::run;
 using Model = SpeechRecognitionModel;
 
 namespace {
-
-std::string describe(const OperationResult<void>& result)
-{
-    if (result)
-        return "ok";
-    return result.error().isCancellation() ? "cancelled" : result.error().message().toStdString();
-}
-
-std::string describe(const OperationResult<QString>& result)
-{
-    if (result)
-        return "text:" + result->toStdString();
-    return result.error().isCancellation() ? "cancelled" : result.error().message().toStdString();
-}
 
 class DictationEngineTest : public ::testing::Test {
 protected:
@@ -50,17 +40,6 @@ protected:
 
     FakeDictationBackend& backend(Model model) { return *created.at(model).back(); }
 
-    template<typename T>
-    core::TaskHandle<T> later(std::function<QCoro::Task<T>()> body)
-    {
-        return core::spawn([body]() { return body(); });
-    }
-
-    template<typename T>
-    T await(core::TaskHandle<T> task)
-    {
-        return run([](core::TaskHandle<T> t) -> QCoro::Task<T> { co_return co_await t; }(task));
-    }
 
     void settle() { run(core::yieldToEventLoop()); }
 };

@@ -1,0 +1,217 @@
+#include "support/QtPrinters.h"
+
+#include "audio/MicrophoneInput.h"
+#include "audio/MicrophoneMeter.h"
+#include "audio/MicrophoneSession.h"
+#include "audio/PCMCollector.h"
+#include "core/Sleep.h"
+#include "platform/QtMicrophoneCapture.h"
+#include "platform/QtMicrophoneReader.h"
+#include "support/Async.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace parlo;
+using parlo::test::run;
+
+namespace {
+
+constexpr double toneFrequency = 1000;
+constexpr double toneAmplitude = 0.5;
+
+// A private PulseAudio daemon with a null sink whose monitor is offered as an ordinary
+// source, the default input. Stopped when the object goes.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (daemon.isEmpty() || !directory_.isValid()) {
+            why_ = "pulseaudio is not installed";
+            return;
+        }
+        const QString runtime = directory_.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        socket_ = directory_.filePath(QStringLiteral("native"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("HOME"), directory_.path());
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(daemon, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                QStringLiteral("--system=false"), QStringLiteral("--log-target=stderr"),
+                                QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=parlo_test rate=48000 channels=2"),
+                                QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
+                                QStringLiteral("-L"),
+                                QStringLiteral("module-remap-source source_name=parlo_mic master=parlo_test.monitor"),
+                                QStringLiteral("-L"), QStringLiteral("module-always-sink")});
+        if (!process_.waitForStarted(5000)) {
+            why_ = "pulseaudio did not start";
+            return;
+        }
+        for (int i = 0; i < 100 && !QFileInfo::exists(socket_); ++i) {
+            if (process_.state() == QProcess::NotRunning)
+                break;
+            QThread::msleep(100);
+        }
+        if (!QFileInfo::exists(socket_)) {
+            why_ = "pulseaudio did not open its socket: " + process_.readAll().toStdString();
+            return;
+        }
+        qputenv("PULSE_SERVER", ("unix:" + socket_).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        if (!pactl({QStringLiteral("set-default-source"), QStringLiteral("parlo_mic")})) {
+            why_ = "pactl could not choose the test source";
+            return;
+        }
+        ready_ = true;
+    }
+
+    ~PrivateSoundServer()
+    {
+        player_.kill();
+        player_.waitForFinished(2000);
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(5000)) {
+                process_.kill();
+                process_.waitForFinished(2000);
+            }
+        }
+    }
+
+    bool ready() const { return ready_; }
+    const std::string& why() const { return why_; }
+
+    // Plays a WAV file into the null sink, in the background.
+    bool play(const QString& file)
+    {
+        player_.start(QStandardPaths::findExecutable(QStringLiteral("paplay")),
+                      {QStringLiteral("--device=parlo_test"), file});
+        return player_.waitForStarted(5000);
+    }
+
+    QString path(const QString& name) const { return directory_.filePath(name); }
+
+private:
+    bool pactl(const QStringList& arguments)
+    {
+        QProcess command;
+        command.start(QStandardPaths::findExecutable(QStringLiteral("pactl")), arguments);
+        return command.waitForFinished(5000) && command.exitCode() == 0;
+    }
+
+    QTemporaryDir directory_;
+    QString socket_;
+    QProcess process_;
+    QProcess player_;
+    bool ready_ = false;
+    std::string why_;
+};
+
+// A 16-bit stereo WAV file with a sine tone.
+void writeTone(const QString& path, double seconds)
+{
+    const int rate = 48000;
+    const int frames = int(seconds * rate);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 dataBytes = quint32(frames) * 4;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (int i = 0; i < frames; ++i) {
+        const auto sample = qint16(std::lround(32767 * toneAmplitude * std::sin(2 * std::numbers::pi * toneFrequency * i / rate)));
+        out << sample << sample;
+    }
+}
+
+// The strength of one frequency in the samples (Goertzel), as an amplitude.
+double amplitudeAt(const std::vector<float>& samples, double frequency, double rate)
+{
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
+    double previous = 0, beforePrevious = 0;
+    for (float x : samples) {
+        const double current = x + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2 * std::sqrt(std::max(power, 0.0)) / double(samples.size());
+}
+
+} // namespace
+
+// Records a tone played into a private sound server through the Qt capture layer and
+// checks the level meter and the 16 kHz samples.
+TEST(RealCapture, ToneThroughAPrivateSoundServer)
+{
+    PrivateSoundServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "no sound server could be started for the capture test: " << server.why();
+
+    const QString tone = server.path(QStringLiteral("tone.wav"));
+    writeTone(tone, 20);
+    ASSERT_TRUE(server.play(tone));
+
+    auto capture = std::make_shared<platform::QtMicrophoneCapture>();
+    auto opened = run(MicrophoneSession::openWithTimeout(capture, std::nullopt, 4));
+    ASSERT_TRUE(opened) << opened.error().message().toStdString();
+    auto session = opened->session;
+    EXPECT_GT(session->format().sampleRate, 0);
+
+    // The device questions see the test source as the default input, also as the one
+    // the session records from.
+    platform::QtMicrophoneReader reader;
+    const auto defaultInput = reader.uint32Property(platform::AudioProperty::defaultInputDevice, platform::audioSystemObject);
+    ASSERT_TRUE(defaultInput);
+    const MicrophoneDevice described = MicrophoneInput::describeDevice(defaultInput, MicrophoneDevice::Source::systemDefault, reader);
+    EXPECT_TRUE(described.name && !described.name->isEmpty());
+    EXPECT_EQ(described.isConnected, true);
+    const auto uid = reader.stringProperty(platform::AudioProperty::deviceUID, *defaultInput);
+    ASSERT_TRUE(uid);
+    EXPECT_EQ(reader.deviceForUID(*uid), defaultInput);
+    EXPECT_EQ(MicrophoneInput::currentDevice(session.get(), reader).id, defaultInput);
+
+    auto meter = std::make_shared<MicrophoneMeter>(systemUptime(), 0.001);
+    std::shared_ptr<PCMCollector> collector = std::move(*PCMCollector::make(session->format()));
+    auto started = run(session->startAsync(4, [meter, collector](platform::AudioBuffer& buffer) {
+        meter->ingest(buffer, systemUptime());
+        (void)collector->append(buffer);
+    }));
+    ASSERT_TRUE(started) << started.error().message().toStdString();
+    // The server takes a moment before the first buffer; then audio flows in real time.
+    for (int i = 0; i < 150 && meter->reading(MicrophoneDevice {}, false, systemUptime()).audioDuration < 1.5; ++i)
+        run(core::sleepFor(core::seconds(0.1)));
+    session->stop();
+    const MicrophoneReading reading = meter->reading(MicrophoneDevice {}, true, systemUptime());
+    auto samples = collector->finish();
+    ASSERT_TRUE(samples);
+
+    EXPECT_EQ(reading.state, MicrophoneReading::State::receiving);
+    EXPECT_TRUE(reading.receivedSignal);
+    EXPECT_NEAR(reading.peak, toneAmplitude, 0.05);
+    EXPECT_GT(reading.audioDuration, 1.0);
+    ASSERT_GT(samples->size(), 16000u);
+    // The last second: the tone plays throughout it.
+    const std::vector<float> second(samples->end() - 16000, samples->end());
+    EXPECT_NEAR(amplitudeAt(second, toneFrequency, 16000), toneAmplitude, 0.05);
+    EXPECT_LT(amplitudeAt(second, 1500, 16000), 0.01);
+}
