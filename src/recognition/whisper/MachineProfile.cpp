@@ -1,7 +1,8 @@
 #include "recognition/whisper/MachineProfile.h"
 
 #include "core/Formatting.h"
-#include "platform/MachineResources.h"
+#include "platform/VolumeCapacity.h"
+#include "platform/SystemMemory.h"
 #include "recognition/whisper/WhisperBuilds.h"
 #include "recognition/whisper/WhisperModelStore.h"
 

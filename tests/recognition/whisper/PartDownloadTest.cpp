@@ -191,7 +191,10 @@ TEST_F(Download, ProgressIsThrottled)
                           file.size());
     ASSERT_TRUE(test::run(download.run(session)).hasValue());
     ASSERT_GE(reports.size(), 2u);
-    EXPECT_LE(reports.size(), 5u); // about 2 s of transfer: 20 chunks
+    // 20 chunks over about 2 s: one report a second and the final one.
+    const double seconds = std::chrono::duration<double>(times.back() - times.front()).count();
+    EXPECT_LE(double(reports.size()), seconds + 2);
+    EXPECT_LT(reports.size(), 20u);
     EXPECT_EQ(reports.back(), 2000);
     for (std::size_t i = 1; i + 1 < times.size(); ++i)
         EXPECT_GE(times[i] - times[i - 1], core::seconds(1.0));
@@ -219,8 +222,14 @@ TEST_F(Download, InterruptionsKeepTheBytesReceived)
     EXPECT_EQ(stalled.error().message(), PartDownload::stoppedMidway(u"接続がタイムアウトしました"_qs).message);
     EXPECT_EQ(partBytes(), file.left(500));
 
+    // Cancelled once the stall has begun.
     core::CancellationSource cancel;
-    QTimer::singleShot(30, [cancel] { cancel.cancel(); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (partBytes().size() >= 500)
+            cancel.cancel();
+    });
+    poll.start(5);
     Outcome cancelled = fetch(0, cancel.token());
     ASSERT_FALSE(cancelled.hasValue());
     EXPECT_TRUE(cancelled.error().isCancellation());

@@ -200,12 +200,16 @@ TEST_F(Store, CancelledRunKeepsWhatItVerified)
         fetched.append(request.path);
         const int index = request.path.mid(7).toInt();
         auto response = LoopbackHttpServer::file(contents[std::size_t(index)], request);
-        if (index == 5 && !request.headers.contains("range")) {
+        if (index == 5 && !request.headers.contains("range"))
             response.stallAfter = 200; // file 6 stalls part-way until the run is cancelled
-            QTimer::singleShot(50, [cancel] { cancel.cancel(); });
-        }
         return response;
     });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (read(pathOf(5) + u".part"_qs).size() >= 200)
+            cancel.cancel();
+    });
+    poll.start(5);
     const Outcome cancelled = ensure(true, u"rev-1"_qs, cancel.token());
     ASSERT_FALSE(cancelled.hasValue());
     EXPECT_TRUE(cancelled.error().isCancellation());

@@ -1,17 +1,8 @@
-#include "platform/MachineResources.h"
+#include "platform/VolumeCapacity.h"
 
 #include <QStorageInfo>
 
-#include <unistd.h>
-
 namespace parlo::platform {
-
-quint64 physicalMemoryBytes()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? quint64(pages) * quint64(pageSize) : 0;
-}
 
 std::optional<qint64> availableCapacity(const QString& path)
 {

@@ -7,9 +7,6 @@
 
 namespace parlo::platform {
 
-// Physical memory of this computer in bytes.
-quint64 physicalMemoryBytes();
-
 // Bytes available to this user on the volume that holds `path`, as the file system
 // reports them (may be negative on a broken report); none when it cannot be read.
 std::optional<qint64> availableCapacity(const QString& path);
