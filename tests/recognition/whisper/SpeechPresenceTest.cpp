@@ -159,8 +159,11 @@ TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
     EXPECT_TRUE(stoppedSeen);
 
     EXPECT_DOUBLE_EQ(SpeechPresence::defaultTimeout(60 * 16000), 8.0);
+    stoppedSeen = false;
     EXPECT_EQ(test::run(SpeechPresence::measure({}, runningUntilStopped(stoppedSeen), 0.5)).failure,
               u"timed out after 0.5 s"_qs);
+    for (int i = 0; i < 500 && !stoppedSeen; ++i) // the analysis writes to this frame until it stops
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 TEST(SpeechPresenceMeasure, CancellationAnswersAtOnce)

@@ -80,7 +80,8 @@ protected:
     std::shared_ptr<platform::FakeMicrophoneCapture> capture = std::make_shared<platform::FakeMicrophoneCapture>();
     std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
     double timeout = 60;
-    SpeechPresence::Classifier classifier = speechAt(0.9);
+    // Shared with the engine's measuring threads, which may outlive a test.
+    std::shared_ptr<SpeechPresence::Classifier> classifier = std::make_shared<SpeechPresence::Classifier>(speechAt(0.9));
     std::shared_ptr<WhisperSpeechEngine> engine = make();
     QStringList updates;
     QStringList statuses;
@@ -91,8 +92,9 @@ protected:
         MicrophoneServices services{capture, std::make_shared<platform::FakeMicrophoneReader>(),
                                     MicrophonePermission::systemDefault(), nullptr};
         WhisperSpeechEngine::Options options{backend, std::nullopt, [this](double) { return timeout; },
-                                             [this](const std::vector<float>& s, const std::function<bool()>& stop) {
-                                                 return classifier(s, stop);
+                                             [classifier = classifier](const std::vector<float>& s,
+                                                                       const std::function<bool()>& stop) {
+                                                 return (*classifier)(s, stop);
                                              }};
         auto made = std::make_shared<WhisperSpeechEngine>(services, WhisperModelVariant::largeV3, options);
         made->setOnUpdate([this](const QString& text) { updates.append(text); });
@@ -182,7 +184,7 @@ TEST_F(Engine, SessionRulesAndErrors)
     auto denied = std::make_shared<WhisperSpeechEngine>(
         MicrophoneServices{capture, nullptr, {[] { return MicrophonePermission::Status::notDetermined; },
                                               []() -> QCoro::Task<bool> { co_return false; }}, nullptr},
-        WhisperModelVariant::largeV3, WhisperSpeechEngine::Options{backend, std::nullopt, {}, classifier});
+        WhisperModelVariant::largeV3, WhisperSpeechEngine::Options{backend, std::nullopt, {}, *classifier});
     const auto refused = test::run(denied->start({}));
     ASSERT_FALSE(refused.hasValue());
     EXPECT_TRUE(refused.error().message().startsWith(u"マイクが許可されていません。"_qs));
@@ -205,7 +207,7 @@ TEST_F(Engine, TakesWithoutSpeechAreNotDecoded)
         {"speech 0.1", std::vector<float>(16000, 0.1f), 0.1, true, true},
     };
     for (const Case& c : cases) {
-        classifier = speechAt(c.confidence);
+        *classifier = speechAt(c.confidence);
         statuses.clear();
         const auto before = backend->decoded.size();
         const auto text = transcribe(c.samples);
@@ -215,7 +217,7 @@ TEST_F(Engine, TakesWithoutSpeechAreNotDecoded)
         EXPECT_EQ(statuses.contains(u"Whisper large-v3で認識しています…"_qs), c.status) << c.name;
     }
     // A measurement that fails lets the decode go on.
-    classifier = [](const std::vector<float>&, const std::function<bool()>&)
+    *classifier = [](const std::vector<float>&, const std::function<bool()>&)
         -> core::Expected<std::vector<SpeechPresence::Window>, QString> { return core::unexpected(u"broken"_qs); };
     EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_qs);
     EXPECT_EQ(backend->report->failure, u"broken"_qs);
