@@ -8,9 +8,9 @@ namespace parlo::platform {
 namespace {
 
 constexpr int inputRate = 16000;
-constexpr int rate = 8000; // analysis rate after halving
-constexpr int frameLength = 320; // 40 ms at 8 kHz
-constexpr int hop = 80; // 10 ms
+constexpr int rate = 4000; // analysis rate after halving twice: enough for the pitch range
+constexpr int frameLength = 160; // 40 ms
+constexpr int hop = 40; // 10 ms
 constexpr int framesPerSecond = rate / hop;
 constexpr int framesPerWindow = (rate - frameLength) / hop + 1; // the frames inside one second
 constexpr int shortestLag = rate / 500;
@@ -23,29 +23,34 @@ struct Frame {
 };
 
 // Halves the rate after a [1 2 1] low-pass, checking `stop` every 4,096 input samples.
-bool halved(const std::vector<float>& samples, const std::function<bool()>& stop, std::vector<double>& out)
+template<typename Sample>
+bool halved(const std::vector<Sample>& samples, const std::function<bool()>& stop, std::vector<double>& out)
 {
-    out.resize(samples.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    std::vector<double> result(samples.size() / 2);
+    for (std::size_t i = 0; i < result.size(); ++i) {
         if (i % 2048 == 0 && stop && stop())
             return false;
         const std::size_t k = 2 * i;
-        const double before = k > 0 ? samples[k - 1] : 0.0;
-        const double after = k + 1 < samples.size() ? samples[k + 1] : 0.0;
-        out[i] = (before + 2.0 * samples[k] + after) / 4.0;
+        const double before = k > 0 ? double(samples[k - 1]) : 0.0;
+        const double after = k + 1 < samples.size() ? double(samples[k + 1]) : 0.0;
+        result[i] = (before + 2.0 * double(samples[k]) + after) / 4.0;
     }
+    out = std::move(result);
     return true;
 }
 
-Frame measure(const double* x)
+double levelOf(const double* x)
 {
     double energy = 0;
     for (int i = 0; i < frameLength; ++i)
         energy += x[i] * x[i];
-    Frame frame;
-    frame.decibels = std::max(silentDecibels, 10 * std::log10(energy / frameLength + 1e-12));
-    if (frame.decibels <= -75)
-        return frame; // too quiet to judge voicing
+    return std::max(silentDecibels, 10 * std::log10(energy / frameLength + 1e-12));
+}
+
+// Voicing is measured only where the level can count: the rest scores 0 anyway.
+double voicingOf(const double* x)
+{
+    double voicing = 0;
     for (int lag = shortestLag; lag <= longestLag; ++lag) {
         double product = 0;
         double head = 0;
@@ -56,9 +61,9 @@ Frame measure(const double* x)
             tail += x[i + lag] * x[i + lag];
         }
         if (head > 0 && tail > 0)
-            frame.voicing = std::max(frame.voicing, product / std::sqrt(head * tail));
+            voicing = std::max(voicing, product / std::sqrt(head * tail));
     }
-    return frame;
+    return voicing;
 }
 
 double clamp01(double value)
@@ -84,9 +89,14 @@ double noiseFloor(const std::vector<Frame>& frames)
     return levels.empty() ? silentDecibels : percentileOf(levels, 0.1);
 }
 
+double gateFor(double floor)
+{
+    return std::max(floor + 6, -65.0);
+}
+
 double windowSpeech(const std::vector<Frame>& frames, std::size_t first, double floor)
 {
-    const double gate = std::max(floor + 6, -65.0);
+    const double gate = gateFor(floor);
     double voiced = 0;
     std::vector<double> levels;
     for (std::size_t f = first; f < first + framesPerWindow; ++f) {
@@ -108,17 +118,20 @@ classifySpeech(const std::vector<float>& samples, const std::function<bool()>& s
 {
     const QString cancelled = QStringLiteral("cancelled");
     std::vector<double> audio;
-    if (!halved(samples, stop, audio))
+    if (!halved(samples, stop, audio) || !halved(audio, stop, audio))
         return core::unexpected(cancelled);
 
     std::vector<Frame> frames;
-    for (std::size_t start = 0; start + frameLength <= audio.size(); start += hop) {
-        if (start % 2048 < hop && stop && stop())
+    for (std::size_t start = 0; start + frameLength <= audio.size(); start += hop)
+        frames.push_back({levelOf(audio.data() + start), 0});
+    const double floor = noiseFloor(frames);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (f % 64 == 0 && stop && stop())
             return core::unexpected(cancelled);
-        frames.push_back(measure(audio.data() + start));
+        if (frames[f].decibels > gateFor(floor))
+            frames[f].voicing = voicingOf(audio.data() + f * hop);
     }
 
-    const double floor = noiseFloor(frames);
     std::vector<SpeechClassification> windows;
     const std::size_t windowHop = framesPerSecond / 4;
     const double seconds = double(samples.size()) / inputRate;

@@ -20,14 +20,14 @@ struct SpeechClassification {
 };
 
 // A deterministic voice-activity classifier for 16 kHz mono samples. It scores 40 ms
-// frames every 10 ms by level above the recording's noise floor and by voicing (the
+// frames (at 4 kHz) every 10 ms by level above the recording's noise floor and by voicing (the
 // periodicity of the pitch range, 60–500 Hz), and rates windows of 1 s every 0.25 s by
 // the share of voiced frames and the syllabic rise and fall of their level: steady
 // tones score low, noise and silence score near 0. Only complete windows are rated.
 //
-// Blocking and CPU-bound (about 0.1 s for a minute of audio): call it off the main
-// thread. `stop` is polled every 4,096 samples; once it answers true the call ends
-// with the error "cancelled".
+// Blocking and CPU-bound (under a second for five minutes of audio): call it off the
+// main thread. `stop` is polled at least every 4,096 samples; once it answers true the
+// call ends with the error "cancelled".
 core::Expected<std::vector<SpeechClassification>, QString>
 classifySpeech(const std::vector<float>& samples, const std::function<bool()>& stop);
 
