@@ -20,10 +20,10 @@ struct SpeechClassification {
 };
 
 // A deterministic voice-activity classifier for 16 kHz mono samples. It scores 40 ms
-// frames (at 4 kHz) every 10 ms by level above the recording's noise floor and by voicing (the
-// periodicity of the pitch range, 60–500 Hz), and rates windows of 1 s every 0.25 s by
-// the share of voiced frames and the syllabic rise and fall of their level: steady
-// tones score low, noise and silence score near 0. Only complete windows are rated.
+// frames every 10 ms (at 4 kHz) by level above the recording's noise floor and by
+// voicing (the periodicity of the pitch range, 60–500 Hz), and rates windows of 1 s
+// every 0.25 s by the share of voiced frames and the syllabic rise and fall of their
+// level: steady tones score low, noise and silence near 0. Only whole windows count.
 //
 // Blocking and CPU-bound (under a second for five minutes of audio): call it off the
 // main thread. `stop` is polled at least every 4,096 samples; once it answers true the
