@@ -1,0 +1,136 @@
+#include "recognition/whisper/MachineProfile.h"
+
+#include "core/Formatting.h"
+#include "platform/VolumeCapacity.h"
+#include "platform/SystemMemory.h"
+#include "recognition/whisper/WhisperBuilds.h"
+#include "recognition/whisper/WhisperModelStore.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace parlo {
+
+namespace {
+
+using core::Formatting::decimal;
+
+QString memoryFigure(quint64 bytes)
+{
+    return QString::number(std::llround(double(bytes) / double(1ull << 30)));
+}
+
+QString gigabytes(quint64 bytes, int decimals)
+{
+    return decimal(double(bytes) / 1e9, decimals);
+}
+
+// "空き容量が足りません。<what>の取得に<amount>約…GB（作業用の余裕を含めて約…GB）必要ですが、空きは…GBです。"
+QString shortageMessage(const QString& what, const QString& amount, quint64 download, quint64 free)
+{
+    return u"空き容量が足りません。"_qs + what + u"の取得に"_qs + amount + u"約"_qs + gigabytes(download, 1)
+        + u"GB（作業用の余裕を含めて約"_qs + gigabytes(download + MachineProfile::workingMargin, 1) + u"GB）必要ですが、空きは"_qs
+        + gigabytes(free, 1) + u"GBです。"_qs;
+}
+
+std::optional<QString> diskShortage(const MachineProfile& machine, const QString& what, quint64 downloadBytes)
+{
+    if (downloadBytes == 0 || !machine.freeDiskBytes)
+        return std::nullopt;
+    if (*machine.freeDiskBytes >= downloadBytes + MachineProfile::workingMargin)
+        return std::nullopt;
+    return shortageMessage(what, QString(), downloadBytes, *machine.freeDiskBytes);
+}
+
+} // namespace
+
+std::optional<quint64> MachineProfile::freeBytesFromCapacity(std::optional<qint64> capacity)
+{
+    if (!capacity)
+        return std::nullopt;
+    return *capacity < 0 ? 0 : quint64(*capacity);
+}
+
+std::optional<quint64> MachineProfile::freeBytesOnVolume(const QString& path)
+{
+    return freeBytesFromCapacity(platform::availableCapacity(path));
+}
+
+MachineProfile MachineProfile::current()
+{
+    return {platform::physicalMemoryBytes(), freeBytesOnVolume(QDir::homePath())};
+}
+
+std::vector<SpeechRecognitionModel> MachineProfile::availableModels() const
+{
+    if (physicalMemoryBytes >= whisperMemoryFloor)
+        return {SpeechRecognitionModel::apple, SpeechRecognitionModel::whisper};
+    return {SpeechRecognitionModel::apple};
+}
+
+QString MachineProfile::summary() const
+{
+    QString text = u"このMac: メモリ "_qs + memoryFigure(physicalMemoryBytes) + u"GB"_qs;
+    if (freeDiskBytes)
+        text += u"・空き容量 "_qs + gigabytes(*freeDiskBytes, 0) + u"GB"_qs;
+    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs
+                                                      : u"。速さ重視（Apple）のみ使えます。"_qs;
+    return text;
+}
+
+std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel model, quint64 downloadBytes) const
+{
+    if (model == SpeechRecognitionModel::apple)
+        return std::nullopt;
+    if (physicalMemoryBytes < whisperMemoryFloor)
+        return u"このMacのメモリ（"_qs + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_qs
+            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
+    return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
+}
+
+std::optional<QString> MachineProfile::diskSpaceProblem(WhisperModelVariant build, quint64 downloadBytes) const
+{
+    const QString kind = build == WhisperModelVariant::largeV3Compact947 ? u"省メモリ版"_qs : u"通常版"_qs;
+    return diskShortage(*this, kind, downloadBytes);
+}
+
+quint64 MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel model, WhisperModelVariant build,
+                                                    const BuildFolder& buildFolder)
+{
+    if (model != SpeechRecognitionModel::whisper)
+        return 0;
+    const qint64 remaining = WhisperModelStore::remainingDownloadBytes(WhisperBuilds::artifacts(build), buildFolder(build));
+    return remaining < 0 ? 0 : quint64(remaining);
+}
+
+std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<SpeechRecognitionModel>& models,
+                                                              const MachineProfile& machine, WhisperModelVariant build,
+                                                              const BuildFolder& buildFolder)
+{
+    const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
+    if (machine.physicalMemoryBytes < whisperMemoryFloor && wantsWhisper)
+        return u"このMacのメモリ（"_qs + memoryFigure(machine.physicalMemoryBytes)
+            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
+    QStringList names;
+    quint64 total = 0;
+    for (SpeechRecognitionModel model : models) {
+        const quint64 pending = pendingWhisperDownloadBytes(model, build, buildFolder);
+        if (pending == 0)
+            continue;
+        names.append(shortLabel(model));
+        total += pending;
+    }
+    if (total == 0 || !machine.freeDiskBytes || *machine.freeDiskBytes >= total + workingMargin)
+        return std::nullopt;
+    return shortageMessage(names.join(u"と"_qs), u"合計"_qs, total, *machine.freeDiskBytes);
+}
+
+PolishWarmSchedule polishWarmSchedule(const MachineProfile& machine, SpeechRecognitionModel model)
+{
+    return model == SpeechRecognitionModel::whisper && machine.physicalMemoryBytes < MachineProfile::twelveGigabyteLine
+        ? PolishWarmSchedule::afterRecognition
+        : PolishWarmSchedule::duringRecognition;
+}
+
+} // namespace parlo

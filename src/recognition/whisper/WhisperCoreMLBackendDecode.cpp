@@ -1,0 +1,348 @@
+#include "core/Background.h"
+#include "core/Characters.h"
+#include "core/Formatting.h"
+#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperDecodeGuard.h"
+#include "recognition/whisper/WhisperDiagnostics.h"
+#include "recognition/whisper/WhisperEngineError.h"
+#include "recognition/whisper/WhisperPartialDisplay.h"
+#include "recognition/whisper/WhisperReplacementGuard.h"
+#include "recognition/whisper/WhisperSegmentFilter.h"
+#include "recognition/whisper/WhisperSegmentRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace parlo {
+
+namespace {
+
+namespace Filter = WhisperSegmentFilter;
+using core::Formatting::decimal;
+using platform::WhisperSegment;
+
+constexpr double rate = 16000;
+constexpr std::size_t longestWindow = 480000; // 30 s
+constexpr int firstPassTokenLimit = 440;
+constexpr double leastSecondsForSecondDecode = 5;
+
+std::vector<float> withTrailingSilence(std::vector<float> samples)
+{
+    if (samples.size() > longestWindow)
+        samples.resize(samples.size() + 16000, 0.0f);
+    return samples;
+}
+
+QString texts(const std::vector<WhisperSegment>& segments)
+{
+    QStringList list;
+    for (const WhisperSegment& segment : segments)
+        list.append(segment.text);
+    return list.join(u" | "_qs);
+}
+
+void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::optional<SpeechPresence::Report>& presence,
+                    const platform::WhisperTokenizer* tokenizer)
+{
+    if (!WhisperDiagnostics::enabled())
+        return;
+    for (const WhisperSegment& s : segments) {
+        WhisperDiagnostics::write(u"SEG "_qs + decimal(s.start, 2) + u'-' + decimal(s.end, 2) + u" noSpeech="_qs
+                                  + decimal(s.noSpeechProb, 2) + u" logprob="_qs + decimal(s.avgLogprob, 2) + u" ratio="_qs
+                                  + decimal(s.compressionRatio, 2) + u" text="_qs + s.text);
+        if (presence) {
+            const QString key = Filter::keyOf(s.text);
+            const auto near = presence->maxSpeech(s.start, s.end);
+            const QString judged = Filter::needsPresence(key)
+                ? u"yes (bar "_qs + decimal(key == u"はい"_qs ? 0.1 : 0.2, 2) + u')'
+                : u"no"_qs;
+            WhisperDiagnostics::write(u"  PRESENCE ±1s max="_qs + (near ? decimal(*near, 3) : u"none"_qs) + u" judged="_qs
+                                      + judged);
+        }
+        QStringList tokens;
+        for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+            const int token = s.tokens[i];
+            const QString text = tokenizer ? tokenizer->decode({token}).replace(u'\n', u' ') : u"?"_qs;
+            std::optional<float> logprob;
+            if (i < s.tokenLogProbs.size())
+                if (auto found = s.tokenLogProbs[i].find(token); found != s.tokenLogProbs[i].end())
+                    logprob = found->second;
+            tokens.append(text + u'[' + (logprob ? decimal(*logprob, 2) : u"nan"_qs) + u']');
+        }
+        WhisperDiagnostics::write(u"  TOKENS "_qs + tokens.join(u' '));
+    }
+}
+
+} // namespace
+
+platform::WhisperDecodingOptions WhisperCoreMLBackend::firstPassOptions()
+{
+    platform::WhisperDecodingOptions o;
+    o.verbose = false;
+    o.translate = false;
+    o.language = u"ja"_qs;
+    o.temperature = 0.0f;
+    o.temperatureIncrementOnFallback = 0.2f;
+    o.temperatureFallbackCount = 2;
+    o.sampleLength = 448;
+    o.topK = 5;
+    o.usePrefillPrompt = true;
+    o.detectLanguage = false;
+    o.skipSpecialTokens = true;
+    o.withoutTimestamps = false;
+    o.wordTimestamps = false;
+    o.maxInitialTimestamp = std::nullopt;
+    o.maxWindowSeek = std::nullopt;
+    o.clipTimestamps = {};
+    o.windowClipTime = 0.0f;
+    o.promptTokens = std::nullopt;
+    o.prefixTokens = std::nullopt;
+    o.suppressBlank = true;
+    o.suppressTokens = std::nullopt;
+    o.compressionRatioThreshold = 2.4f;
+    o.logProbThreshold = -1.0f;
+    o.firstTokenLogProbThreshold = -1.5f;
+    o.noSpeechThreshold = 0.6f;
+    o.concurrentWorkerCount = 1;
+    o.chunkingStrategy = platform::WhisperChunking::voiceActivityDetection;
+    return o;
+}
+
+platform::WhisperDecodingOptions WhisperCoreMLBackend::secondPassOptions()
+{
+    platform::WhisperDecodingOptions o = firstPassOptions();
+    o.temperature = 0.0f;
+    o.temperatureFallbackCount = 0;
+    o.firstTokenLogProbThreshold = std::nullopt;
+    return o;
+}
+
+QCoro::Task<OperationResult<std::optional<WhisperCoreMLBackend::Segments>>>
+WhisperCoreMLBackend::redecodeWindow(std::vector<float> window, std::shared_ptr<platform::WhisperModelInstance> instance,
+                                     std::shared_ptr<RecognitionOperation> control)
+{
+    using Answer = std::optional<Segments>;
+    if (auto checked = control->checkpoint(); !checked)
+        co_return core::unexpected(checked.error());
+    if (control->deadline() - core::Clock::now() < core::seconds(leastSecondsForSecondDecode))
+        co_return Answer();
+    const int limit = std::min(int(std::ceil(double(window.size()) / rate * 16)) + 64, firstPassTokenLimit);
+    auto guard = std::make_shared<WhisperDecodeGuard>(control, limit, 1.0);
+    auto decoding = [instance, guard, audio = withTrailingSilence(std::move(window))] {
+        return instance->transcribe(audio, secondPassOptions(), [guard](const platform::WhisperProgress& report) {
+            return guard->shouldContinue(int(report.tokens.size()));
+        });
+    };
+    auto decoded = co_await core::onDedicatedThread(std::move(decoding));
+    if (auto checked = control->checkpoint(); !checked)
+        co_return core::unexpected(checked.error());
+    if (!decoded || guard->exhausted())
+        co_return Answer(); // the window's verdict is then "dropped"
+    Segments segments;
+    for (const auto& result : *decoded)
+        segments.insert(segments.end(), result.segments.begin(), result.segments.end());
+    co_return Answer(std::move(segments));
+}
+
+QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vector<float> samples,
+                                                                       std::shared_ptr<RecognitionOperation> control)
+{
+    auto self = shared_from_this();
+    if (auto checked = control->checkpoint(); !checked)
+        co_return core::unexpected(checked.error());
+    if (busy_)
+        co_return failure(WhisperEngineError{u"Whisperは前の処理を終了しています。"_qs});
+
+    const std::vector<double> levels = Filter::windowRMSLevels(samples, rate);
+    const std::optional<SpeechPresence::Report> presence = std::exchange(speechPresence_, std::nullopt);
+    if (Filter::isSilentTake(samples, levels, rate)) {
+        float peak = 0;
+        for (float sample : samples)
+            peak = std::max(peak, std::fabs(sample));
+        WhisperDiagnostics::write(u"SKIP silent take, not decoded: "_qs + decimal(double(samples.size()) / rate, 2)
+                                  + u" s, peak "_qs + decimal(20 * std::log10(std::max(double(peak), 1e-10)), 1)
+                                  + u" dBFS"_qs);
+        co_return QString();
+    }
+    if (!model_)
+        co_return failure(WhisperEngineError{u"Whisperモデルの準備を先に行ってください。"_qs});
+
+    busy_ = true;
+    const auto finish = [this](OperationResult<QString> outcome) {
+        busy_ = false;
+        return outcome;
+    };
+    const auto instance = model_;
+    auto guard = std::make_shared<WhisperDecodeGuard>(control, firstPassTokenLimit, 0);
+
+    std::optional<WhisperPartialDisplay::Tokens> layout;
+    if (const auto tokenizer = instance->tokenizer())
+        layout = WhisperPartialDisplay::Tokens{tokenizer->specialTokenBegin(), tokenizer->timeTokenBegin(),
+                                               [tokenizer](const std::vector<int>& tokens) { return tokenizer->decode(tokens); }};
+    std::shared_ptr<WhisperPartialDisplay> display;
+    if (partialSink_) {
+        const std::vector<bool> flags = Filter::speechFlags(samples, levels, rate);
+        if (Filter::densestTwoSeconds(flags, 0, double(flags.size()) / 10) >= 1.2)
+            display = std::make_shared<WhisperPartialDisplay>(layout, Filter::confirmedByPresence(flags, presence),
+                                                              double(samples.size()) / rate, presence,
+                                                              samples.size() <= longestWindow);
+        else
+            WhisperDiagnostics::write(u"PARTIALS withheld: no utterance in the take"_qs);
+    }
+
+    auto decoding = [instance, guard, display, sink = partialSink_, audio = withTrailingSilence(samples)] {
+        return instance->transcribe(audio, firstPassOptions(), [&](const platform::WhisperProgress& report) {
+            if (display)
+                if (auto text = display->update(report.text, report.tokens, report.windowId))
+                    sink(*text);
+            return guard->shouldContinue(int(report.tokens.size()));
+        });
+    };
+    auto decoded = co_await core::onDedicatedThread(std::move(decoding));
+    if (!decoded)
+        co_return finish(decoded.error().cancelled ? cancelled() : failure(core::Error{decoded.error().description}));
+    if (guard->exhausted())
+        co_return finish(failure(WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_qs}));
+    if (auto checked = control->checkpoint(); !checked)
+        co_return finish(core::unexpected(checked.error()));
+
+    Segments segments;
+    QString joined;
+    for (const auto& result : *decoded) {
+        segments.insert(segments.end(), result.segments.begin(), result.segments.end());
+        joined += result.text;
+    }
+    writeFirstPass(segments, presence, instance->tokenizer().get());
+    auto text = co_await assemble(std::move(segments), joined, samples, presence, instance, control);
+    co_return finish(std::move(text));
+}
+
+QCoro::Task<OperationResult<QString>>
+WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::vector<float>& samples,
+                               const std::optional<SpeechPresence::Report>& presence,
+                               std::shared_ptr<platform::WhisperModelInstance> instance,
+                               std::shared_ptr<RecognitionOperation> control)
+{
+    const double seconds = double(samples.size()) / rate;
+    const std::vector<bool> flags = Filter::speechFlags(samples, Filter::windowRMSLevels(samples, rate), rate);
+    const double takeSpeechSeconds = Filter::flaggedSeconds(Filter::confirmedByPresence(flags, presence), 0, seconds);
+    const auto records = makeFilterSegments(first, flags, presence, seconds);
+    if (records.empty())
+        co_return core::Characters::trimmedWhitespaceAndNewlines(Filter::withoutReplacementCharacters(joinedText));
+
+    std::vector<int> seeks;
+    for (const WhisperSegment& segment : first)
+        seeks.push_back(segment.seek);
+    const std::vector<int> suspects = WhisperReplacementGuard::segmentsToRedecode(records, seeks, takeSpeechSeconds);
+
+    Segments working = first;
+    std::vector<WhisperSegment> excluded;
+    const std::set<int> windows = [&] {
+        std::set<int> set;
+        for (int i : suspects)
+            set.insert(first[std::size_t(i)].seek);
+        return set;
+    }();
+    for (const int w : windows) {
+        const auto began = core::Clock::now();
+        std::vector<Filter::Segment> suspectRecords;
+        Segments suspectSegments;
+        for (int i : suspects) {
+            if (first[std::size_t(i)].seek == w) {
+                suspectRecords.push_back(records[std::size_t(i)]);
+                suspectSegments.push_back(first[std::size_t(i)]);
+            }
+        }
+        const long long count = static_cast<long long>(samples.size());
+        const long long start = std::clamp<long long>(w, 0, count);
+        long long end = count;
+        for (const WhisperSegment& segment : first)
+            if (segment.seek > w)
+                end = std::min<long long>(end, segment.seek);
+        end = std::max(end, start);
+
+        std::optional<Segments> again;
+        if (start < end) {
+            std::vector<float> windowSamples(samples.begin() + start, samples.begin() + end);
+            auto redecoded = co_await redecodeWindow(std::move(windowSamples), instance, control);
+            if (!redecoded)
+                co_return core::unexpected(redecoded.error());
+            again = std::move(*redecoded);
+        }
+
+        WhisperReplacementGuard::Verdict verdict = WhisperReplacementGuard::Verdict::dropped;
+        Segments merged;
+        std::vector<bool> isNew;
+        if (again) {
+            for (const WhisperSegment& segment : working) {
+                if (segment.seek != w) {
+                    merged.push_back(segment);
+                    isNew.push_back(false);
+                }
+            }
+            for (const WhisperSegment& segment : *again) {
+                merged.push_back(platform::shifted(segment, int(start)));
+                isNew.push_back(true);
+            }
+            std::vector<std::size_t> order(merged.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                if (merged[a].start != merged[b].start)
+                    return merged[a].start < merged[b].start;
+                return merged[a].seek < merged[b].seek;
+            });
+            Segments sorted;
+            std::vector<bool> sortedNew;
+            for (std::size_t i : order) {
+                sorted.push_back(merged[i]);
+                sortedNew.push_back(isNew[i]);
+            }
+            merged = std::move(sorted);
+            isNew = std::move(sortedNew);
+
+            const auto mergedRecords = makeFilterSegments(merged, flags, presence, seconds);
+            std::vector<Filter::Segment> newKept;
+            Segments newKeptSegments;
+            for (std::size_t i = 0; i < merged.size(); ++i) {
+                if (isNew[i] && Filter::keeps(mergedRecords[i])) {
+                    newKept.push_back(mergedRecords[i]);
+                    newKeptSegments.push_back(merged[i]);
+                }
+            }
+            std::vector<Filter::Segment> oldKept;
+            for (std::size_t i = 0; i < first.size(); ++i)
+                if (first[i].seek == w && Filter::keeps(records[i]))
+                    oldKept.push_back(records[i]);
+            verdict = WhisperReplacementGuard::verdict(suspectRecords, oldKept, newKept);
+            if (verdict == WhisperReplacementGuard::Verdict::extended || verdict == WhisperReplacementGuard::Verdict::redecoded)
+                working = merged;
+            if (verdict == WhisperReplacementGuard::Verdict::redecoded) {
+                for (std::size_t i = 0; i < newKept.size(); ++i) {
+                    const QString key = Filter::keyOf(newKept[i].text);
+                    if (Filter::isHallucinationText(key)
+                        && Filter::voicedEvidence(newKept[i]) >= 2 * Filter::requiredSpeechSeconds(key))
+                        excluded.push_back(newKeptSegments[i]);
+                }
+            }
+        }
+        if (verdict == WhisperReplacementGuard::Verdict::dropped)
+            excluded.insert(excluded.end(), suspectSegments.begin(), suspectSegments.end());
+
+        WhisperDiagnostics::write(u"GUARD window "_qs + QString::number(w) + u" ("_qs + decimal(double(start) / rate, 2)
+                                  + u'-' + decimal(double(end) / rate, 2) + u" s): "_qs + texts(suspectSegments)
+                                  + u" -> second decode "_qs
+                                  + decimal(std::chrono::duration<double>(core::Clock::now() - began).count(), 2) + u" s "_qs
+                                  + (again ? texts(*again) : u"<none>"_qs) + u" -> "_qs + WhisperReplacementGuard::name(verdict));
+    }
+
+    const auto finalRecords = makeFilterSegments(working, flags, presence, seconds);
+    std::vector<Filter::Segment> kept;
+    for (std::size_t i = 0; i < working.size(); ++i)
+        if (std::find(excluded.begin(), excluded.end(), working[i]) == excluded.end())
+            kept.push_back(finalRecords[i]);
+    co_return Filter::joinedText(kept, true);
+}
+
+} // namespace parlo

@@ -1,0 +1,132 @@
+#include "audio/LiveInputGain.h"
+#include "core/Formatting.h"
+#include "core/MainThread.h"
+#include "core/Sleep.h"
+#include "recognition/whisper/WhisperDiagnostics.h"
+#include "recognition/whisper/WhisperEngineError.h"
+#include "recognition/whisper/WhisperSpeechEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlo {
+
+namespace {
+
+constexpr std::size_t shortestTake = 1600; // fewer samples (under 0.1 s) give no text
+constexpr float digitalSilence = 0.0001f;
+
+void writePresence(const SpeechPresence::Report& report)
+{
+    if (!WhisperDiagnostics::enabled())
+        return;
+    WhisperDiagnostics::write(u"PRESENCE "_qs + report.summary());
+    if (report.windows.empty())
+        return;
+    QStringList items;
+    for (const SpeechPresence::Window& window : report.windows)
+        items.append(core::Formatting::decimal(window.start, 2) + u'=' + core::Formatting::decimal(window.speech, 3));
+    WhisperDiagnostics::write(u"PRESENCE windows "_qs + items.join(u' '));
+}
+
+} // namespace
+
+QCoro::Task<SpeechPresence::Report> WhisperSpeechEngine::measurePresence(Samples samples, core::CancelToken token)
+{
+    auto measuring = [samples = std::move(samples), classifier = classifier_](core::CancelToken cancel)
+        -> QCoro::Task<SpeechPresence::Report> {
+        co_return co_await SpeechPresence::measure(samples, classifier, std::nullopt, cancel);
+    };
+    const auto task = core::spawn(std::move(measuring));
+    presenceTask_ = task;
+    auto registration = token.onCancel([task] { task.cancel(); });
+    auto report = co_await task;
+    registration.reset();
+    if (presenceTask_ && presenceTask_.isFinished()) // one measurement at a time: this one
+        presenceTask_ = {};
+    co_return report;
+}
+
+QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples samples, QUuid identity, Samples raw,
+                                                                      core::CancelToken token)
+{
+    if (!stillCurrent(identity, token))
+        co_return cancelled();
+    if (samples.size() < shortestTake)
+        co_return QString();
+    if (std::none_of(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > digitalSilence; }))
+        co_return QString();
+    sendStatus(displayName() + u"で認識しています…"_qs);
+
+    // The gate always hears a boosted take, also when the decode does not.
+    Samples analysed = boostsQuietInput() ? samples : LiveInputGain::applyGain(raw, LiveInputGain::boostGain(raw, 16000));
+    const SpeechPresence::Report report = co_await measurePresence(std::move(analysed), token);
+    if (!stillCurrent(identity, token))
+        co_return cancelled();
+    writePresence(report);
+    if (const auto highest = report.maxSpeech(); highest && *highest < SpeechPresence::decodeThreshold)
+        co_return QString();
+
+    const double timeout = recognitionTimeout_(double(samples.size()) / 16000);
+    auto control = std::make_shared<RecognitionOperation>(core::Clock::now() + core::seconds(timeout));
+    operation_ = control;
+    core::OneShot<OperationResult<QString>> outcome; // the first producer decides
+
+    std::weak_ptr<WhisperSpeechEngine> weak = weak_from_this();
+    auto sink = [weak](const QString& text) {
+        core::postToMain([weak, text] {
+            if (auto engine = weak.lock())
+                engine->sendPartial(text);
+        });
+    };
+    inferenceID_ = identity;
+    auto inference = [weak, backend = backend_, sink, report, samples = std::move(samples), control, outcome,
+                      identity]() mutable -> QCoro::Task<void> {
+        backend->setPartialSink(sink);
+        backend->setSpeechPresence(report);
+        auto text = co_await backend->transcribe(std::move(samples), control);
+        if (auto engine = weak.lock(); engine && engine->inferenceID_ == identity) {
+            engine->inferenceTask_ = {};
+            engine->inferenceID_.reset();
+        }
+        outcome.resume(std::move(text));
+    };
+    const auto inferenceTask = core::spawn(std::move(inference));
+    inferenceTask_ = inferenceTask;
+    endInference_ = [control, inferenceTask, outcome] {
+        control->cancel();
+        inferenceTask.cancel();
+        outcome.resume(cancelled());
+    };
+    const QString timedOut = displayName()
+        + u"の認識がタイムアウトしました。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_qs;
+    auto watching = [control, outcome, timeout, timedOut](core::CancelToken sleeping) -> QCoro::Task<void> {
+        if (!co_await core::sleepFor(core::seconds(timeout), sleeping))
+            co_return;
+        control->cancel();
+        outcome.resume(failure(WhisperEngineError{timedOut}));
+    };
+    const auto watchdog = core::spawn(std::move(watching));
+    auto registration = token.onCancel([control, inferenceTask, outcome] {
+        control->cancel();
+        inferenceTask.cancel();
+        outcome.resume(cancelled());
+    });
+
+    OperationResult<QString> result = co_await outcome;
+    registration.reset();
+    if (result && !stillCurrent(identity, token))
+        result = cancelled();
+    if (result) {
+        if (auto checked = control->checkpoint(); !checked)
+            result = core::unexpected(checked.error());
+    }
+    watchdog.cancel();
+    control->cancel();
+    inferenceTask.cancel();
+    if (sessionID_ == identity)
+        endInference_ = {};
+    co_return result;
+}
+
+} // namespace parlo

@@ -1,0 +1,132 @@
+#include "recognition/whisper/MachineProfile.h"
+#include "recognition/whisper/WhisperBuilds.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using Model = SpeechRecognitionModel;
+
+namespace {
+
+constexpr quint64 GiB = 1ull << 30;
+
+MachineProfile machine(quint64 memory, std::optional<quint64> free = std::nullopt)
+{
+    return {memory, free};
+}
+
+} // namespace
+
+TEST(MachineProfile, MemoryGate)
+{
+    const auto enough = machine(8 * GiB);
+    EXPECT_EQ(enough.availableModels(), (std::vector<Model>{Model::apple, Model::whisper}));
+    EXPECT_FALSE(enough.whisperProblem(Model::whisper, 0));
+    EXPECT_EQ(enough.summary(), u"このMac: メモリ 8GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+
+    const auto short_ = machine(8 * GiB - 1, 500'000'000'000);
+    EXPECT_EQ(short_.availableModels(), std::vector<Model>{Model::apple});
+    EXPECT_EQ(short_.whisperProblem(Model::whisper, 0),
+              u"このMacのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+    EXPECT_FALSE(short_.whisperProblem(Model::apple, 0));
+    EXPECT_EQ(short_.summary(), u"このMac: メモリ 8GB・空き容量 500GB。速さ重視（Apple）のみ使えます。"_qs);
+
+    EXPECT_EQ(machine(16 * GiB, 245'300'000'000).summary(),
+              u"このMac: メモリ 16GB・空き容量 245GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+}
+
+TEST(MachineProfile, DiskGate)
+{
+    const quint64 download = 3'100'000'000;
+    EXPECT_EQ(machine(16 * GiB, 2'000'000'000).whisperProblem(Model::whisper, download),
+              u"空き容量が足りません。精度重視の取得に約3.1GB（作業用の余裕を含めて約4.2GB）必要ですが、空きは2.0GBです。"_qs);
+    EXPECT_FALSE(machine(16 * GiB, download + GiB).whisperProblem(Model::whisper, download));
+    EXPECT_TRUE(machine(16 * GiB, download + GiB - 1).whisperProblem(Model::whisper, download));
+    EXPECT_FALSE(machine(16 * GiB, 0).whisperProblem(Model::whisper, 0)); // nothing to download
+    EXPECT_FALSE(machine(16 * GiB).whisperProblem(Model::whisper, download)); // free space unknown
+
+    EXPECT_EQ(machine(4 * GiB, 900'000'000).diskSpaceProblem(WhisperModelVariant::largeV3Compact947, 952'493'331),
+              u"空き容量が足りません。省メモリ版の取得に約1.0GB（作業用の余裕を含めて約2.0GB）必要ですが、空きは0.9GBです。"_qs);
+    EXPECT_TRUE(machine(4 * GiB, 0).diskSpaceProblem(WhisperModelVariant::largeV3, 1)->contains(u"通常版の取得に"_qs));
+
+    EXPECT_EQ(MachineProfile::freeBytesFromCapacity(-5), 0u);
+    EXPECT_EQ(MachineProfile::freeBytesFromCapacity(std::nullopt), std::nullopt);
+    EXPECT_GT(MachineProfile::current().physicalMemoryBytes, 0u);
+}
+
+TEST(MachineProfile, DownloadSummaryAndPendingBytes)
+{
+    QTemporaryDir folder;
+    const MachineProfile::BuildFolder inTemp = [&](WhisperModelVariant) { return folder.path(); };
+    const quint64 compact = 952'493'331;
+    EXPECT_EQ(MachineProfile::pendingWhisperDownloadBytes(Model::whisper, WhisperModelVariant::largeV3Compact947, inTemp), compact);
+    EXPECT_EQ(MachineProfile::pendingWhisperDownloadBytes(Model::apple, WhisperModelVariant::largeV3, inTemp), 0u);
+
+    const auto small = machine(16 * GiB, 1'000'000'000);
+    EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, small,
+                                                     WhisperModelVariant::largeV3Compact947, inTemp),
+              u"空き容量が足りません。精度重視の取得に合計約1.0GB（作業用の余裕を含めて約2.0GB）必要ですが、空きは1.0GBです。"_qs);
+    EXPECT_FALSE(MachineProfile::downloadProblemSummary({Model::apple}, small, WhisperModelVariant::largeV3, inTemp));
+    EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, machine(6 * GiB, 0),
+                                                     WhisperModelVariant::largeV3, inTemp),
+              u"このMacのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+
+    // With every file present at its size nothing is pending, so no message.
+    for (const auto& artifact : WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947)) {
+        QFile file(folder.filePath(artifact.path));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(artifact.size));
+    }
+    EXPECT_FALSE(MachineProfile::downloadProblemSummary({Model::whisper}, machine(16 * GiB, 0),
+                                                        WhisperModelVariant::largeV3Compact947, inTemp));
+}
+
+TEST(MachineProfile, WarmSchedule)
+{
+    EXPECT_EQ(polishWarmSchedule(machine(12 * GiB - 1), Model::whisper), PolishWarmSchedule::afterRecognition);
+    EXPECT_EQ(polishWarmSchedule(machine(12 * GiB), Model::whisper), PolishWarmSchedule::duringRecognition);
+    EXPECT_EQ(polishWarmSchedule(machine(4 * GiB), Model::apple), PolishWarmSchedule::duringRecognition);
+}
+
+TEST(WhisperBuilds, FileTablesAndTexts)
+{
+    const auto& large = WhisperBuilds::artifacts(WhisperModelVariant::largeV3);
+    const auto& compact = WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947);
+    ASSERT_EQ(large.size(), 27u);
+    ASSERT_EQ(compact.size(), 25u);
+    qint64 largeTotal = 0;
+    qint64 compactTotal = 0;
+    for (const auto& a : large)
+        largeTotal += a.size;
+    for (const auto& a : compact)
+        compactTotal += a.size;
+    EXPECT_EQ(largeTotal, 3'094'704'444);
+    EXPECT_EQ(compactTotal, 952'493'331);
+    const QStringList tokenizerOrder = {u"tokenizer.json"_qs, u"tokenizer_config.json"_qs, u"config.json"_qs,
+                                        u"special_tokens_map.json"_qs, u"added_tokens.json"_qs, u"normalizer.json"_qs,
+                                        u"merges.txt"_qs, u"vocab.json"_qs};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(compact[std::size_t(17 + i)], large[std::size_t(19 + i)]);
+        EXPECT_EQ(compact[std::size_t(17 + i)].path, u"Tokenizer/"_qs + tokenizerOrder[i]);
+    }
+    int largeModels = 0;
+    for (const auto& a : large)
+        largeModels += a.path.endsWith(u"model.mlmodel"_qs) ? 1 : 0;
+    EXPECT_EQ(largeModels, 2);
+    for (const auto& a : compact)
+        EXPECT_FALSE(a.path.endsWith(u"model.mlmodel"_qs));
+    EXPECT_EQ(compact[0].size, 243);
+    EXPECT_EQ(compact[5].path, u"MelSpectrogram.mlmodelc/analytics/coremldata.bin"_qs);
+
+    EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3), u"Whisper large-v3をMacのメモリへ読み込んでいます…"_qs);
+    EXPECT_TRUE(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3Compact947).startsWith(u"Whisper large-v3（省メモリ版）を"_qs));
+    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3).endsWith(u"/Parlo/Models/Whisper-large-v3"_qs));
+    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3Compact947).endsWith(u"/Parlo/Models/Whisper-large-v3-947MB"_qs));
+    EXPECT_TRUE(WhisperBuilds::expectedRevision(WhisperModelVariant::largeV3Compact947)
+                    .startsWith(u"openai_whisper-large-v3_947MB@"_qs));
+}

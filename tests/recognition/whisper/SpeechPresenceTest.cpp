@@ -1,0 +1,199 @@
+#include "core/Clock.h"
+#include "platform/SpeechClassifier.h"
+#include "recognition/whisper/SpeechPresence.h"
+#include "support/Async.h"
+#include "support/QtPrinters.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
+
+using namespace parlo;
+using SpeechPresence::Report;
+using SpeechPresence::Window;
+
+namespace {
+
+// Syllables of a voiced sound (a gliding pulse train through a vowel-like resonance)
+// with short pauses, over faint noise.
+std::vector<float> speechLike(double seconds)
+{
+    const int count = int(seconds * 16000);
+    std::vector<float> samples(std::size_t(count), 0.0f);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.001);
+    double phase = 0;
+    double y1 = 0;
+    double y2 = 0;
+    const double r = 0.97;
+    const double theta = 2 * M_PI * 700 / 16000;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / 16000;
+        const double inSyllable = std::fmod(t, 0.3);
+        const double pitch = 110 + 50 * std::sin(2 * M_PI * 1.3 * t);
+        phase += pitch / 16000;
+        double pulse = 0;
+        if (phase >= 1) {
+            phase -= 1;
+            pulse = 1;
+        }
+        const double excitation = inSyllable < 0.2 ? pulse * std::sin(M_PI * inSyllable / 0.2) : 0;
+        const double y = excitation + 2 * r * std::cos(theta) * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        samples[std::size_t(i)] = float(0.02 * y + noise(random));
+    }
+    return samples;
+}
+
+std::vector<float> whiteNoise(double seconds)
+{
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.1);
+    std::vector<float> samples(std::size_t(seconds * 16000));
+    for (float& s : samples)
+        s = float(noise(random));
+    return samples;
+}
+
+double highest(const std::vector<platform::SpeechClassification>& windows)
+{
+    double top = 0;
+    for (const auto& w : windows)
+        top = std::max(top, w.speech);
+    return top;
+}
+
+// A classifier that records the length it was given and answers `windows`.
+SpeechPresence::Classifier answering(std::vector<Window> windows, std::size_t* seen = nullptr)
+{
+    return [windows, seen](const std::vector<float>& samples, const std::function<bool()>&)
+               -> core::Expected<std::vector<Window>, QString> {
+        if (seen)
+            *seen = samples.size();
+        return windows;
+    };
+}
+
+// A classifier that runs until it is told to stop.
+SpeechPresence::Classifier runningUntilStopped(std::atomic<bool>& stoppedSeen)
+{
+    return [&stoppedSeen](const std::vector<float>&, const std::function<bool()>& stop)
+               -> core::Expected<std::vector<Window>, QString> {
+        while (!stop())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stoppedSeen = true;
+        return core::unexpected(u"stopped by request"_qs);
+    };
+}
+
+} // namespace
+
+TEST(SpeechClassifier, SpeechScoresHighNoiseAndSilenceLow)
+{
+    const auto speech = platform::classifySpeech(speechLike(3), {});
+    ASSERT_TRUE(speech.hasValue());
+    ASSERT_EQ(speech->size(), 9u); // 1 s windows starting every 0.25 s up to 2.0 s
+    EXPECT_DOUBLE_EQ(speech->back().start, 2.0);
+    EXPECT_DOUBLE_EQ(speech->back().duration, 1.0);
+    EXPECT_GT(highest(*speech), 0.8);
+
+    EXPECT_LT(highest(*platform::classifySpeech(whiteNoise(3), {})), 0.1);
+    EXPECT_EQ(highest(*platform::classifySpeech(std::vector<float>(16000, 0.0f), {})), 0.0);
+    EXPECT_EQ(platform::classifySpeech(std::vector<float>(16000, 0.0f), {})->size(), 1u);
+    EXPECT_TRUE(platform::classifySpeech(std::vector<float>(15999, 0.0f), {})->empty());
+}
+
+TEST(SpeechClassifier, StopsWhenAsked)
+{
+    const auto stopped = platform::classifySpeech(speechLike(2), [] { return true; });
+    ASSERT_FALSE(stopped.hasValue());
+    EXPECT_EQ(stopped.error(), u"cancelled"_qs);
+}
+
+TEST(SpeechPresenceMeasure, PadsTheTakeAndShiftsWindowsBack)
+{
+    struct Case {
+        std::size_t samples;
+        std::size_t classified;
+    } cases[] = {{0, 16000}, {3200, 19200}, {32000, 48000}};
+    for (const Case& c : cases) {
+        std::size_t seen = 0;
+        const Report report = test::run(SpeechPresence::measure(std::vector<float>(c.samples, 0.1f),
+                                                                answering({{0, 1, 0.05}, {0.25, 1, 0.09}}, &seen)));
+        EXPECT_EQ(seen, c.classified);
+        EXPECT_EQ(report.windows, (std::vector<Window>{{-0.5, 1, 0.05}, {-0.25, 1, 0.09}}));
+        EXPECT_FALSE(report.failure);
+        EXPECT_LT(*report.maxSpeech(), SpeechPresence::decodeThreshold); // not decoded
+    }
+}
+
+TEST(SpeechPresenceMeasure, FailuresAreReportedNotThrown)
+{
+    const Report none = test::run(SpeechPresence::measure({}, answering({})));
+    EXPECT_EQ(none.failure, u"no windows"_qs);
+    EXPECT_FALSE(none.maxSpeech());
+
+    const SpeechPresence::Classifier broken = [](const std::vector<float>&, const std::function<bool()>&)
+        -> core::Expected<std::vector<Window>, QString> { return core::unexpected(u"no classifier"_qs); };
+    EXPECT_EQ(test::run(SpeechPresence::measure({}, broken)).failure, u"no classifier"_qs);
+}
+
+TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
+{
+    core::ScopedTimeScale fast(0.01);
+    std::atomic<bool> stoppedSeen = false;
+    const auto began = std::chrono::steady_clock::now();
+    const Report report = test::run(SpeechPresence::measure(std::vector<float>(160000), runningUntilStopped(stoppedSeen)));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_EQ(report.failure, u"timed out after 3.0 s"_qs); // 2 + 0.1 × 10 s
+    EXPECT_TRUE(report.windows.empty());
+    EXPECT_GE(report.analysisSeconds, 3.0);
+    for (int i = 0; i < 500 && !stoppedSeen; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(stoppedSeen);
+
+    EXPECT_DOUBLE_EQ(SpeechPresence::defaultTimeout(60 * 16000), 8.0);
+    stoppedSeen = false;
+    EXPECT_EQ(test::run(SpeechPresence::measure({}, runningUntilStopped(stoppedSeen), 0.5)).failure,
+              u"timed out after 0.5 s"_qs);
+    for (int i = 0; i < 500 && !stoppedSeen; ++i) // the analysis writes to this frame until it stops
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST(SpeechPresenceMeasure, CancellationAnswersAtOnce)
+{
+    std::atomic<bool> stoppedSeen = false;
+    core::CancellationSource source;
+    QTimer::singleShot(20, [source] { source.cancel(); });
+    const Report report = test::run(SpeechPresence::measure(std::vector<float>(16000), runningUntilStopped(stoppedSeen),
+                                                            std::nullopt, source.token()));
+    EXPECT_EQ(report.failure, u"cancelled"_qs);
+    for (int i = 0; i < 500 && !stoppedSeen; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(stoppedSeen);
+}
+
+TEST(SpeechPresenceReport, MaxSpeechAroundASpanAndSummary)
+{
+    Report report;
+    report.windows = {{0, 1, 0.3}, {2, 1, 0.874}, {6, 1, 0.2}};
+    report.analysisSeconds = 0.123;
+    EXPECT_EQ(report.maxSpeech(), 0.874);
+    EXPECT_EQ(report.maxSpeech(4.5, 4.9), 0.0); // nothing overlaps [3.5, 5.9]
+    EXPECT_EQ(report.maxSpeech(4.9, 5.5), 0.2);
+    EXPECT_EQ(report.summary(), u"max 0.874 at 2.00 s, 3 windows in 0.12 s"_qs);
+
+    Report quiet{{{-0.5, 1, 0.05}}, 0.5, std::nullopt};
+    EXPECT_EQ(quiet.summary(), u"max 0.050 at -0.50 s, 1 windows in 0.50 s: no speech (under 0.10), not decoded"_qs);
+
+    report.failure = u"timed out after 3.0 s"_qs;
+    EXPECT_FALSE(report.maxSpeech());
+    EXPECT_FALSE(report.maxSpeech(0, 10));
+    EXPECT_EQ(report.summary(), u"unavailable after 0.12 s (timed out after 3.0 s): decoded as before"_qs);
+}
