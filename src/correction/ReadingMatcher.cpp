@@ -101,6 +101,15 @@ Unit makeUnit(const QString& text)
     return unit;
 }
 
+QStringList texts(std::span<const Unit> units)
+{
+    QStringList result;
+    result.reserve(qsizetype(units.size()));
+    for (const Unit& unit : units)
+        result.append(unit.text);
+    return result;
+}
+
 std::vector<Unit> makeUnits(const QStringList& texts)
 {
     std::vector<Unit> result;
@@ -150,6 +159,14 @@ struct Prepared {
     QString term;
 };
 
+QSet<QString> readingTexts(const QList<Reading>& readings)
+{
+    QSet<QString> texts;
+    for (const Reading& reading : readings)
+        texts.insert(reading.units.join(QString()));
+    return texts;
+}
+
 QList<Prepared> prepare(const QList<Reading>& readings)
 {
     QList<Prepared> result;
@@ -172,19 +189,47 @@ double tolerance(qsizetype longer)
     return 3;
 }
 
-std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>& readings)
-{
-    const QStringList runTexts = units(run);
-    if (runTexts.size() < 2)
-        return std::nullopt;
-    const std::vector<Unit> runUnits = makeUnits(runTexts);
-    const std::vector<Unit> runNormalized = makeUnits(normalizedUnits(runTexts));
-    const qsizetype count = qsizetype(runUnits.size());
+// The units of a katakana run, prepared for matching windows of it.
+struct RunUnits {
+    QStringList texts; // as written
+    std::vector<Unit> units;
+    std::vector<Unit> normalized;
     // before[i]: the number of units other than ー before unit i, which maps a window
     // of units onto a window of normalized units.
-    std::vector<qsizetype> before(size_t(count) + 1, 0);
-    for (qsizetype i = 0; i < count; ++i)
-        before[size_t(i) + 1] = before[size_t(i)] + (runTexts[i] == u"ー" ? 0 : 1);
+    std::vector<qsizetype> before;
+
+    qsizetype count() const { return qsizetype(units.size()); }
+    std::span<const Unit> normalizedWindow(qsizetype start, qsizetype length) const
+    {
+        return {normalized.data() + before[size_t(start)],
+                size_t(before[size_t(start + length)] - before[size_t(start)])};
+    }
+    QString text(qsizetype start, qsizetype length) const
+    {
+        return texts.sliced(start, length).join(QString());
+    }
+};
+
+RunUnits runUnits(const QString& run)
+{
+    RunUnits result;
+    result.texts = units(run);
+    result.units = makeUnits(result.texts);
+    result.normalized = makeUnits(normalizedUnits(result.texts));
+    result.before.assign(size_t(result.count()) + 1, 0);
+    for (qsizetype i = 0; i < result.count(); ++i)
+        result.before[size_t(i) + 1] = result.before[size_t(i)] + (result.texts[i] == u"ー" ? 0 : 1);
+    return result;
+}
+
+std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepared>& readings,
+                                       const QSet<QString>& registeredReadings)
+{
+    const RunUnits run = runUnits(runText);
+    const qsizetype count = run.count();
+    if (count < 2)
+        return std::nullopt;
+    RunGuards guards(run.texts, registeredReadings);
 
     bool found = false;
     bool ambiguous = false;
@@ -198,10 +243,9 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
         if (target < 2)
             continue;
         const auto consider = [&](qsizetype start, qsizetype length) {
-            if (!similar(runUnits[size_t(start)], reading.units.front()))
+            if (!similar(run.units[size_t(start)], reading.units.front()))
                 return;
-            const std::span<const Unit> window(runNormalized.data() + before[size_t(start)],
-                                               size_t(before[size_t(start + length)] - before[size_t(start)]));
+            const std::span<const Unit> window = run.normalizedWindow(start, length);
             const qsizetype n = qsizetype(window.size());
             const double allowed = tolerance(std::max(n, target));
             if (qAbs(n - target) > qsizetype(std::floor(allowed)))
@@ -210,7 +254,7 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
                                           reading.normalized.end(),
                                           [](const Unit& a, const Unit& b) { return a.text == b.text; });
             const double d = equal ? 0 : distance(window, reading.normalized);
-            if (d > allowed)
+            if (d > allowed || !guards.allow(start, length, equal, texts(reading.normalized)))
                 return;
             if (!found || d < bestDistance) {
                 found = true;
@@ -225,20 +269,30 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
         };
 
         const qsizetype w = qsizetype(reading.units.size());
+        const auto considerWindows = [&] {
+            for (const qsizetype length : {std::max<qsizetype>(w, 3) - 1, w, w + 1}) {
+                for (qsizetype start = 0; start + length <= count; ++start) {
+                    if (length < count)
+                        consider(start, length);
+                }
+            }
+        };
         if (w + 2 < count) {
             if (target < 4)
                 continue;
-            for (const qsizetype length : {std::max<qsizetype>(w, 3) - 1, w, w + 1}) {
-                for (qsizetype start = 0; start + length <= count; ++start)
-                    consider(start, length);
-            }
+            considerWindows();
         } else {
             consider(0, count);
+            // A run up to two units longer than the reading is compared whole, which
+            // would swallow a short word beside the name (オープンエーアイアシ); the name
+            // itself may still stand exactly inside it.
+            if (target >= 4 && count > w)
+                considerWindows();
         }
     }
     if (!found || ambiguous)
         return std::nullopt;
-    return Match{runTexts.sliced(bestStart, bestLength).join(QString()), bestTerm};
+    return Match{run.text(bestStart, bestLength), bestTerm};
 }
 
 qsizetype characterCount(QStringView text)
@@ -255,13 +309,14 @@ struct LatinTerm {
 };
 
 void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
-                     const QSet<QString>& registered, QList<Edit>& edits)
+                     const QSet<QString>& readingTexts, const QSet<QString>& registered,
+                     QList<Edit>& edits)
 {
     for (const RegexMatch& run : Regex::compile(kKatakanaRunPattern).allMatches(text)) {
         const QString runText = run.captured();
         if (registered.contains(runText))
             continue;
-        if (const auto match = bestPreparedMatch(runText, prepared)) {
+        if (const auto match = bestPreparedMatch(runText, prepared, readingTexts)) {
             edits.append({run.start() + runText.indexOf(match->text), match->text.size(),
                           match->text, match->term});
         }
@@ -353,6 +408,7 @@ void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
 // Everything matching needs from the vocabulary, built once per vocabulary.
 struct PreparedVocabulary {
     QList<Prepared> readings;
+    QSet<QString> readingTexts;  // the readings' units joined: registered kana spellings
     QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
     QSet<QString> registered;    // every term and alias as stored
 };
@@ -360,7 +416,9 @@ struct PreparedVocabulary {
 PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
 {
     PreparedVocabulary vocabulary;
-    vocabulary.readings = prepare(readings(entries));
+    const QList<Reading> found = readings(entries);
+    vocabulary.readings = prepare(found);
+    vocabulary.readingTexts = readingTexts(found);
     const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
     for (const Vocabulary::Entry& entry : entries) {
         vocabulary.registered.insert(entry.term);
@@ -470,7 +528,7 @@ qsizetype editDistance(QStringView a, QStringView b)
 
 std::optional<Match> bestMatch(const QString& run, const QList<Reading>& readings)
 {
-    return bestPreparedMatch(run, prepare(readings));
+    return bestPreparedMatch(run, prepare(readings), readingTexts(readings));
 }
 
 bool isProtectedWord(const QString& word, const QString& term)
@@ -495,7 +553,8 @@ Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
 
     QList<Edit> edits;
     if (!vocabulary->readings.isEmpty())
-        addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
+        addKatakanaRuns(text, vocabulary->readings, vocabulary->readingTexts, vocabulary->registered,
+                        edits);
     if (!vocabulary->latinTerms.isEmpty()) {
         addNearMissWords(text, vocabulary->latinTerms, edits);
         addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
