@@ -26,6 +26,23 @@ int occurrences(const QString& foldedText, const QString& foldedNeedle)
     return count;
 }
 
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether key(text) is not empty, without building it.
+bool hasKey(const QString& text)
+{
+    if (TextCharacters::isPlainAscii(text))
+        return std::any_of(text.begin(), text.end(), isAsciiLetterOrDigit);
+    const QString lower = TextCharacters::lowercased(text);
+    const QList<QStringView> characters = TextCharacters::characters(lower);
+    return std::any_of(characters.begin(), characters.end(), [](QStringView character) {
+        return TextCharacters::isLetter(character) || TextCharacters::isNumber(character);
+    });
+}
+
 quint32 pair(QChar a, QChar b)
 {
     return quint32(a.unicode()) << 16 | b.unicode();
@@ -47,7 +64,7 @@ Spellings foldedSpellings(const QStringList& spellings)
         if (TextCharacters::count(trimmed) <= 1 || seen.contains(trimmed))
             continue;
         seen.insert(trimmed);
-        const QString folded = Characters::caseFolded(trimmed);
+        const QString folded = TextCharacters::caseFolded(trimmed);
         result.byFirstPair[pair(folded[0], folded[1])].append(result.spellings.size());
         result.spellings.append(folded);
     }
@@ -98,7 +115,16 @@ QStringList possibleSpellings(const Spellings& vocabulary, const QList<QStringLi
 
 QString key(const QString& text)
 {
-    const QString lower = Characters::lowercased(text);
+    if (TextCharacters::isPlainAscii(text)) {
+        QString result;
+        result.reserve(text.size());
+        for (const QChar c : text) {
+            if (isAsciiLetterOrDigit(c))
+                result += c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() + (u'a' - u'A'))) : c;
+        }
+        return result;
+    }
+    const QString lower = TextCharacters::lowercased(text);
     QString result;
     for (const QStringView character : TextCharacters::characters(lower)) {
         if (TextCharacters::isLetter(character) || TextCharacters::isNumber(character))
@@ -163,7 +189,7 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
     static PreparedCache<QStringList, Spellings> cache;
     const std::shared_ptr<const Spellings> prepared = cache.get(spellings, foldedSpellings);
     const Spellings& vocabulary = *prepared;
-    const QString foldedScreen = Characters::caseFolded(screenText);
+    const QString foldedScreen = TextCharacters::caseFolded(screenText);
     // Adjacent unit pairs of the screen text: a candidate with a pair the screen lacks
     // is not on screen, without a search through the whole screen text.
     QSet<quint32> screenPairs;
@@ -191,23 +217,23 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
         const QString after = end < lists.size() && !lists[end].isEmpty() ? lists[end].front() : QString();
         const QList<QStringList> group = lists.mid(start, end - start);
 
-        QList<QStringList> foldedPieces{{Characters::caseFolded(before)}};
+        QList<QStringList> foldedPieces{{TextCharacters::caseFolded(before)}};
         for (const QStringList& list : group) {
             QStringList texts;
             for (const QString& text : list)
-                texts.append(Characters::caseFolded(text));
+                texts.append(TextCharacters::caseFolded(text));
             foldedPieces.append(texts);
         }
-        foldedPieces.append({Characters::caseFolded(after)});
+        foldedPieces.append({TextCharacters::caseFolded(after)});
         const QStringList relevant = possibleSpellings(vocabulary, foldedPieces);
-        const QString foldedBefore = Characters::caseFolded(before);
-        const QString foldedAfter = Characters::caseFolded(after);
+        const QString foldedBefore = TextCharacters::caseFolded(before);
+        const QString foldedAfter = TextCharacters::caseFolded(after);
 
         const auto score = [&](const QStringList& combination) {
             const QString text = combination.join(QString());
-            if (key(text).isEmpty())
+            if (!hasKey(text))
                 return 0;
-            const QString foldedText = Characters::caseFolded(text);
+            const QString foldedText = TextCharacters::caseFolded(text);
             const QString context = foldedBefore + foldedText + foldedAfter;
             int total = 0;
             for (const QString& spelling : relevant)

@@ -104,14 +104,15 @@ QStringList segmentsSplitAtWhiteSpace(QStringView body)
     return segments;
 }
 
-QStringList punctuationFreeCharacters(QStringView text)
+// The characters of `text` without white space and the marks 。、？, as views into it.
+QList<QStringView> punctuationFreeCharacters(QStringView text)
 {
-    QStringList result;
-    for (const QStringView character : TextCharacters::characters(text)) {
-        if (isWhiteSpace(character) || character == u"。" || character == u"、" || character == u"？")
-            continue;
-        result.append(character.toString());
-    }
+    QList<QStringView> result = TextCharacters::characters(text);
+    result.removeIf([](QStringView character) {
+        const bool mark = character.size() == 1
+            && (character.front() == u'。' || character.front() == u'、' || character.front() == u'？');
+        return mark || isWhiteSpace(character);
+    });
     return result;
 }
 

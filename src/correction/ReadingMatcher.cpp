@@ -8,7 +8,6 @@
 #include "correction/PreparedCache.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
-#include "correction/WordLists.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -51,6 +50,19 @@ const std::array<quint8, kKatakanaLast - kKatakanaFirst + 1>& rowTable()
     return table;
 }
 
+bool isSmallKana(QStringView character)
+{
+    static const auto table = [] {
+        std::array<bool, kKatakanaLast - kKatakanaFirst + 1> small{};
+        for (const QStringView kana : smallKana())
+            small[kana.front().unicode() - kKatakanaFirst] = true;
+        return small;
+    }();
+    const char16_t c = character.front().unicode();
+    return character.size() == 1 && c >= kKatakanaFirst && c <= kKatakanaLast
+        && table[c - kKatakanaFirst];
+}
+
 char16_t devoiced(char16_t row)
 {
     for (const auto& [voiced, unvoiced] : devoicedRows()) {
@@ -61,10 +73,12 @@ char16_t devoiced(char16_t row)
 }
 
 // Whether units of two rows are similar: the same row after devoicing, or v against b.
-const std::array<std::array<bool, 17>, 17>& similarRows()
+using SimilarRows = std::array<std::array<bool, 17>, 17>;
+
+const SimilarRows& similarRows()
 {
     static const auto table = [] {
-        std::array<std::array<bool, 17>, 17> similar{};
+        SimilarRows similar{};
         const auto rows = kanaRows();
         for (size_t i = 0; i < rows.size(); ++i) {
             for (size_t j = 0; j < rows.size(); ++j) {
@@ -82,23 +96,45 @@ const std::array<std::array<bool, 17>, 17>& similarRows()
 // A unit with what similarity looks at: its first character and that one's row.
 struct Unit {
     QString text;
-    QString first;
+    // The text of a unit of at most two UTF-16 units packed into a number (first unit
+    // high), so that units compare without a string comparison; kLongUnit otherwise.
+    quint32 code = 0;
+    quint32 base = 0;          // the same without sound marks (ガ as カ)
+    qsizetype firstLength = 0; // UTF-16 units of the first character
     quint8 row = 0;
+
+    QStringView first() const { return QStringView(text).first(firstLength); }
 };
+
+constexpr quint32 kLongUnit = 0xFFFFFFFF;
+
+quint32 packed(const QString& text, char16_t (*map)(char16_t))
+{
+    if (text.size() > 2)
+        return kLongUnit;
+    quint32 code = 0;
+    for (const QChar c : text)
+        code = code << 16 | map(c.unicode());
+    return code;
+}
 
 Unit makeUnit(const QString& text)
 {
-    Unit unit{text, {}, 0};
+    Unit unit{text, packed(text, [](char16_t c) { return c; }), packed(text, withoutSoundMark), 0, 0};
     const bool plain = text.size() < 2
         || (text[1].unicode() >= kKatakanaFirst && text[1].unicode() <= kKatakanaLast);
-    unit.first = plain ? text.first(qMin<qsizetype>(1, text.size()))
-                       : TextCharacters::firstCharacter(text).toString();
-    if (unit.first.size() == 1) {
-        const char16_t c = unit.first[0].unicode();
+    unit.firstLength = plain ? qMin<qsizetype>(1, text.size()) : TextCharacters::firstCharacter(text).size();
+    if (unit.firstLength == 1) {
+        const char16_t c = text[0].unicode();
         if (c >= kKatakanaFirst && c <= kKatakanaLast)
             unit.row = rowTable()[c - kKatakanaFirst];
     }
     return unit;
+}
+
+bool sameText(const Unit& a, const Unit& b)
+{
+    return a.code != kLongUnit && b.code != kLongUnit ? a.code == b.code : a.text == b.text;
 }
 
 QStringList texts(std::span<const Unit> units)
@@ -119,15 +155,44 @@ std::vector<Unit> makeUnits(const QStringList& texts)
     return result;
 }
 
-bool similar(const Unit& a, const Unit& b)
+bool sameTexts(std::span<const Unit> a, std::span<const Unit> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameText);
+}
+
+// A quick look at whether the two differ by at most one unit beyond sound marks
+// (editsBeyondSoundMarks of their texts <= 1); true where it cannot tell (a unit of
+// more than two UTF-16 units).
+bool mayBeOneEditApart(std::span<const Unit> a, std::span<const Unit> b)
+{
+    const auto unknown = [](const Unit& unit) { return unit.base == kLongUnit; };
+    if (std::any_of(a.begin(), a.end(), unknown) || std::any_of(b.begin(), b.end(), unknown))
+        return true;
+    if (a.size() < b.size())
+        std::swap(a, b);
+    if (a.size() - b.size() > 1)
+        return false;
+    size_t i = 0;
+    while (i < b.size() && a[i].base == b[i].base)
+        ++i;
+    if (i == b.size())
+        return true; // equal, or one unit added at the end
+    const auto sameBase = [](const Unit& x, const Unit& y) { return x.base == y.base; };
+    if (a.size() == b.size())
+        return std::equal(a.begin() + i + 1, a.end(), b.begin() + i + 1, sameBase);
+    return std::equal(a.begin() + i + 1, a.end(), b.begin() + i, sameBase);
+}
+
+bool similar(const Unit& a, const Unit& b, const SimilarRows& rows = similarRows())
 {
     if (a.row && b.row)
-        return similarRows()[a.row][b.row];
-    return a.first == b.first;
+        return rows[a.row][b.row];
+    return a.first() == b.first();
 }
 
 double distance(std::span<const Unit> a, std::span<const Unit> b)
 {
+    const SimilarRows& rows = similarRows();
     QVarLengthArray<double, 64> row(qsizetype(b.size()) + 1);
     for (size_t j = 0; j <= b.size(); ++j)
         row[j] = double(j);
@@ -137,7 +202,7 @@ double distance(std::span<const Unit> a, std::span<const Unit> b)
         for (size_t j = 1; j <= b.size(); ++j) {
             const Unit& x = a[i - 1];
             const Unit& y = b[j - 1];
-            const double substitution = x.text == y.text ? 0 : similar(x, y) ? 0.5 : 1.5;
+            const double substitution = sameText(x, y) ? 0 : similar(x, y, rows) ? 0.5 : 1.5;
             const double above = row[j];
             row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + substitution});
             diagonal = above;
@@ -146,33 +211,40 @@ double distance(std::span<const Unit> a, std::span<const Unit> b)
     return row[b.size()];
 }
 
-// ASCII text without CR LF: one UTF-16 unit per character.
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })
-        && !text.contains(u"\r\n");
-}
-
 struct Prepared {
     std::vector<Unit> units;
     std::vector<Unit> normalized;
     QString term;
+    qsizetype textLength = 0; // UTF-16 units of the units joined
 };
 
-QSet<QString> readingTexts(const QList<Reading>& readings)
+// Whether `text` is one of the readings, its units joined. Asked only of the few
+// windows the distance rules accept, so a walk through the readings does.
+bool isReadingText(const QList<Prepared>& readings, QStringView text)
 {
-    QSet<QString> texts;
-    for (const Reading& reading : readings)
-        texts.insert(reading.units.join(QString()));
-    return texts;
+    return std::any_of(readings.begin(), readings.end(), [&](const Prepared& reading) {
+        if (reading.textLength != text.size())
+            return false;
+        qsizetype at = 0;
+        for (const Unit& unit : reading.units) {
+            if (text.sliced(at, unit.text.size()) != unit.text)
+                return false;
+            at += unit.text.size();
+        }
+        return true;
+    });
 }
 
 QList<Prepared> prepare(const QList<Reading>& readings)
 {
     QList<Prepared> result;
     result.reserve(readings.size());
-    for (const Reading& reading : readings)
-        result.append({makeUnits(reading.units), makeUnits(reading.normalized), reading.term});
+    for (const Reading& reading : readings) {
+        qsizetype textLength = 0;
+        for (const QString& unit : reading.units)
+            textLength += unit.size();
+        result.append({makeUnits(reading.units), makeUnits(reading.normalized), reading.term, textLength});
+    }
     return result;
 }
 
@@ -222,14 +294,14 @@ RunUnits runUnits(const QString& run)
     return result;
 }
 
-std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepared>& readings,
-                                       const QSet<QString>& registeredReadings)
+std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepared>& readings)
 {
     const RunUnits run = runUnits(runText);
     const qsizetype count = run.count();
     if (count < 2)
         return std::nullopt;
-    RunGuards guards(run.texts, registeredReadings);
+    RunGuards guards(run.texts, [&](const QString& text) { return isReadingText(readings, text); });
+    const SimilarRows& rows = similarRows();
 
     bool found = false;
     bool ambiguous = false;
@@ -243,16 +315,18 @@ std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepa
         if (target < 2)
             continue;
         const auto consider = [&](qsizetype start, qsizetype length) {
-            if (!similar(run.units[size_t(start)], reading.units.front()))
+            if (!similar(run.units[size_t(start)], reading.units.front(), rows))
                 return;
             const std::span<const Unit> window = run.normalizedWindow(start, length);
             const qsizetype n = qsizetype(window.size());
+            const bool equal = n == target && sameTexts(window, reading.normalized);
+            if (!equal && length < count)
+                return; // the guards take a window inside the run only when exact
             const double allowed = tolerance(std::max(n, target));
             if (qAbs(n - target) > qsizetype(std::floor(allowed)))
                 return;
-            const bool equal = std::equal(window.begin(), window.end(), reading.normalized.begin(),
-                                          reading.normalized.end(),
-                                          [](const Unit& a, const Unit& b) { return a.text == b.text; });
+            if (!equal && !mayBeOneEditApart(window, reading.normalized))
+                return; // the guards refuse it
             const double d = equal ? 0 : distance(window, reading.normalized);
             if (d > allowed || !guards.allow(start, length, equal, texts(reading.normalized)))
                 return;
@@ -303,20 +377,20 @@ qsizetype characterCount(QStringView text)
 struct LatinTerm {
     QString term;
     QString lower;
+    bool plain = false; // plain ASCII: one unit a character
     qsizetype length = 0; // characters
     QString key;
     qsizetype keyLength = 0;
 };
 
 void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
-                     const QSet<QString>& readingTexts, const QSet<QString>& registered,
-                     QList<Edit>& edits)
+                     const QSet<QString>& registered, QList<Edit>& edits)
 {
     for (const RegexMatch& run : Regex::compile(kKatakanaRunPattern).allMatches(text)) {
         const QString runText = run.captured();
         if (registered.contains(runText))
             continue;
-        if (const auto match = bestPreparedMatch(runText, prepared, readingTexts)) {
+        if (const auto match = bestPreparedMatch(runText, prepared)) {
             edits.append({run.start() + runText.indexOf(match->text), match->text.size(),
                           match->text, match->term});
         }
@@ -338,11 +412,12 @@ bool differsByOneEdit(const Sequence& x, const Sequence& y)
     return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
 }
 
-bool isOneEditAway(QStringView a, QStringView b)
+// `plain`: both texts are plain ASCII (TextCharacters::isPlainAscii).
+bool isOneEditAway(QStringView a, QStringView b, bool plain)
 {
     if (a.size() < b.size())
         std::swap(a, b);
-    if (isAscii(a) && isAscii(b))
+    if (plain)
         return differsByOneEdit(a, b);
     const QList<QStringView> x = TextCharacters::characters(a);
     const QList<QStringView> y = TextCharacters::characters(b);
@@ -356,7 +431,8 @@ void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<
         const qsizetype length = characterCount(word);
         if (length < 6)
             continue;
-        const QString lower = Characters::lowercased(word);
+        const QString lower = TextCharacters::lowercased(word);
+        const bool plain = TextCharacters::isPlainAscii(lower);
         const LatinTerm* candidate = nullptr;
         int candidates = 0;
         bool equalTerm = false;
@@ -365,7 +441,9 @@ void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<
                 equalTerm = true;
                 break;
             }
-            if (qAbs(term.length - length) <= 1 && isOneEditAway(lower, term.lower)) {
+            if (qAbs(term.length - length) > 1)
+                continue;
+            if (isOneEditAway(lower, term.lower, plain && term.plain)) {
                 candidate = &term;
                 ++candidates;
             }
@@ -383,7 +461,7 @@ void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
         const QString latin = hit.captured(1);
         const QString katakana = hit.captured(2);
         if (registered.contains(whole) || characterCount(latin) < 3 || characterCount(katakana) < 2
-            || commonEnglishWords().contains(Characters::lowercased(latin)))
+            || commonEnglishWords().contains(TextCharacters::lowercased(latin)))
             continue;
         const QString runKey = simplifyEnglishSpelling(latin)
             + phoneticKey(PhoneticKey::romanizedKatakana(katakana));
@@ -405,10 +483,26 @@ void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
     }
 }
 
+// Whether a term matches kLatinTermPattern: checked by hand, as the vocabulary is
+// prepared term by term; the pattern itself only for a term with a line terminator,
+// before which "$" also matches.
+bool isLatinTerm(const QString& term)
+{
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto allowed = [&](QChar c) {
+        return letter(c) || (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c == u'+' || c == u'-';
+    };
+    if (!term.isEmpty() && letter(term.front()) && std::all_of(term.begin() + 1, term.end(), allowed))
+        return true;
+    const bool hasLineTerminator = std::any_of(term.begin(), term.end(), [](QChar c) {
+        return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    });
+    return hasLineTerminator && Regex::compile(kLatinTermPattern).hasMatch(term);
+}
+
 // Everything matching needs from the vocabulary, built once per vocabulary.
 struct PreparedVocabulary {
     QList<Prepared> readings;
-    QSet<QString> readingTexts;  // the readings' units joined: registered kana spellings
     QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
     QSet<QString> registered;    // every term and alias as stored
 };
@@ -416,22 +510,21 @@ struct PreparedVocabulary {
 PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
 {
     PreparedVocabulary vocabulary;
-    const QList<Reading> found = readings(entries);
-    vocabulary.readings = prepare(found);
-    vocabulary.readingTexts = readingTexts(found);
-    const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
+    vocabulary.readings = prepare(readings(entries));
+    vocabulary.registered.reserve(entries.size() * 2);
+    QSet<QString> latinTerms;
     for (const Vocabulary::Entry& entry : entries) {
         vocabulary.registered.insert(entry.term);
         for (const QString& alias : entry.aliases)
             vocabulary.registered.insert(alias);
         const QString& term = entry.term;
-        if (latinTermPattern.hasMatch(term) && TextCharacters::containsUppercase(term)
-            && characterCount(term) > 5
-            && std::none_of(vocabulary.latinTerms.begin(), vocabulary.latinTerms.end(),
-                            [&](const LatinTerm& known) { return known.term == term; })) {
+        if (isLatinTerm(term) && TextCharacters::containsUppercase(term) && characterCount(term) > 5
+            && !latinTerms.contains(term)) {
+            latinTerms.insert(term);
             const QString key = simplifyEnglishSpelling(term);
-            vocabulary.latinTerms.append({term, Characters::lowercased(term), characterCount(term),
-                                          key, characterCount(key)});
+            const QString lower = TextCharacters::lowercased(term);
+            vocabulary.latinTerms.append({term, lower, TextCharacters::isPlainAscii(lower),
+                                          characterCount(term), key, characterCount(key)});
         }
     }
     return vocabulary;
@@ -442,6 +535,9 @@ PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
 QStringList units(const QString& text)
 {
     QStringList result;
+    // Nothing composes with a leading ASCII character into katakana (a Latin term).
+    if (text.isEmpty() || text.front().unicode() < 0x80)
+        return result;
     // Kana without marks needs no normalisation and is one unit of UTF-16 per character.
     const bool plainKana = std::all_of(text.begin(), text.end(), [](QChar c) {
         const char16_t u = c.unicode();
@@ -453,26 +549,26 @@ QStringList units(const QString& text)
         if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096)
             c = QChar(char16_t(c.unicode() + 0x60));
     }
-    const auto add = [&](QStringView character) {
+    if (plainKana) {
+        // Every character is katakana or ー now: a unit is one with the small kana after it.
+        result.reserve(kana.size());
+        for (qsizetype start = 0; start < kana.size();) {
+            qsizetype end = start + 1;
+            while (end < kana.size() && isSmallKana(QStringView(kana).sliced(end, 1)))
+                ++end;
+            result.append(kana.sliced(start, end - start));
+            start = end;
+        }
+        return result;
+    }
+    for (const QStringView character : TextCharacters::characters(kana)) {
         const char16_t first = character.front().unicode();
         if ((first < kKatakanaFirst || first > kKatakanaLast) && character != u"ー")
-            return false;
-        if (WordLists::contains(smallKana(), character) && !result.isEmpty())
+            return {};
+        if (isSmallKana(character) && !result.isEmpty())
             result.last() += character;
         else
             result.append(character.toString());
-        return true;
-    };
-    if (plainKana) {
-        for (qsizetype i = 0; i < kana.size(); ++i) {
-            if (!add(QStringView(kana).sliced(i, 1)))
-                return {};
-        }
-    } else {
-        for (const QStringView character : TextCharacters::characters(kana)) {
-            if (!add(character))
-                return {};
-        }
     }
     return result;
 }
@@ -484,6 +580,11 @@ QStringList normalizedUnits(const QStringList& units)
     for (const QString& unit : units) {
         if (unit == u"ー")
             continue;
+        if (std::none_of(unit.begin(), unit.end(),
+                         [](QChar c) { return c == u'ヂ' || c == u'ヅ' || c == u'ヲ'; })) {
+            result.append(unit);
+            continue;
+        }
         QString normalized = unit;
         normalized.replace(u'ヂ', u'ジ').replace(u'ヅ', u'ズ').replace(u'ヲ', u'オ');
         result.append(normalized);
@@ -518,7 +619,7 @@ double unitDistance(const QStringList& a, const QStringList& b)
 
 qsizetype editDistance(QStringView a, QStringView b)
 {
-    if (isAscii(a) && isAscii(b)) // one unit per character
+    if (TextCharacters::isPlainAscii(a) && TextCharacters::isPlainAscii(b)) // one unit per character
         return TextDistance::editDistance(std::span<const QChar>(a.begin(), a.end()),
                                           std::span<const QChar>(b.begin(), b.end()));
     const QList<QStringView> x = TextCharacters::characters(a);
@@ -528,7 +629,7 @@ qsizetype editDistance(QStringView a, QStringView b)
 
 std::optional<Match> bestMatch(const QString& run, const QList<Reading>& readings)
 {
-    return bestPreparedMatch(run, prepare(readings), readingTexts(readings));
+    return bestPreparedMatch(run, prepare(readings));
 }
 
 bool isProtectedWord(const QString& word, const QString& term)
@@ -553,8 +654,7 @@ Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
 
     QList<Edit> edits;
     if (!vocabulary->readings.isEmpty())
-        addKatakanaRuns(text, vocabulary->readings, vocabulary->readingTexts, vocabulary->registered,
-                        edits);
+        addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
     if (!vocabulary->latinTerms.isEmpty()) {
         addNearMissWords(text, vocabulary->latinTerms, edits);
         addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);

@@ -3,11 +3,11 @@
 #include "vocabulary/Vocabulary.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -73,10 +73,10 @@ bool isProtectedWord(const QString& word, const QString& term);
 // them stay as they are unless registered.
 class RunGuards {
 public:
-    // `units`: the run's units as written. `registeredReadings`: the registered kana
-    // spellings, units joined; an everyday word among them is matched like any other.
-    // Both are kept by reference: they outlive the guards.
-    RunGuards(const QStringList& units, const QSet<QString>& registeredReadings);
+    // `units`: the run's units as written, kept by reference (it outlives the guards).
+    // `isRegisteredReading`: whether a text is a registered kana spelling, units
+    // joined; an everyday word among them is matched like any other.
+    RunGuards(const QStringList& units, std::function<bool(const QString&)> isRegisteredReading);
 
     // Whether a window of `length` units at `start`, which the distance rules accepted
     // against a reading with the normalized units `readingNormalized` (exactly when
@@ -90,13 +90,15 @@ private:
     bool cutsEverydayWord(qsizetype start, qsizetype end) const;
 
     const QStringList& units_;
-    const QSet<QString>& registeredReadings_;
+    std::function<bool(const QString&)> isRegisteredReading_;
     std::optional<bool> runIsEverydayText_; // worked out on first need
 };
 
 // Insertions, deletions and substitutions of units that take more than adding or
 // removing sound marks (ド for ト: none; ル for バ, or a missing unit: one each).
 qsizetype editsBeyondSoundMarks(const QStringList& a, const QStringList& b);
+// A katakana without its sound mark (ガ → カ, パ → ハ, ヴ → ウ); anything else as it is.
+char16_t withoutSoundMark(char16_t c);
 
 // Fixed data (ReadingMatcherTables.cpp).
 struct KanaRow {

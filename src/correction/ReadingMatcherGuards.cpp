@@ -20,19 +20,6 @@ constexpr char16_t kKatakanaLast = 0x30FA;
 // to count as cut (ケア in …ゴケアビッド…).
 constexpr qsizetype kShortestCutWord = 3;
 
-// The katakana without its sound mark (ガ → カ, パ → ハ, ヴ → ウ); other characters as
-// they are.
-char16_t withoutSoundMark(char16_t c)
-{
-    static const auto table = [] {
-        std::array<char16_t, kKatakanaLast - kKatakanaFirst + 1> bases{};
-        for (char16_t k = kKatakanaFirst; k <= kKatakanaLast; ++k)
-            bases[k - kKatakanaFirst] = Normalization::nfd(QString(QChar(k))).front().unicode();
-        return bases;
-    }();
-    return c >= kKatakanaFirst && c <= kKatakanaLast ? table[c - kKatakanaFirst] : c;
-}
-
 std::vector<QString> withoutSoundMarks(const QStringList& units)
 {
     std::vector<QString> result;
@@ -47,6 +34,17 @@ std::vector<QString> withoutSoundMarks(const QStringList& units)
 
 } // namespace
 
+char16_t withoutSoundMark(char16_t c)
+{
+    static const auto table = [] {
+        std::array<char16_t, kKatakanaLast - kKatakanaFirst + 1> bases{};
+        for (char16_t k = kKatakanaFirst; k <= kKatakanaLast; ++k)
+            bases[k - kKatakanaFirst] = Normalization::nfd(QString(QChar(k))).front().unicode();
+        return bases;
+    }();
+    return c >= kKatakanaFirst && c <= kKatakanaLast ? table[c - kKatakanaFirst] : c;
+}
+
 qsizetype editsBeyondSoundMarks(const QStringList& a, const QStringList& b)
 {
     const std::vector<QString> x = withoutSoundMarks(a);
@@ -54,8 +52,8 @@ qsizetype editsBeyondSoundMarks(const QStringList& a, const QStringList& b)
     return TextDistance::editDistance(std::span<const QString>(x), std::span<const QString>(y));
 }
 
-RunGuards::RunGuards(const QStringList& units, const QSet<QString>& registeredReadings)
-    : units_(units), registeredReadings_(registeredReadings)
+RunGuards::RunGuards(const QStringList& units, std::function<bool(const QString&)> isRegisteredReading)
+    : units_(units), isRegisteredReading_(std::move(isRegisteredReading))
 {
 }
 
@@ -91,7 +89,7 @@ bool RunGuards::runIsEverydayText()
 bool RunGuards::isEverydayWord(qsizetype start, qsizetype length) const
 {
     const QString text = units_.sliced(start, length).join(QString());
-    return CommonKatakanaWords::all().contains(text) && !registeredReadings_.contains(text);
+    return CommonKatakanaWords::all().contains(text) && !isRegisteredReading_(text);
 }
 
 // Whether the units [start, end) beside a window could be a word of their own: none,
