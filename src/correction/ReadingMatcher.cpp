@@ -4,6 +4,7 @@
 #include "core/Normalization.h"
 #include "core/Regex.h"
 #include "core/TextDistance.h"
+#include "correction/LatinNameMatching.h"
 #include "correction/PhoneticKey.h"
 #include "correction/PreparedCache.h"
 #include "correction/TextCharacters.h"
@@ -25,10 +26,6 @@ using TextEdits::Edit;
 namespace {
 
 const QString kKatakanaRunPattern = uR"([\u30A1-\u30FA\u30FC]+)"_qs;
-const QString kLatinTermPattern = uR"(^[A-Za-z][A-Za-z0-9 .+\-]*$)"_qs;
-const QString kLatinWordPattern =
-    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z][A-Za-z0-9]{4,}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
-const QString kMixedRunPattern = uR"((?<![A-Za-z0-9_./:@+\-])([A-Za-z][A-Za-z0-9]*)([ァ-ヺー]+))"_qs;
 
 constexpr char16_t kKatakanaFirst = 0x30A1;
 constexpr char16_t kKatakanaLast = 0x30FA;
@@ -369,20 +366,6 @@ std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepa
     return Match{run.text(bestStart, bestLength), bestTerm};
 }
 
-qsizetype characterCount(QStringView text)
-{
-    return TextCharacters::count(text);
-}
-
-struct LatinTerm {
-    QString term;
-    QString lower;
-    bool plain = false; // plain ASCII: one unit a character
-    qsizetype length = 0; // characters
-    QString key;
-    qsizetype keyLength = 0;
-};
-
 void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
                      const QSet<QString>& registered, QList<Edit>& edits)
 {
@@ -397,113 +380,10 @@ void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
     }
 }
 
-// Whether one substitution, insertion or deletion turns `x` into `y` (edit distance
-// exactly 1), without the full table; `x` is not the shorter one.
-template<class Sequence>
-bool differsByOneEdit(const Sequence& x, const Sequence& y)
-{
-    if (x.size() - y.size() > 1)
-        return false;
-    qsizetype i = 0;
-    while (i < y.size() && x[i] == y[i])
-        ++i;
-    if (x.size() == y.size())
-        return i < x.size() && std::equal(x.begin() + i + 1, x.end(), y.begin() + i + 1);
-    return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
-}
-
-// `plain`: both texts are plain ASCII (TextCharacters::isPlainAscii).
-bool isOneEditAway(QStringView a, QStringView b, bool plain)
-{
-    if (a.size() < b.size())
-        std::swap(a, b);
-    if (plain)
-        return differsByOneEdit(a, b);
-    const QList<QStringView> x = TextCharacters::characters(a);
-    const QList<QStringView> y = TextCharacters::characters(b);
-    return x.size() >= y.size() ? differsByOneEdit(x, y) : differsByOneEdit(y, x);
-}
-
-void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<Edit>& edits)
-{
-    for (const RegexMatch& hit : Regex::compile(kLatinWordPattern).allMatches(text)) {
-        const QString word = hit.captured();
-        const qsizetype length = characterCount(word);
-        if (length < 6)
-            continue;
-        const QString lower = TextCharacters::lowercased(word);
-        const bool plain = TextCharacters::isPlainAscii(lower);
-        const LatinTerm* candidate = nullptr;
-        int candidates = 0;
-        bool equalTerm = false;
-        for (const LatinTerm& term : terms) {
-            if (term.lower == lower) {
-                equalTerm = true;
-                break;
-            }
-            if (qAbs(term.length - length) > 1)
-                continue;
-            if (isOneEditAway(lower, term.lower, plain && term.plain)) {
-                candidate = &term;
-                ++candidates;
-            }
-        }
-        if (!equalTerm && candidates == 1 && !isProtectedWord(word, candidate->term))
-            edits.append({hit.start(), hit.length(), word, candidate->term});
-    }
-}
-
-void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
-                  const QSet<QString>& registered, QList<Edit>& edits)
-{
-    for (const RegexMatch& hit : Regex::compile(kMixedRunPattern).allMatches(text)) {
-        const QString whole = hit.captured();
-        const QString latin = hit.captured(1);
-        const QString katakana = hit.captured(2);
-        if (registered.contains(whole) || characterCount(latin) < 3 || characterCount(katakana) < 2
-            || commonEnglishWords().contains(TextCharacters::lowercased(latin)))
-            continue;
-        const QString runKey = simplifyEnglishSpelling(latin)
-            + phoneticKey(PhoneticKey::romanizedKatakana(katakana));
-        const qsizetype runKeyLength = characterCount(runKey);
-        if (runKeyLength < 4)
-            continue;
-        const LatinTerm* accepted = nullptr;
-        int count = 0;
-        for (const LatinTerm& term : terms) {
-            if (qAbs(term.keyLength - runKeyLength) > 1)
-                continue;
-            if (phoneticDistance(runKey, term.key) <= (term.keyLength <= 3 ? 0 : 1)) {
-                accepted = &term;
-                ++count;
-            }
-        }
-        if (count == 1)
-            edits.append({hit.start(), hit.length(), whole, accepted->term});
-    }
-}
-
-// Whether a term matches kLatinTermPattern: checked by hand, as the vocabulary is
-// prepared term by term; the pattern itself only for a term with a line terminator,
-// before which "$" also matches.
-bool isLatinTerm(const QString& term)
-{
-    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
-    const auto allowed = [&](QChar c) {
-        return letter(c) || (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c == u'+' || c == u'-';
-    };
-    if (!term.isEmpty() && letter(term.front()) && std::all_of(term.begin() + 1, term.end(), allowed))
-        return true;
-    const bool hasLineTerminator = std::any_of(term.begin(), term.end(), [](QChar c) {
-        return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
-    });
-    return hasLineTerminator && Regex::compile(kLatinTermPattern).hasMatch(term);
-}
-
 // Everything matching needs from the vocabulary, built once per vocabulary.
 struct PreparedVocabulary {
     QList<Prepared> readings;
-    QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
+    QList<LatinNameMatching::Term> latinTerms; // one per distinct term: a repeated entry is no rival
     QSet<QString> registered;    // every term and alias as stored
 };
 
@@ -517,14 +397,11 @@ PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
         vocabulary.registered.insert(entry.term);
         for (const QString& alias : entry.aliases)
             vocabulary.registered.insert(alias);
-        const QString& term = entry.term;
-        if (isLatinTerm(term) && TextCharacters::containsUppercase(term) && characterCount(term) > 5
-            && !latinTerms.contains(term)) {
-            latinTerms.insert(term);
-            const QString key = simplifyEnglishSpelling(term);
-            const QString lower = TextCharacters::lowercased(term);
-            vocabulary.latinTerms.append({term, lower, TextCharacters::isPlainAscii(lower),
-                                          characterCount(term), key, characterCount(key)});
+        if (latinTerms.contains(entry.term))
+            continue;
+        if (std::optional<LatinNameMatching::Term> term = LatinNameMatching::prepare(entry.term)) {
+            latinTerms.insert(entry.term);
+            vocabulary.latinTerms.append(*std::move(term));
         }
     }
     return vocabulary;
@@ -656,8 +533,8 @@ Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
     if (!vocabulary->readings.isEmpty())
         addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
     if (!vocabulary->latinTerms.isEmpty()) {
-        addNearMissWords(text, vocabulary->latinTerms, edits);
-        addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
+        LatinNameMatching::addNearMissWords(text, vocabulary->latinTerms, edits);
+        LatinNameMatching::addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
     }
 
     std::stable_sort(edits.begin(), edits.end(),
