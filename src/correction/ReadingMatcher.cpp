@@ -7,6 +7,7 @@
 #include "correction/LatinNameMatching.h"
 #include "correction/PhoneticKey.h"
 #include "correction/PreparedCache.h"
+#include "correction/ReadingMatcherGuards.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
 

@@ -1,8 +1,9 @@
-#include "correction/ReadingMatcher.h"
+#include "correction/ReadingMatcherGuards.h"
 
 #include "core/Normalization.h"
 #include "core/TextDistance.h"
 #include "correction/CommonKatakanaWords.h"
+#include "correction/ReadingMatcher.h"
 
 #include <array>
 #include <vector>
