@@ -111,6 +111,109 @@ QStringList possibleSpellings(const Spellings& vocabulary, const QList<QStringLi
     return result;
 }
 
+// The end of the group that starts at `start`: the following segments with two
+// candidates or more, up to maximumGroupSize in all.
+qsizetype groupEnd(const QList<QStringList>& lists, qsizetype start)
+{
+    qsizetype end = start + 1;
+    while (end < lists.size() && end - start < maximumGroupSize && lists[end].size() >= 2)
+        ++end;
+    return end;
+}
+
+// The screen text as scoring looks at it: case-folded, with the adjacent unit pairs
+// it holds, so that a candidate with a pair the screen lacks is known not to be on
+// screen without a search through the whole text.
+class ScreenText {
+public:
+    explicit ScreenText(const QString& text) : folded_(TextCharacters::caseFolded(text))
+    {
+        for (qsizetype k = 1; k < folded_.size(); ++k)
+            pairs_.insert(pair(folded_[k - 1], folded_[k]));
+    }
+
+    bool isEmpty() const { return folded_.isEmpty(); }
+
+    bool contains(const QString& foldedText) const
+    {
+        for (qsizetype k = 1; k < foldedText.size(); ++k) {
+            if (!pairs_.contains(pair(foldedText[k - 1], foldedText[k])))
+                return false;
+        }
+        return folded_.contains(foldedText);
+    }
+
+private:
+    QString folded_;
+    QSet<quint32> pairs_;
+};
+
+// Scores the combinations of one group: 2 for every occurrence of a vocabulary
+// spelling in the context (the text before the group, the combination, the text after
+// it), and 1 when the combination is on screen.
+class GroupScorer {
+public:
+    GroupScorer(const Spellings& vocabulary, const ScreenText& screen, const QString& before,
+                const QList<QStringList>& group, const QString& after)
+        : screen_(screen), foldedBefore_(TextCharacters::caseFolded(before)),
+          foldedAfter_(TextCharacters::caseFolded(after))
+    {
+        QList<QStringList> foldedPieces{{foldedBefore_}};
+        for (const QStringList& list : group) {
+            QStringList texts;
+            for (const QString& text : list)
+                texts.append(TextCharacters::caseFolded(text));
+            foldedPieces.append(texts);
+        }
+        foldedPieces.append({foldedAfter_});
+        relevant_ = possibleSpellings(vocabulary, foldedPieces);
+    }
+
+    int score(const QStringList& combination) const
+    {
+        const QString text = combination.join(QString());
+        if (!hasKey(text))
+            return 0;
+        const QString foldedText = TextCharacters::caseFolded(text);
+        const QString context = foldedBefore_ + foldedText + foldedAfter_;
+        int total = 0;
+        for (const QString& spelling : relevant_)
+            total += 2 * occurrences(context, spelling);
+        if (!screen_.isEmpty() && screen_.contains(foldedText) && TextCharacters::count(text) > 1)
+            total += 1;
+        return total;
+    }
+
+private:
+    const ScreenText& screen_;
+    QString foldedBefore_;
+    QString foldedAfter_;
+    QStringList relevant_; // the spellings that can occur in some context of the group
+};
+
+// The combination with the highest score; the recogniser's own (the first) unless
+// another scores strictly higher, and of equal scores the earlier.
+const QStringList& bestCombination(const QList<QStringList>& all, const GroupScorer& scorer)
+{
+    const QStringList& recognised = all.front();
+    const QStringList* best = &recognised;
+    int bestScore = scorer.score(recognised);
+    for (const QStringList& combination : all) {
+        if (combination == recognised)
+            continue;
+        if (const int score = scorer.score(combination); score > bestScore) {
+            best = &combination;
+            bestScore = score;
+        }
+    }
+    return *best;
+}
+
+Result finished(const QStringList& current, QList<Change> changes)
+{
+    return {Characters::trimmedWhitespaceAndNewlines(current.join(QString())), std::move(changes)};
+}
+
 } // namespace
 
 QString key(const QString& text)
@@ -174,97 +277,37 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
               const QString& screenText)
 {
     QList<QStringList> lists;
-    QStringList current;
-    for (const QStringList& segment : segments) {
+    for (const QStringList& segment : segments)
         lists.append(candidates(segment));
-        current.append(lists.last().isEmpty() ? QString() : lists.last().front());
-    }
-    const auto finish = [&](QList<Change> changes) {
-        return Result{Characters::trimmedWhitespaceAndNewlines(current.join(QString())),
-                      std::move(changes)};
-    };
+    QStringList current; // every segment's text as chosen so far
+    for (const QStringList& list : lists)
+        current.append(list.isEmpty() ? QString() : list.front());
     if (std::none_of(lists.begin(), lists.end(), [](const QStringList& l) { return l.size() >= 2; }))
-        return finish({});
+        return finished(current, {});
 
     static PreparedCache<QStringList, Spellings> cache;
-    const std::shared_ptr<const Spellings> prepared = cache.get(spellings, foldedSpellings);
-    const Spellings& vocabulary = *prepared;
-    const QString foldedScreen = TextCharacters::caseFolded(screenText);
-    // Adjacent unit pairs of the screen text: a candidate with a pair the screen lacks
-    // is not on screen, without a search through the whole screen text.
-    QSet<quint32> screenPairs;
-    for (qsizetype k = 1; k < foldedScreen.size(); ++k)
-        screenPairs.insert(pair(foldedScreen[k - 1], foldedScreen[k]));
-    const auto onScreen = [&](const QString& foldedText) {
-        for (qsizetype k = 1; k < foldedText.size(); ++k) {
-            if (!screenPairs.contains(pair(foldedText[k - 1], foldedText[k])))
-                return false;
-        }
-        return foldedScreen.contains(foldedText);
-    };
+    const std::shared_ptr<const Spellings> vocabulary = cache.get(spellings, foldedSpellings);
+    const ScreenText screen(screenText);
     QList<Change> changes;
-
     for (qsizetype start = 0; start < lists.size();) {
         if (lists[start].size() < 2) {
             ++start;
             continue;
         }
-        qsizetype end = start + 1;
-        while (end < lists.size() && end - start < maximumGroupSize && lists[end].size() >= 2)
-            ++end;
-
+        const qsizetype end = groupEnd(lists, start);
         const QString before = start > 0 ? current[start - 1] : QString();
         const QString after = end < lists.size() && !lists[end].isEmpty() ? lists[end].front() : QString();
         const QList<QStringList> group = lists.mid(start, end - start);
-
-        QList<QStringList> foldedPieces{{TextCharacters::caseFolded(before)}};
-        for (const QStringList& list : group) {
-            QStringList texts;
-            for (const QString& text : list)
-                texts.append(TextCharacters::caseFolded(text));
-            foldedPieces.append(texts);
-        }
-        foldedPieces.append({TextCharacters::caseFolded(after)});
-        const QStringList relevant = possibleSpellings(vocabulary, foldedPieces);
-        const QString foldedBefore = TextCharacters::caseFolded(before);
-        const QString foldedAfter = TextCharacters::caseFolded(after);
-
-        const auto score = [&](const QStringList& combination) {
-            const QString text = combination.join(QString());
-            if (!hasKey(text))
-                return 0;
-            const QString foldedText = TextCharacters::caseFolded(text);
-            const QString context = foldedBefore + foldedText + foldedAfter;
-            int total = 0;
-            for (const QString& spelling : relevant)
-                total += 2 * occurrences(context, spelling);
-            if (!foldedScreen.isEmpty() && onScreen(foldedText)
-                && TextCharacters::count(text) > 1)
-                total += 1;
-            return total;
-        };
-
+        const GroupScorer scorer(*vocabulary, screen, before, group, after);
         const QList<QStringList> all = combinations(group);
-        const QStringList& recognised = all.front(); // every segment's first candidate
-        const QStringList* best = &recognised;
-        int bestScore = score(recognised);
-        for (const QStringList& combination : all) {
-            if (combination == recognised)
-                continue;
-            const int s = score(combination);
-            if (s > bestScore) {
-                best = &combination;
-                bestScore = s;
-            }
-        }
-        if (best != &recognised) {
-            for (qsizetype i = 0; i < best->size(); ++i)
-                current[start + i] = (*best)[i];
-            changes.append({recognised.join(QString()), best->join(QString())});
+        const QStringList& best = bestCombination(all, scorer);
+        if (&best != &all.front()) {
+            std::copy(best.begin(), best.end(), current.begin() + start);
+            changes.append({all.front().join(QString()), best.join(QString())});
         }
         start = end;
     }
-    return finish(changes);
+    return finished(current, changes);
 }
 
 } // namespace parlo::CandidateReranker
