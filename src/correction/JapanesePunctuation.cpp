@@ -76,9 +76,17 @@ QStringView leadingHiragana(QStringView text)
 // The text after the last sentence or clause mark.
 QStringView lastClause(QStringView text)
 {
-    static const QStringView marks = u"。．｡.！？!?、，,";
+    const auto isMark = [](QChar c) {
+        switch (c.unicode()) {
+        case u'。': case u'．': case u'｡': case u'.': case u'！': case u'？': case u'!': case u'?':
+        case u'、': case u'，': case u',':
+            return true;
+        default:
+            return false;
+        }
+    };
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (marks.contains(text[i]))
+        if (isMark(text[i]))
             return text.sliced(i + 1);
     }
     return text;

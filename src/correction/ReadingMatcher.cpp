@@ -241,7 +241,12 @@ QList<Prepared> prepare(const QList<Reading>& readings)
         qsizetype textLength = 0;
         for (const QString& unit : reading.units)
             textLength += unit.size();
-        result.append({makeUnits(reading.units), makeUnits(reading.normalized), reading.term, textLength});
+        std::vector<Unit> units = makeUnits(reading.units);
+        // Most readings have nothing to normalize and share one list for both.
+        std::vector<Unit> normalized = reading.normalized.constData() == reading.units.constData()
+            ? units
+            : makeUnits(reading.normalized);
+        result.append({std::move(units), std::move(normalized), reading.term, textLength});
     }
     return result;
 }
@@ -453,6 +458,13 @@ QStringList units(const QString& text)
 
 QStringList normalizedUnits(const QStringList& units)
 {
+    const auto changes = [](const QString& unit) {
+        return unit == u"ー" || std::any_of(unit.begin(), unit.end(), [](QChar c) {
+                   return c == u'ヂ' || c == u'ヅ' || c == u'ヲ';
+               });
+    };
+    if (std::none_of(units.begin(), units.end(), changes))
+        return units;
     QStringList result;
     result.reserve(units.size());
     for (const QString& unit : units) {
@@ -473,14 +485,15 @@ QStringList normalizedUnits(const QStringList& units)
 QList<Reading> readings(const QList<Vocabulary::Entry>& entries)
 {
     QList<Reading> result;
+    const auto add = [&](const QString& spelling, const QString& term) {
+        const QStringList found = units(spelling);
+        if (!found.isEmpty())
+            result.append({found, normalizedUnits(found), term});
+    };
     for (const Vocabulary::Entry& entry : entries) {
-        QStringList spellings = entry.aliases;
-        spellings.append(entry.term);
-        for (const QString& spelling : spellings) {
-            const QStringList found = units(spelling);
-            if (!found.isEmpty())
-                result.append({found, normalizedUnits(found), entry.term});
-        }
+        for (const QString& alias : entry.aliases)
+            add(alias, entry.term);
+        add(entry.term, entry.term);
     }
     return result;
 }
