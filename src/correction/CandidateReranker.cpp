@@ -43,6 +43,16 @@ bool hasKey(const QString& text)
     });
 }
 
+// The UTF-16 units of a text as bits (unit modulo 64): a text can only hold another
+// whose bits it has all.
+quint64 unitBits(QStringView text)
+{
+    quint64 bits = 0;
+    for (const QChar c : text)
+        bits |= quint64(1) << (c.unicode() % 64);
+    return bits;
+}
+
 quint32 pair(QChar a, QChar b)
 {
     return quint32(a.unicode()) << 16 | b.unicode();
@@ -61,7 +71,8 @@ Spellings foldedSpellings(const QStringList& spellings)
     QSet<QString> seen;
     for (const QString& spelling : spellings) {
         const QString trimmed = Characters::trimmedWhitespaceAndNewlines(spelling);
-        if (TextCharacters::count(trimmed) <= 1 || seen.contains(trimmed))
+        const bool oneCharacterAtMost = TextCharacters::firstCharacter(trimmed).size() == trimmed.size();
+        if (oneCharacterAtMost || seen.contains(trimmed))
             continue;
         seen.insert(trimmed);
         const QString folded = TextCharacters::caseFolded(trimmed);
@@ -166,7 +177,8 @@ public:
             foldedPieces.append(texts);
         }
         foldedPieces.append({foldedAfter_});
-        relevant_ = possibleSpellings(vocabulary, foldedPieces);
+        for (const QString& spelling : possibleSpellings(vocabulary, foldedPieces))
+            relevant_.append({spelling, unitBits(spelling)});
     }
 
     int score(const QStringList& combination) const
@@ -176,9 +188,12 @@ public:
             return 0;
         const QString foldedText = TextCharacters::caseFolded(text);
         const QString context = foldedBefore_ + foldedText + foldedAfter_;
+        const quint64 contextBits = unitBits(context);
         int total = 0;
-        for (const QString& spelling : relevant_)
-            total += 2 * occurrences(context, spelling);
+        for (const Relevant& relevant : relevant_) {
+            if ((contextBits & relevant.bits) == relevant.bits)
+                total += 2 * occurrences(context, relevant.spelling);
+        }
         if (!screen_.isEmpty() && screen_.contains(foldedText) && TextCharacters::count(text) > 1)
             total += 1;
         return total;
@@ -188,7 +203,12 @@ private:
     const ScreenText& screen_;
     QString foldedBefore_;
     QString foldedAfter_;
-    QStringList relevant_; // the spellings that can occur in some context of the group
+    // The spellings that can occur in some context of the group.
+    struct Relevant {
+        QString spelling;
+        quint64 bits; // unitBits(spelling)
+    };
+    QList<Relevant> relevant_;
 };
 
 // The combination with the highest score; the recogniser's own (the first) unless
