@@ -7,6 +7,7 @@
 #include "correction/WordLists.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace parlo {
@@ -25,7 +26,18 @@ bool isSkipCharacter(QStringView character)
             result += skip;
         return result;
     }();
-    return character.size() == 1 && units.contains(character.front());
+    static const auto ascii = [] {
+        std::array<bool, 128> table{};
+        for (const QChar c : units) {
+            if (c.unicode() < 128)
+                table[c.unicode()] = true;
+        }
+        return table;
+    }();
+    if (character.size() != 1)
+        return false;
+    const char16_t c = character.front().unicode();
+    return c < 128 ? ascii[c] : units.contains(character.front());
 }
 
 bool isKeyLetter(QStringView letter)
@@ -145,9 +157,16 @@ QString phoneticKey(const QString& input)
 QString simplifyEnglishSpelling(const QString& word)
 {
     QString text = TextCharacters::lowercased(word);
+    static const auto neededLetters = [] {
+        std::array<quint32, std::size(kSpellingRules)> needed{};
+        for (size_t i = 0; i < needed.size(); ++i)
+            needed[i] = asciiLetters(kSpellingRules[i].pattern);
+        return needed;
+    }();
     quint32 letters = asciiLetters(text);
-    for (const SpellingRule& rule : kSpellingRules) {
-        const quint32 needed = asciiLetters(rule.pattern);
+    for (size_t i = 0; i < std::size(kSpellingRules); ++i) {
+        const SpellingRule& rule = kSpellingRules[i];
+        const quint32 needed = neededLetters[i];
         if ((letters & needed) != needed || !text.contains(rule.pattern))
             continue;
         text.replace(rule.pattern.toString(), rule.replacement.toString());
