@@ -33,14 +33,14 @@ struct Data {
     QString screen;
 };
 
-// 500 entries (a Latin-script term with one or two katakana readings); a transcript of
-// 1,000 characters with readings, near readings, Latin names and pauses; its
-// recogniser segments with alternatives; a 2,000-character screen text.
-Data makeData()
+// `entryCount` entries (a Latin-script term with one or two katakana readings); a
+// transcript of 1,000 characters with readings, near readings, Latin names and pauses;
+// its recogniser segments with alternatives; a 2,000-character screen text.
+Data makeData(int entryCount)
 {
     QRandomGenerator random(5);
     Data data;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < entryCount; ++i) {
         QString latin;
         QString katakana;
         const int length = 2 + random.bounded(4);
@@ -65,7 +65,7 @@ Data makeData()
     while (data.transcript.size() < 1000) {
         const int pick = random.bounded(10);
         if (pick < 2) {
-            QString reading = data.entries[random.bounded(500)].aliases.first();
+            QString reading = data.entries[random.bounded(entryCount)].aliases.first();
             if (pick == 0)
                 reading[0] = QChar(char16_t(reading[0].unicode() + 1)); // a voiced variant
             data.transcript += reading + u"を"_qs;
@@ -79,7 +79,7 @@ Data makeData()
         const QString text = data.transcript.mid(at, 5);
         QStringList segment{text};
         if (random.bounded(3) == 0) {
-            segment.append(data.entries[random.bounded(500)].term);
+            segment.append(data.entries[random.bounded(entryCount)].term);
             segment.append(text + u"ね"_qs);
         }
         data.segments.append(segment);
@@ -96,7 +96,14 @@ Data makeData()
 
 const Data& data()
 {
-    static const Data instance = makeData();
+    static const Data instance = makeData(500);
+    return instance;
+}
+
+// The largest vocabulary a user can have.
+const Data& fullData()
+{
+    static const Data instance = makeData(int(Vocabulary::maximumEntries));
     return instance;
 }
 
@@ -122,9 +129,8 @@ BENCHMARK(BM_CorrectionChain)->Unit(benchmark::kMillisecond);
 
 // A vocabulary seen for the first time: every call prepares it again (two
 // vocabularies take turns, so the one-slot caches always miss).
-void BM_CorrectionChainNewVocabulary(benchmark::State& state)
+void correctionChainNewVocabulary(benchmark::State& state, const Data& d)
 {
-    const Data& d = data();
     const Vocabulary first{d.entries, {}};
     Vocabulary second = first;
     second.entries.last().term += u"X"_qs;
@@ -134,7 +140,18 @@ void BM_CorrectionChainNewVocabulary(benchmark::State& state)
         benchmark::DoNotOptimize(correctionChain(d, useFirst ? first : second));
     }
 }
+
+void BM_CorrectionChainNewVocabulary(benchmark::State& state)
+{
+    correctionChainNewVocabulary(state, data());
+}
 BENCHMARK(BM_CorrectionChainNewVocabulary)->Unit(benchmark::kMillisecond);
+
+void BM_CorrectionChainNewFullVocabulary(benchmark::State& state)
+{
+    correctionChainNewVocabulary(state, fullData());
+}
+BENCHMARK(BM_CorrectionChainNewFullVocabulary)->Unit(benchmark::kMillisecond);
 
 void BM_Rerank(benchmark::State& state)
 {

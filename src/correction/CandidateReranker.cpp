@@ -26,6 +26,33 @@ int occurrences(const QString& foldedText, const QString& foldedNeedle)
     return count;
 }
 
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether key(text) is not empty, without building it.
+bool hasKey(const QString& text)
+{
+    if (TextCharacters::isPlainAscii(text))
+        return std::any_of(text.begin(), text.end(), isAsciiLetterOrDigit);
+    const QString lower = TextCharacters::lowercased(text);
+    const QList<QStringView> characters = TextCharacters::characters(lower);
+    return std::any_of(characters.begin(), characters.end(), [](QStringView character) {
+        return TextCharacters::isLetter(character) || TextCharacters::isNumber(character);
+    });
+}
+
+// The UTF-16 units of a text as bits (unit modulo 64): a text can only hold another
+// whose bits it has all.
+quint64 unitBits(QStringView text)
+{
+    quint64 bits = 0;
+    for (const QChar c : text)
+        bits |= quint64(1) << (c.unicode() % 64);
+    return bits;
+}
+
 quint32 pair(QChar a, QChar b)
 {
     return quint32(a.unicode()) << 16 | b.unicode();
@@ -44,10 +71,11 @@ Spellings foldedSpellings(const QStringList& spellings)
     QSet<QString> seen;
     for (const QString& spelling : spellings) {
         const QString trimmed = Characters::trimmedWhitespaceAndNewlines(spelling);
-        if (TextCharacters::count(trimmed) <= 1 || seen.contains(trimmed))
+        const bool oneCharacterAtMost = TextCharacters::firstCharacter(trimmed).size() == trimmed.size();
+        if (oneCharacterAtMost || seen.contains(trimmed))
             continue;
         seen.insert(trimmed);
-        const QString folded = Characters::caseFolded(trimmed);
+        const QString folded = TextCharacters::caseFolded(trimmed);
         result.byFirstPair[pair(folded[0], folded[1])].append(result.spellings.size());
         result.spellings.append(folded);
     }
@@ -94,11 +122,132 @@ QStringList possibleSpellings(const Spellings& vocabulary, const QList<QStringLi
     return result;
 }
 
+// The end of the group that starts at `start`: the following segments with two
+// candidates or more, up to maximumGroupSize in all.
+qsizetype groupEnd(const QList<QStringList>& lists, qsizetype start)
+{
+    qsizetype end = start + 1;
+    while (end < lists.size() && end - start < maximumGroupSize && lists[end].size() >= 2)
+        ++end;
+    return end;
+}
+
+// The screen text as scoring looks at it: case-folded, with the adjacent unit pairs
+// it holds, so that a candidate with a pair the screen lacks is known not to be on
+// screen without a search through the whole text.
+class ScreenText {
+public:
+    explicit ScreenText(const QString& text) : folded_(TextCharacters::caseFolded(text))
+    {
+        for (qsizetype k = 1; k < folded_.size(); ++k)
+            pairs_.insert(pair(folded_[k - 1], folded_[k]));
+    }
+
+    bool isEmpty() const { return folded_.isEmpty(); }
+
+    bool contains(const QString& foldedText) const
+    {
+        for (qsizetype k = 1; k < foldedText.size(); ++k) {
+            if (!pairs_.contains(pair(foldedText[k - 1], foldedText[k])))
+                return false;
+        }
+        return folded_.contains(foldedText);
+    }
+
+private:
+    QString folded_;
+    QSet<quint32> pairs_;
+};
+
+// Scores the combinations of one group: 2 for every occurrence of a vocabulary
+// spelling in the context (the text before the group, the combination, the text after
+// it), and 1 when the combination is on screen.
+class GroupScorer {
+public:
+    GroupScorer(const Spellings& vocabulary, const ScreenText& screen, const QString& before,
+                const QList<QStringList>& group, const QString& after)
+        : screen_(screen), foldedBefore_(TextCharacters::caseFolded(before)),
+          foldedAfter_(TextCharacters::caseFolded(after))
+    {
+        QList<QStringList> foldedPieces{{foldedBefore_}};
+        for (const QStringList& list : group) {
+            QStringList texts;
+            for (const QString& text : list)
+                texts.append(TextCharacters::caseFolded(text));
+            foldedPieces.append(texts);
+        }
+        foldedPieces.append({foldedAfter_});
+        for (const QString& spelling : possibleSpellings(vocabulary, foldedPieces))
+            relevant_.append({spelling, unitBits(spelling)});
+    }
+
+    int score(const QStringList& combination) const
+    {
+        const QString text = combination.join(QString());
+        if (!hasKey(text))
+            return 0;
+        const QString foldedText = TextCharacters::caseFolded(text);
+        const QString context = foldedBefore_ + foldedText + foldedAfter_;
+        const quint64 contextBits = unitBits(context);
+        int total = 0;
+        for (const Relevant& relevant : relevant_) {
+            if ((contextBits & relevant.bits) == relevant.bits)
+                total += 2 * occurrences(context, relevant.spelling);
+        }
+        if (!screen_.isEmpty() && screen_.contains(foldedText) && TextCharacters::count(text) > 1)
+            total += 1;
+        return total;
+    }
+
+private:
+    const ScreenText& screen_;
+    QString foldedBefore_;
+    QString foldedAfter_;
+    // The spellings that can occur in some context of the group.
+    struct Relevant {
+        QString spelling;
+        quint64 bits; // unitBits(spelling)
+    };
+    QList<Relevant> relevant_;
+};
+
+// The combination with the highest score; the recogniser's own (the first) unless
+// another scores strictly higher, and of equal scores the earlier.
+const QStringList& bestCombination(const QList<QStringList>& all, const GroupScorer& scorer)
+{
+    const QStringList& recognised = all.front();
+    const QStringList* best = &recognised;
+    int bestScore = scorer.score(recognised);
+    for (const QStringList& combination : all) {
+        if (combination == recognised)
+            continue;
+        if (const int score = scorer.score(combination); score > bestScore) {
+            best = &combination;
+            bestScore = score;
+        }
+    }
+    return *best;
+}
+
+Result finished(const QStringList& current, QList<Change> changes)
+{
+    return {Characters::trimmedWhitespaceAndNewlines(current.join(QString())), std::move(changes)};
+}
+
 } // namespace
 
 QString key(const QString& text)
 {
-    const QString lower = Characters::lowercased(text);
+    if (TextCharacters::isPlainAscii(text)) {
+        QString result;
+        result.reserve(text.size());
+        for (const QChar c : text) {
+            if (isAsciiLetterOrDigit(c))
+                result += c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() + (u'a' - u'A'))) : c;
+        }
+        return result;
+    }
+    const QString lower = TextCharacters::lowercased(text);
     QString result;
     for (const QStringView character : TextCharacters::characters(lower)) {
         if (TextCharacters::isLetter(character) || TextCharacters::isNumber(character))
@@ -148,97 +297,37 @@ Result rerank(const QList<QStringList>& segments, const QStringList& spellings,
               const QString& screenText)
 {
     QList<QStringList> lists;
-    QStringList current;
-    for (const QStringList& segment : segments) {
+    for (const QStringList& segment : segments)
         lists.append(candidates(segment));
-        current.append(lists.last().isEmpty() ? QString() : lists.last().front());
-    }
-    const auto finish = [&](QList<Change> changes) {
-        return Result{Characters::trimmedWhitespaceAndNewlines(current.join(QString())),
-                      std::move(changes)};
-    };
+    QStringList current; // every segment's text as chosen so far
+    for (const QStringList& list : lists)
+        current.append(list.isEmpty() ? QString() : list.front());
     if (std::none_of(lists.begin(), lists.end(), [](const QStringList& l) { return l.size() >= 2; }))
-        return finish({});
+        return finished(current, {});
 
     static PreparedCache<QStringList, Spellings> cache;
-    const std::shared_ptr<const Spellings> prepared = cache.get(spellings, foldedSpellings);
-    const Spellings& vocabulary = *prepared;
-    const QString foldedScreen = Characters::caseFolded(screenText);
-    // Adjacent unit pairs of the screen text: a candidate with a pair the screen lacks
-    // is not on screen, without a search through the whole screen text.
-    QSet<quint32> screenPairs;
-    for (qsizetype k = 1; k < foldedScreen.size(); ++k)
-        screenPairs.insert(pair(foldedScreen[k - 1], foldedScreen[k]));
-    const auto onScreen = [&](const QString& foldedText) {
-        for (qsizetype k = 1; k < foldedText.size(); ++k) {
-            if (!screenPairs.contains(pair(foldedText[k - 1], foldedText[k])))
-                return false;
-        }
-        return foldedScreen.contains(foldedText);
-    };
+    const std::shared_ptr<const Spellings> vocabulary = cache.get(spellings, foldedSpellings);
+    const ScreenText screen(screenText);
     QList<Change> changes;
-
     for (qsizetype start = 0; start < lists.size();) {
         if (lists[start].size() < 2) {
             ++start;
             continue;
         }
-        qsizetype end = start + 1;
-        while (end < lists.size() && end - start < maximumGroupSize && lists[end].size() >= 2)
-            ++end;
-
+        const qsizetype end = groupEnd(lists, start);
         const QString before = start > 0 ? current[start - 1] : QString();
         const QString after = end < lists.size() && !lists[end].isEmpty() ? lists[end].front() : QString();
         const QList<QStringList> group = lists.mid(start, end - start);
-
-        QList<QStringList> foldedPieces{{Characters::caseFolded(before)}};
-        for (const QStringList& list : group) {
-            QStringList texts;
-            for (const QString& text : list)
-                texts.append(Characters::caseFolded(text));
-            foldedPieces.append(texts);
-        }
-        foldedPieces.append({Characters::caseFolded(after)});
-        const QStringList relevant = possibleSpellings(vocabulary, foldedPieces);
-        const QString foldedBefore = Characters::caseFolded(before);
-        const QString foldedAfter = Characters::caseFolded(after);
-
-        const auto score = [&](const QStringList& combination) {
-            const QString text = combination.join(QString());
-            if (key(text).isEmpty())
-                return 0;
-            const QString foldedText = Characters::caseFolded(text);
-            const QString context = foldedBefore + foldedText + foldedAfter;
-            int total = 0;
-            for (const QString& spelling : relevant)
-                total += 2 * occurrences(context, spelling);
-            if (!foldedScreen.isEmpty() && onScreen(foldedText)
-                && TextCharacters::count(text) > 1)
-                total += 1;
-            return total;
-        };
-
+        const GroupScorer scorer(*vocabulary, screen, before, group, after);
         const QList<QStringList> all = combinations(group);
-        const QStringList& recognised = all.front(); // every segment's first candidate
-        const QStringList* best = &recognised;
-        int bestScore = score(recognised);
-        for (const QStringList& combination : all) {
-            if (combination == recognised)
-                continue;
-            const int s = score(combination);
-            if (s > bestScore) {
-                best = &combination;
-                bestScore = s;
-            }
-        }
-        if (best != &recognised) {
-            for (qsizetype i = 0; i < best->size(); ++i)
-                current[start + i] = (*best)[i];
-            changes.append({recognised.join(QString()), best->join(QString())});
+        const QStringList& best = bestCombination(all, scorer);
+        if (&best != &all.front()) {
+            std::copy(best.begin(), best.end(), current.begin() + start);
+            changes.append({all.front().join(QString()), best.join(QString())});
         }
         start = end;
     }
-    return finish(changes);
+    return finished(current, changes);
 }
 
 } // namespace parlo::CandidateReranker

@@ -76,9 +76,17 @@ QStringView leadingHiragana(QStringView text)
 // The text after the last sentence or clause mark.
 QStringView lastClause(QStringView text)
 {
-    static const QStringView marks = u"。．｡.！？!?、，,";
+    const auto isMark = [](QChar c) {
+        switch (c.unicode()) {
+        case u'。': case u'．': case u'｡': case u'.': case u'！': case u'？': case u'!': case u'?':
+        case u'、': case u'，': case u',':
+            return true;
+        default:
+            return false;
+        }
+    };
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (marks.contains(text[i]))
+        if (isMark(text[i]))
             return text.sliced(i + 1);
     }
     return text;
@@ -104,14 +112,15 @@ QStringList segmentsSplitAtWhiteSpace(QStringView body)
     return segments;
 }
 
-QStringList punctuationFreeCharacters(QStringView text)
+// The characters of `text` without white space and the marks 。、？, as views into it.
+QList<QStringView> punctuationFreeCharacters(QStringView text)
 {
-    QStringList result;
-    for (const QStringView character : TextCharacters::characters(text)) {
-        if (isWhiteSpace(character) || character == u"。" || character == u"、" || character == u"？")
-            continue;
-        result.append(character.toString());
-    }
+    QList<QStringView> result = TextCharacters::characters(text);
+    result.removeIf([](QStringView character) {
+        const bool mark = character.size() == 1
+            && (character.front() == u'。' || character.front() == u'、' || character.front() == u'？');
+        return mark || isWhiteSpace(character);
+    });
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "correction/WordLists.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace parlo {
@@ -15,9 +16,37 @@ using namespace parlo::core;
 
 namespace {
 
+// The skip characters are single UTF-16 units; a character is one of them when it is
+// that unit alone.
 bool isSkipCharacter(QStringView character)
 {
-    return WordLists::contains(PhoneticKey::skipCharacters(), character);
+    static const QString units = [] {
+        QString result;
+        for (const QStringView skip : PhoneticKey::skipCharacters())
+            result += skip;
+        return result;
+    }();
+    static const auto ascii = [] {
+        std::array<bool, 128> table{};
+        for (const QChar c : units) {
+            if (c.unicode() < 128)
+                table[c.unicode()] = true;
+        }
+        return table;
+    }();
+    if (character.size() != 1)
+        return false;
+    const char16_t c = character.front().unicode();
+    return c < 128 ? ascii[c] : units.contains(character.front());
+}
+
+bool isKeyLetter(QStringView letter)
+{
+    if (letter.size() == 1 && letter.front().unicode() < 0x80) {
+        const QChar c = letter.front();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }
+    return TextCharacters::isLetter(letter);
 }
 
 bool isNearPair(QStringView a, QStringView b)
@@ -37,39 +66,48 @@ bool isCEquivalent(QStringView character)
 
 } // namespace
 
-QString phoneticKey(const QString& input)
+namespace {
+
+// Whether `character` is the one UTF-16 unit `c`.
+bool is(QStringView character, char16_t c)
 {
-    const QString text = Normalization::nfc(input);
-    const QList<QStringView> characters = TextCharacters::characters(text);
+    return character.size() == 1 && character.front() == c;
+}
+
+// The key of `count` characters, the i-th given by `at(i)`.
+template<class At>
+QString keyOf(qsizetype count, At at)
+{
     QString key;
+    key.reserve(count);
     QStringView lastAppended;
     bool afterConsonant = false;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const QStringView character = characters[i];
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView character = at(i);
         if (isSkipCharacter(character)) {
             afterConsonant = false;
             continue;
         }
         QStringView letter = character;
-        if ((character == u"s" || character == u"c" || character == u"z")
-            && i + 1 < characters.size() && characters[i + 1] == u"h") {
-            letter = character == u"c" ? u"c" : u"s"; // ch, sh and zh are one consonant
+        if ((is(character, u's') || is(character, u'c') || is(character, u'z')) && i + 1 < count
+            && is(at(i + 1), u'h')) {
+            letter = is(character, u'c') ? u"c" : u"s"; // ch, sh and zh are one consonant
             ++i;
-        } else if (character == u"y") {
-            if (i + 1 < characters.size() && !afterConsonant) {
+        } else if (is(character, u'y')) {
+            if (i + 1 < count && !afterConsonant) {
                 key += u'y';
                 lastAppended = u"y";
                 afterConsonant = true;
             }
             continue;
-        } else if (character == u"l") {
+        } else if (is(character, u'l')) {
             letter = u"r";
-        } else if (character == u"q") {
+        } else if (is(character, u'q')) {
             letter = u"k";
-        } else if (character == u"v") {
+        } else if (is(character, u'v')) {
             letter = u"b";
         }
-        if (!TextCharacters::isLetter(letter)) {
+        if (!isKeyLetter(letter)) {
             afterConsonant = false;
             continue;
         }
@@ -83,17 +121,57 @@ QString phoneticKey(const QString& input)
     return key;
 }
 
+// The spelling patterns of English rewritten before keying, in the order applied.
+struct SpellingRule {
+    QStringView pattern;
+    QStringView replacement;
+};
+constexpr SpellingRule kSpellingRules[] = {
+    {u"tion", u"shon"}, {u"ough", u"o"}, {u"ph", u"f"},  {u"wh", u"w"},
+    {u"ck", u"k"},      {u"qu", u"kw"},  {u"x", u"ks"}, {u"gh", u""},
+};
+
+// The lower-case ASCII letters of a text as bits (a = bit 0): a pattern can only
+// occur where all its letters do.
+quint32 asciiLetters(QStringView text)
+{
+    quint32 letters = 0;
+    for (const QChar c : text) {
+        if (c >= u'a' && c <= u'z')
+            letters |= 1u << (c.unicode() - u'a');
+    }
+    return letters;
+}
+
+} // namespace
+
+QString phoneticKey(const QString& input)
+{
+    if (TextCharacters::isPlainAscii(input)) // NFC already, one unit a character
+        return keyOf(input.size(), [&](qsizetype i) { return QStringView(input).sliced(i, 1); });
+    const QString text = Normalization::nfc(input);
+    const QList<QStringView> characters = TextCharacters::characters(text);
+    return keyOf(characters.size(), [&](qsizetype i) { return characters[i]; });
+}
+
 QString simplifyEnglishSpelling(const QString& word)
 {
-    QString text = Characters::lowercased(word);
-    text.replace(u"tion"_qs, u"shon"_qs)
-        .replace(u"ough"_qs, u"o"_qs)
-        .replace(u"ph"_qs, u"f"_qs)
-        .replace(u"wh"_qs, u"w"_qs)
-        .replace(u"ck"_qs, u"k"_qs)
-        .replace(u"qu"_qs, u"kw"_qs)
-        .replace(u"x"_qs, u"ks"_qs)
-        .replace(u"gh"_qs, QString());
+    QString text = TextCharacters::lowercased(word);
+    static const auto neededLetters = [] {
+        std::array<quint32, std::size(kSpellingRules)> needed{};
+        for (size_t i = 0; i < needed.size(); ++i)
+            needed[i] = asciiLetters(kSpellingRules[i].pattern);
+        return needed;
+    }();
+    quint32 letters = asciiLetters(text);
+    for (size_t i = 0; i < std::size(kSpellingRules); ++i) {
+        const SpellingRule& rule = kSpellingRules[i];
+        const quint32 needed = neededLetters[i];
+        if ((letters & needed) != needed || !text.contains(rule.pattern))
+            continue;
+        text.replace(rule.pattern.toString(), rule.replacement.toString());
+        letters = asciiLetters(text);
+    }
     return phoneticKey(text);
 }
 
@@ -109,11 +187,6 @@ double phoneticSubstitutionCost(QStringView a, QStringView b)
 }
 
 namespace {
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 // Substitution costs of every pair of ASCII characters (each one a character of its
 // own), looked up from the tables once.
@@ -153,7 +226,7 @@ double weightedDistance(const Sequence& x, const Sequence& y, Cost cost)
 
 double phoneticDistance(const QString& a, const QString& b)
 {
-    if (isAscii(a) && isAscii(b) && !a.contains(u"\r\n") && !b.contains(u"\r\n")) {
+    if (TextCharacters::isPlainAscii(a) && TextCharacters::isPlainAscii(b)) {
         return weightedDistance(a, b, [](QChar x, QChar y) {
             return asciiSubstitutionCost(x.unicode(), y.unicode());
         });

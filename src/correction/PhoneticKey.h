@@ -26,7 +26,7 @@ bool katakanaMatchesEnglish(const QString& katakana, const QString& english);
 
 // Ordinary English words that are never treated as names; look up lower-cased.
 const QSet<QString>& commonEnglishWords();
-// The same words as stored, alphabetically (CommonEnglishWords.cpp).
+// The same words as stored, alphabetically (PhoneticKeyWords.cpp).
 std::span<const QStringView> commonEnglishWordList();
 
 namespace PhoneticKey {

@@ -4,11 +4,12 @@
 #include "core/Normalization.h"
 #include "core/Regex.h"
 #include "core/TextDistance.h"
+#include "correction/LatinNameMatching.h"
 #include "correction/PhoneticKey.h"
 #include "correction/PreparedCache.h"
+#include "correction/ReadingMatcherGuards.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
-#include "correction/WordLists.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -26,10 +27,6 @@ using TextEdits::Edit;
 namespace {
 
 const QString kKatakanaRunPattern = uR"([\u30A1-\u30FA\u30FC]+)"_qs;
-const QString kLatinTermPattern = uR"(^[A-Za-z][A-Za-z0-9 .+\-]*$)"_qs;
-const QString kLatinWordPattern =
-    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z][A-Za-z0-9]{4,}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
-const QString kMixedRunPattern = uR"((?<![A-Za-z0-9_./:@+\-])([A-Za-z][A-Za-z0-9]*)([ァ-ヺー]+))"_qs;
 
 constexpr char16_t kKatakanaFirst = 0x30A1;
 constexpr char16_t kKatakanaLast = 0x30FA;
@@ -51,6 +48,19 @@ const std::array<quint8, kKatakanaLast - kKatakanaFirst + 1>& rowTable()
     return table;
 }
 
+bool isSmallKana(QStringView character)
+{
+    static const auto table = [] {
+        std::array<bool, kKatakanaLast - kKatakanaFirst + 1> small{};
+        for (const QStringView kana : smallKana())
+            small[kana.front().unicode() - kKatakanaFirst] = true;
+        return small;
+    }();
+    const char16_t c = character.front().unicode();
+    return character.size() == 1 && c >= kKatakanaFirst && c <= kKatakanaLast
+        && table[c - kKatakanaFirst];
+}
+
 char16_t devoiced(char16_t row)
 {
     for (const auto& [voiced, unvoiced] : devoicedRows()) {
@@ -61,10 +71,12 @@ char16_t devoiced(char16_t row)
 }
 
 // Whether units of two rows are similar: the same row after devoicing, or v against b.
-const std::array<std::array<bool, 17>, 17>& similarRows()
+using SimilarRows = std::array<std::array<bool, 17>, 17>;
+
+const SimilarRows& similarRows()
 {
     static const auto table = [] {
-        std::array<std::array<bool, 17>, 17> similar{};
+        SimilarRows similar{};
         const auto rows = kanaRows();
         for (size_t i = 0; i < rows.size(); ++i) {
             for (size_t j = 0; j < rows.size(); ++j) {
@@ -82,23 +94,54 @@ const std::array<std::array<bool, 17>, 17>& similarRows()
 // A unit with what similarity looks at: its first character and that one's row.
 struct Unit {
     QString text;
-    QString first;
+    // The text of a unit of at most two UTF-16 units packed into a number (first unit
+    // high), so that units compare without a string comparison; kLongUnit otherwise.
+    quint32 code = 0;
+    quint32 base = 0;          // the same without sound marks (ガ as カ)
+    qsizetype firstLength = 0; // UTF-16 units of the first character
     quint8 row = 0;
+
+    QStringView first() const { return QStringView(text).first(firstLength); }
 };
+
+constexpr quint32 kLongUnit = 0xFFFFFFFF;
+
+quint32 packed(const QString& text, char16_t (*map)(char16_t))
+{
+    if (text.size() > 2)
+        return kLongUnit;
+    quint32 code = 0;
+    for (const QChar c : text)
+        code = code << 16 | map(c.unicode());
+    return code;
+}
 
 Unit makeUnit(const QString& text)
 {
-    Unit unit{text, {}, 0};
+    Unit unit{text, packed(text, [](char16_t c) { return c; }), packed(text, withoutSoundMark), 0, 0};
     const bool plain = text.size() < 2
         || (text[1].unicode() >= kKatakanaFirst && text[1].unicode() <= kKatakanaLast);
-    unit.first = plain ? text.first(qMin<qsizetype>(1, text.size()))
-                       : TextCharacters::firstCharacter(text).toString();
-    if (unit.first.size() == 1) {
-        const char16_t c = unit.first[0].unicode();
+    unit.firstLength = plain ? qMin<qsizetype>(1, text.size()) : TextCharacters::firstCharacter(text).size();
+    if (unit.firstLength == 1) {
+        const char16_t c = text[0].unicode();
         if (c >= kKatakanaFirst && c <= kKatakanaLast)
             unit.row = rowTable()[c - kKatakanaFirst];
     }
     return unit;
+}
+
+bool sameText(const Unit& a, const Unit& b)
+{
+    return a.code != kLongUnit && b.code != kLongUnit ? a.code == b.code : a.text == b.text;
+}
+
+QStringList texts(std::span<const Unit> units)
+{
+    QStringList result;
+    result.reserve(qsizetype(units.size()));
+    for (const Unit& unit : units)
+        result.append(unit.text);
+    return result;
 }
 
 std::vector<Unit> makeUnits(const QStringList& texts)
@@ -110,15 +153,44 @@ std::vector<Unit> makeUnits(const QStringList& texts)
     return result;
 }
 
-bool similar(const Unit& a, const Unit& b)
+bool sameTexts(std::span<const Unit> a, std::span<const Unit> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameText);
+}
+
+// A quick look at whether the two differ by at most one unit beyond sound marks
+// (editsBeyondSoundMarks of their texts <= 1); true where it cannot tell (a unit of
+// more than two UTF-16 units).
+bool mayBeOneEditApart(std::span<const Unit> a, std::span<const Unit> b)
+{
+    const auto unknown = [](const Unit& unit) { return unit.base == kLongUnit; };
+    if (std::any_of(a.begin(), a.end(), unknown) || std::any_of(b.begin(), b.end(), unknown))
+        return true;
+    if (a.size() < b.size())
+        std::swap(a, b);
+    if (a.size() - b.size() > 1)
+        return false;
+    size_t i = 0;
+    while (i < b.size() && a[i].base == b[i].base)
+        ++i;
+    if (i == b.size())
+        return true; // equal, or one unit added at the end
+    const auto sameBase = [](const Unit& x, const Unit& y) { return x.base == y.base; };
+    if (a.size() == b.size())
+        return std::equal(a.begin() + i + 1, a.end(), b.begin() + i + 1, sameBase);
+    return std::equal(a.begin() + i + 1, a.end(), b.begin() + i, sameBase);
+}
+
+bool similar(const Unit& a, const Unit& b, const SimilarRows& rows = similarRows())
 {
     if (a.row && b.row)
-        return similarRows()[a.row][b.row];
-    return a.first == b.first;
+        return rows[a.row][b.row];
+    return a.first() == b.first();
 }
 
 double distance(std::span<const Unit> a, std::span<const Unit> b)
 {
+    const SimilarRows& rows = similarRows();
     QVarLengthArray<double, 64> row(qsizetype(b.size()) + 1);
     for (size_t j = 0; j <= b.size(); ++j)
         row[j] = double(j);
@@ -128,7 +200,7 @@ double distance(std::span<const Unit> a, std::span<const Unit> b)
         for (size_t j = 1; j <= b.size(); ++j) {
             const Unit& x = a[i - 1];
             const Unit& y = b[j - 1];
-            const double substitution = x.text == y.text ? 0 : similar(x, y) ? 0.5 : 1.5;
+            const double substitution = sameText(x, y) ? 0 : similar(x, y, rows) ? 0.5 : 1.5;
             const double above = row[j];
             row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + substitution});
             diagonal = above;
@@ -137,25 +209,45 @@ double distance(std::span<const Unit> a, std::span<const Unit> b)
     return row[b.size()];
 }
 
-// ASCII text without CR LF: one UTF-16 unit per character.
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })
-        && !text.contains(u"\r\n");
-}
-
 struct Prepared {
     std::vector<Unit> units;
     std::vector<Unit> normalized;
     QString term;
+    qsizetype textLength = 0; // UTF-16 units of the units joined
 };
+
+// Whether `text` is one of the readings, its units joined. Asked only of the few
+// windows the distance rules accept, so a walk through the readings does.
+bool isReadingText(const QList<Prepared>& readings, QStringView text)
+{
+    return std::any_of(readings.begin(), readings.end(), [&](const Prepared& reading) {
+        if (reading.textLength != text.size())
+            return false;
+        qsizetype at = 0;
+        for (const Unit& unit : reading.units) {
+            if (text.sliced(at, unit.text.size()) != unit.text)
+                return false;
+            at += unit.text.size();
+        }
+        return true;
+    });
+}
 
 QList<Prepared> prepare(const QList<Reading>& readings)
 {
     QList<Prepared> result;
     result.reserve(readings.size());
-    for (const Reading& reading : readings)
-        result.append({makeUnits(reading.units), makeUnits(reading.normalized), reading.term});
+    for (const Reading& reading : readings) {
+        qsizetype textLength = 0;
+        for (const QString& unit : reading.units)
+            textLength += unit.size();
+        std::vector<Unit> units = makeUnits(reading.units);
+        // Most readings have nothing to normalize and share one list for both.
+        std::vector<Unit> normalized = reading.normalized.constData() == reading.units.constData()
+            ? units
+            : makeUnits(reading.normalized);
+        result.append({std::move(units), std::move(normalized), reading.term, textLength});
+    }
     return result;
 }
 
@@ -172,19 +264,47 @@ double tolerance(qsizetype longer)
     return 3;
 }
 
-std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>& readings)
-{
-    const QStringList runTexts = units(run);
-    if (runTexts.size() < 2)
-        return std::nullopt;
-    const std::vector<Unit> runUnits = makeUnits(runTexts);
-    const std::vector<Unit> runNormalized = makeUnits(normalizedUnits(runTexts));
-    const qsizetype count = qsizetype(runUnits.size());
+// The units of a katakana run, prepared for matching windows of it.
+struct RunUnits {
+    QStringList texts; // as written
+    std::vector<Unit> units;
+    std::vector<Unit> normalized;
     // before[i]: the number of units other than ー before unit i, which maps a window
     // of units onto a window of normalized units.
-    std::vector<qsizetype> before(size_t(count) + 1, 0);
-    for (qsizetype i = 0; i < count; ++i)
-        before[size_t(i) + 1] = before[size_t(i)] + (runTexts[i] == u"ー" ? 0 : 1);
+    std::vector<qsizetype> before;
+
+    qsizetype count() const { return qsizetype(units.size()); }
+    std::span<const Unit> normalizedWindow(qsizetype start, qsizetype length) const
+    {
+        return {normalized.data() + before[size_t(start)],
+                size_t(before[size_t(start + length)] - before[size_t(start)])};
+    }
+    QString text(qsizetype start, qsizetype length) const
+    {
+        return texts.sliced(start, length).join(QString());
+    }
+};
+
+RunUnits runUnits(const QString& run)
+{
+    RunUnits result;
+    result.texts = units(run);
+    result.units = makeUnits(result.texts);
+    result.normalized = makeUnits(normalizedUnits(result.texts));
+    result.before.assign(size_t(result.count()) + 1, 0);
+    for (qsizetype i = 0; i < result.count(); ++i)
+        result.before[size_t(i) + 1] = result.before[size_t(i)] + (result.texts[i] == u"ー" ? 0 : 1);
+    return result;
+}
+
+std::optional<Match> bestPreparedMatch(const QString& runText, const QList<Prepared>& readings)
+{
+    const RunUnits run = runUnits(runText);
+    const qsizetype count = run.count();
+    if (count < 2)
+        return std::nullopt;
+    RunGuards guards(run.texts, [&](const QString& text) { return isReadingText(readings, text); });
+    const SimilarRows& rows = similarRows();
 
     bool found = false;
     bool ambiguous = false;
@@ -198,19 +318,20 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
         if (target < 2)
             continue;
         const auto consider = [&](qsizetype start, qsizetype length) {
-            if (!similar(runUnits[size_t(start)], reading.units.front()))
+            if (!similar(run.units[size_t(start)], reading.units.front(), rows))
                 return;
-            const std::span<const Unit> window(runNormalized.data() + before[size_t(start)],
-                                               size_t(before[size_t(start + length)] - before[size_t(start)]));
+            const std::span<const Unit> window = run.normalizedWindow(start, length);
             const qsizetype n = qsizetype(window.size());
+            const bool equal = n == target && sameTexts(window, reading.normalized);
+            if (!equal && length < count)
+                return; // the guards take a window inside the run only when exact
             const double allowed = tolerance(std::max(n, target));
             if (qAbs(n - target) > qsizetype(std::floor(allowed)))
                 return;
-            const bool equal = std::equal(window.begin(), window.end(), reading.normalized.begin(),
-                                          reading.normalized.end(),
-                                          [](const Unit& a, const Unit& b) { return a.text == b.text; });
+            if (!equal && !mayBeOneEditApart(window, reading.normalized))
+                return; // the guards refuse it
             const double d = equal ? 0 : distance(window, reading.normalized);
-            if (d > allowed)
+            if (d > allowed || !guards.allow(start, length, equal, texts(reading.normalized)))
                 return;
             if (!found || d < bestDistance) {
                 found = true;
@@ -225,34 +346,31 @@ std::optional<Match> bestPreparedMatch(const QString& run, const QList<Prepared>
         };
 
         const qsizetype w = qsizetype(reading.units.size());
+        const auto considerWindows = [&] {
+            for (const qsizetype length : {std::max<qsizetype>(w, 3) - 1, w, w + 1}) {
+                for (qsizetype start = 0; start + length <= count; ++start) {
+                    if (length < count)
+                        consider(start, length);
+                }
+            }
+        };
         if (w + 2 < count) {
             if (target < 4)
                 continue;
-            for (const qsizetype length : {std::max<qsizetype>(w, 3) - 1, w, w + 1}) {
-                for (qsizetype start = 0; start + length <= count; ++start)
-                    consider(start, length);
-            }
+            considerWindows();
         } else {
             consider(0, count);
+            // A run up to two units longer than the reading is compared whole, which
+            // would swallow a short word beside the name (オープンエーアイアシ); the name
+            // itself may still stand exactly inside it.
+            if (target >= 4 && count > w)
+                considerWindows();
         }
     }
     if (!found || ambiguous)
         return std::nullopt;
-    return Match{runTexts.sliced(bestStart, bestLength).join(QString()), bestTerm};
+    return Match{run.text(bestStart, bestLength), bestTerm};
 }
-
-qsizetype characterCount(QStringView text)
-{
-    return TextCharacters::count(text);
-}
-
-struct LatinTerm {
-    QString term;
-    QString lower;
-    qsizetype length = 0; // characters
-    QString key;
-    qsizetype keyLength = 0;
-};
 
 void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
                      const QSet<QString>& registered, QList<Edit>& edits)
@@ -268,92 +386,10 @@ void addKatakanaRuns(const QString& text, const QList<Prepared>& prepared,
     }
 }
 
-// Whether one substitution, insertion or deletion turns `x` into `y` (edit distance
-// exactly 1), without the full table; `x` is not the shorter one.
-template<class Sequence>
-bool differsByOneEdit(const Sequence& x, const Sequence& y)
-{
-    if (x.size() - y.size() > 1)
-        return false;
-    qsizetype i = 0;
-    while (i < y.size() && x[i] == y[i])
-        ++i;
-    if (x.size() == y.size())
-        return i < x.size() && std::equal(x.begin() + i + 1, x.end(), y.begin() + i + 1);
-    return std::equal(x.begin() + i + 1, x.end(), y.begin() + i);
-}
-
-bool isOneEditAway(QStringView a, QStringView b)
-{
-    if (a.size() < b.size())
-        std::swap(a, b);
-    if (isAscii(a) && isAscii(b))
-        return differsByOneEdit(a, b);
-    const QList<QStringView> x = TextCharacters::characters(a);
-    const QList<QStringView> y = TextCharacters::characters(b);
-    return x.size() >= y.size() ? differsByOneEdit(x, y) : differsByOneEdit(y, x);
-}
-
-void addNearMissWords(const QString& text, const QList<LatinTerm>& terms, QList<Edit>& edits)
-{
-    for (const RegexMatch& hit : Regex::compile(kLatinWordPattern).allMatches(text)) {
-        const QString word = hit.captured();
-        const qsizetype length = characterCount(word);
-        if (length < 6)
-            continue;
-        const QString lower = Characters::lowercased(word);
-        const LatinTerm* candidate = nullptr;
-        int candidates = 0;
-        bool equalTerm = false;
-        for (const LatinTerm& term : terms) {
-            if (term.lower == lower) {
-                equalTerm = true;
-                break;
-            }
-            if (qAbs(term.length - length) <= 1 && isOneEditAway(lower, term.lower)) {
-                candidate = &term;
-                ++candidates;
-            }
-        }
-        if (!equalTerm && candidates == 1 && !isProtectedWord(word, candidate->term))
-            edits.append({hit.start(), hit.length(), word, candidate->term});
-    }
-}
-
-void addMixedRuns(const QString& text, const QList<LatinTerm>& terms,
-                  const QSet<QString>& registered, QList<Edit>& edits)
-{
-    for (const RegexMatch& hit : Regex::compile(kMixedRunPattern).allMatches(text)) {
-        const QString whole = hit.captured();
-        const QString latin = hit.captured(1);
-        const QString katakana = hit.captured(2);
-        if (registered.contains(whole) || characterCount(latin) < 3 || characterCount(katakana) < 2
-            || commonEnglishWords().contains(Characters::lowercased(latin)))
-            continue;
-        const QString runKey = simplifyEnglishSpelling(latin)
-            + phoneticKey(PhoneticKey::romanizedKatakana(katakana));
-        const qsizetype runKeyLength = characterCount(runKey);
-        if (runKeyLength < 4)
-            continue;
-        const LatinTerm* accepted = nullptr;
-        int count = 0;
-        for (const LatinTerm& term : terms) {
-            if (qAbs(term.keyLength - runKeyLength) > 1)
-                continue;
-            if (phoneticDistance(runKey, term.key) <= (term.keyLength <= 3 ? 0 : 1)) {
-                accepted = &term;
-                ++count;
-            }
-        }
-        if (count == 1)
-            edits.append({hit.start(), hit.length(), whole, accepted->term});
-    }
-}
-
 // Everything matching needs from the vocabulary, built once per vocabulary.
 struct PreparedVocabulary {
     QList<Prepared> readings;
-    QList<LatinTerm> latinTerms; // one per distinct term: a repeated entry is no rival
+    QList<LatinNameMatching::Term> latinTerms; // one per distinct term: a repeated entry is no rival
     QSet<QString> registered;    // every term and alias as stored
 };
 
@@ -361,19 +397,17 @@ PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
 {
     PreparedVocabulary vocabulary;
     vocabulary.readings = prepare(readings(entries));
-    const Regex latinTermPattern = Regex::compile(kLatinTermPattern);
+    vocabulary.registered.reserve(entries.size() * 2);
+    QSet<QString> latinTerms;
     for (const Vocabulary::Entry& entry : entries) {
         vocabulary.registered.insert(entry.term);
         for (const QString& alias : entry.aliases)
             vocabulary.registered.insert(alias);
-        const QString& term = entry.term;
-        if (latinTermPattern.hasMatch(term) && TextCharacters::containsUppercase(term)
-            && characterCount(term) > 5
-            && std::none_of(vocabulary.latinTerms.begin(), vocabulary.latinTerms.end(),
-                            [&](const LatinTerm& known) { return known.term == term; })) {
-            const QString key = simplifyEnglishSpelling(term);
-            vocabulary.latinTerms.append({term, Characters::lowercased(term), characterCount(term),
-                                          key, characterCount(key)});
+        if (latinTerms.contains(entry.term))
+            continue;
+        if (std::optional<LatinNameMatching::Term> term = LatinNameMatching::prepare(entry.term)) {
+            latinTerms.insert(entry.term);
+            vocabulary.latinTerms.append(*std::move(term));
         }
     }
     return vocabulary;
@@ -384,6 +418,9 @@ PreparedVocabulary prepareVocabulary(const QList<Vocabulary::Entry>& entries)
 QStringList units(const QString& text)
 {
     QStringList result;
+    // Nothing composes with a leading ASCII character into katakana (a Latin term).
+    if (text.isEmpty() || text.front().unicode() < 0x80)
+        return result;
     // Kana without marks needs no normalisation and is one unit of UTF-16 per character.
     const bool plainKana = std::all_of(text.begin(), text.end(), [](QChar c) {
         const char16_t u = c.unicode();
@@ -395,37 +432,49 @@ QStringList units(const QString& text)
         if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096)
             c = QChar(char16_t(c.unicode() + 0x60));
     }
-    const auto add = [&](QStringView character) {
+    if (plainKana) {
+        // Every character is katakana or ー now: a unit is one with the small kana after it.
+        result.reserve(kana.size());
+        for (qsizetype start = 0; start < kana.size();) {
+            qsizetype end = start + 1;
+            while (end < kana.size() && isSmallKana(QStringView(kana).sliced(end, 1)))
+                ++end;
+            result.append(kana.sliced(start, end - start));
+            start = end;
+        }
+        return result;
+    }
+    for (const QStringView character : TextCharacters::characters(kana)) {
         const char16_t first = character.front().unicode();
         if ((first < kKatakanaFirst || first > kKatakanaLast) && character != u"ー")
-            return false;
-        if (WordLists::contains(smallKana(), character) && !result.isEmpty())
+            return {};
+        if (isSmallKana(character) && !result.isEmpty())
             result.last() += character;
         else
             result.append(character.toString());
-        return true;
-    };
-    if (plainKana) {
-        for (qsizetype i = 0; i < kana.size(); ++i) {
-            if (!add(QStringView(kana).sliced(i, 1)))
-                return {};
-        }
-    } else {
-        for (const QStringView character : TextCharacters::characters(kana)) {
-            if (!add(character))
-                return {};
-        }
     }
     return result;
 }
 
 QStringList normalizedUnits(const QStringList& units)
 {
+    const auto changes = [](const QString& unit) {
+        return unit == u"ー" || std::any_of(unit.begin(), unit.end(), [](QChar c) {
+                   return c == u'ヂ' || c == u'ヅ' || c == u'ヲ';
+               });
+    };
+    if (std::none_of(units.begin(), units.end(), changes))
+        return units;
     QStringList result;
     result.reserve(units.size());
     for (const QString& unit : units) {
         if (unit == u"ー")
             continue;
+        if (std::none_of(unit.begin(), unit.end(),
+                         [](QChar c) { return c == u'ヂ' || c == u'ヅ' || c == u'ヲ'; })) {
+            result.append(unit);
+            continue;
+        }
         QString normalized = unit;
         normalized.replace(u'ヂ', u'ジ').replace(u'ヅ', u'ズ').replace(u'ヲ', u'オ');
         result.append(normalized);
@@ -436,14 +485,15 @@ QStringList normalizedUnits(const QStringList& units)
 QList<Reading> readings(const QList<Vocabulary::Entry>& entries)
 {
     QList<Reading> result;
+    const auto add = [&](const QString& spelling, const QString& term) {
+        const QStringList found = units(spelling);
+        if (!found.isEmpty())
+            result.append({found, normalizedUnits(found), term});
+    };
     for (const Vocabulary::Entry& entry : entries) {
-        QStringList spellings = entry.aliases;
-        spellings.append(entry.term);
-        for (const QString& spelling : spellings) {
-            const QStringList found = units(spelling);
-            if (!found.isEmpty())
-                result.append({found, normalizedUnits(found), entry.term});
-        }
+        for (const QString& alias : entry.aliases)
+            add(alias, entry.term);
+        add(entry.term, entry.term);
     }
     return result;
 }
@@ -460,7 +510,7 @@ double unitDistance(const QStringList& a, const QStringList& b)
 
 qsizetype editDistance(QStringView a, QStringView b)
 {
-    if (isAscii(a) && isAscii(b)) // one unit per character
+    if (TextCharacters::isPlainAscii(a) && TextCharacters::isPlainAscii(b)) // one unit per character
         return TextDistance::editDistance(std::span<const QChar>(a.begin(), a.end()),
                                           std::span<const QChar>(b.begin(), b.end()));
     const QList<QStringView> x = TextCharacters::characters(a);
@@ -497,8 +547,8 @@ Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
     if (!vocabulary->readings.isEmpty())
         addKatakanaRuns(text, vocabulary->readings, vocabulary->registered, edits);
     if (!vocabulary->latinTerms.isEmpty()) {
-        addNearMissWords(text, vocabulary->latinTerms, edits);
-        addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
+        LatinNameMatching::addNearMissWords(text, vocabulary->latinTerms, edits);
+        LatinNameMatching::addMixedRuns(text, vocabulary->latinTerms, vocabulary->registered, edits);
     }
 
     std::stable_sort(edits.begin(), edits.end(),

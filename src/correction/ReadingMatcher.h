@@ -55,7 +55,8 @@ bool unitsSimilar(const QString& a, const QString& b);
 double unitDistance(const QStringList& a, const QStringList& b);
 // Plain edit distance over characters.
 qsizetype editDistance(QStringView a, QStringView b);
-// The best unambiguous window of a katakana run, or nothing.
+// The best unambiguous window of a katakana run that the guards allow
+// (ReadingMatcherGuards.h), or nothing.
 std::optional<Match> bestMatch(const QString& run, const QList<Reading>& readings);
 // A transcript word that must not be corrected to `term`: all lower case, a common
 // English word, or the term plus "s", "d" or digits.

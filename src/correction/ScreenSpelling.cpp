@@ -3,6 +3,7 @@
 #include "core/Characters.h"
 #include "core/GraphemeCursor.h"
 #include "core/Graphemes.h"
+#include "correction/CommonKatakanaWords.h"
 #include "correction/PhoneticKey.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
@@ -250,7 +251,7 @@ bool isOneEditApart(QStringView a, QStringView b)
 
 const QSet<QString>& commonKatakanaWords()
 {
-    static const QSet<QString> set = WordLists::toSet(commonKatakanaWordList());
+    static const QSet<QString> set = WordLists::toSet(CommonKatakanaWords::screenSpellingList());
     return set;
 }
 

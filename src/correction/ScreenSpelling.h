@@ -64,9 +64,8 @@ std::span<const QStringView> caseFreeNames();
 // The only near misses that are corrected to Codex.
 std::span<const QStringView> codexMisspellings();
 
-// Common katakana loanwords never replaced by a screen spelling.
+// Common katakana loanwords never replaced by a screen spelling (the screen-spelling
+// list of CommonKatakanaWords.h).
 const QSet<QString>& commonKatakanaWords();
-// The same words as stored, by code point (CommonKatakanaWords.cpp).
-std::span<const QStringView> commonKatakanaWordList();
 
 } // namespace parlo::ScreenSpelling

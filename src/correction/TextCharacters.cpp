@@ -4,6 +4,7 @@
 #include "core/GraphemeCursor.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace parlo::TextCharacters {
 
@@ -21,10 +22,40 @@ bool standsAlone(char16_t c)
         || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9D);
 }
 
+// Lower-cases ASCII A–Z when every other unit has no case mapping (kana, kanji, CJK
+// marks); nothing when some unit may have one.
+std::optional<QString> asciiLowercased(const QString& text)
+{
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+                firstUpper = i;
+        } else if (!((c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF)
+                     || (c >= 0x4E00 && c <= 0x9FFF))) {
+            return std::nullopt;
+        }
+    }
+    if (firstUpper < 0)
+        return text;
+    QString result = text;
+    for (qsizetype i = firstUpper; i < result.size(); ++i) {
+        const char16_t c = result[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            result[i] = QChar(char16_t(c + (u'a' - u'A')));
+    }
+    return result;
+}
+
 bool isSimple(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return standsAlone(c.unicode()); })
-        && !text.contains(u"\r\n");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!standsAlone(c) || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -114,6 +145,8 @@ bool isLowercase(QStringView character)
 
 bool containsUppercase(QStringView text)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
     for (const char32_t scalar : text.toUcs4()) {
         if (Characters::isUppercaseLetter(scalar))
             return true;
@@ -128,6 +161,28 @@ bool containsLowercase(QStringView text)
             return true;
     }
     return false;
+}
+
+bool isPlainAscii(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80 || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+            return false;
+    }
+    return true;
+}
+
+QString lowercased(const QString& text)
+{
+    std::optional<QString> ascii = asciiLowercased(text);
+    return ascii ? *std::move(ascii) : Characters::lowercased(text);
+}
+
+QString caseFolded(const QString& text)
+{
+    std::optional<QString> ascii = asciiLowercased(text);
+    return ascii ? *std::move(ascii) : Characters::caseFolded(text);
 }
 
 } // namespace parlo::TextCharacters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 // Character tests shared by the rule-based correction steps. A "character" is an
@@ -28,5 +29,13 @@ bool isLowercase(QStringView character);
 
 bool containsUppercase(QStringView text);
 bool containsLowercase(QStringView text);
+
+// ASCII text without CR LF: every UTF-16 unit is one character.
+bool isPlainAscii(QStringView text);
+
+// Characters::lowercased and Characters::caseFolded, without ICU when the only cased
+// letters the text can hold are ASCII (ASCII, kana, kanji, CJK marks).
+QString lowercased(const QString& text);
+QString caseFolded(const QString& text);
 
 } // namespace parlo::TextCharacters

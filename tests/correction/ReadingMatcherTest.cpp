@@ -38,6 +38,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Matcher, testing::Values(
     Case{u"ギットハブリポジトリ", gitHub, u"GitHubリポジトリ"},
     Case{u"新しいキットハブ", gitHub, u"新しいGitHub"},
     Case{u"ギ", gitHub, u"ギ"},
+    // A near run differs from the reading by at most one unit beyond sound marks; a
+    // reading inside a longer run is only taken exactly, with room for words beside it.
+    Case{u"ギトハブ", gitHub, u"GitHub"},
+    Case{u"ゲットハバ", gitHub, u"ゲットハバ"}, // ゲ for ギ and バ for ブ: 1.0, within the tolerance
+    Case{u"ギッドハブリポジトリ", gitHub, u"ギッドハブリポジトリ"},
+    Case{u"ギットハブアシ", gitHub, u"GitHubアシ"}, // compared whole, it would swallow アシ
+    Case{u"アギットハブアイ", gitHub, u"アギットハブアイ"},
+    Case{u"ギットハブンゴロ", gitHub, u"ギットハブンゴロ"},
+    Case{u"ギットハブラシ", gitHub, u"ギットハブラシ"}, // ブラシ
     Case{u"ドッカーで動かす", gitHub, u"ドッカーで動かす"},
     Case{u"ギットハブ", Entries{{{u"ぎっとはぶ"_qs}, u"GitHub"_qs}}, u"GitHub"},
     Case{u"ギッドハブ", Entries{{{u"ギットハブ"_qs}, u"GitHub"_qs}, {{u"ギッドハプ"_qs}, u"GitHab"_qs}},

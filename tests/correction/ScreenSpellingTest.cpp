@@ -1,5 +1,6 @@
 #include "correction/ScreenSpelling.h"
 
+#include "correction/CommonKatakanaWords.h"
 #include "support/TextCase.h"
 
 using namespace parlo;
@@ -127,7 +128,7 @@ TEST(Screen, RegexMatchesOfABrokenPatternAreEmpty)
 
 TEST(Screen, Tables)
 {
-    const auto list = commonKatakanaWordList();
+    const auto list = CommonKatakanaWords::screenSpellingList();
     EXPECT_EQ(list.size(), 679u);
     EXPECT_EQ(commonKatakanaWords().size(), 679);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));

@@ -1,5 +1,6 @@
 #include "correction/TextCharacters.h"
 
+#include "core/Characters.h"
 #include "core/Graphemes.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,25 @@ TEST(TextCharacters, Classes)
     EXPECT_TRUE(TextCharacters::isLetter(u"ー"));
     EXPECT_TRUE(TextCharacters::isNumber(u"５"));
     EXPECT_FALSE(TextCharacters::isLetter(u"5"));
+}
+
+TEST(TextCharacters, CaseMappingsAgreeWithTheCore)
+{
+    const QString texts[] = {
+        u"GitHub ギットハブ 今日は。"_qs, u"ABC-xyz_09\r\n"_qs, u"ぎっとはぶ々〆"_qs,
+        u"Ａｂｃ"_qs,      // full-width letters have case
+        u"İstanbul ΣΑΣ ß"_qs, u"Ⅻ Ⓐ"_qs, u"Café"_qs, u""_qs,
+    };
+    for (const QString& text : texts) {
+        EXPECT_EQ(TextCharacters::lowercased(text), core::Characters::lowercased(text)) << text.toStdString();
+        EXPECT_EQ(TextCharacters::caseFolded(text), core::Characters::caseFolded(text)) << text.toStdString();
+    }
+    EXPECT_TRUE(TextCharacters::isPlainAscii(u"Git Hub\n\r"));
+    EXPECT_FALSE(TextCharacters::isPlainAscii(u"Git\r\nHub")); // CR LF is one character
+    EXPECT_FALSE(TextCharacters::isPlainAscii(u"Café"));
+    EXPECT_TRUE(TextCharacters::containsUppercase(u"gitHub"));
+    EXPECT_FALSE(TextCharacters::containsUppercase(u"github ギ"));
+    EXPECT_TRUE(TextCharacters::containsUppercase(u"ÉCOLE"));
 }
 
 } // namespace
