@@ -18,18 +18,18 @@ namespace parlo::platform {
 class FakeAccessibility final : public Accessibility {
 public:
     struct Node {
-        std::optional<AccessibleRole> role;
-        QString parent; // id of the parent node; empty for none
-        std::optional<QString> title;
-        std::optional<QString> value;
-        std::optional<AccessibleRange> selectedRange;
-        std::optional<qint64> selectedRangeCount;
-        std::optional<QString> selectedText;
-        std::optional<QString> stringForRange; // when absent, cut from `value`
-        std::optional<QString> selectedTextAcrossElements;
-        std::optional<QUrl> url;
-        std::optional<QString> document;
-        QSet<QString> stalled; // attribute names that time out
+        std::optional<AccessibleRole> role{};
+        QString parent{}; // id of the parent node; empty for none
+        std::optional<QString> title{};
+        std::optional<QString> value{};
+        std::optional<AccessibleRange> selectedRange{};
+        std::optional<qint64> selectedRangeCount{};
+        std::optional<QString> selectedText{};
+        std::optional<QString> stringForRange{}; // when absent, cut from `value`
+        std::optional<QString> selectedTextAcrossElements{};
+        std::optional<QUrl> url{};
+        std::optional<QString> document{};
+        QSet<QString> stalled{}; // attribute names that time out
     };
 
     bool trusted = true;
