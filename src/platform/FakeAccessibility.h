@@ -10,6 +10,22 @@
 
 namespace parlo::platform {
 
+// One element of a scripted tree; every field defaults, so tests name only what they set.
+struct FakeAccessibilityNode {
+    std::optional<AccessibleRole> role{};
+    QString parent{}; // id of the parent node; empty for none
+    std::optional<QString> title{};
+    std::optional<QString> value{};
+    std::optional<AccessibleRange> selectedRange{};
+    std::optional<qint64> selectedRangeCount{};
+    std::optional<QString> selectedText{};
+    std::optional<QString> stringForRange{}; // when absent, cut from `value`
+    std::optional<QString> selectedTextAcrossElements{};
+    std::optional<QUrl> url{};
+    std::optional<QString> document{};
+    QSet<QString> stalled{}; // attribute names that time out
+};
+
 // The accessibility service of tests: element trees built by the test. Every read of
 // an attribute the node does not have answers `unreadable`; attributes listed in
 // `stalled` answer `cannotComplete`. `onRead` runs before every read with the
@@ -17,20 +33,7 @@ namespace parlo::platform {
 // or change the tree between two reads.
 class FakeAccessibility final : public Accessibility {
 public:
-    struct Node {
-        std::optional<AccessibleRole> role{};
-        QString parent{}; // id of the parent node; empty for none
-        std::optional<QString> title{};
-        std::optional<QString> value{};
-        std::optional<AccessibleRange> selectedRange{};
-        std::optional<qint64> selectedRangeCount{};
-        std::optional<QString> selectedText{};
-        std::optional<QString> stringForRange{}; // when absent, cut from `value`
-        std::optional<QString> selectedTextAcrossElements{};
-        std::optional<QUrl> url{};
-        std::optional<QString> document{};
-        QSet<QString> stalled{}; // attribute names that time out
-    };
+    using Node = FakeAccessibilityNode;
 
     bool trusted = true;
 
