@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MicrophoneDeviceReading.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,6 +21,13 @@ struct MicrophoneDevice {
 
     bool operator==(const MicrophoneDevice&) const = default;
 };
+
+// The transport codes that the screens single out.
+namespace MicrophoneTransport {
+inline constexpr quint32 bluetooth = platform::fourCharacterCode("blue");
+inline constexpr quint32 bluetoothLE = platform::fourCharacterCode("blea");
+inline constexpr quint32 builtIn = platform::fourCharacterCode("bltn");
+} // namespace MicrophoneTransport
 
 // One selectable input device of the microphone list.
 struct MicrophoneDeviceOption {

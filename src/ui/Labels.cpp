@@ -1,6 +1,7 @@
 #include "ui/Labels.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace parlo::ui {
 
@@ -10,6 +11,13 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     return label;
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 void setTextColour(QWidget& widget, PaletteColor color, const QWidget& reference)

@@ -13,6 +13,10 @@ namespace parlo::ui {
 // A label that shows `text` as it is (never as markup) in `font`.
 QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
 
+// A tool tip that shows `text` as it is: markup in it is never interpreted, line
+// breaks stay line breaks. (Tool tips read text that looks like markup as rich text.)
+QString plainToolTip(const QString& text);
+
 // Gives `widget` the named text colour in the look `reference` is drawn with; call it
 // again when the reference's palette changes.
 void setTextColour(QWidget& widget, PaletteColor color, const QWidget& reference);

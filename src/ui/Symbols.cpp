@@ -74,6 +74,16 @@ QPainterPath microphone()
     return stroked(capsule, 0.07).united(stroked(stand, 0.07));
 }
 
+QPainterPath textBadgePlus()
+{
+    QPainterPath lines = polyline({{0.1, 0.26}, {0.7, 0.26}});
+    lines.addPath(polyline({{0.1, 0.5}, {0.5, 0.5}}));
+    lines.addPath(polyline({{0.1, 0.74}, {0.4, 0.74}}));
+    QPainterPath plus = polyline({{0.72, 0.5}, {0.72, 0.9}});
+    plus.addPath(polyline({{0.52, 0.7}, {0.92, 0.7}}));
+    return stroked(lines, 0.08).united(stroked(plus, 0.09));
+}
+
 } // namespace
 
 QList<QPainterPath> symbolLayers(Symbol symbol)
@@ -92,6 +102,17 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
         return {document()};
     case Symbol::microphone:
         return {microphone()};
+    case Symbol::chevronRight:
+        return {stroked(polyline({{0.36, 0.16}, {0.7, 0.5}, {0.36, 0.84}}), 0.12)};
+    case Symbol::chevronUp:
+        return {stroked(polyline({{0.16, 0.66}, {0.5, 0.32}, {0.84, 0.66}}), 0.12)};
+    case Symbol::arrowRight: {
+        QPainterPath arrow = polyline({{0.12, 0.5}, {0.86, 0.5}});
+        arrow.addPath(polyline({{0.56, 0.2}, {0.86, 0.5}, {0.56, 0.8}}));
+        return {stroked(arrow, 0.1)};
+    }
+    case Symbol::textBadgePlus:
+        return {textBadgePlus()};
     }
     return {};
 }

@@ -17,6 +17,10 @@ enum class Symbol {
     checkmark,
     document, // a page with lines of text
     microphone,
+    chevronRight, // an open ">" (a foldout that opens)
+    chevronUp, // an open "^" (folds a box)
+    arrowRight,
+    textBadgePlus, // lines of text with a plus beside them (add to the vocabulary)
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the

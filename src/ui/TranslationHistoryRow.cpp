@@ -1,5 +1,6 @@
 #include "ui/TranslationHistoryRow.h"
 
+#include "ui/BorderlessButton.h"
 #include "ui/ClampedText.h"
 #include "ui/DesignMetrics.h"
 #include "ui/Labels.h"
@@ -12,44 +13,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace parlo::ui {
-
-namespace {
-
-// A button drawn as its title alone, in the accent colour (faded when disabled).
-class BorderlessButton : public QPushButton {
-public:
-    BorderlessButton(const QString& title, QWidget* parent)
-        : QPushButton(title, parent)
-    {
-        setFont(TextStyle::caption());
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(text()) + 4, fontMetrics().height() + 2};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(isEnabled() ? (isDown() ? 0.6 : 1.0) : 0.4);
-        painter.setPen(paletteColor(PaletteColor::accent, *this));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-        if (hasFocus()) // keyboard focus: underline the title
-            painter.drawLine(rect().bottomLeft(), rect().bottomRight());
-    }
-};
-
-} // namespace
 
 QString historyDateText(const QDateTime& date)
 {

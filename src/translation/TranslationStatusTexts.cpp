@@ -1,0 +1,47 @@
+#include "translation/TranslationStatusTexts.h"
+
+namespace parlo::TranslationStatusTexts {
+
+QString hint(const std::optional<QString>& translateShortcutLabel)
+{
+    if (!translateShortcutLabel)
+        return QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。");
+    return u"英文を選択して "_qs + *translateShortcutLabel + u" を押すか、「日本語に翻訳して」と話してください。"_qs;
+}
+
+QString translating()
+{
+    return QStringLiteral("このMacで翻訳しています…");
+}
+
+QString progress(int chunkInProgress, int chunkCount)
+{
+    if (chunkCount < 2)
+        return translating();
+    return translating() + u"（"_qs + QString::number(chunkInProgress) + u"/"_qs + QString::number(chunkCount) + u"）"_qs;
+}
+
+QString initialModelStatus()
+{
+    return QStringLiteral("翻訳はこのMac内で行います。");
+}
+
+QString modelStatus(TranslationAvailability availability)
+{
+    switch (availability) {
+    case TranslationAvailability::installed:
+        return QStringLiteral("英語 → 日本語：準備済み（このMac内で翻訳）");
+    case TranslationAvailability::needsDownload:
+        return QStringLiteral("英語・日本語の翻訳モデルが必要です。");
+    case TranslationAvailability::unsupported:
+        break;
+    }
+    return QStringLiteral("このMacでは英語 → 日本語の翻訳を利用できません。");
+}
+
+QString preparationFailed()
+{
+    return QStringLiteral("翻訳モデルの準備が完了しませんでした。もう一度お試しください。");
+}
+
+} // namespace parlo::TranslationStatusTexts

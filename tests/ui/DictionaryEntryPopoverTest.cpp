@@ -1,0 +1,100 @@
+#include "support/QtPrinters.h"
+#include "ui/DictionaryEntryPopover.h"
+#include "vocabulary/VocabularyInsertion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+TEST(DictionaryEntryPopover, RegisterNeedsAWrittenFormAndAnIdleSession)
+{
+    EXPECT_TRUE(canRegisterDictionaryEntry(u"視認性"_qs, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u" \u3000\n"_qs, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u""_qs, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u"視認性"_qs, VoicePhase::recording));
+}
+
+// Stands in for the model's addDictionaryEntry: the vocabulary rules over a text.
+class DictionaryEntryFlow : public testing::Test {
+protected:
+    DictionaryEntryPopover::AddEntry addEntry()
+    {
+        return [this](const QString& reading, const QString& term, bool apply) -> std::optional<QString> {
+            applied.append(apply);
+            const VocabularyInsertionResult result = insertVocabularyEntry(reading, term, vocabulary);
+            if (result.outcome.kind == VocabularyInsertion::Kind::Failed)
+                return result.outcome.message;
+            vocabulary = result.text;
+            return std::nullopt;
+        };
+    }
+
+    std::unique_ptr<DictionaryEntryPopover> open(const QString& reading, const QString& term)
+    {
+        auto form = std::make_unique<DictionaryEntryPopover>(reading, term, addEntry(), [this] { ++done; });
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+
+    QString vocabulary;
+    QList<bool> applied;
+    int done = 0;
+};
+
+TEST_F(DictionaryEntryFlow, ARefusalStaysInTheFormAndACorrectedPairCloses)
+{
+    auto form = open(u"しいんせい"_qs, u"視因|性"_qs);
+    form->registerButton()->click();
+    EXPECT_EQ(form->problem(), u"「=」「|」は単語と読みに使えません。"_qs);
+    auto* problem = form->findChild<QLabel*>(u"dictionaryProblem"_qs);
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), form->problem());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->term(), u"視因|性"_qs); // fields as typed
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(vocabulary.isEmpty());
+
+    form->termField()->setText(u"視認性"_qs);
+    QTest::keyClick(form->termField(), Qt::Key_Return); // Return is "登録"
+    EXPECT_EQ(applied, (QList<bool>{true, true}));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(vocabulary.contains(u"視認性"_qs));
+}
+
+TEST_F(DictionaryEntryFlow, EscapeCancelsAndABusySessionBlocksRegistering)
+{
+    auto form = open(u"ぎっとはぶ"_qs, u"GitHub"_qs);
+    form->setPhase(VoicePhase::recording);
+    EXPECT_FALSE(form->readingField()->isEnabled());
+    EXPECT_FALSE(form->termField()->isEnabled());
+    EXPECT_FALSE(form->registerButton()->isEnabled());
+    EXPECT_TRUE(form->cancelButton()->isEnabled());
+    form->registerEntry(); // a late request while busy does nothing
+    EXPECT_TRUE(applied.isEmpty());
+
+    form->setPhase(VoicePhase::idle);
+    form->termField()->setText(u"  "_qs);
+    EXPECT_FALSE(form->registerButton()->isEnabled());
+    QTest::keyClick(form->termField(), Qt::Key_Return);
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(done, 0);
+
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(vocabulary.isEmpty());
+}
+
+} // namespace

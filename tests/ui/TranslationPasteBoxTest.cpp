@@ -1,0 +1,157 @@
+#include "support/QtPrinters.h"
+#include "ui/ProminentButton.h"
+#include "ui/TranscriptEditor.h"
+#include "ui/TranslationPasteBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+TranslationWindowSnapshot selectionTranslated()
+{
+    TranslationWindowSnapshot s;
+    s.translationSource = u"Hello."_qs;
+    s.translationText = u"こんにちは。"_qs;
+    s.translationSourceLabel = u"Safariで選択した英文"_qs;
+    s.showsPasteBox = false;
+    return s;
+}
+
+TEST(TranslationPasteBoxState, FormAndButtons)
+{
+    EXPECT_FALSE(canTranslatePastedText(u" \n\t\u3000"_qs, VoicePhase::idle));
+    EXPECT_TRUE(canTranslatePastedText(u" Hi\n"_qs, VoicePhase::idle));
+    EXPECT_FALSE(canTranslatePastedText(u"Hi"_qs, VoicePhase::translating));
+
+    // Required by the model: open, cannot be folded.
+    TranslationWindowSnapshot required;
+    TranslationPasteBoxState state = TranslationPasteBoxState::of(required, false);
+    EXPECT_TRUE(state.open);
+    EXPECT_FALSE(state.showsFoldControl);
+    EXPECT_TRUE(state.clipboardEnabled);
+    EXPECT_FALSE(state.translateEnabled);
+
+    // After a selection translation: folded unless the user opened it.
+    EXPECT_FALSE(TranslationPasteBoxState::of(selectionTranslated(), false).open);
+    state = TranslationPasteBoxState::of(selectionTranslated(), true);
+    EXPECT_TRUE(state.open);
+    EXPECT_TRUE(state.showsFoldControl);
+
+    TranslationWindowSnapshot failed;
+    failed.translationFailed = true;
+    failed.translationFailedWithoutSource = true;
+    EXPECT_TRUE(TranslationPasteBoxState::of(failed, false).clipboardProminent);
+    failed.phase = VoicePhase::recording;
+    EXPECT_FALSE(TranslationPasteBoxState::of(failed, false).clipboardEnabled);
+}
+
+class TranslationPasteBoxTest : public testing::Test {
+protected:
+    TranslationPasteBoxTest()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        other = new QPushButton(u"閉じる"_qs);
+        layout->addWidget(other);
+        box = new TranslationPasteBox;
+        layout->addWidget(box);
+        view = box->editor()->findChild<QPlainTextEdit*>();
+        window.resize(600, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+    }
+
+    QWidget window;
+    QPushButton* other;
+    TranslationPasteBox* box;
+    QPlainTextEdit* view;
+};
+
+TEST_F(TranslationPasteBoxTest, FailingWithoutASourceFocusesTheOpenBox)
+{
+    TranslationWindowSnapshot failed;
+    failed.translationFailed = true;
+    failed.translationFailedWithoutSource = true;
+    box->setSnapshot(failed);
+    EXPECT_TRUE(box->isOpen());
+    EXPECT_FALSE(box->foldButton()->isVisibleTo(box));
+    auto* clipboard = static_cast<ProminentButton*>(box->clipboardButton());
+    EXPECT_TRUE(clipboard->isProminent());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+}
+
+TEST_F(TranslationPasteBoxTest, OpeningFocusesAndANewSelectionFolds)
+{
+    box->setSnapshot(selectionTranslated());
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_TRUE(box->openButton()->isVisible());
+    box->openButton()->click();
+    EXPECT_TRUE(box->isOpen());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+
+    TranslationWindowSnapshot next = selectionTranslated();
+    next.translationSource = u"Another selection."_qs;
+    box->setSnapshot(next);
+    EXPECT_FALSE(box->isExpanded());
+    EXPECT_FALSE(box->isOpen());
+}
+
+TEST_F(TranslationPasteBoxTest, EditsAndEscapeGoToTheOwner)
+{
+    box->setSnapshot({});
+    QSignalSpy edited(box, &TranslationPasteBox::pastedEnglishEdited);
+    QSignalSpy close(box, &TranslationPasteBox::closeRequested);
+    view->setFocus();
+    QTest::keyClicks(view, u"Hi"_qs);
+    EXPECT_EQ(edited.last()[0].toString(), u"Hi"_qs);
+
+    // Escape during a composition only ends the composition.
+    QInputMethodEvent composing(u"こん"_qs, {});
+    QApplication::sendEvent(view, &composing);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(close.count(), 0);
+    QInputMethodEvent abandon;
+    QApplication::sendEvent(view, &abandon);
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(close.count(), 1);
+}
+
+TEST_F(TranslationPasteBoxTest, CtrlReturnTranslatesOnlyWhileTranslatingIsPossible)
+{
+    QSignalSpy translate(box, &TranslationPasteBox::translatePastedTextRequested);
+    TranslationWindowSnapshot s;
+    s.pastedEnglish = u"  \n"_qs;
+    box->setSnapshot(s);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(translate.count(), 0);
+
+    s.pastedEnglish = u"Good morning."_qs;
+    s.phase = VoicePhase::translating;
+    box->setSnapshot(s);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(translate.count(), 0);
+
+    s.phase = VoicePhase::idle;
+    box->setSnapshot(s);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(translate.count(), 1);
+    EXPECT_EQ(box->editor()->text(), u"Good morning."_qs); // no line break typed
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "support/QtPrinters.h"
+#include "ui/TranslationModelPreparation.h"
+#include "ui/TranslationWindowState.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+using Content = TranslationResultContent;
+
+const QString idleHint = u"英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。"_qs;
+const QString pasteHint = u"英文をコピーして「クリップボードの英文を翻訳」を押すか、"
+                          "上の「翻訳する英文」の欄に貼り付けて「翻訳する」を押すと翻訳できます。"_qs;
+
+TranslationWindowSnapshot withSource(VoicePhase phase, const QString& translation)
+{
+    TranslationWindowSnapshot s;
+    s.phase = phase;
+    s.translationSource = u"Hello."_qs;
+    s.translationText = translation;
+    s.translationSourceLabel = u"Safariで選択した英文"_qs;
+    s.showsPasteBox = false;
+    return s;
+}
+
+TEST(TranslationWindowState, Situations)
+{
+    struct Expect {
+        bool progress;
+        bool source;
+        Content result;
+        bool copy;
+        bool cancelShown;
+        bool cancelEnabled;
+        PaletteColor status;
+    };
+    TranslationWindowSnapshot nothingYet;
+    TranslationWindowSnapshot translating = withSource(VoicePhase::translating, {});
+    TranslationWindowSnapshot cancelling = translating;
+    cancelling.isCancelling = true;
+    TranslationWindowSnapshot done = withSource(VoicePhase::idle, u"こんにちは。"_qs);
+    TranslationWindowSnapshot failedWithSource = withSource(VoicePhase::idle, {});
+    failedWithSource.translationFailed = true;
+    TranslationWindowSnapshot failedWithPartialText = withSource(VoicePhase::idle, u"途中"_qs);
+    failedWithPartialText.translationFailed = true;
+    TranslationWindowSnapshot failedWithoutSource;
+    failedWithoutSource.translationFailed = true;
+    failedWithoutSource.translationFailedWithoutSource = true;
+
+    struct Case {
+        const char* name;
+        TranslationWindowSnapshot snapshot;
+        Expect expect;
+    };
+    const std::vector<Case> cases{
+        {"nothing yet", nothingYet, {false, false, Content::idleHint, false, false, false, PaletteColor::secondaryText}},
+        {"translating", translating,
+            {true, true, Content::translation, false, true, true, PaletteColor::secondaryText}},
+        {"cancelling", cancelling, {true, true, Content::translation, false, true, false, PaletteColor::secondaryText}},
+        {"done", done, {false, true, Content::translation, true, false, false, PaletteColor::secondaryText}},
+        {"failed with a source", failedWithSource,
+            {false, true, Content::translation, false, false, false, PaletteColor::warning}},
+        {"failed with some text", failedWithPartialText,
+            {false, true, Content::translation, true, false, false, PaletteColor::warning}},
+        {"failed without a source", failedWithoutSource,
+            {false, false, Content::pasteHint, false, false, false, PaletteColor::warning}},
+    };
+    for (const Case& c : cases) {
+        const TranslationWindowState state = TranslationWindowState::of(c.snapshot);
+        EXPECT_EQ(state.showsProgress, c.expect.progress) << c.name;
+        EXPECT_EQ(state.showsSource, c.expect.source) << c.name;
+        EXPECT_EQ(state.result, c.expect.result) << c.name;
+        EXPECT_EQ(state.copyEnabled, c.expect.copy) << c.name;
+        EXPECT_EQ(state.exportEnabled, c.expect.copy) << c.name;
+        EXPECT_EQ(state.showsCancel, c.expect.cancelShown) << c.name;
+        EXPECT_EQ(state.cancelEnabled, c.expect.cancelEnabled) << c.name;
+        EXPECT_EQ(state.statusColor, c.expect.status) << c.name;
+    }
+    EXPECT_EQ(TranslationWindowState::of(nothingYet).resultHint, idleHint);
+    EXPECT_EQ(TranslationWindowState::of(failedWithoutSource).resultHint, pasteHint);
+    EXPECT_EQ(TranslationWindowState::of(done).sourceLabel, u"Safariで選択した英文"_qs);
+}
+
+TEST(TranslationWindowState, SourceLinkOnlyForWebPages)
+{
+    struct Case {
+        const char16_t* title;
+        const char16_t* address;
+        std::optional<QString> linkTitle; // none: no link
+    };
+    const Case cases[] = {
+        {u"記事", u"https://example.com/a", u"記事"_qs},
+        {u"", u"http://example.com/", u"ページを開く"_qs},
+        {u"記事", u"", std::nullopt},
+        {u"記事", u"not a url", std::nullopt},
+        {u"記事", u"javascript:alert(1)", std::nullopt},
+        {u"記事", u"file:///etc/passwd", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TranslationWindowSnapshot s = withSource(VoicePhase::idle, u"訳"_qs);
+        s.translationPageTitle = QString::fromUtf16(c.title);
+        s.translationPageURL = QString::fromUtf16(c.address);
+        const TranslationWindowState state = TranslationWindowState::of(s);
+        EXPECT_EQ(state.sourceLink.has_value(), c.linkTitle.has_value()) << s.translationPageURL.toStdString();
+        if (c.linkTitle) {
+            EXPECT_EQ(state.sourceLinkTitle, *c.linkTitle);
+            EXPECT_EQ(state.sourceLink->toString(), s.translationPageURL);
+        }
+    }
+}
+
+TEST(TranslationWindowState, CaptionHistoryAndResultHeight)
+{
+    TranslationWindowSnapshot s;
+    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。"_qs);
+    EXPECT_TRUE(TranslationWindowState::of(s).showsHistoryList);
+    s.keepsTranslationHistory = false;
+    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_qs);
+    EXPECT_FALSE(TranslationWindowState::of(s).showsHistoryList);
+
+    EXPECT_EQ(TranslationResultHeight::maximum(300), 180); // 135 is below the floor
+    EXPECT_EQ(TranslationResultHeight::maximum(1000), 450);
+    EXPECT_EQ(TranslationResultHeight::maximum(0), 180);
+    EXPECT_EQ(TranslationResultHeight::minimum, 120);
+}
+
+TEST(TranslationModelPreparation, ConfiguresOnceThenInvalidates)
+{
+    TranslationModelPreparation preparation;
+    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備"_qs);
+    EXPECT_EQ(preparation.press(), TranslationModelPreparation::Step::configure);
+    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備中…"_qs);
+    EXPECT_FALSE(preparation.buttonEnabled());
+    EXPECT_EQ(preparation.press(), TranslationModelPreparation::Step::none); // one at a time
+    preparation.finish();
+    EXPECT_TRUE(preparation.buttonEnabled());
+    EXPECT_EQ(preparation.press(), TranslationModelPreparation::Step::invalidate);
+}
+
+} // namespace
