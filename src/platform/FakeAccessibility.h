@@ -38,10 +38,7 @@ public:
     bool trusted = true;
 
     // Adds or replaces the node with this id.
-    Node& add(const QString& id, Node node);
-    // GCC 12 cannot take a default argument of a nested type with member initialisers
-    // inside the enclosing class, hence the overload.
-    Node& add(const QString& id);
+    Node& add(const QString& id, Node node = {});
     Node& node(const QString& id);
     void remove(const QString& id) { nodes_.remove(id); }
     // A handle of the node (the same element for equal ids).
