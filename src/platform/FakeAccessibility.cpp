@@ -20,6 +20,11 @@ QString idOf(const AccessibleElement& element)
 
 } // namespace
 
+FakeAccessibility::Node& FakeAccessibility::add(const QString& id)
+{
+    return add(id, Node{});
+}
+
 FakeAccessibility::Node& FakeAccessibility::add(const QString& id, Node node)
 {
     nodes_.insert(id, std::move(node));
