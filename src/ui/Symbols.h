@@ -17,6 +17,12 @@ enum class Symbol {
     checkmark,
     document, // a page with lines of text
     microphone,
+    chevronRight, // a disclosure chevron pointing to the trailing side
+    checkmarkCircle, // a filled disc with a check mark cut out
+    checkmarkCircleOutline, // a ring around a check mark
+    exclamationCircle, // a ring around an exclamation mark
+    keyboard, // a keyboard with rows of keys
+    stop, // a filled rounded square
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the
