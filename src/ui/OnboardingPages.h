@@ -8,6 +8,7 @@
 #include <optional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace parlo::platform {
 class DesktopSettings;
@@ -84,6 +85,7 @@ public:
     QPushButton* settingsButton() const { return settings_; }
 
 private:
+    void addStatus(QVBoxLayout* column, const QString& label);
     void buildMicrophone();
     void buildAccessibility();
     QPushButton* settingsButton(QWidget* parent);

@@ -16,21 +16,12 @@ namespace parlo::ui {
 
 namespace {
 
-const QString grantedText = u"許可されています。「次へ」に進んでください。"_qs;
-
 QVBoxLayout* stack(QWidget* widget, int spacing)
 {
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-QPushButton* button(const QString& title, QWidget* parent)
-{
-    auto* result = new QPushButton(title, parent);
-    result->setAutoDefault(false);
-    return result;
 }
 
 } // namespace
@@ -80,9 +71,23 @@ QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
                                                           : platform::SettingsPane::accessibility;
     if (!desktop_.canOpen(pane))
         return nullptr;
-    auto* result = button(u"システム設定を開く"_qs, parent);
+    auto* result = new QPushButton(u"システム設定を開く"_qs, parent);
     connect(result, &QPushButton::clicked, this, [this, pane] { desktop_.open(pane); });
     return result;
+}
+
+// The status card and the line that follows it once the permission is granted.
+void OnboardingPermissionPage::addStatus(QVBoxLayout* column, const QString& label)
+{
+    auto* card = new ParloCard(this);
+    card->setCornerRadius(8);
+    card->contentLayout()->setContentsMargins(12, 12, 12, 12);
+    badge_ = new PermissionBadge(label, card);
+    card->addWidget(badge_);
+    column->addWidget(card);
+
+    granted_ = wrappingLabel(u"許可されています。「次へ」に進んでください。"_qs, TextStyles::body(), PaletteColor::secondaryText, this);
+    column->addWidget(granted_);
 }
 
 void OnboardingPermissionPage::buildMicrophone()
@@ -92,15 +97,7 @@ void OnboardingPermissionPage::buildMicrophone()
         u"話した声を文字にするため、マイクを使います。録音するのは、録音キーやボタンで録音を始めてから終えるまでの間だけです。"_qs,
         TextStyles::body(), PaletteColor::text, this));
 
-    auto* card = new ParloCard(this);
-    card->setCornerRadius(8);
-    card->contentLayout()->setContentsMargins(12, 12, 12, 12);
-    badge_ = new PermissionBadge(u"マイク"_qs, card);
-    card->addWidget(badge_);
-    column->addWidget(card);
-
-    granted_ = wrappingLabel(grantedText, TextStyles::body(), PaletteColor::secondaryText, this);
-    column->addWidget(granted_);
+    addStatus(column, u"マイク"_qs);
 
     blocked_ = new QWidget(this);
     auto* blocked = stack(blocked_, 12);
@@ -114,7 +111,7 @@ void OnboardingPermissionPage::buildMicrophone()
 
     ask_ = new QWidget(this);
     auto* ask = stack(ask_, 12);
-    request_ = button(u"マイクを許可"_qs, ask_);
+    request_ = new QPushButton(u"マイクを許可"_qs, ask_);
     connect(request_, &QPushButton::clicked, this, &OnboardingPermissionPage::requestMicrophone);
     ask->addWidget(request_, 0, Qt::AlignLeft);
     ask->addWidget(wrappingLabel(u"確認の画面が表示されたら、「許可」を選んでください。"_qs, TextStyles::caption(),
@@ -131,22 +128,14 @@ void OnboardingPermissionPage::buildAccessibility()
     column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_qs,
                                     TextStyles::body(), PaletteColor::secondaryText, this));
 
-    auto* card = new ParloCard(this);
-    card->setCornerRadius(8);
-    card->contentLayout()->setContentsMargins(12, 12, 12, 12);
-    badge_ = new PermissionBadge(u"文字入力（アクセシビリティ）"_qs, card);
-    card->addWidget(badge_);
-    column->addWidget(card);
-
-    granted_ = wrappingLabel(grantedText, TextStyles::body(), PaletteColor::secondaryText, this);
-    column->addWidget(granted_);
+    addStatus(column, u"文字入力（アクセシビリティ）"_qs);
 
     ask_ = new QWidget(this);
     auto* ask = stack(ask_, 12);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     if (desktop_.canPromptForAccessibility()) {
-        request_ = button(u"文字入力を許可"_qs, ask_);
+        request_ = new QPushButton(u"文字入力を許可"_qs, ask_);
         // The answer arrives through the polling of the trust, not from the prompt.
         connect(request_, &QPushButton::clicked, this, [this] { desktop_.promptForAccessibility(); });
         buttons->addWidget(request_);

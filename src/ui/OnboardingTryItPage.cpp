@@ -37,21 +37,6 @@ protected:
     }
 };
 
-QPushButton* button(const QString& title, QWidget* parent)
-{
-    auto* result = new QPushButton(title, parent);
-    result->setAutoDefault(false);
-    return result;
-}
-
-QFont monospacedSemibold(int size)
-{
-    QFont font = systemFont(size, QFont::DemiBold);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamilies({QStringLiteral("monospace")});
-    return font;
-}
-
 } // namespace
 
 OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent)
@@ -69,7 +54,7 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     const QFont small = TextStyles::subheadline();
     summary->addWidget(new SymbolView(Symbol::keyboard, 14, PaletteColor::accent, summary_));
     summary->addWidget(new StyledLabel(u"録音キー"_qs, small, PaletteColor::secondaryText, summary_));
-    shortcut_ = new StyledLabel({}, monospacedSemibold(13), PaletteColor::text, summary_);
+    shortcut_ = new StyledLabel({}, monospaced(systemFont(13, QFont::DemiBold)), PaletteColor::text, summary_);
     summary->addWidget(shortcut_);
     summary->addWidget(new StyledLabel(u"・"_qs, small, PaletteColor::secondaryText, summary_));
     hint_ = new StyledLabel({}, small, PaletteColor::secondaryText, summary_);
@@ -84,10 +69,10 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
-    record_ = button({}, this);
-    sample_ = button(u"例文で試す"_qs, this);
+    record_ = new QPushButton({}, this);
+    sample_ = new QPushButton(u"例文で試す"_qs, this);
     sample_->setToolTip(u"マイクを使わずに、例文を整えて試します。"_qs.toHtmlEscaped());
-    clear_ = button(u"消去"_qs, this);
+    clear_ = new QPushButton(u"消去"_qs, this);
     controls->addWidget(record_);
     controls->addWidget(sample_);
     controls->addWidget(clear_);
@@ -116,7 +101,7 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     box->addWidget(result_);
     column->addWidget(box);
 
-    prepare_ = button(u"音声入力を準備"_qs, this);
+    prepare_ = new QPushButton(u"音声入力を準備"_qs, this);
     connect(prepare_, &QPushButton::clicked, this, [this] { model_.prepareRecognizer(); });
     column->addWidget(prepare_, 0, Qt::AlignLeft);
 

@@ -198,18 +198,20 @@ void OnboardingView::setAnnouncer(std::unique_ptr<Announcer> announcer)
 
 void OnboardingView::goForward()
 {
-    if (index_ >= stepCount() - 1)
-        return;
-    ++index_;
-    showStep();
-    announcer_->announce(announcement(currentStep(), index_, stepCount()));
+    moveTo(index_ + 1);
 }
 
 void OnboardingView::goBack()
 {
-    if (index_ <= 0)
+    moveTo(index_ - 1);
+}
+
+// A step change, announced to screen readers (the first page is not: nothing changed).
+void OnboardingView::moveTo(qsizetype index)
+{
+    if (index < 0 || index >= stepCount() || index == index_)
         return;
-    --index_;
+    index_ = index;
     showStep();
     announcer_->announce(announcement(currentStep(), index_, stepCount()));
 }

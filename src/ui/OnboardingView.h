@@ -78,6 +78,7 @@ protected:
 private:
     QWidget* makeProgressBar();
     QWidget* makeNavigationBar();
+    void moveTo(qsizetype index);
     void showStep();
     void startStepTask();
     void stopStepTask();

@@ -115,10 +115,8 @@ QWidget* SettingsView::makeHeader(const Version& version)
     row->setContentsMargins(0, 0, 0, 2);
     row->addWidget(new StyledLabel(u"設定"_qs, systemFont(24, QFont::DemiBold), PaletteColor::text, header));
     row->addStretch(1);
-    QFont monospaced = TextStyles::caption();
-    monospaced.setStyleHint(QFont::Monospace);
-    monospaced.setFamilies({QStringLiteral("monospace")});
-    version_ = new StyledLabel(settingsVersionText(version.shortVersion), monospaced, PaletteColor::secondaryText, header);
+    version_ = new StyledLabel(settingsVersionText(version.shortVersion), monospaced(TextStyles::caption()),
+                               PaletteColor::secondaryText, header);
     version_->setToolTip(version.label.toHtmlEscaped());
     version_->setAccessibleName(version.label);
     row->addWidget(version_);
