@@ -123,19 +123,35 @@ core::Expected<QString, core::FileError> TranslationHistoryStore::moveAsideBroke
     return core::moveAside(url_, [&](int n) { return core::brokenFileName(name, date, n); });
 }
 
-void TranslationHistoryStore::clear()
+core::Expected<void> TranslationHistoryStore::clear()
 {
-    QFile::remove(url_);
     const QFileInfo info(url_);
     const QDir folder = info.absoluteDir();
-    if (!folder.exists())
-        return;
-    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (core::isBrokenFileName(entry, info.fileName()))
-            QFile::remove(folder.filePath(entry));
+    QStringList names{info.fileName()};
+    if (folder.exists()) {
+        for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (core::isBrokenFileName(entry, info.fileName()))
+                names.append(entry);
+        }
+    }
+    QStringList leftBehind;
+    for (const QString& name : std::as_const(names)) {
+        const QString path = folder.filePath(name);
+        const QFileInfo entry(path);
+        if (entry.isSymLink() || (entry.exists() && !entry.isFile())) {
+            leftBehind.append(name);
+            continue;
+        }
+        // Removing unlinks the name: a link swapped in meanwhile is removed, its target kept.
+        if (entry.exists() && !QFile::remove(path) && QFileInfo(path).exists())
+            leftBehind.append(name);
     }
     if (!QFileInfo::exists(url_))
         recovery_.reset();
+    if (leftBehind.isEmpty())
+        return {};
+    return core::fail(QStringLiteral("保存した翻訳の履歴を消去できませんでした（") + leftBehind.join(QStringLiteral("、"))
+                      + QStringLiteral("）。"));
 }
 
 } // namespace parlo

@@ -62,8 +62,11 @@ public:
     // without replacing anything; gives the new path.
     core::Expected<QString, core::FileError> moveAsideBrokenFile(const QDateTime& date);
 
-    // Removes the file and every file moved aside from it; failures are ignored.
-    void clear();
+    // Removes the file and every file moved aside from it (stem.broken-….json in the same
+    // folder). Only regular files are removed; a link or anything else under one of
+    // those names is left alone, never followed. A missing file is fine; every entry
+    // left behind is reported in one message for the user.
+    core::Expected<void> clear();
 
 private:
     QString url_;

@@ -59,7 +59,7 @@ CorrectionSuggestionCard::CorrectionSuggestionCard(const CorrectionLearner::Sugg
 
     auto* question = new QHBoxLayout;
     question->setSpacing(8);
-    question->addWidget(new SymbolView(Symbol::textBadgePlus, PaletteColor::accent, 14, this));
+    question->addWidget(new SymbolView(Symbol::textBadgePlus, 14, PaletteColor::accent, this));
     question->addWidget(new StyledLabel(QStringLiteral("次からも同じように直しますか？"), systemFont(13),
         PaletteColor::text, this));
     question->addStretch(1);
@@ -70,7 +70,7 @@ CorrectionSuggestionCard::CorrectionSuggestionCard(const CorrectionLearner::Sugg
     heard_ = wordField(suggestion.heard, QStringLiteral("聞き取られた語"), this);
     heard_->setObjectName(QStringLiteral("heardField"));
     words->addWidget(heard_, 1);
-    words->addWidget(new SymbolView(Symbol::arrowRight, PaletteColor::secondaryText, 12, this));
+    words->addWidget(new SymbolView(Symbol::arrowRight, 12, PaletteColor::secondaryText, this));
     written_ = wordField(suggestion.written, QStringLiteral("正しい表記"), this);
     written_->setObjectName(QStringLiteral("writtenField"));
     words->addWidget(written_, 1);

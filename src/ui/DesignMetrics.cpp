@@ -12,6 +12,13 @@ QFont systemFont(qreal pixelSize, QFont::Weight weight)
     return font;
 }
 
+QFont monospaced(QFont font)
+{
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({QStringLiteral("monospace")});
+    return font;
+}
+
 QFont TextStyle::caption()
 {
     return systemFont(10);

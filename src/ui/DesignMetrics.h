@@ -30,6 +30,9 @@ inline constexpr qreal cornerRadius = 6;
 
 // The system font at a pixel size and weight.
 QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+// The font's monospaced counterpart at the same size and weight (shortcut labels,
+// version numbers).
+QFont monospaced(QFont font);
 
 // The named text styles of the screens, at the sizes the screens were designed with.
 namespace TextStyle {

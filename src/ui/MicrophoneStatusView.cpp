@@ -123,7 +123,7 @@ MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new SymbolView(Symbol::microphone, PaletteColor::secondaryText, 14, this));
+    header->addWidget(new SymbolView(Symbol::microphone, 14, PaletteColor::secondaryText, this));
     deviceName_ = new DeviceNameLabel(this);
     deviceName_->setObjectName(QStringLiteral("microphoneDeviceName"));
     header->addWidget(deviceName_, 1);

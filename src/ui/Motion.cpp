@@ -33,6 +33,13 @@ QEasingCurve Motion::easeOut()
     return curve;
 }
 
+QEasingCurve Motion::easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
 AnimatedNumber::AnimatedNumber(qreal initial, QObject* parent)
     : QObject(parent)
     , animation_(new QVariantAnimation(this))

@@ -14,6 +14,8 @@ namespace Motion {
 QEasingCurve spring();
 // Ease-out: the cubic Bézier (0, 0) (0.58, 1).
 QEasingCurve easeOut();
+// Ease-in-out: the cubic Bézier (0.42, 0) (0.58, 1).
+QEasingCurve easeInOut();
 } // namespace Motion
 
 // A number that moves to new targets over a duration, or jumps there when animations

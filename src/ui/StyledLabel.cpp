@@ -34,4 +34,11 @@ void StyledLabel::applyColor()
     setPaletteRole(*this, QPalette::WindowText, color_);
 }
 
+StyledLabel* wrappingLabel(const QString& text, const QFont& font, PaletteColor color, QWidget* parent)
+{
+    auto* label = new StyledLabel(text, font, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 } // namespace parlo::ui

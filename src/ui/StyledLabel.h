@@ -26,4 +26,7 @@ private:
     PaletteColor color_;
 };
 
+// A styled label that wraps onto as many lines as its text needs.
+StyledLabel* wrappingLabel(const QString& text, const QFont& font, PaletteColor color, QWidget* parent = nullptr);
+
 } // namespace parlo::ui

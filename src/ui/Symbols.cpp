@@ -84,6 +84,44 @@ QPainterPath textBadgePlus()
     return stroked(lines, 0.08).united(stroked(plus, 0.09));
 }
 
+QPainterPath ring()
+{
+    QPainterPath circle;
+    circle.addEllipse(QPointF(0.5, 0.5), 0.42, 0.42);
+    return stroked(circle, 0.07);
+}
+
+QPainterPath checkInCircle()
+{
+    return polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.34}});
+}
+
+QPainterPath checkmarkCircle()
+{
+    QPainterPath disc = dot({0.5, 0.5}, 0.46);
+    return disc.subtracted(stroked(checkInCircle(), 0.09));
+}
+
+QPainterPath exclamationCircle()
+{
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(0.46, 0.24, 0.08, 0.33), 0.04, 0.04);
+    mark.addPath(dot({0.5, 0.71}, 0.05));
+    return ring().united(mark);
+}
+
+QPainterPath keyboard()
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0.06, 0.22, 0.88, 0.56), 0.1, 0.1);
+    QPainterPath shape = stroked(body, 0.07);
+    for (qreal y : {0.38, 0.5})
+        for (qreal x : {0.22, 0.36, 0.5, 0.64, 0.78})
+            shape.addRect(QRectF(x - 0.035, y - 0.035, 0.07, 0.07));
+    shape.addRoundedRect(QRectF(0.3, 0.6, 0.4, 0.07), 0.035, 0.035);
+    return shape;
+}
+
 } // namespace
 
 QList<QPainterPath> symbolLayers(Symbol symbol)
@@ -113,6 +151,19 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
     }
     case Symbol::textBadgePlus:
         return {textBadgePlus()};
+    case Symbol::checkmarkCircle:
+        return {checkmarkCircle()};
+    case Symbol::checkmarkCircleOutline:
+        return {ring().united(stroked(checkInCircle(), 0.08))};
+    case Symbol::exclamationCircle:
+        return {exclamationCircle()};
+    case Symbol::keyboard:
+        return {keyboard()};
+    case Symbol::stop: {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(0.18, 0.18, 0.64, 0.64), 0.1, 0.1);
+        return {square};
+    }
     }
     return {};
 }

@@ -21,6 +21,11 @@ enum class Symbol {
     chevronUp, // an open "^" (folds a box)
     arrowRight,
     textBadgePlus, // lines of text with a plus beside them (add to the vocabulary)
+    checkmarkCircle, // a filled disc with a check mark cut out
+    checkmarkCircleOutline, // a ring around a check mark
+    exclamationCircle, // a ring around an exclamation mark
+    keyboard, // a keyboard with rows of keys
+    stop, // a filled rounded square
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the

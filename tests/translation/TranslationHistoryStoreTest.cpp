@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,7 +196,7 @@ TEST_F(TranslationHistoryStoreTest, BrokenFileThatCannotBeMovedIsNeverOverwritte
     EXPECT_EQ(contents(stuck.url()), "not json");
 
     // Once the user clears the history, saving works again.
-    stuck.clear();
+    EXPECT_TRUE(stuck.clear());
     EXPECT_TRUE(stuck.save({record("new")}));
     EXPECT_EQ(stuck.load().size(), 1u);
 }
@@ -218,14 +219,33 @@ TEST_F(TranslationHistoryStoreTest, ClearRemovesTheFileAndItsBrokenCopiesOnly)
         "translation-history.json.bak", "translation-history-broken-1.json"};
     for (const QString& name : removed + kept)
         writeRaw(dir.filePath(name), "x");
-    store.clear();
+    EXPECT_TRUE(store.clear());
     EXPECT_FALSE(QFile::exists(store.url()));
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     QStringList expected = kept;
     left.sort();
     expected.sort();
     EXPECT_EQ(left, expected);
-    store.clear(); // nothing left to remove: fine
+    EXPECT_TRUE(store.clear()); // nothing left to remove: fine
+}
+
+TEST_F(TranslationHistoryStoreTest, ClearFollowsNoLinkAndReportsWhatItLeft)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("private.json");
+    writeRaw(outside, "kept");
+    ASSERT_TRUE(QFile::link(outside, store.url()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("translation-history.broken-folder.json"));
+    const QString copy = dir.filePath("translation-history.broken-20240131-235959.json");
+    writeRaw(copy, "x");
+
+    const auto cleared = store.clear();
+    ASSERT_FALSE(cleared);
+    EXPECT_EQ(cleared.error().message,
+              "保存した翻訳の履歴を消去できませんでした（translation-history.json、translation-history.broken-folder.json）。");
+    EXPECT_EQ(contents(outside), "kept");
+    EXPECT_TRUE(QFileInfo(store.url()).isSymLink());
+    EXPECT_FALSE(QFile::exists(copy)); // the regular copy went all the same
 }
 
 TEST(TranslationRecord, MakingARecordCutsTextsAtTheirLimits)

@@ -1,0 +1,31 @@
+#include "recognition/whisper/WhisperBuildHints.h"
+
+namespace parlo {
+
+namespace {
+
+bool hasTwelveGigabytes(const MachineProfile& machine)
+{
+    return machine.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
+}
+
+} // namespace
+
+std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperModelVariant build)
+{
+    if (hasTwelveGigabytes(machine)) {
+        if (build == WhisperModelVariant::largeV3Compact947)
+            return u"省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。"_qs;
+        return std::nullopt;
+    }
+    return whisperSpeedHint(machine, build);
+}
+
+std::optional<QString> whisperSpeedHint(const MachineProfile& machine, WhisperModelVariant build)
+{
+    if (!hasTwelveGigabytes(machine) && build == WhisperModelVariant::largeV3)
+        return u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs;
+    return std::nullopt;
+}
+
+} // namespace parlo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/whisper/MachineProfile.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace parlo {
+
+// The advice shown beside the Whisper build choice. With 12 GiB of memory or more the
+// memory-saving build is said to be less accurate; with less, the normal build is said
+// to be slow. Nothing in the two other cases.
+std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperModelVariant build);
+
+// The slowness warning alone: with less than 12 GiB and the normal build chosen.
+std::optional<QString> whisperSpeedHint(const MachineProfile& machine, WhisperModelVariant build);
+
+} // namespace parlo
