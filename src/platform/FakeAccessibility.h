@@ -35,7 +35,9 @@ public:
     bool trusted = true;
 
     // Adds or replaces the node with this id.
-    Node& add(const QString& id, Node node = {});
+    Node& add(const QString& id, Node node);
+    // GCC 12 cannot use the member initialisers of Node in a default argument here.
+    Node& add(const QString& id);
     Node& node(const QString& id);
     void remove(const QString& id) { nodes_.remove(id); }
     // A handle of the node (the same element for equal ids).
