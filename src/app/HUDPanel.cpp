@@ -1,5 +1,6 @@
 #include "app/HUDPanel.h"
 
+#include "app/FloatingPanel.h"
 #include "platform/DesktopSession.h"
 #include "ui/HUDPresentation.h"
 #include "ui/RecordingHUD.h"
@@ -10,7 +11,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace parlo::app {
@@ -54,20 +54,9 @@ HUDPanel::HUDPanel(ui::HUDPresentation& presentation, QObject* parent)
     : QObject(parent)
     , presentation_(presentation)
 {
-    auto* window = new QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-            | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setAttribute(Qt::WA_TransparentForMouseEvents);
-    window->setFocusPolicy(Qt::NoFocus);
-    window->setWindowTitle(QStringLiteral("Parlo HUD"));
+    view_ = new ui::RecordingHUD;
+    QWidget* window = makeFloatingPanel(view_, QStringLiteral("Parlo HUD"));
     window->resize(hudPanelSize);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new ui::RecordingHUD(window);
-    view_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(view_);
     window_ = window;
 
     clipsToCard_ = !platform::windowsCanBeTranslucent();

@@ -1,5 +1,6 @@
 #include "app/ScreenGlowController.h"
 
+#include "app/FloatingPanel.h"
 #include "app/GlowFrameView.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace parlo::app {
@@ -16,16 +16,7 @@ namespace {
 
 QWidget* makeGlowPanel(const QRect& frame, GlowFrameView* view)
 {
-    auto* panel = new QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-            | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    panel->setWindowTitle(QStringLiteral("Parlo glow"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    QWidget* panel = makeFloatingPanel(view, QStringLiteral("Parlo glow"));
     panel->setGeometry(frame);
     view->resize(frame.size());
     // Without compositing, transparent pixels would cover the screen in black.
