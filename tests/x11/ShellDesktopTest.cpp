@@ -107,17 +107,21 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     keyboard.tap(XK_Caps_Lock);
     EXPECT_TRUE(eventually([&] { return presses == 2 && releases == 2; }));
 
-    // Another modifier makes it another combination.
+    // Another modifier makes it another combination. The translation key comes last:
+    // once it arrived, every key before it has been handled.
+    TranslateHotKey marker(layer);
+    bool markerSeen = false;
+    marker.onPress = [&] { markerSeen = true; };
+    ASSERT_TRUE(marker.registerTranslateHotKey(TranslateShortcut::controlOptionT, std::nullopt).live);
     keyboard.down(XK_Control_L);
     keyboard.tap(XK_space);
-    keyboard.up(XK_Control_L);
-    keyboard.down(XK_Control_L);
     keyboard.down(XK_Alt_L);
-    keyboard.tap(XK_space);
+    keyboard.tap(XK_t);
     keyboard.up(XK_Alt_L);
     keyboard.up(XK_Control_L);
-    EXPECT_TRUE(eventually([&] { return presses == 3; }));
-    EXPECT_EQ(releases, 3);
+    ASSERT_TRUE(eventually([&] { return markerSeen; }));
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(releases, 2);
 }
 
 TEST(DesktopShortcuts, ACombinationAnotherApplicationHoldsIsRefusedWithItsLabel)
@@ -169,6 +173,8 @@ TEST(DesktopEscape, EscapeAnywhereCancelsWithoutTakingTheKey)
     keyboard.tap(XK_Escape);
     ASSERT_TRUE(eventually([&] { return cancels == 2; }));
     EXPECT_TRUE(eventually([&] { return field.text() == u"x"_qs; }));
+    pause(200); // a Shift+Escape taken for a cancel would have come by now
+    EXPECT_EQ(cancels, 2);
 
     monitor.update(false);
     keyboard.tap(XK_Escape);
