@@ -42,8 +42,8 @@ XcbConnection::XcbConnection()
     root_ = screens.data->root;
     loadKeyboardMap();
 
-    auto* notifier = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &XcbConnection::drain);
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &XcbConnection::drain);
 }
 
 XcbConnection::~XcbConnection()
@@ -63,8 +63,13 @@ void XcbConnection::scheduleDrain()
 void XcbConnection::drain()
 {
     drainScheduled_ = false;
-    if (!connection_ || xcb_connection_has_error(connection_))
+    if (!connection_)
         return;
+    if (xcb_connection_has_error(connection_)) {
+        // The server went away: its socket stays readable, so stop listening.
+        notifier_->setEnabled(false);
+        return;
+    }
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         const std::unique_ptr<xcb_generic_event_t, FreeDeleter> owned(event);
         if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {

@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+class QSocketNotifier;
+
 #include <functional>
 #include <vector>
 
@@ -67,6 +69,7 @@ private:
     quint16 numLockMask_ = 0;
     std::vector<std::pair<quint8, quint16>> modifierKeys_; // key code → modifier bit
     bool drainScheduled_ = false;
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 } // namespace parlo::platform
