@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils
-  libx11-dev libxtst-dev libatspi2.0-dev libtesseract-dev tesseract-ocr-jpn tesseract-ocr-eng
+  libx11-dev libxtst-dev libxcb-xkb-dev libxcb-xinput-dev libatspi2.0-dev libtesseract-dev tesseract-ocr-jpn tesseract-ocr-eng
   xvfb dbus-daemon at-spi2-core fonts-ipafont-gothic xdg-utils
 )
 

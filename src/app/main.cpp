@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
 #include "app/TerminationSignals.h"
@@ -9,6 +10,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlo"));
     QApplication::setOrganizationName(QStringLiteral("Parlo"));
+    // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
+    QApplication::setDesktopFileName(QStringLiteral("parlo"));
+    QApplication::setWindowIcon(parlo::app::appIcon());
     parlo::app::quitOnTerminationSignals();
 
     // Built before the window and destroyed after it: views only ever see live services.

@@ -37,8 +37,7 @@ public:
 
     bool trusted = true;
 
-    // Adds or replaces the node with this id. (Two overloads: a default argument of a
-    // nested type with member initialisers is not accepted inside the class by GCC 12.)
+    // Adds or replaces the node with this id.
     Node& add(const QString& id, Node node = {});
     Node& node(const QString& id);
     void remove(const QString& id) { nodes_.remove(id); }

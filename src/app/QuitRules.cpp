@@ -1,0 +1,46 @@
+#include "app/QuitRules.h"
+
+namespace parlo::app {
+
+QString quitBusyText()
+{
+    return QStringLiteral("処理が終わってから終了・更新できます。録音中はキーを離して終了してください。");
+}
+
+QuitAnswer quitAnswer(bool relaunchingAfterMove, VoicePhase phase, bool clipboardRestorePending)
+{
+    if (relaunchingAfterMove)
+        return QuitAnswer::now;
+    if (phase != VoicePhase::idle)
+        return QuitAnswer::refuse;
+    return clipboardRestorePending ? QuitAnswer::afterRestore : QuitAnswer::now;
+}
+
+bool quitAfterRestore(bool shellAlive, VoicePhase phase)
+{
+    return !shellAlive || phase == VoicePhase::idle;
+}
+
+QCoro::Task<bool> confirmQuit(QuitHooks hooks)
+{
+    const auto alive = [&] { return !hooks.shellAlive || hooks.shellAlive(); };
+    if (!alive())
+        co_return true;
+    switch (quitAnswer(hooks.relaunchingAfterMove(), hooks.phase(), hooks.clipboardRestorePending())) {
+    case QuitAnswer::now:
+        co_return true;
+    case QuitAnswer::refuse:
+        hooks.setStatus(quitBusyText());
+        co_return false;
+    case QuitAnswer::afterRestore:
+        break;
+    }
+    co_await hooks.awaitClipboardRestore();
+    const bool shellAlive = alive();
+    if (quitAfterRestore(shellAlive, shellAlive ? hooks.phase() : VoicePhase::idle))
+        co_return true;
+    hooks.setStatus(quitBusyText());
+    co_return false;
+}
+
+} // namespace parlo::app

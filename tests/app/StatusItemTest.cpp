@@ -1,0 +1,69 @@
+#include "app/StatusItem.h"
+#include "support/QtPrinters.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::app;
+
+namespace {
+
+TEST(StatusMenuState, FollowsThePhase)
+{
+    const QString label = u"⌃⌥ Space"_qs;
+    for (const VoicePhase phase : allVoicePhases) {
+        const StatusMenuState state = statusMenuState(phase, label);
+        const bool recording = phase == VoicePhase::recording;
+        const bool idle = phase == VoicePhase::idle;
+        EXPECT_EQ(state.symbol, recording ? ui::Symbol::microphone : ui::Symbol::waveform) << int(phase);
+        EXPECT_EQ(state.tintedRed, recording);
+        EXPECT_EQ(state.recordTitle, recording ? u"録音を終了  ⌃⌥ Space"_qs : u"録音を開始  ⌃⌥ Space"_qs);
+        EXPECT_EQ(state.recordEnabled, recording || idle) << int(phase);
+        EXPECT_EQ(state.translateEnabled, idle) << int(phase);
+    }
+}
+
+TEST(StatusItem, MenuRunsItsActionsAndShowsThePhase)
+{
+    QStringList calls;
+    StatusItem item({[&] { calls << u"record"_qs; }, [&] { calls << u"open"_qs; }, [&] { calls << u"translate"_qs; },
+                     [&] { calls << u"quit"_qs; }});
+    EXPECT_EQ(item.openAction()->text(), u"Parlo を開く"_qs);
+    EXPECT_EQ(item.translateAction()->text(), u"選択した英文を翻訳"_qs);
+    EXPECT_EQ(item.quitAction()->text(), u"終了"_qs);
+    for (QAction* action : {item.recordAction(), item.openAction(), item.translateAction(), item.quitAction()})
+        action->trigger();
+    EXPECT_EQ(calls, (QStringList{u"record"_qs, u"open"_qs, u"translate"_qs, u"quit"_qs}));
+
+    item.apply(statusMenuState(VoicePhase::finishing, u"⇧⌘ Space"_qs));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⇧⌘ Space"_qs);
+    EXPECT_FALSE(item.recordAction()->isEnabled());
+    EXPECT_FALSE(item.translateAction()->isEnabled());
+    item.setToolTip(u"Parlo — ⇧⌘ Space"_qs);
+    EXPECT_EQ(item.toolTip(), u"Parlo — ⇧⌘ Space"_qs);
+    // No tray on this platform: nothing shows, and the shell keeps Parlo reachable.
+    EXPECT_EQ(item.isShown(), StatusItem::trayAvailable());
+}
+
+TEST(StatusItem, IconIsRedOnlyWhileRecording)
+{
+    const auto centre = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(32, 32).toImage();
+        for (int x = 4; x < 28; ++x) { // the first painted pixel along the middle row
+            const QColor color = image.pixelColor(x, 16);
+            if (color.alpha() > 200)
+                return color;
+        }
+        return QColor();
+    };
+    const QColor red = centre(statusIcon(ui::Symbol::microphone, true));
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 100);
+    const QColor plain = centre(statusIcon(ui::Symbol::waveform, false));
+    EXPECT_TRUE(plain.isValid());
+    EXPECT_EQ(plain.red(), plain.green()); // the desktop's text colour, a grey
+}
+
+} // namespace

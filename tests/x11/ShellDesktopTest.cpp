@@ -1,0 +1,242 @@
+#include "app/EscapeMonitor.h"
+#include "app/HUDPanel.h"
+#include "app/HotKey.h"
+#include "app/ShortcutStatus.h"
+#include "core/Sleep.h"
+#include "platform/DesktopSession.h"
+#include "platform/X11Connection.h"
+#include "platform/X11GlobalShortcuts.h"
+#include "platform/X11KeyMonitor.h"
+#include "platform/X11Keyboard.h"
+#include "support/Async.h"
+#include "support/QtPrinters.h"
+#include "ui/HUDPresentation.h"
+#include "ui/RecordingHUD.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, Bool …) clash with names above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace parlo;
+using namespace parlo::app;
+
+namespace {
+
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    return test::runUntil(condition, timeoutMs);
+}
+
+// Lets the event loop run for a while in real time (the X server's key repeat is real).
+void pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    test::runUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
+}
+
+// The user's keyboard, through XTest.
+class Keyboard {
+public:
+    Keyboard()
+        : keyboard_(x11_)
+    {
+    }
+
+    void down(KeySym symbol) { post(symbol, true); }
+    void up(KeySym symbol) { post(symbol, false); }
+    void tap(KeySym symbol)
+    {
+        down(symbol);
+        up(symbol);
+    }
+    Display* display() { return x11_.display(); }
+
+private:
+    void post(KeySym symbol, bool press)
+    {
+        const KeyCode code = XKeysymToKeycode(x11_.display(), symbol);
+        ASSERT_NE(code, 0) << symbol;
+        ASSERT_TRUE(keyboard_.post({code, press}));
+    }
+
+    platform::X11Connection x11_;
+    platform::X11Keyboard keyboard_;
+};
+
+TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
+{
+    platform::X11GlobalShortcuts layer;
+    ASSERT_EQ(layer.unavailableReason(), QString());
+    EXPECT_TRUE(layer.detectsAutoRepeat());
+    HotKey hotkey(layer);
+    int presses = 0;
+    int releases = 0;
+    hotkey.onPress = [&] { ++presses; };
+    hotkey.onRelease = [&] { ++releases; };
+    ASSERT_TRUE(hotkey.registerHotKey(HotKeyShortcut::controlOptionSpace, RecordingMode::hold, std::nullopt).live);
+
+    Keyboard keyboard;
+    keyboard.down(XK_Control_L);
+    keyboard.down(XK_Alt_L);
+    keyboard.down(XK_space);
+    ASSERT_TRUE(eventually([&] { return presses == 1; }));
+    pause(900); // long enough for the server to repeat the held key
+    keyboard.up(XK_space);
+    keyboard.up(XK_Alt_L);
+    keyboard.up(XK_Control_L);
+    ASSERT_TRUE(eventually([&] { return releases == 1; }));
+    EXPECT_EQ(presses, 1);
+
+    // Caps Lock on does not change the key.
+    keyboard.tap(XK_Caps_Lock);
+    keyboard.down(XK_Control_L);
+    keyboard.down(XK_Alt_L);
+    keyboard.tap(XK_space);
+    keyboard.up(XK_Alt_L);
+    keyboard.up(XK_Control_L);
+    keyboard.tap(XK_Caps_Lock);
+    EXPECT_TRUE(eventually([&] { return presses == 2 && releases == 2; }));
+
+    // Another modifier makes it another combination. The translation key comes last:
+    // once it arrived, every key before it has been handled.
+    TranslateHotKey marker(layer);
+    bool markerSeen = false;
+    marker.onPress = [&] { markerSeen = true; };
+    ASSERT_TRUE(marker.registerTranslateHotKey(TranslateShortcut::controlOptionT, std::nullopt).live);
+    keyboard.down(XK_Control_L);
+    keyboard.tap(XK_space);
+    keyboard.down(XK_Alt_L);
+    keyboard.tap(XK_t);
+    keyboard.up(XK_Alt_L);
+    keyboard.up(XK_Control_L);
+    ASSERT_TRUE(eventually([&] { return markerSeen; }));
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(releases, 2);
+}
+
+TEST(DesktopShortcuts, ACombinationAnotherApplicationHoldsIsRefusedWithItsLabel)
+{
+    platform::X11GlobalShortcuts other; // another client of the X server
+    HotKey holder(other);
+    ASSERT_TRUE(holder.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
+
+    platform::X11GlobalShortcuts layer;
+    HotKey hotkey(layer);
+    const HotKeyRegistration outcome = hotkey.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt);
+    EXPECT_FALSE(outcome.live);
+    EXPECT_EQ(hotkey.identifier(), 0u);
+    const QString label = shortcutLabel(HotKeyShortcut::controlShiftSpace, std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeyFailure({HotKeyShortcut::controlShiftSpace, false, true, label}, outcome),
+              label + u" を登録できません。設定で別のキーを選んでください。"_qs);
+
+    // Once the other application lets go, the key can be had.
+    holder.unregister();
+    EXPECT_TRUE(hotkey.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
+    // The Fn key never reaches X11: its choice says so.
+    EXPECT_EQ(hotkey.registerHotKey(HotKeyShortcut::function, RecordingMode::toggle, std::nullopt),
+              (HotKeyRegistration{false, platform::functionKeyUnavailableText()}));
+}
+
+TEST(DesktopEscape, EscapeAnywhereCancelsWithoutTakingTheKey)
+{
+    platform::X11KeyMonitor keys;
+    ASSERT_EQ(keys.unavailableReason(), QString());
+    int cancels = 0;
+    EscapeMonitor monitor(keys, [] { return VoicePhase::finishing; }, [&] { ++cancels; });
+    monitor.update(true);
+    ASSERT_TRUE(monitor.watchesDesktop());
+
+    // A field of this application keeps the focus and still gets its keys.
+    QLineEdit field;
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    ASSERT_TRUE(eventually([&] { return field.hasFocus(); }));
+
+    Keyboard keyboard;
+    keyboard.tap(XK_Escape);
+    ASSERT_TRUE(eventually([&] { return cancels == 1; }));
+    keyboard.down(XK_Shift_L);
+    keyboard.tap(XK_Escape); // with Shift: not a cancel
+    keyboard.up(XK_Shift_L);
+    keyboard.tap(XK_x);
+    keyboard.tap(XK_Escape);
+    ASSERT_TRUE(eventually([&] { return cancels == 2; }));
+    EXPECT_TRUE(eventually([&] { return field.text() == u"x"_qs; }));
+    pause(200); // a Shift+Escape taken for a cancel would have come by now
+    EXPECT_EQ(cancels, 2);
+
+    monitor.update(false);
+    keyboard.tap(XK_Escape);
+    keyboard.tap(XK_y);
+    ASSERT_TRUE(eventually([&] { return field.text() == u"xy"_qs; }));
+    EXPECT_EQ(cancels, 2);
+}
+
+TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    Keyboard keyboard; // a connection of its own to ask the server
+    Window focusBefore = 0;
+    int revert = 0;
+    XGetInputFocus(keyboard.display(), &focusBefore, &revert);
+    const QImage before = screen->grabWindow(0).toImage();
+
+    ui::HUDPresentation presentation;
+    HUDPanel panel(presentation);
+    panel.view()->setAnimationsEnabled(false);
+    ui::RecordingHUDState content;
+    content.phase = VoicePhase::recording;
+    content.elapsed = 5;
+    content.transcript = u"テスト"_qs;
+    content.stopHint = u"⌃⌥ Space で終了"_qs;
+    content.activeMicrophoneName = u"内蔵マイク"_qs;
+    panel.setContent(content);
+    panel.update(VoicePhase::recording, true, false, content.transcript, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
+
+    // Where the X server has the window: 680 × 150, centred, 24 above the bottom.
+    Display* display = keyboard.display();
+    const Window window = Window(panel.window()->winId());
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    const QRect expected = hudFrame(screen->availableGeometry());
+    EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), expected);
+    EXPECT_EQ(expected, QRect(300, 850, 680, 150)); // the 1280 × 1024 virtual screen
+
+    Window focusAfter = 0;
+    XGetInputFocus(display, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore);
+
+    // A screenshot: the card is drawn; without a compositor the rest of the panel is
+    // clipped away and the desktop shows through.
+    const QRect card = panel.view()->cardRect().toAlignedRect().translated(expected.topLeft());
+    const QPoint inside = card.center();
+    const QPoint outside = expected.topLeft() + QPoint(2, 2);
+    QImage after;
+    ASSERT_TRUE(eventually([&] {
+        after = screen->grabWindow(0).toImage();
+        return after.pixel(inside) != before.pixel(inside);
+    }));
+    EXPECT_TRUE(card.width() >= 200 && card.width() <= 640) << card.width();
+    EXPECT_LT(qGray(after.pixel(inside)), 100); // a dark card
+    if (!platform::windowsCanBeTranslucent())
+        EXPECT_EQ(after.pixel(outside), before.pixel(outside));
+}
+
+} // namespace
