@@ -7,9 +7,10 @@
 #include <array>
 #include <optional>
 
-namespace parlo::ui {
+namespace parlo {
 
 // The look the user chose (setting "appearance"): the desktop's, or always light or dark.
+// Kept below the session, which stores the choice; the views resolve it.
 enum class AppAppearance {
     system,
     light,
@@ -28,4 +29,4 @@ QString settingsLabel(AppAppearance appearance);
 // The scheme to draw with: the desktop's for `system`, else the chosen one.
 platform::ColorScheme resolvedScheme(AppAppearance appearance, platform::ColorScheme desktop);
 
-} // namespace parlo::ui
+} // namespace parlo
