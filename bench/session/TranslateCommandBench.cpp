@@ -29,5 +29,3 @@ void BM_IsTranslateCommand(benchmark::State& state)
 BENCHMARK(BM_IsTranslateCommand);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,18 +1,103 @@
 #include "app/Services.h"
 
+#include "core/OneShot.h"
+#include "integration/WindowTextReading.h"
 #include "platform/LanguageModelFactory.h"
+#include "platform/MicrophoneFactory.h"
+#include "platform/SettingsStoreFactory.h"
+#include "platform/SpeechFrameworkFactory.h"
+#include "recognition/whisper/WhisperSpeechEngine.h"
+#include "session/DesktopPlatform.h"
+#include "session/OnboardingStep.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 namespace parlo::app {
 
-Services::Services()
-    : Services(platform::makeLanguageModel())
+namespace {
+
+// Whether an input method is composing (preedit shown, not committed) in the text
+// field of Parlo's own window that has the focus.
+bool isComposingInFocusedField()
+{
+    const QWidget* focused = QApplication::focusWidget();
+    QTextCursor cursor;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focused))
+        cursor = plain->textCursor();
+    else if (const auto* rich = qobject_cast<const QTextEdit*>(focused))
+        cursor = rich->textCursor();
+    else
+        return false;
+    const QTextLayout* layout = cursor.block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+DictationEngine::Factory recogniserFactory(const MicrophoneServices& microphones)
+{
+    SpeechEngine::Dependencies apple{platform::makeSpeechFramework(), microphones, {}};
+    auto whisper = [microphones](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
+        return std::make_shared<WhisperSpeechEngine>(microphones, build);
+    };
+    return DictationEngine::defaultFactory(std::move(apple), std::move(whisper));
+}
+
+} // namespace
+
+Services::Services(const platform::AppPaths& paths)
+    : Services(paths, platform::makeLanguageModel())
 {
 }
 
-Services::Services(std::shared_ptr<platform::LanguageModel> languageModel)
-    : modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
+Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel)
+    : settings_(platform::makeSettingsStore(paths))
+    , hadPriorSettings_(hasPriorSettings(*settings_))
+    , historyStore_(TranslationHistoryStore::urlIn(paths))
+    , desktop_(platform::makeDesktopServices())
+    , paste_(*desktop_.clipboard, *desktop_.keyboard, *desktop_.workspace)
+    , mailComposer_(desktop_.mailScripts)
+    , mailReader_(mailComposer_)
+    , microphoneReader_(platform::makeMicrophoneDeviceReader())
+    , engine_(SpeechRecognitionModel::apple,
+              recogniserFactory({platform::makeMicrophoneCapture(), microphoneReader_,
+                                 MicrophonePermission::systemDefault(), settings_}))
+    , modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
     , polisher_(modelRequests_)
+    , windowReader_(makeWindowContextReader(*desktop_.workspace, *desktop_.accessibility, *desktop_.windowCapture,
+                                            desktop_.textRecognizer))
 {
+    AppModelPlatform closures =
+        desktopPlatform({desktop_, paste_, mailComposer_, mailReader_, microphoneReader_});
+    closures.playAlertSound = [] { QApplication::beep(); };
+    closures.isComposingText = &isComposingInFocusedField;
+    closures.chooseExportLocation = [this](QString proposedName) -> QCoro::Task<std::optional<QString>> {
+        core::OneShot<std::optional<QString>> chosen;
+        fileDialogs_.beginSave({u"翻訳を書き出す"_qs, u"テキスト"_qs, {u"text/plain"_qs}, proposedName},
+                               [chosen](std::optional<QString> path) { chosen.resume(std::move(path)); });
+        co_return co_await chosen;
+    };
+
+    const MachineProfile machine = MachineProfile::current();
+    model_ = std::make_unique<AppModel>(
+        AppModel::Dependencies{
+            .defaults = *settings_,
+            .historyStore = historyStore_,
+            .engine = engine_,
+            .polisher = polisher_,
+            .translator = translator_,
+            .windowReader = *windowReader_,
+            .microphonePermission = MicrophonePermission::systemDefault(),
+            .machine = machine,
+            .measureFreeDisk = [] { return MachineProfile::freeBytesOnVolume(QDir::homePath()); },
+            .startsMonitoring = true,
+        },
+        std::move(closures));
 }
+
+Services::~Services() = default;
 
 } // namespace parlo::app

@@ -13,11 +13,11 @@ namespace parlo {
 struct MicrophoneDevice {
     enum class Source { systemDefault, recording };
 
-    std::optional<quint32> id;
-    std::optional<QString> name;
-    std::optional<bool> isConnected;
+    std::optional<quint32> id{};
+    std::optional<QString> name{};
+    std::optional<bool> isConnected{};
     Source source = Source::recording;
-    std::optional<quint32> transport; // four-character transport code, where the system has one
+    std::optional<quint32> transport{}; // four-character transport code, where the system has one
 
     bool operator==(const MicrophoneDevice&) const = default;
 };

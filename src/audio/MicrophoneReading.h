@@ -13,14 +13,14 @@ namespace parlo {
 struct MicrophoneReading {
     enum class State { waiting, receiving, silent, interrupted, noData };
 
-    MicrophoneDevice device;
+    MicrophoneDevice device{};
     double level = 0; // display level 0…1 (−60 dBFS … 0 dBFS)
     double rms = 0; // linear, full scale 1.0
     double peak = 0;
     quint64 bufferCount = 0;
     double audioDuration = 0; // seconds of audio received
     double elapsed = 0; // seconds since the meter was created
-    std::optional<double> lastBufferAge; // seconds since the last buffer
+    std::optional<double> lastBufferAge{}; // seconds since the last buffer
     bool receivedSignal = false; // anything above −80 dBFS during the take
     State state = State::waiting;
     bool isFinal = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AppAppearance.h"
+#include "platform/AppAppearance.h"
 
 #include <QObject>
 

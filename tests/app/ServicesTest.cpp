@@ -4,6 +4,8 @@
 #include "platform/FakeLanguageModel.h"
 #include "support/Async.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -13,17 +15,32 @@ namespace {
 
 const QString spoken = u"明日の会議は10時からです資料を準備してください"_qs;
 
-TEST(Services, PolisherUsesTheModelItWasBuiltOver)
+platform::AppPaths pathsIn(const QTemporaryDir& folder)
 {
+    return {folder.filePath(u"data"_qs), folder.filePath(u"config"_qs)};
+}
+
+TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)
+{
+    QTemporaryDir folder;
     auto model = std::make_shared<FakeLanguageModel>();
     model->queue(FakeLanguageModel::Response::answer(u"明日の会議は10時からです。資料を準備してください。"_qs));
-    app::Services withFake{model};
+    app::Services withFake{pathsIn(folder), model};
+    EXPECT_FALSE(withFake.hadPriorSettings());
+    EXPECT_TRUE(withFake.model().aiAvailable.get());
     const PolishResult polished = test::run(withFake.polisher().polish(spoken, PolishStyle::email, {}, true));
     EXPECT_TRUE(polished.usedAI);
     EXPECT_EQ(model->requests().size(), 1u);
 
-    // Another graph shares nothing with the first.
-    app::Services onThisSystem;
+    // Settings written through the model land in the settings file of these paths.
+    withFake.model().autoPaste.set(false);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"config/settings.json"_qs)));
+
+    // Another graph shares nothing with the first, and sees the settings left behind.
+    app::Services onThisSystem{pathsIn(folder)};
+    EXPECT_TRUE(onThisSystem.hadPriorSettings());
+    EXPECT_FALSE(onThisSystem.model().autoPaste.get());
+    EXPECT_FALSE(onThisSystem.model().aiAvailable.get());
     EXPECT_EQ(onThisSystem.polisher().availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
     EXPECT_FALSE(test::run(onThisSystem.polisher().polish(spoken, PolishStyle::email, {}, true)).usedAI);
     const LocalTranslationResult translated = test::run(onThisSystem.translator().translateEnglishToJapanese("Hello."));

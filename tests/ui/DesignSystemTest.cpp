@@ -1,6 +1,6 @@
+#include "platform/AppAppearance.h"
 #include "platform/FakeColorSchemeProbe.h"
 #include "support/QtPrinters.h"
-#include "ui/AppAppearance.h"
 #include "ui/AppearanceController.h"
 #include "ui/DesignMetrics.h"
 #include "ui/Palette.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace parlo;
 using namespace parlo::ui;
 using parlo::platform::ColorScheme;
 using parlo::platform::FakeColorSchemeProbe;

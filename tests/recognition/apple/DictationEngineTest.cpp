@@ -1,6 +1,6 @@
 #include "support/QtPrinters.h"
 
-#include "FakeDictationBackend.h"
+#include "support/FakeDictationBackend.h"
 #include "audio/MicrophoneSessionError.h"
 #include "core/Sleep.h"
 #include "recognition/apple/DictationEngine.h"

@@ -1,6 +1,6 @@
 #include "support/QtPrinters.h"
 
-#include "FakeDictationBackend.h"
+#include "support/FakeDictationBackend.h"
 #include "core/Clock.h"
 #include "core/Sleep.h"
 #include "platform/InMemorySettingsStore.h"

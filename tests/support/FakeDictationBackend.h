@@ -22,6 +22,9 @@ public:
     std::optional<Samples> stopCaptureResult;
     Samples captured;
     QList<QStringList> candidates;
+    QStringList lowConfidence;
+    bool partial = false;
+    bool fellBack = false; // the chosen microphone did not open
     double boostDecibels = 0;
     std::optional<WhisperModelVariant> build;
     std::optional<bool> gpu;
@@ -39,6 +42,8 @@ public:
     void update(const QString& text) const { sendUpdate(text); }
     void fail(const QString& message) const { sendFailure(message); }
     void status(const QString& text) const { sendStatus(text); }
+    void interim(const QString& text) const { sendPartial(text); }
+    void reading(const MicrophoneReading& reading) const { sendReading(reading); }
 
     QCoro::Task<void> setUsesGPU(bool usesGPU) override
     {
@@ -59,8 +64,10 @@ public:
         captured.clear();
     }
     QList<QStringList> lastCandidateSegments() const override { return candidates; }
+    QStringList lastLowConfidenceSpans() const override { return lowConfidence; }
+    bool lastResultWasPartial() const override { return partial; }
     double lastBoostDecibels() const override { return boostDecibels; }
-    bool microphoneFellBackToDefault() const override { return false; }
+    bool microphoneFellBackToDefault() const override { return fellBack; }
     bool isPrepared() const override { return prepared; }
 
     QCoro::Task<OperationResult<QString>> transcribeSamples(Samples, core::CancelToken token) override
@@ -69,7 +76,8 @@ public:
         co_await hold();
         if (token.isCancelled())
             co_return cancelled();
-        co_return transcribeResult;
+        OperationResult<QString> result = transcribeResult; // QCoro 0.8 moves from a returned lvalue
+        co_return result;
     }
     QCoro::Task<OperationResult<void>> prepare(core::CancelToken) override
     {
@@ -77,7 +85,8 @@ public:
         co_await hold();
         if (prepareResult)
             prepared = true;
-        co_return prepareResult;
+        OperationResult<void> result = prepareResult;
+        co_return result;
     }
     QCoro::Task<OperationResult<void>> start(core::CancelToken) override
     {
@@ -93,12 +102,14 @@ public:
     {
         calls.push_back("finish");
         co_await hold();
-        co_return finishResult;
+        OperationResult<QString> result = finishResult;
+        co_return result;
     }
     QCoro::Task<std::optional<Samples>> stopCapture() override
     {
         calls.push_back("stopCapture");
-        co_return stopCaptureResult;
+        std::optional<Samples> result = stopCaptureResult;
+        co_return result;
     }
     QCoro::Task<void> cancel() override
     {

@@ -1,8 +1,8 @@
-#include "ui/AppAppearance.h"
+#include "platform/AppAppearance.h"
 
 #include "core/RawValues.h"
 
-namespace parlo::ui {
+namespace parlo {
 
 QString rawValue(AppAppearance appearance)
 {
@@ -48,4 +48,4 @@ platform::ColorScheme resolvedScheme(AppAppearance appearance, platform::ColorSc
     return desktop;
 }
 
-} // namespace parlo::ui
+} // namespace parlo

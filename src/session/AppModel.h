@@ -1,0 +1,491 @@
+#pragma once
+
+#include "audio/MicrophoneDevice.h"
+#include "audio/MicrophonePermission.h"
+#include "audio/MicrophoneReading.h"
+#include "core/Clock.h"
+#include "core/Observable.h"
+#include "core/Task.h"
+#include "correction/CorrectionLearner.h"
+#include "integration/EmailFormat.h"
+#include "integration/InsertionTarget.h"
+#include "integration/ReplySource.h"
+#include "integration/SelectedTextCapture.h"
+#include "integration/WindowContextReader.h"
+#include "platform/AppAppearance.h"
+#include "polishing/PolishContext.h"
+#include "polishing/PolishStyle.h"
+#include "recognition/apple/ModelComparison.h"
+#include "recognition/apple/SpeechRecognitionModel.h"
+#include "recognition/whisper/MachineProfile.h"
+#include "session/AppModelPlatform.h"
+#include "session/SessionSnapshot.h"
+#include "session/SettingsKeys.h"
+#include "session/VoiceContextMode.h"
+#include "session/VoicePhase.h"
+#include "shortcuts/KeyCombo.h"
+#include "shortcuts/ScreenGlowMode.h"
+#include "shortcuts/ShortcutChoices.h"
+#include "translation/TranslationRecord.h"
+#include "vocabulary/DictionaryPackLedger.h"
+#include "vocabulary/DictionaryUndo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace parlo {
+
+namespace platform {
+class SettingsStore;
+}
+
+class DictationEngine;
+class LocalTranslator;
+class TextPolisher;
+class TranslationHistoryStore;
+
+// The one application model: every published state and persisted setting, the session
+// state machine over VoicePhase, and the actions every screen and the shell call.
+//
+// Views read the published fields (`model.status.get()`) and refresh on `changed` or on
+// the narrower group signal named beside each field; settings are changed by writing
+// their field (`model.autoPaste.set(false)`), which stores them at once. Asynchronous
+// work carries the `runID` it started with and drops its result once that is stale.
+//
+// Main thread only. The services given at construction must outlive the model.
+class AppModel final : public core::ObservableModel {
+    Q_OBJECT
+
+    // The observer of a published field that only announces its group signal.
+    struct Announce {
+        AppModel* model;
+        void (AppModel::*signal)();
+        template<typename T>
+        void operator()(const T&) const
+        {
+            emit(model->*signal)();
+        }
+    };
+
+public:
+    // The services the model works with, built and owned by the composition code.
+    struct Dependencies {
+        platform::SettingsStore& defaults;
+        TranslationHistoryStore& historyStore;
+        DictationEngine& engine;
+        TextPolisher& polisher;
+        LocalTranslator& translator;
+        WindowContextReader& windowReader;
+        MicrophonePermission microphonePermission = MicrophonePermission::systemDefault();
+        MachineProfile machine;
+        // Measures the free disk space now; empty: the machine profile's figure is used.
+        std::function<std::optional<quint64>()> measureFreeDisk;
+        // Lists the microphones, starts the 2 s microphone poll, refreshes the
+        // capabilities and queues the first preparation. False: the model stays passive.
+        bool startsMonitoring = true;
+    };
+
+    // A press refused while the Fn key is held in hold mode, shown at its release.
+    struct RefusedPress {
+        VoicePhase phase = VoicePhase::idle;
+        bool cancelling = false;
+        bool operator==(const RefusedPress&) const = default;
+    };
+
+    // The vocabulary text in effect, remembered for the text and ledger it came from.
+    struct ActiveDictionary {
+        QString source;
+        DictionaryPackLedger packs;
+        QString active;
+    };
+
+    AppModel(Dependencies dependencies, AppModelPlatform desktop = {}, QObject* parent = nullptr);
+    ~AppModel() override;
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+signals:
+    // Narrow change signals; `changed` (inherited) fires for every field as well.
+    void sessionChanged(); // phase, status, busy notice, elapsed time, cancelling, ready, shortcut ready
+    void resultChanged(); // transcript and previews, notes, timing, doubtful words, suggestion, reply
+    void capabilitiesChanged(); // microphone, Accessibility, screen reading, language model
+    void microphonesChanged(); // readings, gap, default and listed devices, pinned device, note
+    void comparisonChanged(); // comparison mode, rows, note, status, tally
+    void translationChanged(); // translation texts and status, paste box, history
+    void vocabularyChanged(); // vocabulary text, pack ledger, undo
+    void settingsChanged(); // every other setting
+
+public:
+    // ===== Session state =================================================================
+    core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
+    core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
+    core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
+    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)}; // a refused press, for 1.5 s
+    core::Published<QString> status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
+    core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
+    core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
+
+    // ===== Results of the last session ===================================================
+    core::Published<QString> transcript{this, {}, [this](const QString&) { transcriptWritten(); }};
+    core::Published<QString> rawTranscript{this, {}, announce(&AppModel::resultChanged)}; // before polishing
+    core::Published<QString> recognitionPreview{this, {}, announce(&AppModel::resultChanged)}; // while finishing
+    core::Published<QString> polishPreview{this, {}, announce(&AppModel::resultChanged)}; // while the model writes
+    core::Published<QString> aiNote{this, {}, announce(&AppModel::resultChanged)};
+    core::Published<bool> lastUsedAI{this, false, announce(&AppModel::resultChanged)};
+    core::Published<std::optional<double>> processingSeconds{this, std::nullopt, announce(&AppModel::resultChanged)};
+    core::Published<std::optional<SpeechRecognitionModel>> lastRecognitionModel{this, std::nullopt,
+                                                                                announce(&AppModel::resultChanged)};
+    core::Published<QStringList> doubtfulWords{this, {}, announce(&AppModel::resultChanged)};
+    core::Published<QString> contextNote{this, {}, announce(&AppModel::resultChanged)};
+    core::Published<bool> lastPasteSucceeded{this, false, announce(&AppModel::resultChanged)};
+    core::Published<std::optional<CorrectionLearner::Suggestion>> correctionSuggestion{
+        this, std::nullopt, announce(&AppModel::resultChanged)};
+    core::Published<std::optional<ReplySource>> replySource{this, std::nullopt, announce(&AppModel::resultChanged)};
+    // The message selected in the mail application, written by the main window.
+    core::Published<std::optional<ReplySource>> mailSelectionPreview{this, std::nullopt,
+                                                                     announce(&AppModel::resultChanged)};
+    core::Published<bool> replySessionActive{this, false, announce(&AppModel::resultChanged)};
+    core::Published<bool> replyDraftReady{this, false, announce(&AppModel::resultChanged)};
+
+    // ===== Microphones ==================================================================
+    core::Published<std::optional<MicrophoneReading>> microphoneReading{this, std::nullopt,
+                                                                        announce(&AppModel::microphonesChanged)};
+    // The longest stretch without audio while the stream was interrupted, in seconds.
+    core::Published<double> microphoneGap{this, 0, announce(&AppModel::microphonesChanged)};
+    core::Published<MicrophoneDevice> defaultMicrophone{
+        this, MicrophoneDevice{.source = MicrophoneDevice::Source::systemDefault}, announce(&AppModel::microphonesChanged)};
+    core::Published<QList<MicrophoneDeviceOption>> inputDevices{this, {}, announce(&AppModel::microphonesChanged)};
+    // The pinned device as present now; nothing when none is pinned or it is missing.
+    core::Published<std::optional<MicrophoneDevice>> preferredMicrophone{this, std::nullopt,
+                                                                         announce(&AppModel::microphonesChanged)};
+    core::Published<QString> microphoneChangeNote{this, {}, announce(&AppModel::microphonesChanged)};
+
+    // ===== Capabilities (refreshCapabilities) ===========================================
+    core::Published<bool> microphone{this, false, announce(&AppModel::capabilitiesChanged)}; // access authorised
+    core::Published<bool> microphoneBlocked{this, false, announce(&AppModel::capabilitiesChanged)}; // restricted or denied
+    core::Published<bool> accessibility{this, false, announce(&AppModel::capabilitiesChanged)};
+    core::Published<bool> screenPermission{this, false, announce(&AppModel::capabilitiesChanged)};
+    core::Published<bool> aiAvailable{this, false, announce(&AppModel::capabilitiesChanged)};
+    core::Published<QString> aiAvailability{this, {}, announce(&AppModel::capabilitiesChanged)};
+
+    // ===== Comparison of recognisers ====================================================
+    core::Published<bool> comparisonMode{this, false, announce(&AppModel::comparisonChanged)}; // setting
+    core::Published<QList<ModelComparisonRow>> comparisonRows{this, {}, announce(&AppModel::comparisonChanged)};
+    core::Published<QString> comparisonNote{this, {}, announce(&AppModel::comparisonChanged)};
+    core::Published<QString> comparisonStatus{this, {}, announce(&AppModel::comparisonChanged)};
+    core::Published<ComparisonTally> comparisonTally{this, {}, announce(&AppModel::comparisonChanged)}; // setting
+
+    // ===== Translation ==================================================================
+    core::Published<QString> translationSource{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> translationText{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> translationAppName{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> translationPageTitle{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> translationPageURL{this, {}, announce(&AppModel::translationChanged)};
+    // A note about the history: a reopened record's truncation, an unreadable history
+    // file, a history that could not be saved.
+    core::Published<QString> translationHistoryNotice{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> pastedEnglish{this, {}, [this](const QString&) { pastedEnglishWritten(); }};
+    core::Published<QString> pasteNotice{this, {}, announce(&AppModel::translationChanged)};
+    core::Published<QString> translationStatus{this, QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。"),
+                                               announce(&AppModel::translationChanged)};
+    core::Published<QString> translationModelStatus{this, QStringLiteral("翻訳はこのMac内で行います。"),
+                                                    announce(&AppModel::translationChanged)};
+    core::Published<bool> translationFailed{this, false, announce(&AppModel::translationChanged)};
+    core::Published<std::vector<TranslationRecord>> translationHistory{this, {}, announce(&AppModel::translationChanged)};
+
+    // ===== Vocabulary (settings "dictionary", "dictionaryPacks") ========================
+    core::Published<QString> dictionary{this, {}, [this](const QString& old) { dictionaryWritten(old); }};
+    core::Published<DictionaryPackLedger> dictionaryPacks{this, {}, [this](const DictionaryPackLedger&) {
+                                                              dictionaryPacksWritten();
+                                                          }};
+    core::Published<std::optional<DictionaryUndo>> dictionaryUndo{this, std::nullopt, announce(&AppModel::vocabularyChanged)};
+
+    // ===== Settings (each stored under its key on every write) ==========================
+    // Written through selectRecognitionModel / selectWhisperBuild / selectInputDevice.
+    core::Published<SpeechRecognitionModel> recognitionModel{this, SpeechRecognitionModel::apple,
+                                                             announce(&AppModel::settingsChanged)};
+    core::Published<WhisperModelVariant> whisperBuild{this, WhisperModelVariant::largeV3, announce(&AppModel::settingsChanged)};
+    core::Published<QString> inputDeviceUID{this, {}, announce(&AppModel::settingsChanged)}; // empty: the system default
+    core::Published<QString> inputDeviceName{this, {}, announce(&AppModel::settingsChanged)};
+    // Written directly by the settings screens.
+    core::Published<bool> whisperUsesGPU{this, false, [this](const bool& old) { whisperUsesGPUWritten(old); }};
+    core::Published<bool> selectionTranslationEnabled{this, true, stores(SettingsKeys::selectionTranslationEnabled,
+                                                                         &AppModel::selectionTranslationEnabled)};
+    core::Published<bool> autoPaste{this, true, stores(SettingsKeys::autoPaste, &AppModel::autoPaste)};
+    core::Published<bool> hudShowsText{this, true, stores(SettingsKeys::hudShowsText, &AppModel::hudShowsText)};
+    core::Published<bool> livePreview{this, true, [this](const bool&) { livePreviewWritten(); }};
+    core::Published<PolishStyle> style{this, PolishStyle::clean, [this](const PolishStyle&) { styleWritten(); }};
+    core::Published<bool> cleanStyleUsesAI{this, false, stores(SettingsKeys::cleanStyleUsesAI, &AppModel::cleanStyleUsesAI)};
+    core::Published<VoiceContextMode> contextMode{this, VoiceContextMode::off,
+                                                  [this](const VoiceContextMode&) { contextModeWritten(); }};
+    core::Published<QString> customInstructions{this, {}, stores(SettingsKeys::customInstructions,
+                                                                 &AppModel::customInstructions)};
+    core::Published<bool> boostsQuietInput{this, true, stores(SettingsKeys::boostsQuietInput, &AppModel::boostsQuietInput)};
+    core::Published<EmailFormat> emailFormat{this, {}, [this](const EmailFormat&) { emailFormatWritten(); }};
+    core::Published<RecordingMode> recordingMode{this, RecordingMode::toggle, [this](const RecordingMode&) {
+                                                     recordingShortcutWritten(SettingsKeys::recordingMode);
+                                                 }};
+    core::Published<HotKeyShortcut> shortcut{this, HotKeyShortcut::controlOptionSpace, [this](const HotKeyShortcut&) {
+                                                 recordingShortcutWritten(SettingsKeys::shortcut);
+                                             }};
+    core::Published<std::optional<KeyCombo>> shortcutCombo{this, std::nullopt, [this](const std::optional<KeyCombo>&) {
+                                                               recordingShortcutWritten(SettingsKeys::shortcutCombo);
+                                                           }};
+    core::Published<bool> keepsTranslationHistory{this, true, [this](const bool&) { keepsTranslationHistoryWritten(); }};
+    core::Published<TranslateShortcut> translateShortcut{this, TranslateShortcut::controlOptionT,
+                                                         [this](const TranslateShortcut&) {
+                                                             translateShortcutWritten(SettingsKeys::translateShortcut);
+                                                         }};
+    core::Published<std::optional<KeyCombo>> translateCombo{this, std::nullopt, [this](const std::optional<KeyCombo>&) {
+                                                                translateShortcutWritten(SettingsKeys::translateCombo);
+                                                            }};
+    core::Published<QString> translationGlossary{this, {}, stores(SettingsKeys::translationGlossary,
+                                                                  &AppModel::translationGlossary)};
+    core::Published<ScreenGlowMode> screenGlow{this, ScreenGlowMode::both, stores(SettingsKeys::screenGlow,
+                                                                                  &AppModel::screenGlow)};
+    core::Published<AppAppearance> appearance{this, AppAppearance::system, [this](const AppAppearance&) {
+                                                  appearanceWritten();
+                                              }};
+    core::Published<ReplyShortcut> replyShortcut{this, ReplyShortcut::controlOptionR, [this](const ReplyShortcut&) {
+                                                     replyShortcutWritten(SettingsKeys::replyShortcut);
+                                                 }};
+    core::Published<std::optional<KeyCombo>> replyCombo{this, std::nullopt, [this](const std::optional<KeyCombo>&) {
+                                                            replyShortcutWritten(SettingsKeys::replyCombo);
+                                                        }};
+
+    // ===== Hooks the shell installs (nothing until then) ================================
+    std::function<void()> onVisualChange; // phase, status or result changed as the status item, HUD and glow show
+    std::function<void()> onHotkeyChange; // recording shortcut, its combination, mode or Accessibility trust changed
+    std::function<void()> onTranslateHotkeyChange;
+    std::function<void()> onReplyHotkeyChange;
+    std::function<void()> onAppearanceChange;
+    std::function<void()> onTranslationShow; // bring the translation view forward
+    std::function<void(const QRectF&)> onWindowReference; // frame of the window being read, for the glow
+
+    // The desktop, as closures; replaceable after construction.
+    AppModelPlatform desktop;
+
+    // ===== Capabilities, notices and derived values =====================================
+    // Re-reads microphone access, Accessibility trust, screen reading and the language
+    // model (also run by the permission buttons and when a window is shown).
+    void refreshCapabilities();
+    void clearBusyNotice();
+    // Makes the current transcript the baseline of correction learning (the transcript
+    // observer; the transcript editor sets keepsHandEditBaseline around its own writes).
+    void resetCorrectionBaseline();
+    // `text` with an ending that asks to allow the microphone replaced by the text that
+    // says access is refused; any other text unchanged.
+    static QString deniedMicrophoneMessage(const QString& text);
+
+    bool comparisonEnabled() const; // both recognisers run on a take (comparison or live preview)
+    bool styleUsesAI(PolishStyle style) const;
+    PolishWarmSchedule polishWarmSchedule(SpeechRecognitionModel model) const;
+    bool inputWasQuiet() const; // the last final reading was too quiet to trust
+    bool showsSessionNote() const;
+    bool showsWindowCaptureGlow() const;
+    std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
+    std::optional<QString> whisperSpeedHint() const;
+    std::optional<QString> whisperBuildHint() const;
+
+    // ===== Settings =====================================================================
+    // The vocabulary without the lines of switched-off packs.
+    QString activeDictionaryText();
+    // Replaces text and ledger together, keeping the previous pair for one undo.
+    void applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs, const QString& label);
+    void setPackEntryEnabled(const QString& packID, bool enabled);
+    // Undoes the last applyDictionaryChange when nothing changed since.
+    bool undoDictionaryChange();
+    QString effectiveCustomInstructions() const; // what polishing is told
+    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString translateShortcutLabel() const;
+    QString replyShortcutLabel() const;
+    QString recordingModeHint() const;
+    QString stopHint() const; // how the running recording ends
+    QString translationHint() const; // the translation view's idle line
+
+    // ===== Dictation control ============================================================
+    void handleHotkeyPress(); // key down of the recording shortcut
+    void handleHotkeyRelease(); // key up of the recording shortcut
+    // The record button (fromHotkey false) and the menu command (true).
+    void toggleRecording(bool fromHotkey);
+    void startRecording(bool fromHotkey, bool hold, bool reply);
+    // Ends the recording and starts finishing it; nothing unless recording.
+    void finishRecording();
+    void refuseBusyPress(VoicePhase phase, bool cancelling);
+    // Escape and every cancel button: stops what runs (not while idle or inserting).
+    void cancelOperation();
+
+    // ===== Microphones ==================================================================
+    void refreshMicrophones(); // run by the 2 s poll
+    void selectInputDevice(const QString& uid); // empty: follow the system default
+    QString missingMicrophoneNote() const;
+    QString activeMicrophoneName() const; // the microphone in use, for the main window
+    // The key of the remembered input boost: the pinned uid, else "default:" + name.
+    QString microphoneKey() const;
+    void openSoundInputSettings();
+
+    // ===== Recognisers and preparation ==================================================
+    void selectRecognitionModel(SpeechRecognitionModel model);
+    void selectWhisperBuild(WhisperModelVariant build);
+    // Prepares the chosen recogniser (and the second one of comparison or live preview)
+    // and asks for microphone access; only while idle.
+    void prepareRecognizer();
+    void endMicrophoneRequestDeferral(); // the first-run guide closed
+    QString readyMessage() const;
+    // Switches comparison mode off, saying why.
+    void turnOffComparisonMode(const QString& prefix);
+
+    // ===== Translation history ==========================================================
+    void loadTranslationHistory();
+    // Saves the shown history; a failure becomes the history notice.
+    void saveTranslationHistory();
+    // Asks where to save the shown translation and writes it as plain text.
+    void exportTranslation();
+    // The export file's text and proposed name.
+    static QString exportText(const QString& translation, const QString& source, const QString& pageTitle,
+                              const QString& pageURL);
+    static QString exportFileName(const QDateTime& now);
+
+    // ===== Session completion ===========================================================
+    // Ends session `sessionID` if it is still the current one: drops its target,
+    // selection and window reading and returns to idle.
+    void completeSession(const QUuid& sessionID);
+    // The status for a session without recognised text, from the last microphone reading.
+    QString noSpeechMessage() const;
+
+    // ===== Session bookkeeping ===========================================================
+    // Written by the model's own operations. The shell reads acceptsHotkeyCancel and
+    // refusedFunctionPress (and clears the latter on a cancel of the Fn key).
+    QUuid runID = QUuid::createUuid(); // owner of the current asynchronous work
+    std::optional<QUuid> startingSession; // runID of a session start under way
+    core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
+    core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
+    core::TaskHandle<void> clock; // the 1 s elapsed-time clock of a recording
+    bool stopWhenReady = false; // finish as soon as recording has started
+    bool sessionUsesHold = false; // finishes on key release
+    bool acceptsHotkeyCancel = false; // the shell's shortcut cancel may cancel it
+    std::optional<RefusedPress> refusedFunctionPress;
+    bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
+    std::optional<InsertionTarget> target; // the focused field captured at the start
+    std::optional<SelectedTextSnapshot> selectedText;
+    std::optional<QString> selectedTextError;
+    bool sessionAllowsTranslation = false;
+    core::TaskHandle<WindowContextSnapshot> windowCapture; // the frontmost window being read
+    std::optional<QRectF> pendingWindowReference; // its frame, handed to the glow at recording start
+    core::Duration busyNoticeDuration = core::seconds(1.5);
+    core::TaskHandle<void> busyNoticeClear;
+    QString microphoneFallbackNote; // why the chosen microphone was not used this session
+    bool microphoneRequestDeferred = false; // the first-run guide asks for the microphone
+    bool hasRefreshedMicrophones = false;
+    core::TaskHandle<void> microphonePollTimer;
+    QUuid comparisonToken = QUuid::createUuid();
+    std::optional<SpeechRecognitionModel> comparisonVote;
+    std::optional<PolishContext> comparisonPolishContext;
+    bool comparisonAdoptInFlight = false;
+    bool applyingDictionaryChange = false;
+    std::optional<ActiveDictionary> activeDictionaryCache;
+    QString handEditBaseline;
+    bool keepsHandEditBaseline = false;
+    QSet<CorrectionLearner::Suggestion> answeredCorrections;
+    double correctionSettleDelay = 1.0; // seconds of quiet before a correction check
+    core::TaskHandle<void> correctionSettle;
+
+private:
+    Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
+    // The observer of a plain setting: stores the field's value under `key`.
+    template<typename T>
+    std::function<void(const T&)> stores(const QString& key, core::Published<T> AppModel::*field)
+    {
+        return [this, key, field](const T&) { storeSetting(key, (this->*field).get()); };
+    }
+    void storeSetting(const QString& key, bool value);
+    void storeSetting(const QString& key, const QString& value);
+    // Enumerations are stored as their raw values.
+    template<typename E>
+        requires std::is_enum_v<E>
+    void storeSetting(const QString& key, E value)
+    {
+        storeSetting(key, rawValue(value));
+    }
+
+    // --- construction ---
+    void installCallbacks();
+    void startMonitoring();
+    void handleEngineFailure(const QString& message);
+    void notifyVisualChange();
+    void notifyHotkeyChange();
+
+    // --- observers ---
+    void phaseWritten();
+    void transcriptWritten();
+    void pastedEnglishWritten();
+    void dictionaryWritten(const QString& oldText);
+    void dictionaryPacksWritten();
+    void dropStaleDictionaryUndo();
+    void whisperUsesGPUWritten(bool old);
+    void livePreviewWritten();
+    void styleWritten();
+    void contextModeWritten();
+    void emailFormatWritten();
+    void recordingShortcutWritten(const QString& key);
+    void keepsTranslationHistoryWritten();
+    void translateShortcutWritten(const QString& key);
+    void appearanceWritten();
+    void replyShortcutWritten(const QString& key);
+
+    // --- settings ---
+    void loadSettings();
+    void loadVocabulary();
+    void storeDictionaryPacks();
+    void reloadWhisperForGPU();
+
+    // --- control ---
+    QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void startClock();
+    void tickElapsedClock();
+    SessionSnapshot takeSnapshot();
+    void startWindowCapture(bool fromHotkey, const QUuid& sessionID);
+    void stopWindowCapture();
+    double initialBoostGain() const;
+    QCoro::Task<void> completeCancellation(QUuid cancelID, VoicePhase cancelledPhase, bool wasSessionStart,
+                                           QString keptText, bool comparisonsCancelled);
+
+    // --- recognisers ---
+    std::optional<quint64> freeDiskBytes() const;
+    MachineProfile measuredMachine() const; // the profile with the free space measured now
+    QString compactBuildHint(SpeechRecognitionModel chosen) const;
+    bool usesGPUForWhisper() const;
+    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
+                                     core::CancelToken token);
+
+    // --- finishing ---
+    // Whether session `sessionID` is still the current one and its task goes on.
+    bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
+    QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
+    QCoro::Task<void> deliverRecognisedText(SessionSnapshot snapshot, QString text, core::Clock::TimePoint started,
+                                            core::CancelToken token);
+
+    platform::SettingsStore& defaults_;
+    TranslationHistoryStore& historyStore_;
+    DictationEngine& engine_;
+    TextPolisher& polisher_;
+    LocalTranslator& translator_;
+    WindowContextReader& windowReader_;
+    MicrophonePermission microphonePermission_;
+    MachineProfile machine_;
+    std::function<std::optional<quint64>()> measureFreeDisk_;
+    core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
+    core::TaskHandle<void> exportTask_;
+};
+
+} // namespace parlo

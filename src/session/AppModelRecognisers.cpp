@@ -1,0 +1,226 @@
+#include "session/AppModel.h"
+
+#include "platform/SettingsStore.h"
+#include "recognition/apple/DictationEngine.h"
+#include "session/MicrophoneAccessTexts.h"
+
+#include <QPointer>
+
+namespace parlo {
+
+namespace {
+
+const QString compactBuildAdvice = QStringLiteral("「Whisperの種類」で省メモリ版を選ぶと取得できます。");
+const QString stoppedPreparationText = QStringLiteral("モデルの準備を中止しました。");
+
+} // namespace
+
+std::optional<quint64> AppModel::freeDiskBytes() const
+{
+    return measureFreeDisk_ ? measureFreeDisk_() : machine_.freeDiskBytes;
+}
+
+MachineProfile AppModel::measuredMachine() const
+{
+    MachineProfile measured = machine_;
+    measured.freeDiskBytes = freeDiskBytes();
+    return measured;
+}
+
+bool AppModel::usesGPUForWhisper() const
+{
+    return whisperUsesGPU.get() && machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
+}
+
+// The advice to pick the memory-saving build, when the full build is chosen and the
+// memory-saving one would pass the gate.
+QString AppModel::compactBuildHint(SpeechRecognitionModel chosen) const
+{
+    if (chosen != SpeechRecognitionModel::whisper || whisperBuild.get() != WhisperModelVariant::largeV3)
+        return {};
+    const quint64 compactBytes = MachineProfile::pendingWhisperDownloadBytes(
+        SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947, desktop.whisperBuildDirectory);
+    if (measuredMachine().whisperProblem(SpeechRecognitionModel::whisper, compactBytes))
+        return {};
+    return compactBuildAdvice;
+}
+
+void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
+{
+    if (phase.get() != VoicePhase::idle || model == recognitionModel.get())
+        return;
+    const quint64 pending =
+        MachineProfile::pendingWhisperDownloadBytes(model, whisperBuild.get(), desktop.whisperBuildDirectory);
+    if (const auto problem = measuredMachine().whisperProblem(model, pending)) {
+        status.set(*problem + compactBuildHint(model));
+        return;
+    }
+    const SpeechRecognitionModel previous = recognitionModel.get();
+    recognitionModel.set(model);
+    engine_.comparisonEnabled = comparisonEnabled();
+    const auto selected = engine_.select(model);
+    if (!selected) {
+        recognitionModel.set(previous);
+        engine_.comparisonEnabled = comparisonEnabled();
+        status.set(selected.error().message());
+        return;
+    }
+    defaults_.set(SettingsKeys::recognitionModel, rawValue(model));
+    ready.set(false);
+    prepareRecognizer();
+}
+
+void AppModel::selectWhisperBuild(WhisperModelVariant build)
+{
+    if (phase.get() != VoicePhase::idle || build == whisperBuild.get())
+        return;
+    const bool inUse = recognitionModel.get() == SpeechRecognitionModel::whisper || comparisonMode.get();
+    if (inUse) {
+        const quint64 pending = MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel::whisper, build,
+                                                                            desktop.whisperBuildDirectory);
+        if (const auto problem = measuredMachine().diskSpaceProblem(build, pending)) {
+            status.set(*problem);
+            return;
+        }
+    }
+    whisperBuild.set(build);
+    defaults_.set(SettingsKeys::whisperBuild, rawValue(build));
+    if (inUse) {
+        ready.set(false);
+        prepareRecognizer();
+        return;
+    }
+    // The cached recognisers learn it for later.
+    const QPointer<AppModel> self(this);
+    core::spawn([self, build]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->engine_.setWhisperBuild(build);
+    });
+}
+
+void AppModel::prepareRecognizer()
+{
+    if (phase.get() != VoicePhase::idle)
+        return;
+    acceptsHotkeyCancel = false;
+    phase.set(VoicePhase::preparing);
+    // A new owner, but no session start: a press now is refused as preparing.
+    runID = QUuid::createUuid();
+    status.set(u"音声認識を準備しています…"_qs);
+    engine_.comparisonEnabled = comparisonEnabled();
+    const QPointer<AppModel> self(this);
+    operation = core::spawn([self, id = runID, build = whisperBuild.get(), usesGPU = usesGPUForWhisper()](
+                                core::CancelToken token) -> QCoro::Task<void> {
+        if (self)
+            co_await self->runPreparation(id, build, usesGPU, token);
+    });
+}
+
+QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
+                                           core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
+    co_await engine_.setWhisperBuild(build);
+    if (!self)
+        co_return;
+    co_await engine_.setUsesGPU(usesGPU);
+    if (!self || !isCurrent(preparationID, token))
+        co_return;
+    const OperationResult<void> prepared = co_await engine_.prepare(token);
+    if (!self)
+        co_return;
+    if (!prepared) {
+        if (runID != preparationID)
+            co_return;
+        status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
+        phase.set(VoicePhase::idle);
+        refreshCapabilities();
+        notifyVisualChange();
+        co_return;
+    }
+    if (!isCurrent(preparationID, token))
+        co_return;
+
+    QString prefix;
+    bool microphoneStep = true;
+    if (comparisonEnabled()) {
+        const std::vector<SpeechRecognitionModel> second = comparisonMode.get()
+            ? std::vector<SpeechRecognitionModel>{SpeechRecognitionModel::whisper}
+            : std::vector<SpeechRecognitionModel>{recognitionModel.get()};
+        std::optional<QString> problem = MachineProfile::downloadProblemSummary(second, measuredMachine(), whisperBuild.get(),
+                                                                                desktop.whisperBuildDirectory);
+        if (!problem) {
+            QStringList labels;
+            for (const SpeechRecognitionModel model : second)
+                labels.append(shortLabel(model));
+            status.set((comparisonMode.get() ? u"比較用のモデル（"_qs : u"貼り付け用のモデル（"_qs) + labels.join(u"・"_qs)
+                       + u"）を準備しています…"_qs);
+            const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
+            if (!self || !isCurrent(preparationID, token))
+                co_return;
+            if (!extra)
+                problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
+        }
+        if (problem) {
+            if (comparisonMode.get())
+                turnOffComparisonMode(*problem);
+            else
+                status.set(*problem);
+            prefix = status.get() + u" "_qs;
+            if (recognitionModel.get() == SpeechRecognitionModel::whisper) {
+                // The pasting recogniser itself cannot be had: not ready, status as it is.
+                ready.set(false);
+                microphoneStep = false;
+            }
+        }
+    }
+
+    if (microphoneStep) {
+        ready.set(true);
+        using Status = MicrophonePermission::Status;
+        const Status access = microphonePermission_.status();
+        bool granted = access == Status::authorized;
+        if (!microphoneRequestDeferred && access == Status::notDetermined) {
+            const auto request = microphonePermission_.request;
+            granted = co_await request();
+            if (!self)
+                co_return;
+        }
+        microphone.set(granted);
+        if (!isCurrent(preparationID, token))
+            co_return;
+        if (granted)
+            status.set(prefix + readyMessage());
+        else if (microphoneRequestDeferred && access == Status::notDetermined)
+            status.set(prefix + MicrophoneAccessTexts::leftToGuide);
+        else
+            status.set(prefix + MicrophoneAccessTexts::denied);
+    }
+
+    phase.set(VoicePhase::idle);
+    refreshCapabilities();
+    notifyVisualChange();
+}
+
+QString AppModel::readyMessage() const
+{
+    if (desktop.isAccessibilityTrusted())
+        return u"準備できました。入力欄で "_qs + shortcutLabel() + u" を使えます。"_qs;
+    return u"音声入力の準備ができました。他のアプリへ入力するには「文字入力を許可」が必要です。"_qs;
+}
+
+void AppModel::endMicrophoneRequestDeferral()
+{
+    microphoneRequestDeferred = false;
+    using Status = MicrophonePermission::Status;
+    const Status access = microphonePermission_.status();
+    if (access == Status::restricted || access == Status::denied) {
+        status.set(deniedMicrophoneMessage(status.get()));
+        return;
+    }
+    const QString& text = status.get();
+    if (text.endsWith(MicrophoneAccessTexts::leftToGuide))
+        status.set(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);
+}
+
+} // namespace parlo

@@ -1,0 +1,200 @@
+#include "session/AppModel.h"
+
+#include "audio/QuietInputSettings.h"
+#include "platform/MicrophoneDeviceReading.h"
+#include "polishing/TextPolisher.h"
+#include "session/MicrophoneAccessTexts.h"
+
+#include <cmath>
+
+namespace parlo {
+
+namespace {
+
+const QString whisperSpeedText = QStringLiteral(
+    "このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。");
+const QString compactBuildAccuracyHint = QStringLiteral(
+    "省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。");
+
+constexpr quint32 builtInTransport = platform::fourCharacterCode("bltn");
+
+template<typename T>
+void setIfChanged(core::Published<T>& field, const T& value)
+{
+    if (field.get() != value)
+        field.set(value);
+}
+
+} // namespace
+
+// ----- Observers ---------------------------------------------------------------------
+
+void AppModel::phaseWritten()
+{
+    emit sessionChanged();
+    if (phase.get() != VoicePhase::idle)
+        return;
+    if (permissionNeedsHotkeyRefresh)
+        refreshCapabilities();
+    clearBusyNotice();
+}
+
+void AppModel::transcriptWritten()
+{
+    emit resultChanged();
+    resetCorrectionBaseline();
+}
+
+void AppModel::resetCorrectionBaseline()
+{
+    if (keepsHandEditBaseline)
+        return;
+    handEditBaseline = transcript.get();
+    answeredCorrections.clear();
+    correctionSettle.cancel();
+    if (correctionSuggestion.get())
+        correctionSuggestion.set(std::nullopt);
+}
+
+void AppModel::pastedEnglishWritten()
+{
+    emit translationChanged();
+    // Editing the paste box clears the notice about the last paste.
+    if (!pasteNotice.get().isEmpty())
+        pasteNotice.set({});
+}
+
+void AppModel::clearBusyNotice()
+{
+    busyNoticeClear.cancel();
+    busyNoticeClear = {};
+    if (!busyNotice.get().isEmpty())
+        busyNotice.set({});
+}
+
+// ----- Capabilities -------------------------------------------------------------------
+
+void AppModel::refreshCapabilities()
+{
+    using Status = MicrophonePermission::Status;
+    const Status access = microphonePermission_.status();
+    setIfChanged(microphone, access == Status::authorized);
+    setIfChanged(microphoneBlocked, access == Status::restricted || access == Status::denied);
+    if (access == Status::authorized) {
+        const QString& text = status.get();
+        if (ready.get() && phase.get() == VoicePhase::idle
+            && (text.endsWith(MicrophoneAccessTexts::denied) || text.endsWith(MicrophoneAccessTexts::leftToGuide)
+                || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
+            status.set(readyMessage());
+    } else if (access == Status::restricted || access == Status::denied) {
+        setIfChanged(status, deniedMicrophoneMessage(status.get()));
+    }
+
+    const bool trusted = desktop.isAccessibilityTrusted();
+    if (trusted != accessibility.get()) {
+        permissionNeedsHotkeyRefresh = true;
+        accessibility.set(trusted);
+    }
+    setIfChanged(screenPermission, desktop.screenCaptureAllowed());
+    setIfChanged(aiAvailable, polisher_.available());
+    setIfChanged(aiAvailability, polisher_.availabilityStatus());
+
+    // The shell re-registers the shortcuts (the Fn key needs Accessibility) only
+    // between sessions; the phase observer repeats this once the phase is idle.
+    if (permissionNeedsHotkeyRefresh && phase.get() == VoicePhase::idle) {
+        permissionNeedsHotkeyRefresh = false;
+        notifyHotkeyChange();
+    }
+}
+
+QString AppModel::deniedMicrophoneMessage(const QString& text)
+{
+    for (const QString* ending : {&MicrophoneAccessTexts::leftToGuide, &MicrophoneAccessTexts::leftToPreparation}) {
+        if (text.endsWith(*ending))
+            return text.chopped(ending->size()) + MicrophoneAccessTexts::denied;
+    }
+    return text;
+}
+
+// ----- Derived values -----------------------------------------------------------------
+
+bool AppModel::comparisonEnabled() const
+{
+    return comparisonMode.get()
+        || (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
+            && machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine);
+}
+
+bool AppModel::styleUsesAI(PolishStyle style) const
+{
+    switch (style) {
+    case PolishStyle::clean:
+        return cleanStyleUsesAI.get();
+    case PolishStyle::verbatim:
+        return false;
+    case PolishStyle::email:
+    case PolishStyle::bullets:
+        return true;
+    }
+    return false;
+}
+
+PolishWarmSchedule AppModel::polishWarmSchedule(SpeechRecognitionModel model) const
+{
+    if (desktop.polishWarmSchedule)
+        return desktop.polishWarmSchedule(model);
+    return parlo::polishWarmSchedule(machine_, model);
+}
+
+bool AppModel::inputWasQuiet() const
+{
+    const auto& reading = microphoneReading.get();
+    if (!reading || !reading->isFinal || reading->bufferCount == 0)
+        return false;
+    return reading->peak < std::pow(10.0, quietInputPeakDecibels(defaults_) / 20.0)
+        || reading->loudWindowCount < quietInputMinimumWindows(defaults_);
+}
+
+bool AppModel::showsSessionNote() const
+{
+    if (aiNote.get().isEmpty() || (transcript.get().isEmpty() && rawTranscript.get().isEmpty()))
+        return false;
+    return !lastUsedAI.get() || microphoneGap.get() > 0 || inputWasQuiet() || !microphoneFallbackNote.isEmpty()
+        || !doubtfulWords.get().isEmpty();
+}
+
+bool AppModel::showsWindowCaptureGlow() const
+{
+    return phase.get() == VoicePhase::recording && contextMode.get() == VoiceContextMode::window
+        && includesScreens(screenGlow.get()) && static_cast<bool>(windowCapture);
+}
+
+std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const
+{
+    for (const MicrophoneDeviceOption& option : inputDevices.get()) {
+        if (option.transport == builtInTransport)
+            return option;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AppModel::whisperSpeedHint() const
+{
+    if (machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine)
+        return std::nullopt;
+    if (whisperBuild.get() == WhisperModelVariant::largeV3)
+        return whisperSpeedText;
+    return std::nullopt;
+}
+
+std::optional<QString> AppModel::whisperBuildHint() const
+{
+    if (machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine) {
+        if (whisperBuild.get() == WhisperModelVariant::largeV3Compact947)
+            return compactBuildAccuracyHint;
+        return std::nullopt;
+    }
+    return whisperSpeedHint();
+}
+
+} // namespace parlo

@@ -1,0 +1,37 @@
+#include "session/CarefulPaste.h"
+
+#include "core/Sleep.h"
+#include "integration/ClipboardPaste.h"
+#include "platform/Accessibility.h"
+#include "platform/Workspace.h"
+
+namespace parlo {
+
+QCoro::Task<bool> CarefulPaste::operator()(QString text, InsertionTarget target, core::CancelToken token) const
+{
+    // Copied into the frame: the caller's object may be gone when the waits end.
+    ClipboardPaste& pasting = paste;
+    platform::Accessibility& ax = accessibility;
+    platform::Workspace& desktop = workspace;
+
+    if (text.isEmpty() || !ax.isTrusted())
+        co_return false;
+    if (pasting.clipboardRestorePending())
+        co_await pasting.awaitClipboardRestore(); // the slot empties itself
+    // A held modifier would turn the paste chord into another shortcut. A sleep cut
+    // short by cancellation still counts as one wait.
+    for (int waits = 0; waits < modifierPolls && pasting.modifiersHeld(); ++waits)
+        co_await core::sleepFor(modifierPoll, token);
+
+    const auto frontmost = desktop.frontmostApplication();
+    if (pasting.modifiersHeld() || !ax.isTrusted() || !frontmost || frontmost->pid != target.pid || token.isCancelled())
+        co_return false;
+    const std::optional<PreparedPaste> prepared = pasting.preparePaste();
+    if (!prepared)
+        co_return false;
+    if (!target.isStillFocused(ax, desktop) || token.isCancelled())
+        co_return false;
+    co_return pasting.pasteText(*prepared, text, target);
+}
+
+} // namespace parlo

@@ -1,0 +1,401 @@
+#include "SessionFixture.h"
+
+#include "recognition/apple/DictationError.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace parlo;
+
+namespace {
+
+const QString processingNotice = u"前の文章を処理中です。終わってからもう一度押してください"_qs;
+
+struct Control : test::SessionFixture, ::testing::Test {
+    Control()
+    {
+        defaults.set("recognitionModel", "apple");
+        apple->prepared = true;
+        focusedField = field();
+    }
+
+    AppModel& recording(bool fromHotkey = true)
+    {
+        AppModel& model = this->model ? *this->model : build();
+        model.toggleRecording(fromHotkey);
+        EXPECT_TRUE(reaches(VoicePhase::recording));
+        return model;
+    }
+};
+
+TEST_F(Control, PressesActByModeShortcutAndPhase)
+{
+    struct Row {
+        const char* name;
+        RecordingMode mode;
+        HotKeyShortcut shortcut;
+        VoicePhase phase;
+        bool holdSession;
+        VoicePhase after;
+        int beeps;
+        bool deferred;
+    };
+    using enum VoicePhase;
+    const Row rows[] = {
+        {"held Fn leaves a screen session alone", RecordingMode::hold, HotKeyShortcut::function, recording, false,
+         recording, 0, false},
+        {"a second press finishes", RecordingMode::toggle, HotKeyShortcut::controlOptionSpace, recording, false,
+         finishing, 0, false},
+        {"toggle starts", RecordingMode::toggle, HotKeyShortcut::controlOptionSpace, idle, false, preparing, 0, false},
+        {"hold starts", RecordingMode::hold, HotKeyShortcut::controlOptionSpace, idle, false, preparing, 0, false},
+        {"hold ignores its own session", RecordingMode::hold, HotKeyShortcut::controlOptionSpace, recording, true,
+         recording, 0, false},
+        {"held Fn refuses at release", RecordingMode::hold, HotKeyShortcut::function, finishing, false, finishing, 0,
+         true},
+        {"hold refuses at once", RecordingMode::hold, HotKeyShortcut::controlOptionSpace, finishing, false, finishing,
+         1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = build();
+        model.recordingMode.set(row.mode);
+        model.shortcut.set(row.shortcut);
+        model.phase.set(row.phase);
+        model.sessionUsesHold = row.holdSession;
+        beeps = 0;
+        model.handleHotkeyPress();
+        EXPECT_EQ(model.phase.get(), row.after);
+        EXPECT_EQ(beeps, row.beeps);
+        EXPECT_EQ(model.refusedFunctionPress.has_value(), row.deferred);
+        if (row.phase == idle) {
+            EXPECT_EQ(model.sessionUsesHold, row.mode == RecordingMode::hold);
+            EXPECT_EQ(model.acceptsHotkeyCancel, row.mode == RecordingMode::hold);
+            EXPECT_TRUE(model.target.has_value()); // started from a shortcut
+        }
+        if (row.deferred) {
+            model.handleHotkeyRelease();
+            EXPECT_EQ(beeps, 1);
+            EXPECT_EQ(model.busyNotice.get(), processingNotice);
+        }
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+    }
+}
+
+TEST_F(Control, ReleasesAndTogglesByPhase)
+{
+    AppModel& model = build();
+    // A held-key session released while still preparing stops as soon as it records.
+    model.sessionUsesHold = true;
+    model.phase.set(VoicePhase::preparing);
+    model.handleHotkeyRelease();
+    EXPECT_TRUE(model.stopWhenReady);
+    model.sessionUsesHold = false;
+    model.stopWhenReady = false;
+    model.handleHotkeyRelease();
+    EXPECT_FALSE(model.stopWhenReady);
+
+    struct Row {
+        VoicePhase phase;
+        bool sessionStart;
+        QString notice; // empty: no refusal
+    };
+    const Row rows[] = {
+        {VoicePhase::preparing, true, {}},
+        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_qs},
+        {VoicePhase::finishing, false, processingNotice},
+        {VoicePhase::polishing, false, processingNotice},
+        {VoicePhase::inserting, false, processingNotice},
+        {VoicePhase::translating, false, u"翻訳中です。終わってからもう一度押してください"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.phase));
+        model.clearBusyNotice();
+        model.stopWhenReady = false;
+        model.startingSession = row.sessionStart ? std::optional(model.runID) : std::nullopt;
+        model.phase.set(row.phase);
+        model.toggleRecording(true);
+        EXPECT_EQ(model.busyNotice.get(), row.notice);
+        EXPECT_EQ(model.stopWhenReady, row.notice.isEmpty());
+    }
+    model.isCancelling.set(true);
+    model.toggleRecording(false);
+    EXPECT_EQ(model.busyNotice.get(), u"中止しています。終わってからもう一度押してください"_qs);
+}
+
+TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
+{
+    AppModel& model = build();
+    int visualChanges = 0;
+    model.onVisualChange = [&] { ++visualChanges; };
+    model.phase.set(VoicePhase::finishing);
+    model.refuseBusyPress(VoicePhase::finishing, false);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(visualChanges, 1);
+    after(core::seconds(1.4));
+    EXPECT_EQ(model.busyNotice.get(), processingNotice);
+    after(core::seconds(0.2));
+    EXPECT_EQ(model.busyNotice.get(), QString());
+    EXPECT_EQ(visualChanges, 2);
+
+    model.refuseBusyPress(VoicePhase::preparing, false);
+    after(core::seconds(0.5));
+    model.phase.set(VoicePhase::idle);
+    EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
+TEST_F(Control, DictationFromPressToPaste)
+{
+    AppModel& model = build();
+    int visualChanges = 0;
+    model.onVisualChange = [&] { ++visualChanges; };
+    apple->finishResult = u"  明日の会議は十時からです\n"_qs;
+    model.handleHotkeyPress();
+    EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
+    EXPECT_EQ(capturedWithSurrounding, QList<bool>{false});
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。⌃⌥ Space で終了。"_qs);
+    EXPECT_TRUE(model.ready.get());
+
+    after(core::seconds(3.5));
+    EXPECT_EQ(model.elapsed.get(), 3);
+    apple->update(u"明日の会議は"_qs);
+    EXPECT_EQ(model.transcript.get(), u"明日の会議は"_qs);
+
+    model.handleHotkeyPress();
+    EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
+    EXPECT_EQ(model.status.get(), u"文字起こしを確定しています…"_qs);
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
+    EXPECT_EQ(model.transcript.get(), u"明日の会議は十時からです"_qs);
+    EXPECT_EQ(model.rawTranscript.get(), u"  明日の会議は十時からです\n"_qs);
+    EXPECT_TRUE(model.lastPasteSucceeded.get());
+    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);
+    EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_TRUE(model.processingSeconds.get().has_value());
+    EXPECT_FALSE(model.target);
+    EXPECT_GE(visualChanges, 4);
+
+    // A refused paste keeps the text for copying.
+    pasteSucceeds = false;
+    recording();
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_FALSE(model.lastPasteSucceeded.get());
+    EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs);
+}
+
+TEST_F(Control, StopAskedWhilePreparingFinishesAsSoonAsItRecords)
+{
+    AppModel& model = build();
+    apple->holding = true;
+    model.handleHotkeyPress();
+    ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty() && apple->calls.back() == "start"; }));
+    model.handleHotkeyPress(); // the session being started: stop when ready
+    EXPECT_TRUE(model.stopWhenReady);
+    EXPECT_EQ(beeps, 0);
+    apple->release();
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
+    EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
+    EXPECT_FALSE(model.clock);
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+}
+
+TEST_F(Control, FiveMinutesEndTheRecordingAndKeepTheText)
+{
+    AppModel& model = recording();
+    after(core::seconds(299.5));
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    after(core::seconds(1));
+    EXPECT_EQ(model.elapsed.get(), 300);
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(pastedTexts.isEmpty());
+    EXPECT_EQ(model.transcript.get(), u"認識結果"_qs);
+    EXPECT_EQ(model.status.get(), u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs);
+}
+
+TEST_F(Control, CancellingEachAbortablePhase)
+{
+    struct Row {
+        const char* name;
+        std::function<void(AppModel&)> reach;
+        QString outcome;
+        QString transcript;
+        QString rawTranscript;
+    };
+    const Row rows[] = {
+        {"a session start",
+         [this](AppModel& model) {
+             apple->holding = true;
+             model.toggleRecording(true);
+         },
+         u"録音を取り消しました。"_qs, {}, {}},
+        {"a model preparation",
+         [this](AppModel& model) {
+             apple->prepared = false;
+             apple->holding = true;
+             model.prepareRecognizer();
+         },
+         u"モデルの準備を中止しました。"_qs, {}, {}},
+        {"a recording",
+         [this](AppModel& model) {
+             recording();
+             apple->update(u"破棄する文"_qs);
+         },
+         u"録音を破棄しました。"_qs, {}, {}},
+        {"finishing",
+         [this](AppModel& model) {
+             recording();
+             apple->update(u"途中まで"_qs);
+             apple->holding = true;
+             model.finishRecording();
+         },
+         u"処理を中止し、原文を残しました。"_qs, u"途中まで"_qs, u"途中まで"_qs},
+        {"polishing",
+         [](AppModel& model) {
+             model.rawTranscript.set(u"原文"_qs);
+             model.transcript.set(u"整えている文"_qs);
+             model.phase.set(VoicePhase::polishing);
+         },
+         u"処理を中止し、原文を残しました。"_qs, u"原文"_qs, u"原文"_qs},
+        {"translating",
+         [](AppModel& model) {
+             model.transcript.set(u"前の文"_qs);
+             model.translationText.set(u"訳"_qs);
+             model.phase.set(VoicePhase::translating);
+         },
+         u"翻訳を中止しました。"_qs, u"前の文"_qs, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = build();
+        row.reach(model);
+        settle();
+        const QUuid before = model.runID;
+        model.cancelOperation();
+        EXPECT_NE(model.runID, before);
+        EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
+        EXPECT_EQ(model.status.get(), u"処理を中止しています…"_qs);
+        EXPECT_TRUE(model.isCancelling.get());
+        model.cancelOperation(); // a second cancel while unwinding does nothing
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        apple->release();
+        settle(); // a late result of the cancelled work changes nothing
+        EXPECT_EQ(model.status.get(), row.outcome);
+        EXPECT_EQ(model.transcript.get(), row.transcript);
+        EXPECT_EQ(model.rawTranscript.get(), row.rawTranscript);
+        EXPECT_FALSE(model.isCancelling.get());
+        EXPECT_TRUE(pastedTexts.isEmpty());
+        if (QString(row.name) == u"translating"_qs) {
+            EXPECT_EQ(model.translationText.get(), QString());
+            EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_qs);
+        }
+        apple->holding = false;
+        apple->prepared = true;
+    }
+}
+
+TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
+{
+    AppModel& model = build();
+    for (const VoicePhase phase : {VoicePhase::idle, VoicePhase::inserting}) {
+        model.phase.set(phase);
+        const QUuid before = model.runID;
+        model.cancelOperation();
+        EXPECT_EQ(model.runID, before);
+        EXPECT_FALSE(model.isCancelling.get());
+    }
+
+    model.phase.set(VoicePhase::idle);
+    recording();
+    apple->cancelHolds = true;
+    model.cancelOperation();
+    model.startRecording(false, false, false); // a newer session owns the screen now
+    apple->releaseCancel();
+    ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
+    EXPECT_NE(model.status.get(), u"録音を破棄しました。"_qs);
+}
+
+TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
+{
+    AppModel& model = build();
+    model.refreshMicrophones();
+    const QString key = u"inputBoost.default:内蔵マイク"_qs;
+    const std::pair<std::optional<double>, double> rows[] = {
+        {std::nullopt, 1.0}, {0.5, 1.0}, {3.0, 3.0}, {25.0, 10.0},
+        {std::numeric_limits<double>::quiet_NaN(), 1.0}, {std::numeric_limits<double>::infinity(), 1.0},
+    };
+    for (const auto& [stored, gain] : rows) {
+        if (stored)
+            defaults.set(key, *stored);
+        model.startRecording(false, false, false);
+        EXPECT_EQ(engine.initialBoostGain, gain) << (stored ? *stored : -1);
+        ASSERT_TRUE(reaches(VoicePhase::recording));
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+    }
+    defaults.set(key, 4.0);
+    model.boostsQuietInput.set(false);
+    model.startRecording(false, false, false);
+    EXPECT_EQ(engine.initialBoostGain, 1.0);
+    EXPECT_FALSE(engine.boostsQuietInput);
+}
+
+TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
+{
+    apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
+    AppModel& model = build();
+    model.handleHotkeyPress();
+    EXPECT_TRUE(model.target);
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_qs);
+    EXPECT_FALSE(model.target);
+    EXPECT_FALSE(model.acceptsHotkeyCancel);
+}
+
+TEST_F(Control, MicrophoneNotesOfTheSession)
+{
+    defaults.set("inputDeviceUID", "usb-1");
+    defaults.set("inputDeviceName", "USBマイク");
+    apple->fellBack = true;
+    AppModel& model = recording();
+    EXPECT_EQ(model.microphoneFallbackNote,
+              u"選択したマイク「USBマイク」が見つからなかったため、Macの既定マイクで録音しました。"
+              "選択したマイク「USBマイク」を開けなかったため、Macの既定マイクで録音しました。"_qs);
+    EXPECT_EQ(engine.inputDeviceID, std::nullopt);
+}
+
+TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
+{
+    defaults.set("contextMode", "window");
+    frontWindow = WindowContextTarget{77, 9, u"ブラウザ"_qs, u"記事"_qs, QRectF(10, 20, 800, 600)};
+    AppModel& model = recording(false);
+    EXPECT_EQ(model.contextNote.get(), u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_qs);
+    EXPECT_FALSE(model.windowCapture);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+
+    std::optional<QRectF> glowFrame;
+    model.onWindowReference = [&](const QRectF& frame) { glowFrame = frame; };
+    model.toggleRecording(true);
+    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このMacで読み取っています…"_qs);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(glowFrame, QRectF(10, 20, 800, 600));
+    EXPECT_TRUE(model.showsWindowCaptureGlow());
+    const WindowContextSnapshot read = test::resultOf(model.windowCapture);
+    EXPECT_TRUE(read.succeeded);
+    EXPECT_EQ(model.contextNote.get(), read.note);
+
+    frontWindow.reset();
+    screenAllowed = false;
+    model.refreshCapabilities();
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    model.toggleRecording(true);
+    EXPECT_EQ(model.contextNote.get(), u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_qs);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "SessionFixture.h"
+
+#include "platform/FakeMicrophoneReader.h"
+#include "session/MicrophoneDevices.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using parlo::platform::FakeMicrophoneReader;
+
+namespace {
+
+struct Microphones : test::SessionFixture, ::testing::Test {
+    const MicrophoneDevice usb{.id = 21, .name = u"USB Mic"_qs, .isConnected = true,
+                               .source = MicrophoneDevice::Source::systemDefault};
+    const MicrophoneDeviceOption usbOption{21, u"usb-21"_qs, u"USB Mic"_qs, std::nullopt};
+};
+
+TEST_F(Microphones, APinnedMicrophoneGoingAndComingBackIsAnnounced)
+{
+    defaults.set("inputDeviceUID", "usb-21");
+    defaults.set("inputDeviceName", "USB Mic");
+    presentMicrophones.insert(u"usb-21"_qs, usb);
+    AppModel& model = build(true); // the first refresh: present at launch is not news
+    EXPECT_EQ(model.preferredMicrophone.get(), usb);
+    EXPECT_EQ(model.microphoneChangeNote.get(), QString());
+
+    presentMicrophones.clear();
+    after(core::seconds(2));
+    EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が見つかりません。"_qs);
+    EXPECT_EQ(model.status.get(), u"選択したマイク「USB Mic」が見つかりません。接続されるまで Mac の既定マイク（内蔵マイク）で録音します。"_qs);
+    EXPECT_EQ(model.missingMicrophoneNote(), u"選択したマイク「USB Mic」が見つからないため、Macの既定マイクを使います。"_qs);
+    EXPECT_EQ(model.activeMicrophoneName(), u"内蔵マイク"_qs);
+
+    presentMicrophones.insert(u"usb-21"_qs, usb);
+    after(core::seconds(2));
+    EXPECT_EQ(model.status.get(), u"選択したマイク「USB Mic」が接続されました。次の録音からこのマイクを使います。"_qs);
+    EXPECT_EQ(model.activeMicrophoneName(), u"USB Mic"_qs);
+
+    // During a session the lists follow, the notes wait.
+    model.phase.set(VoicePhase::recording);
+    presentMicrophones.clear();
+    after(core::seconds(2));
+    EXPECT_FALSE(model.preferredMicrophone.get());
+    EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が接続されました。"_qs);
+}
+
+TEST_F(Microphones, APinnedMicrophoneAbsentAtLaunchIsAnnouncedWhenPluggedIn)
+{
+    defaults.set("inputDeviceUID", "usb-21");
+    defaults.set("inputDeviceName", "USB Mic");
+    AppModel& model = build();
+    model.refreshMicrophones();
+    EXPECT_EQ(model.microphoneChangeNote.get(), QString());
+    presentMicrophones.insert(u"usb-21"_qs, usb);
+    model.refreshMicrophones();
+    EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が接続されました。"_qs);
+}
+
+TEST_F(Microphones, ANewDefaultMicrophoneIsNotedAndHasItsOwnBoostKey)
+{
+    AppModel& model = build();
+    model.refreshMicrophones();
+    EXPECT_EQ(model.microphoneKey(), u"default:内蔵マイク"_qs);
+    systemMicrophone = usb;
+    model.refreshMicrophones();
+    EXPECT_EQ(model.microphoneChangeNote.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。"_qs);
+    EXPECT_EQ(model.status.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。録音前にご確認ください。"_qs);
+    EXPECT_EQ(model.microphoneKey(), u"default:USB Mic"_qs);
+}
+
+TEST_F(Microphones, ChoosingAMicrophone)
+{
+    microphones = {usbOption};
+    presentMicrophones.insert(u"usb-21"_qs, usb);
+    AppModel& model = build();
+    model.refreshMicrophones();
+
+    model.selectInputDevice(u"usb-21"_qs);
+    EXPECT_EQ(model.inputDeviceName.get(), u"USB Mic"_qs);
+    EXPECT_EQ(defaults.object("inputDeviceUID"), platform::SettingValue("usb-21"));
+    EXPECT_EQ(defaults.object("inputDeviceName"), platform::SettingValue("USB Mic"));
+    EXPECT_EQ(model.status.get(), u"「USB Mic」で録音します。Macの既定マイクが変わっても、このマイクを使います。"_qs);
+    EXPECT_EQ(model.microphoneKey(), u"usb-21"_qs);
+
+    // The same device again, or any device while busy, changes nothing at all.
+    model.status.set(u"そのまま"_qs);
+    defaults.clearWrites();
+    model.selectInputDevice(u"usb-21"_qs);
+    model.phase.set(VoicePhase::recording);
+    model.selectInputDevice(QString());
+    EXPECT_EQ(model.status.get(), u"そのまま"_qs);
+    EXPECT_TRUE(defaults.writes().empty());
+
+    model.phase.set(VoicePhase::idle);
+    model.selectInputDevice(QString());
+    EXPECT_FALSE(model.preferredMicrophone.get());
+    EXPECT_EQ(model.status.get(), u"Macの既定マイク（内蔵マイク）で録音します。"_qs);
+
+    model.selectInputDevice(u"gone-5"_qs); // not present: the missing note
+    EXPECT_EQ(model.status.get(), u"選択したマイク「」が見つからないため、Macの既定マイクを使います。"_qs);
+}
+
+TEST_F(Microphones, ListingSkipsAggregatesDeadDevicesAndRepeatsAndSortsByName)
+{
+    FakeMicrophoneReader reader;
+    const auto device = [](const char* uid, const char* name, quint32 channels = 1) {
+        FakeMicrophoneReader::Device entry;
+        entry.uid = QString::fromUtf8(uid);
+        entry.name = QString::fromUtf8(name);
+        entry.inputChannels = channels;
+        return entry;
+    };
+    reader.add(1, device("mic-b", " Mic 10 \n"));
+    reader.add(2, device("mic-a", "Mic 9"));
+    reader.add(3, device("CADefaultDeviceAggregate-1", "集約"));
+    reader.add(4, device("mic-a", "同じ装置"));
+    reader.add(5, device("speaker", "スピーカー", 0));
+    auto dead = device("mic-dead", "外した装置");
+    dead.isAlive = 0;
+    reader.add(6, dead);
+    auto unknown = device("mic-c", "生死不明");
+    unknown.isAlive = std::nullopt; // a failed read counts as alive
+    reader.add(7, unknown);
+    reader.add(8, device("mic-unnamed", "  "));
+
+    QStringList listed;
+    for (const MicrophoneDeviceOption& option : MicrophoneDevices::listInputDevices(reader))
+        listed << option.uid + u'=' + option.name;
+    EXPECT_EQ(listed, (QStringList{u"mic-a=Mic 9"_qs, u"mic-b=Mic 10"_qs, u"mic-c=生死不明"_qs}));
+
+    EXPECT_TRUE(MicrophoneDevices::resolveMicrophoneByUID(u"mic-a"_qs, reader));
+    EXPECT_FALSE(MicrophoneDevices::resolveMicrophoneByUID(u"mic-dead"_qs, reader));
+    EXPECT_FALSE(MicrophoneDevices::resolveMicrophoneByUID(u"CADefaultDeviceAggregate-1"_qs, reader));
+    EXPECT_FALSE(MicrophoneDevices::resolveMicrophoneByUID(u"missing"_qs, reader));
+    reader.setDefaultInput(2);
+    EXPECT_EQ(MicrophoneDevices::readDefaultMicrophone(reader).name, u"Mic 9"_qs);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "SessionFixture.h"
+
+#include "recognition/apple/DictationError.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+const QString leftToGuide = u"音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。"_qs;
+const QString deniedText =
+    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs;
+
+struct Recognisers : test::SessionFixture, ::testing::Test {
+    Recognisers() { defaults.set("recognitionModel", "apple"); }
+};
+
+TEST_F(Recognisers, WhisperIsRefusedWhenItsDownloadDoesNotFit)
+{
+    measureFreeDisk = [] { return std::optional<quint64>(2 * test::GiB); }; // the compact build fits, the full one not
+    AppModel& model = build();
+    model.selectRecognitionModel(SpeechRecognitionModel::whisper);
+    EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().endsWith(u"「Whisperの種類」で省メモリ版を選ぶと取得できます。"_qs));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+
+    measureFreeDisk = [] { return std::optional<quint64>(100 * test::GiB); };
+    AppModel& roomy = build();
+    roomy.selectRecognitionModel(SpeechRecognitionModel::whisper);
+    EXPECT_EQ(roomy.recognitionModel.get(), SpeechRecognitionModel::whisper);
+    EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("whisper"));
+    EXPECT_EQ(roomy.phase.get(), VoicePhase::preparing);
+    EXPECT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(roomy.ready.get());
+}
+
+TEST_F(Recognisers, WhisperIsRefusedBelowTheMemoryFloor)
+{
+    machine.physicalMemoryBytes = 7 * test::GiB;
+    AppModel& model = build();
+    model.selectRecognitionModel(SpeechRecognitionModel::whisper);
+    EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_TRUE(model.status.get().startsWith(u"このMacのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
+}
+
+TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
+{
+    AppModel& model = build();
+    apple->holding = true;
+    model.prepareRecognizer(); // the engine is busy preparing
+    ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty(); }));
+    model.phase.set(VoicePhase::idle); // a switch from the settings while the engine is busy
+    model.selectRecognitionModel(SpeechRecognitionModel::whisper);
+    EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_EQ(model.status.get(), u"録音や準備が終わってからモデルを切り替えてください。"_qs);
+    EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
+    apple->release();
+}
+
+TEST_F(Recognisers, ABuildNotInUseIsOnlyHandedToTheEngine)
+{
+    measureFreeDisk = [] { return std::optional<quint64>(0); }; // would refuse any download
+    AppModel& model = build();
+    model.selectWhisperBuild(WhisperModelVariant::largeV3Compact947);
+    EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
+    EXPECT_EQ(defaults.object("whisperBuild"), platform::SettingValue("largeV3Compact947"));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    settle();
+    EXPECT_EQ(engine.whisperBuild(), WhisperModelVariant::largeV3Compact947);
+
+    model.comparisonMode.set(true); // now in use: the disk gate applies
+    model.selectWhisperBuild(WhisperModelVariant::largeV3);
+    EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
+    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_qs));
+}
+
+TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
+{
+    struct Row {
+        const char* name;
+        MicrophonePermission::Status access;
+        bool pendingGuide;
+        bool grants;
+        int requests;
+        bool microphone;
+        QString ending;
+    };
+    using Status = MicrophonePermission::Status;
+    const Row rows[] = {
+        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
+        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
+        {"asked and refused", Status::notDetermined, false, false, 1, false, deniedText},
+        {"denied", Status::denied, false, true, 0, false, deniedText},
+        {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        microphoneAccess = row.access;
+        grantsMicrophone = row.grants;
+        microphoneRequests = 0;
+        defaults.remove("onboardingPendingVersion");
+        if (row.pendingGuide)
+            defaults.set("onboardingPendingVersion", 1);
+        AppModel& model = build();
+        model.prepareRecognizer();
+        model.prepareRecognizer(); // ignored while the first runs
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        EXPECT_EQ(microphoneRequests, row.requests);
+        EXPECT_EQ(model.microphone.get(), row.microphone);
+        EXPECT_TRUE(model.ready.get());
+        EXPECT_TRUE(model.status.get().endsWith(row.ending)) << model.status.get().toStdString();
+        EXPECT_EQ(std::count(apple->calls.begin(), apple->calls.end(), "prepare"), 1);
+        apple->calls.clear();
+    }
+
+    // The guide closes without an answer: the preparation will ask.
+    AppModel& model = *this->model;
+    model.endMicrophoneRequestDeferral();
+    EXPECT_EQ(model.status.get(),
+              u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_qs);
+    microphoneAccess = Status::denied;
+    model.endMicrophoneRequestDeferral();
+    EXPECT_EQ(model.status.get(), deniedText);
+}
+
+TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)
+{
+    apple->prepareResult = failure(DictationError{u"音声認識を準備できませんでした。"_qs});
+    AppModel& model = build();
+    model.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(model.status.get(), u"音声認識を準備できませんでした。"_qs);
+    EXPECT_FALSE(model.ready.get());
+
+    // The comparison model fails: comparison mode goes off, apple stays usable.
+    apple->prepareResult = {};
+    whisper->prepareResult = failure(DictationError{u"Whisperを読み込めませんでした。"_qs});
+    model.comparisonMode.set(true);
+    model.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_FALSE(model.comparisonMode.get());
+    EXPECT_EQ(defaults.object("comparisonMode"), platform::SettingValue(false));
+    EXPECT_EQ(model.comparisonStatus.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。"_qs);
+    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_TRUE(model.ready.get());
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "SessionFixture.h"
+
+#include "support/QtPrinters.h"
+#include "vocabulary/DictionaryPackRecovery.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using parlo::platform::InMemorySettingsStore;
+using parlo::platform::SettingValue;
+
+namespace {
+
+struct Settings : test::SessionFixture, ::testing::Test {
+    std::optional<SettingValue> stored(const QString& key) const { return defaults.object(key); }
+};
+
+TEST_F(Settings, FreshDefaultsFollowTheMemoryClass)
+{
+    AppModel& large = build();
+    EXPECT_EQ(large.recognitionModel.get(), SpeechRecognitionModel::whisper);
+    EXPECT_EQ(large.whisperBuild.get(), WhisperModelVariant::largeV3);
+    EXPECT_TRUE(large.cleanStyleUsesAI.get());
+    for (const auto* flag : {&large.livePreview, &large.autoPaste, &large.hudShowsText, &large.boostsQuietInput,
+                             &large.selectionTranslationEnabled, &large.keepsTranslationHistory})
+        EXPECT_TRUE(flag->get());
+    EXPECT_EQ(large.shortcutLabel(), u"⌃⌥ Space"_qs);
+    EXPECT_EQ(large.recordingMode.get(), RecordingMode::toggle);
+    EXPECT_EQ(large.translateShortcutLabel(), u"⌃⌥ T"_qs);
+    EXPECT_EQ(large.replyShortcutLabel(), u"⌃⌥ R"_qs);
+    EXPECT_EQ(large.screenGlow.get(), ScreenGlowMode::both);
+    EXPECT_EQ(large.appearance.get(), AppAppearance::system);
+    EXPECT_EQ(large.contextMode.get(), VoiceContextMode::off);
+    EXPECT_EQ(large.status.get(), u"話した言葉を、使える文章へ。"_qs);
+    EXPECT_EQ(large.translationStatus.get(), u"英文を選択して ⌃⌥ T を押すか、「日本語に翻訳して」と話してください。"_qs);
+
+    machine.physicalMemoryBytes = 8 * test::GiB;
+    AppModel& eight = build();
+    EXPECT_EQ(eight.recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_EQ(eight.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
+    EXPECT_FALSE(eight.cleanStyleUsesAI.get());
+    EXPECT_EQ(eight.status.get(), u"話した言葉を、使える文章へ。"_qs);
+}
+
+TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
+{
+    defaults = InMemorySettingsStore{
+        {"recognitionModel", "whisper"},
+        {"whisperBuild", "largeV9"}, // unknown: the memory's default
+        {"whisperUsesGPU", "YES"}, // read as the defaults read it
+        {"inputDeviceUID", "VPAUAggregateAudioDevice-1"},
+        {"inputDeviceName", "集約"},
+        {"comparisonMode", true},
+        {"autoPaste", "no"}, // not a Boolean: the default
+        {"hudShowsText", false},
+        {"polishStyle", "email"}, // never survives a restart
+        {"useFieldContext", true}, // migrated while "contextMode" is absent
+        {"cleanStyleUsesAI", true},
+        {"recordingMode", "HOLD"},
+        {"shortcut", "function"},
+        {"translateShortcut", "off"},
+        {"screenGlow", 3},
+        {"appearance", "dark"},
+        {"replyShortcut", "custom"},
+        {"replyCombo", QByteArray(R"({"keyCode":15,"modifiers":1310720,"keyLabel":"R"})")},
+        {"customInstructions", "です・ます調"},
+    };
+    machine.physicalMemoryBytes = 6.6 * test::GiB; // below the Whisper floor
+    defaults.clearWrites();
+    AppModel& model = build();
+
+    EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_EQ(stored("recognitionModel"), SettingValue("apple"));
+    EXPECT_EQ(model.status.get(),
+              u"このMacのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（Apple）」に切り替えました。"_qs);
+    EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
+    EXPECT_TRUE(model.whisperUsesGPU.get());
+    EXPECT_EQ(model.inputDeviceUID.get(), QString());
+    EXPECT_EQ(model.inputDeviceName.get(), QString());
+    EXPECT_FALSE(model.comparisonMode.get());
+    EXPECT_EQ(stored("comparisonMode"), SettingValue(false));
+    EXPECT_TRUE(model.autoPaste.get());
+    EXPECT_FALSE(model.hudShowsText.get());
+    EXPECT_EQ(model.style.get(), PolishStyle::clean);
+    EXPECT_EQ(model.contextMode.get(), VoiceContextMode::inputField);
+    EXPECT_FALSE(defaults.contains("contextMode"));
+    EXPECT_TRUE(model.cleanStyleUsesAI.get());
+    EXPECT_EQ(model.recordingMode.get(), RecordingMode::toggle); // only "hold" holds
+    EXPECT_EQ(model.shortcutLabel(), u"Fn / 🌐"_qs);
+    EXPECT_EQ(model.translateShortcutLabel(), u"使わない"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(model.screenGlow.get(), ScreenGlowMode::both);
+    EXPECT_EQ(model.appearance.get(), AppAppearance::dark);
+    EXPECT_EQ(model.replyShortcutLabel(), u"⌃⌘ R"_qs);
+    EXPECT_EQ(model.customInstructions.get(), u"です・ます調"_qs);
+    EXPECT_FALSE(engine.comparisonEnabled);
+
+    // The first write of the migrated mode stores it.
+    model.contextMode.set(VoiceContextMode::window);
+    EXPECT_EQ(stored("contextMode"), SettingValue("window"));
+}
+
+TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
+{
+    AppModel& model = build();
+    QStringList hooks;
+    model.onHotkeyChange = [&] { hooks << u"hotkey"_qs; };
+    model.onTranslateHotkeyChange = [&] { hooks << u"translate"_qs; };
+    model.onReplyHotkeyChange = [&] { hooks << u"reply"_qs; };
+    model.onAppearanceChange = [&] { hooks << u"appearance"_qs; };
+    const KeyCombo combo{15, 0x140000, u"R"_qs};
+
+    struct Write {
+        std::function<void()> write;
+        QString key;
+        std::optional<SettingValue> value; // nothing: removed
+        QStringList hooks;
+    };
+    const std::vector<Write> writes{
+        {[&] { model.autoPaste.set(false); }, "autoPaste", SettingValue(false), {}},
+        {[&] { model.hudShowsText.set(true); }, "hudShowsText", SettingValue(true), {}},
+        {[&] { model.selectionTranslationEnabled.set(false); }, "selectionTranslationEnabled", SettingValue(false), {}},
+        {[&] { model.boostsQuietInput.set(false); }, "boostsQuietInput", SettingValue(false), {}},
+        {[&] { model.style.set(PolishStyle::bullets); }, "polishStyle", SettingValue("bullets"), {}},
+        {[&] { model.customInstructions.set(u"短く"_qs); }, "customInstructions", SettingValue(u"短く"_qs), {}},
+        {[&] { model.keepsTranslationHistory.set(false); }, "translationHistory", SettingValue(false), {}},
+        {[&] { model.translationGlossary.set(u"Parlo=パルロ"_qs); }, "translationGlossary", SettingValue(u"Parlo=パルロ"_qs), {}},
+        {[&] { model.screenGlow.set(ScreenGlowMode::window); }, "screenGlow", SettingValue("window"), {}},
+        {[&] { model.recordingMode.set(RecordingMode::hold); }, "recordingMode", SettingValue("hold"), {"hotkey"}},
+        {[&] { model.shortcutCombo.set(combo); }, "shortcutCombo", SettingValue(combo.toJson()), {}}, // not custom yet
+        {[&] { model.shortcut.set(HotKeyShortcut::custom); }, "shortcut", SettingValue("custom"), {"hotkey"}},
+        {[&] { model.shortcutCombo.set(std::nullopt); }, "shortcutCombo", std::nullopt, {"hotkey"}},
+        {[&] { model.translateShortcut.set(TranslateShortcut::custom); }, "translateShortcut", SettingValue("custom"),
+         {"translate"}},
+        {[&] { model.translateCombo.set(combo); }, "translateCombo", SettingValue(combo.toJson()), {"translate"}},
+        {[&] { model.replyCombo.set(combo); }, "replyCombo", SettingValue(combo.toJson()), {}}, // not custom
+        {[&] { model.replyShortcut.set(ReplyShortcut::off); }, "replyShortcut", SettingValue("off"), {"reply"}},
+        {[&] { model.appearance.set(AppAppearance::light); }, "appearance", SettingValue("light"), {"appearance"}},
+    };
+    for (const Write& write : writes) {
+        hooks.clear();
+        defaults.clearWrites();
+        write.write();
+        ASSERT_FALSE(defaults.writes().empty()) << write.key.toStdString();
+        EXPECT_EQ(defaults.writes().back(), (InMemorySettingsStore::Write{write.key, write.value})) << write.key.toStdString();
+        EXPECT_EQ(hooks, write.hooks) << write.key.toStdString();
+    }
+    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して ⌃⌘ R を押すか、「日本語に翻訳して」と話してください。"_qs);
+
+    // Writing the value it already holds stores again, except for the GPU switch.
+    defaults.clearWrites();
+    model.autoPaste.set(false);
+    model.whisperUsesGPU.set(false);
+    EXPECT_EQ(defaults.writes(), (std::vector<InMemorySettingsStore::Write>{{"autoPaste", SettingValue(false)}}));
+}
+
+TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
+{
+    AppModel& model = build();
+    ASSERT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::whisper);
+
+    model.phase.set(VoicePhase::recording);
+    model.whisperUsesGPU.set(true);
+    EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(true));
+    EXPECT_EQ(model.status.get(), u"録音や文字起こしが終わってから切り替えます。"_qs);
+
+    model.phase.set(VoicePhase::idle);
+    whisper->holding = true;
+    model.whisperUsesGPU.set(false);
+    EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
+    EXPECT_EQ(model.status.get(), u"WhisperをNeural Engineで読み込み直しています…（30秒ほどかかります）"_qs);
+    ASSERT_TRUE(test::runUntil([&] { return whisper->gpu.has_value(); }));
+    EXPECT_EQ(whisper->gpu, false);
+    whisper->release();
+    EXPECT_TRUE(reaches(VoicePhase::idle));
+}
+
+TEST_F(Settings, LivePreviewPreparesWhisperOrReselects)
+{
+    defaults.set("livePreview", false);
+    AppModel& model = build();
+    EXPECT_FALSE(engine.comparisonEnabled);
+
+    model.livePreview.set(true); // whisper on 16 GiB: both recognisers
+    EXPECT_TRUE(engine.comparisonEnabled);
+    EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
+    EXPECT_FALSE(model.ready.get());
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(apple->prepared);
+    EXPECT_TRUE(whisper->prepared);
+
+    model.livePreview.set(false);
+    EXPECT_FALSE(engine.comparisonEnabled);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(engine.recordingModel(), SpeechRecognitionModel::whisper);
+}
+
+TEST_F(Settings, PackLedgerLoadsPrunedRecoveredOrSetAside)
+{
+    const QString text = u"ぱるろ=Parlo\nGitHub"_qs;
+    DictionaryPackLedger ledger;
+    ledger.packs.insert(u"tech"_qs, {2, false, {{{}, u"GitHub"_qs}, {{}, u"Kubernetes"_qs}}});
+
+    // Data: kept, without the entries gone from the text.
+    defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", *ledger.encoded()}};
+    AppModel& pruned = build();
+    ASSERT_EQ(pruned.dictionaryPacks.get().packs.value(u"tech"_qs).items.size(), 1);
+    EXPECT_FALSE(pruned.dictionaryPacks.get().packs.value(u"tech"_qs).enabled);
+    EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue(*pruned.dictionaryPacks.get().encoded()));
+    EXPECT_FALSE(pruned.activeDictionaryText().contains(u"GitHub"_qs)); // the switched-off pack's line is left out
+
+    // Not data: set aside as it was, rebuilt from the text, stored at the next write.
+    defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", "{broken"}};
+    AppModel& unreadable = build();
+    EXPECT_EQ(defaults.object("dictionaryPacksUnreadable"), SettingValue("{broken"));
+    EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue("{broken"));
+    EXPECT_EQ(unreadable.dictionaryPacks.get(), DictionaryPacks::recoverLedger(text));
+
+    // Absent: rebuilt and stored.
+    defaults = InMemorySettingsStore{{"dictionary", text}};
+    build();
+    EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue(*DictionaryPacks::recoverLedger(text).encoded()));
+}
+
+TEST_F(Settings, DictionaryChangesUndoOnceAndHandEditsDropTheUndo)
+{
+    AppModel& model = build();
+    model.dictionary.set(u"ぱるろ=Parlo"_qs);
+    DictionaryPackLedger imported;
+    imported.imported = {{{u"ぎっとはぶ"_qs}, u"GitHub"_qs}};
+
+    model.applyDictionaryChange(u"ぱるろ=Parlo\nぎっとはぶ=GitHub"_qs, imported, u"読み込み"_qs);
+    ASSERT_TRUE(model.dictionaryUndo.get());
+    EXPECT_EQ(model.dictionaryUndo.get()->label, u"読み込み"_qs);
+    EXPECT_EQ(model.dictionaryPacks.get(), imported); // not recomputed from the edit
+    EXPECT_TRUE(model.undoDictionaryChange());
+    EXPECT_EQ(model.dictionary.get(), u"ぱるろ=Parlo"_qs);
+    EXPECT_EQ(model.dictionaryPacks.get(), DictionaryPackLedger{});
+    EXPECT_FALSE(model.dictionaryUndo.get());
+    EXPECT_EQ(defaults.object("dictionary"), SettingValue(u"ぱるろ=Parlo"_qs));
+    EXPECT_FALSE(model.undoDictionaryChange());
+
+    model.applyDictionaryChange(u"ぎっとはぶ=GitHub"_qs, imported, u"読み込み"_qs);
+    model.dictionary.set(u"ぎっとはぶ=GitHub\nParlo"_qs); // a hand edit
+    EXPECT_FALSE(model.dictionaryUndo.get());
+    EXPECT_FALSE(model.undoDictionaryChange());
+    EXPECT_EQ(model.dictionary.get(), u"ぎっとはぶ=GitHub\nParlo"_qs);
+}
+
+TEST_F(Settings, SwitchingAPackWritesOnlyARealChange)
+{
+    const QString text = u"GitHub"_qs;
+    DictionaryPackLedger ledger;
+    ledger.packs.insert(u"tech"_qs, {1, true, {{{}, u"GitHub"_qs}}});
+    defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", *ledger.encoded()}};
+    AppModel& model = build();
+    defaults.clearWrites();
+
+    model.setPackEntryEnabled(u"missing"_qs, false);
+    model.setPackEntryEnabled(u"tech"_qs, true);
+    EXPECT_TRUE(defaults.writes().empty());
+
+    model.setPackEntryEnabled(u"tech"_qs, false);
+    ASSERT_EQ(defaults.writes().size(), 1u);
+    EXPECT_FALSE(model.dictionaryPacks.get().packs.value(u"tech"_qs).enabled);
+    EXPECT_EQ(model.dictionary.get(), text);
+    EXPECT_FALSE(model.activeDictionaryText().contains(u"GitHub"_qs));
+}
+
+TEST_F(Settings, LabelsAndHints)
+{
+    AppModel& model = build();
+    EXPECT_EQ(model.stopHint(), u"⌃⌥ Space で終了"_qs);
+    model.shortcut.set(HotKeyShortcut::function);
+    model.recordingMode.set(RecordingMode::hold);
+    EXPECT_EQ(model.stopHint(), u"画面の録音ボタンで終了"_qs);
+    EXPECT_EQ(model.recordingModeHint(), u"押している間だけ録音、離すと整文して入力"_qs);
+    model.sessionUsesHold = true;
+    EXPECT_EQ(model.stopHint(), u"キーを離すと終了"_qs);
+    model.shortcut.set(HotKeyShortcut::custom);
+    EXPECT_EQ(model.shortcutLabel(), u"キー未設定"_qs);
+
+    model.customInstructions.set(u"丁寧に"_qs);
+    EXPECT_EQ(model.effectiveCustomInstructions(), u"丁寧に"_qs);
+    model.style.set(PolishStyle::email);
+    EXPECT_EQ(model.effectiveCustomInstructions(), model.emailFormat.get().styleInstructions(u"丁寧に"_qs));
+}
+
+} // namespace

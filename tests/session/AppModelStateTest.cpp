@@ -1,0 +1,199 @@
+#include "SessionFixture.h"
+
+#include "support/QtPrinters.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+struct ModelState : test::SessionFixture, ::testing::Test {};
+
+const QString deniedText =
+    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs;
+const QString askOnPreparation =
+    u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_qs;
+
+TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
+{
+    int listings = 0;
+    desktop.readInputDevices = [&listings] {
+        ++listings;
+        return QList<MicrophoneDeviceOption>();
+    };
+    AppModel& passive = build(false);
+    after(core::seconds(5));
+    EXPECT_EQ(listings, 0);
+    EXPECT_EQ(passive.phase.get(), VoicePhase::idle);
+    EXPECT_FALSE(passive.ready.get());
+    EXPECT_TRUE(apple->calls.empty());
+
+    AppModel& model = build(true);
+    EXPECT_EQ(listings, 1);
+    EXPECT_TRUE(model.microphone.get());
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle); // the preparation starts once construction is over
+    ASSERT_TRUE(test::runUntil([&] { return model.ready.get() && model.phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    const int before = listings;
+    after(core::seconds(4.5));
+    EXPECT_EQ(listings, before + 2);
+}
+
+TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
+{
+    AppModel& model = build();
+    microphoneAccess = MicrophonePermission::Status::denied;
+    model.status.set(u"比較モードをオフにしました。 "_qs + askOnPreparation);
+    model.refreshCapabilities();
+    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_qs + deniedText);
+    EXPECT_FALSE(model.microphone.get());
+    EXPECT_TRUE(model.microphoneBlocked.get());
+    model.status.set(u"ほかの知らせ"_qs);
+    model.refreshCapabilities();
+    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);
+
+    microphoneAccess = MicrophonePermission::Status::authorized;
+    model.ready.set(true);
+    model.status.set(deniedText);
+    model.refreshCapabilities();
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_TRUE(model.microphone.get());
+    EXPECT_FALSE(model.microphoneBlocked.get());
+}
+
+TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
+{
+    trusted = false;
+    AppModel& model = build();
+    int hotkeyChanges = 0;
+    model.onHotkeyChange = [&] { ++hotkeyChanges; };
+    model.refreshCapabilities();
+    EXPECT_EQ(hotkeyChanges, 0); // no change since construction
+
+    model.phase.set(VoicePhase::recording);
+    trusted = true;
+    model.refreshCapabilities();
+    EXPECT_TRUE(model.accessibility.get());
+    EXPECT_EQ(hotkeyChanges, 0);
+    EXPECT_TRUE(model.permissionNeedsHotkeyRefresh);
+
+    model.phase.set(VoicePhase::idle);
+    EXPECT_EQ(hotkeyChanges, 1);
+    EXPECT_FALSE(model.permissionNeedsHotkeyRefresh);
+    model.phase.set(VoicePhase::idle); // idle over idle runs the observer again, with nothing to tell
+    EXPECT_EQ(hotkeyChanges, 1);
+}
+
+TEST_F(ModelState, DerivedValues)
+{
+    machine.physicalMemoryBytes = 12 * test::GiB;
+    AppModel& exactly = build();
+    EXPECT_TRUE(exactly.comparisonEnabled());
+    EXPECT_EQ(exactly.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::duringRecognition);
+    EXPECT_EQ(exactly.whisperBuildHint(), std::nullopt);
+    machine.physicalMemoryBytes = 12 * test::GiB - 1;
+    defaults.set("recognitionModel", "whisper");
+    defaults.set("whisperBuild", "largeV3");
+    AppModel& below = build();
+    EXPECT_FALSE(below.comparisonEnabled());
+    EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
+    EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
+    EXPECT_EQ(below.whisperBuildHint(), u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
+    below.comparisonMode.set(true);
+    EXPECT_TRUE(below.comparisonEnabled());
+
+    EXPECT_FALSE(below.styleUsesAI(PolishStyle::clean));
+    EXPECT_TRUE(below.styleUsesAI(PolishStyle::bullets));
+    EXPECT_FALSE(below.styleUsesAI(PolishStyle::verbatim));
+
+    MicrophoneReading quiet{.peak = 0.001, .bufferCount = 0, .isFinal = true, .loudWindowCount = 0};
+    below.microphoneReading.set(quiet);
+    EXPECT_FALSE(below.inputWasQuiet()); // no buffers: nothing to judge
+    quiet.bufferCount = 40;
+    below.microphoneReading.set(quiet);
+    EXPECT_TRUE(below.inputWasQuiet());
+    below.microphoneReading.set(MicrophoneReading{.peak = 0.5, .bufferCount = 40, .isFinal = true, .loudWindowCount = 12});
+    EXPECT_FALSE(below.inputWasQuiet());
+}
+
+TEST_F(ModelState, ModelRewritesMoveTheCorrectionBaselineEditorWritesDoNot)
+{
+    AppModel& model = build();
+    QSignalSpy results(&model, &AppModel::resultChanged);
+    model.transcript.set(u"講演は明日です"_qs);
+    EXPECT_EQ(model.handEditBaseline, u"講演は明日です"_qs);
+    EXPECT_GE(results.count(), 1);
+
+    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"こうえん"_qs, u"講演"_qs});
+    model.answeredCorrections.insert({u"あ"_qs, u"い"_qs});
+    model.keepsHandEditBaseline = true;
+    model.transcript.set(u"公演は明日です"_qs);
+    model.keepsHandEditBaseline = false;
+    EXPECT_EQ(model.handEditBaseline, u"講演は明日です"_qs);
+    EXPECT_TRUE(model.correctionSuggestion.get());
+    EXPECT_EQ(model.answeredCorrections.size(), 1);
+
+    model.transcript.set(u"新しい文"_qs);
+    EXPECT_EQ(model.handEditBaseline, u"新しい文"_qs);
+    EXPECT_FALSE(model.correctionSuggestion.get());
+    EXPECT_TRUE(model.answeredCorrections.isEmpty());
+}
+
+TEST_F(ModelState, EngineCallbacksRespectThePhase)
+{
+    AppModel& model = build();
+    apple->prepared = true;
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    apple->holding = true; // the take stays in finish until released
+
+    apple->update(u"話している途中"_qs);
+    EXPECT_EQ(model.transcript.get(), u"話している途中"_qs);
+    apple->interim(u"確定中"_qs);
+    EXPECT_EQ(model.recognitionPreview.get(), QString()); // only while finishing
+    MicrophoneReading reading{.state = MicrophoneReading::State::interrupted};
+    for (const double age : {1.0, 2.5, 2.0}) {
+        reading.lastBufferAge = age;
+        apple->reading(reading);
+    }
+    EXPECT_EQ(model.microphoneGap.get(), 2.5);
+
+    model.finishRecording();
+    ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty() && apple->calls.back() == "finish"; }));
+    apple->interim(u"確定中"_qs);
+    EXPECT_EQ(model.recognitionPreview.get(), u"確定中"_qs);
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+
+    model.microphoneReading.set(std::nullopt);
+    apple->reading(reading); // the engine passes nothing on without a take
+    EXPECT_FALSE(model.microphoneReading.get());
+}
+
+TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
+{
+    AppModel& model = build();
+    apple->prepared = true;
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    apple->update(u"ここまで話した"_qs);
+    int visualChanges = 0;
+    model.onVisualChange = [&] { ++visualChanges; };
+
+    apple->fail(u"マイクが使えなくなりました。"_qs);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_qs);
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
+    EXPECT_EQ(visualChanges, 1);
+    EXPECT_FALSE(model.clock);
+
+    apple->update(u"遅れて届いた文"_qs); // the engine no longer forwards the failed take
+    after(core::seconds(2));
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_qs);
+    EXPECT_EQ(model.elapsed.get(), 0);
+}
+
+} // namespace

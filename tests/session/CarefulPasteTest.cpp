@@ -1,0 +1,114 @@
+#include "session/CarefulPaste.h"
+
+#include "core/Sleep.h"
+#include "integration/ClipboardPaste.h"
+#include "platform/FakeAccessibility.h"
+#include "platform/FakeClipboard.h"
+#include "platform/FakeSyntheticKeyboard.h"
+#include "platform/FakeWorkspace.h"
+#include "support/Async.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::platform;
+
+namespace {
+
+constexpr qint32 editorPid = 4242;
+
+// A desktop with one editor whose text area has the focus.
+struct PasteDesk {
+    core::ScopedVirtualTime virtualTime;
+    FakeClipboard clipboard;
+    FakeSyntheticKeyboard keyboard;
+    FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    ClipboardPaste paste{clipboard, keyboard, workspace};
+    InsertionTarget target;
+
+    PasteDesk()
+    {
+        workspace.frontmost = RunningApplication{editorPid, u"org.example.Editor"_qs, u"エディタ"_qs, {}};
+        accessibility.add(u"field"_qs, {.role = AccessibleRole::textArea, .value = u"本文"_qs});
+        accessibility.add(u"other"_qs, {.role = AccessibleRole::textField});
+        accessibility.setFocus(editorPid, u"field"_qs);
+        target.pid = editorPid;
+        target.name = u"エディタ"_qs;
+        target.element = accessibility.element(u"field"_qs);
+        clipboard.simulateCopy({ClipboardItem{{{u"text/plain"_qs, "ユーザーのコピー"}}}});
+    }
+
+    bool pasteNow(const QString& text, core::CancelToken token = {})
+    {
+        return test::run(CarefulPaste{paste, accessibility, workspace}(text, target, token));
+    }
+};
+
+struct CarefulPasting : PasteDesk, ::testing::Test {};
+
+TEST_F(CarefulPasting, PastesIntoTheStillFocusedField)
+{
+    const auto started = core::Clock::now();
+    EXPECT_TRUE(pasteNow(u"こんにちは"_qs));
+    EXPECT_EQ(keyboard.posted().size(), 4);
+    EXPECT_EQ(clipboard.text(), u"こんにちは"_qs);
+    EXPECT_EQ(core::Clock::now() - started, core::Duration{});
+
+    // A modifier released within the 1.5 s is waited for.
+    keyboard.holdModifiers(10);
+    EXPECT_TRUE(pasteNow(u"もう一度"_qs));
+    EXPECT_GE(keyboard.modifierPolls(), 11);
+}
+
+TEST_F(CarefulPasting, RefusesWhenPastingIsNoLongerSafe)
+{
+    struct Row {
+        const char* name;
+        std::function<void(PasteDesk&)> arrange;
+        QString text = u"文"_qs;
+    };
+    const Row rows[] = {
+        {"an empty text", [](PasteDesk&) {}, QString()},
+        {"no Accessibility trust", [](PasteDesk& t) { t.accessibility.trusted = false; }},
+        {"a modifier held for 1.5 s", [](PasteDesk& t) { t.keyboard.holdModifiers(-1); }},
+        {"another application in front",
+         [](PasteDesk& t) { t.workspace.frontmost = RunningApplication{77, {}, u"ブラウザ"_qs, {}}; }},
+        {"no application in front", [](PasteDesk& t) { t.workspace.frontmost.reset(); }},
+        {"the focus moved to another field", [](PasteDesk& t) { t.accessibility.setFocus(editorPid, u"other"_qs); }},
+        {"the selection moved",
+         [](PasteDesk& t) {
+             t.target.initialSelection = AccessibleRange{0, 0};
+             t.accessibility.node(u"field"_qs).selectedRange = AccessibleRange{2, 0};
+         }},
+        {"no paste chord", [](PasteDesk& t) { t.keyboard.setCanPrepare(false); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PasteDesk fresh;
+        row.arrange(fresh);
+        const auto started = core::Clock::now();
+        EXPECT_FALSE(fresh.pasteNow(row.text));
+        EXPECT_TRUE(fresh.keyboard.posted().isEmpty());
+        EXPECT_EQ(fresh.clipboard.text(), u"ユーザーのコピー"_qs);
+        if (QString(row.name) == u"a modifier held for 1.5 s"_qs) {
+            EXPECT_EQ(fresh.keyboard.modifierPolls(), 31);
+            EXPECT_EQ(core::Clock::now() - started, core::seconds(1.5));
+        }
+    }
+
+    core::CancellationSource cancelled;
+    cancelled.cancel();
+    EXPECT_FALSE(pasteNow(u"文"_qs, cancelled.token()));
+}
+
+TEST_F(CarefulPasting, APendingRestoreIsAwaitedSoTheUsersClipboardIsSaved)
+{
+    EXPECT_TRUE(pasteNow(u"一回目"_qs));
+    ASSERT_TRUE(paste.clipboardRestorePending());
+    EXPECT_TRUE(pasteNow(u"二回目"_qs)); // waits for the first restore before saving
+    ASSERT_TRUE(test::runUntil([&] { return !paste.clipboardRestorePending(); }));
+    EXPECT_EQ(clipboard.text(), u"ユーザーのコピー"_qs);
+}
+
+} // namespace

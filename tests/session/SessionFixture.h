@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/Sleep.h"
+#include "platform/FakeLanguageModel.h"
+#include "platform/FakeTranslationFramework.h"
+#include "platform/InMemorySettingsStore.h"
+#include "polishing/LanguageModelRequests.h"
+#include "polishing/TextPolisher.h"
+#include "recognition/apple/DictationEngine.h"
+#include "session/AppModel.h"
+#include "support/Async.h"
+#include "support/FakeDictationBackend.h"
+#include "translation/AppleLocalTranslationBackend.h"
+#include "translation/LocalTranslator.h"
+#include "translation/TranslationHistoryStore.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace parlo::test {
+
+inline constexpr quint64 GiB = 1ull << 30;
+
+// An application model over fakes of every layer: recognisers, language model,
+// translation engine, window reading, settings in memory, and desktop closures that
+// answer from the fields below and record what the model asked. Time is virtual, so
+// waits of seconds take none.
+struct SessionFixture {
+    core::ScopedVirtualTime virtualTime;
+    platform::InMemorySettingsStore defaults;
+    QTemporaryDir folder;
+    TranslationHistoryStore history{folder.filePath(u"translation-history.json"_qs)};
+
+    std::shared_ptr<FakeDictationBackend> apple = std::make_shared<FakeDictationBackend>();
+    std::shared_ptr<FakeDictationBackend> whisper = std::make_shared<FakeDictationBackend>();
+    DictationEngine engine{SpeechRecognitionModel::apple,
+                           [this](SpeechRecognitionModel model) -> std::shared_ptr<DictationBackend> {
+                               return model == SpeechRecognitionModel::apple ? apple : whisper;
+                           },
+                           WhisperModelVariant::largeV3};
+    std::shared_ptr<platform::FakeLanguageModel> languageModel = std::make_shared<platform::FakeLanguageModel>();
+    TextPolisher polisher{std::make_shared<LanguageModelRequests>(languageModel)};
+    std::shared_ptr<platform::FakeTranslationFramework> translation = std::make_shared<platform::FakeTranslationFramework>();
+    LocalTranslator translator{std::make_shared<AppleLocalTranslationBackend>(translation)};
+
+    // The frontmost window's text and how long reading it takes.
+    QString windowText = u"画面の文字"_qs;
+    core::Duration windowDelay{};
+    WindowContextReader windowReader{
+        [] { return true; }, [](const WindowContextTarget&) { return true; },
+        [this](WindowContextTarget, core::CancelToken token) -> QCoro::Task<core::Expected<QImage>> {
+            const core::Duration delay = windowDelay;
+            co_await core::sleepFor(delay, token);
+            co_return QImage(40, 40, QImage::Format_RGB32);
+        },
+        [this](QImage, core::CancelToken) -> QCoro::Task<core::Expected<QString>> {
+            const QString text = windowText;
+            co_return text;
+        }};
+
+    MachineProfile machine{16 * GiB, 100 * GiB};
+    std::function<std::optional<quint64>()> measureFreeDisk;
+    MicrophonePermission::Status microphoneAccess = MicrophonePermission::Status::authorized;
+    bool grantsMicrophone = true;
+    int microphoneRequests = 0;
+
+    // The desktop as the closures report it.
+    bool trusted = true;
+    bool screenAllowed = true;
+    std::optional<InsertionTarget> focusedField;
+    SelectedTextCapture selection = std::nullopt;
+    std::optional<WindowContextTarget> frontWindow;
+    MicrophoneDevice systemMicrophone{.id = 7, .name = u"内蔵マイク"_qs, .isConnected = true,
+                                      .source = MicrophoneDevice::Source::systemDefault};
+    QList<MicrophoneDeviceOption> microphones;
+    QHash<QString, MicrophoneDevice> presentMicrophones; // by unique id
+    bool pasteSucceeds = true;
+
+    // What the model asked of it.
+    int beeps = 0;
+    QStringList pastedTexts;
+    QList<bool> capturedWithSurrounding;
+    QStringList exportChoices; // proposed names
+    std::optional<QString> exportPath;
+
+    AppModelPlatform desktop = makeDesktop();
+    std::unique_ptr<AppModel> model;
+
+    // Builds the model (passive unless `monitoring`).
+    AppModel& build(bool monitoring = false)
+    {
+        model.reset();
+        model = std::make_unique<AppModel>(
+            AppModel::Dependencies{
+                .defaults = defaults,
+                .historyStore = history,
+                .engine = engine,
+                .polisher = polisher,
+                .translator = translator,
+                .windowReader = windowReader,
+                .microphonePermission = {[this] { return microphoneAccess; },
+                                         [this]() -> QCoro::Task<bool> {
+                                             ++microphoneRequests;
+                                             microphoneAccess = grantsMicrophone ? MicrophonePermission::Status::authorized
+                                                                                 : MicrophonePermission::Status::denied;
+                                             co_return grantsMicrophone;
+                                         }},
+                .machine = machine,
+                .measureFreeDisk = measureFreeDisk,
+                .startsMonitoring = monitoring,
+            },
+            desktop);
+        return *model;
+    }
+
+    // Lets `duration` of virtual time pass, running everything due meanwhile.
+    void after(core::Duration duration) { run(core::sleepFor(duration)); }
+    // Runs every piece of work that is due now.
+    void settle() { after(core::Duration{1}); }
+    bool reaches(VoicePhase phase)
+    {
+        return runUntil([this, phase] { return model->phase.get() == phase; });
+    }
+
+    static InsertionTarget field(const QString& application = u"テキストエディタ"_qs, qint32 pid = 4242)
+    {
+        InsertionTarget target;
+        target.pid = pid;
+        target.name = application;
+        target.surroundingText = u"前の文"_qs;
+        return target;
+    }
+
+private:
+    AppModelPlatform makeDesktop()
+    {
+        AppModelPlatform closures;
+        closures.playAlertSound = [this] { ++beeps; };
+        closures.isAccessibilityTrusted = [this] { return trusted; };
+        closures.screenCaptureAllowed = [this] { return screenAllowed; };
+        closures.captureInsertionTarget = [this](bool surrounding) {
+            capturedWithSurrounding.append(surrounding);
+            return focusedField;
+        };
+        closures.captureSelectedText = [this] { return selection; };
+        closures.frontmostWindowTarget = [this] { return frontWindow; };
+        closures.pasteText = [this](QString text, InsertionTarget, core::CancelToken) -> QCoro::Task<bool> {
+            pastedTexts.append(text);
+            co_return pasteSucceeds;
+        };
+        closures.readDefaultMicrophone = [this] { return systemMicrophone; };
+        closures.readInputDevices = [this] { return microphones; };
+        closures.resolvePreferredMicrophone = [this](const QString& uid) -> std::optional<MicrophoneDevice> {
+            if (!presentMicrophones.contains(uid))
+                return std::nullopt;
+            return presentMicrophones.value(uid);
+        };
+        closures.whisperBuildDirectory = [this](WhisperModelVariant build) {
+            return folder.filePath(rawValue(build));
+        };
+        closures.chooseExportLocation = [this](QString proposed) -> QCoro::Task<std::optional<QString>> {
+            exportChoices.append(proposed);
+            const std::optional<QString> path = exportPath;
+            co_return path;
+        };
+        return closures;
+    }
+};
+
+} // namespace parlo::test
