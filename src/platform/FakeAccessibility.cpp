@@ -26,11 +26,6 @@ FakeAccessibility::Node& FakeAccessibility::add(const QString& id, Node node)
     return nodes_[id];
 }
 
-FakeAccessibility::Node& FakeAccessibility::add(const QString& id)
-{
-    return add(id, Node());
-}
-
 FakeAccessibility::Node& FakeAccessibility::node(const QString& id)
 {
     return nodes_[id];

@@ -38,8 +38,7 @@ public:
     bool trusted = true;
 
     // Adds or replaces the node with this id.
-    Node& add(const QString& id, Node node);
-    Node& add(const QString& id); // an empty node (an overload: GCC 12 refuses `Node node = {}` here)
+    Node& add(const QString& id, Node node = {});
     Node& node(const QString& id);
     void remove(const QString& id) { nodes_.remove(id); }
     // A handle of the node (the same element for equal ids).

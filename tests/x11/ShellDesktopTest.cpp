@@ -235,8 +235,9 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     }));
     EXPECT_TRUE(card.width() >= 200 && card.width() <= 640) << card.width();
     EXPECT_LT(qGray(after.pixel(inside)), 100); // a dark card
-    if (!platform::windowsCanBeTranslucent())
+    if (!platform::windowsCanBeTranslucent()) {
         EXPECT_EQ(after.pixel(outside), before.pixel(outside));
+    }
 }
 
 } // namespace
