@@ -21,19 +21,6 @@ using namespace parlo;
 
 namespace {
 
-// Waits (turning the event loop) until `condition` holds or the time is up.
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        test::run(core::sleepFor(std::chrono::milliseconds(50)));
-    }
-    return true;
-}
-
 TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
 {
     platform::AtspiAccessibility accessibility;
@@ -49,7 +36,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     ClipboardPaste paste(clipboard, keyboard, workspace);
 
     // Without a window manager the frontmost application is the one with the input focus.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::runUntil([&] {
         const auto front = workspace.frontmostApplication();
         return front && front->pid == editor.pid();
     }));
@@ -57,7 +44,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
 
     // The focused field, found through AT-SPI.
     std::optional<InsertionTarget> target;
-    ASSERT_TRUE(eventually([&] { return (target = captureInsertionTarget(accessibility, workspace, true)).has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return (target = captureInsertionTarget(accessibility, workspace, true)).has_value(); }));
     EXPECT_EQ(target->pid, editor.pid());
     EXPECT_EQ(target->name, u"parlo_x11_fixture"_qs);
     EXPECT_EQ(target->surroundingText, u"本日は晴天なり"_qs);
@@ -79,25 +66,25 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
 
     // The field receives Ctrl+V and reads the text from this process.
     const QByteArray expected = QStringLiteral("本日は晴天なりこんにちは Parlo").toUtf8();
-    EXPECT_TRUE(eventually([&] { return editor.ask("field", true) == expected; })) << editor.ask("field", true).toStdString();
+    EXPECT_TRUE(test::runUntil([&] { return editor.ask("field", true) == expected; })) << editor.ask("field", true).toStdString();
 
     test::run(paste.awaitClipboardRestore());
     // The editor notices the new clipboard owner in its own time.
     const QByteArray restored("the user's text|<b>the user's text</b>|010203");
-    EXPECT_TRUE(eventually([&] { return editor.ask("clipboard", true) == restored; }))
+    EXPECT_TRUE(test::runUntil([&] { return editor.ask("clipboard", true) == restored; }))
         << editor.ask("clipboard", true).toStdString();
 
     // A selection, read twice and confirmed; the moved caret makes the target stale.
     ASSERT_EQ(editor.ask("select"), QByteArray("selected"));
     std::optional<SelectedTextSnapshot> selection;
-    ASSERT_TRUE(eventually([&] { return (selection = readSelectedText(accessibility, workspace)).has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return (selection = readSelectedText(accessibility, workspace)).has_value(); }));
     EXPECT_EQ(selection->text, u"晴天"_qs);
     EXPECT_EQ(selection->windowTitle, u"入力"_qs);
     EXPECT_FALSE(target->isStillFocused(accessibility, workspace));
 
     // A password field is never a target, and keeps the window from being read.
     ASSERT_EQ(editor.ask("secure"), QByteArray("secure"));
-    EXPECT_TRUE(eventually([&] { return isSecureFieldFocused(accessibility, qint32(editor.pid())); }));
+    EXPECT_TRUE(test::runUntil([&] { return isSecureFieldFocused(accessibility, qint32(editor.pid())); }));
     EXPECT_FALSE(captureInsertionTarget(accessibility, workspace, true));
     EXPECT_FALSE(frontmostWindowTarget(workspace, accessibility));
 }

@@ -31,11 +31,6 @@ using namespace parlo::app;
 
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    return test::runUntil(condition, timeoutMs);
-}
-
 // Lets the event loop run for a while in real time (the X server's key repeat is real).
 void pause(int ms)
 {
@@ -89,12 +84,12 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     keyboard.down(XK_Control_L);
     keyboard.down(XK_Alt_L);
     keyboard.down(XK_space);
-    ASSERT_TRUE(eventually([&] { return presses == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return presses == 1; }));
     pause(900); // long enough for the server to repeat the held key
     keyboard.up(XK_space);
     keyboard.up(XK_Alt_L);
     keyboard.up(XK_Control_L);
-    ASSERT_TRUE(eventually([&] { return releases == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return releases == 1; }));
     EXPECT_EQ(presses, 1);
 
     // Caps Lock on does not change the key.
@@ -105,7 +100,7 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     keyboard.up(XK_Alt_L);
     keyboard.up(XK_Control_L);
     keyboard.tap(XK_Caps_Lock);
-    EXPECT_TRUE(eventually([&] { return presses == 2 && releases == 2; }));
+    EXPECT_TRUE(test::runUntil([&] { return presses == 2 && releases == 2; }));
 
     // Another modifier makes it another combination. The translation key comes last:
     // once it arrived, every key before it has been handled.
@@ -119,7 +114,7 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     keyboard.tap(XK_t);
     keyboard.up(XK_Alt_L);
     keyboard.up(XK_Control_L);
-    ASSERT_TRUE(eventually([&] { return markerSeen; }));
+    ASSERT_TRUE(test::runUntil([&] { return markerSeen; }));
     EXPECT_EQ(presses, 2);
     EXPECT_EQ(releases, 2);
 }
@@ -161,25 +156,25 @@ TEST(DesktopEscape, EscapeAnywhereCancelsWithoutTakingTheKey)
     field.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
     field.activateWindow();
-    ASSERT_TRUE(eventually([&] { return field.hasFocus(); }));
+    ASSERT_TRUE(test::runUntil([&] { return field.hasFocus(); }));
 
     Keyboard keyboard;
     keyboard.tap(XK_Escape);
-    ASSERT_TRUE(eventually([&] { return cancels == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return cancels == 1; }));
     keyboard.down(XK_Shift_L);
     keyboard.tap(XK_Escape); // with Shift: not a cancel
     keyboard.up(XK_Shift_L);
     keyboard.tap(XK_x);
     keyboard.tap(XK_Escape);
-    ASSERT_TRUE(eventually([&] { return cancels == 2; }));
-    EXPECT_TRUE(eventually([&] { return field.text() == u"x"_qs; }));
+    ASSERT_TRUE(test::runUntil([&] { return cancels == 2; }));
+    EXPECT_TRUE(test::runUntil([&] { return field.text() == u"x"_qs; }));
     pause(200); // a Shift+Escape taken for a cancel would have come by now
     EXPECT_EQ(cancels, 2);
 
     monitor.update(false);
     keyboard.tap(XK_Escape);
     keyboard.tap(XK_y);
-    ASSERT_TRUE(eventually([&] { return field.text() == u"xy"_qs; }));
+    ASSERT_TRUE(test::runUntil([&] { return field.text() == u"xy"_qs; }));
     EXPECT_EQ(cancels, 2);
 }
 
@@ -229,7 +224,7 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     const QPoint inside = card.center();
     const QPoint outside = expected.topLeft() + QPoint(2, 2);
     QImage after;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::runUntil([&] {
         after = screen->grabWindow(0).toImage();
         return after.pixel(inside) != before.pixel(inside);
     }));
