@@ -1,0 +1,40 @@
+#include "Scenes.h"
+
+#include "ui/RecordingHUD.h"
+
+namespace parlo::screenshots {
+
+namespace {
+
+Scene hudScene(const QString& name, ui::RecordingHUDState state)
+{
+    return {name, [state](AppAppearance) {
+                auto hud = std::make_unique<ui::RecordingHUD>();
+                hud->setAnimationsEnabled(false);
+                hud->resize(hud->sizeHint());
+                hud->setState(state);
+                return std::unique_ptr<QWidget>(std::move(hud));
+            }};
+}
+
+} // namespace
+
+void addHUDScenes(Scenes& scenes)
+{
+    ui::RecordingHUDState recording;
+    recording.phase = VoicePhase::recording;
+    recording.isShown = true;
+    recording.elapsed = 3725;
+    recording.stopHint = QStringLiteral("⌃⌥ Space で停止");
+    recording.activeMicrophoneName = QStringLiteral("内蔵マイク");
+    recording.recognitionPreview = QStringLiteral("今日は会議の議事録をまとめて");
+    scenes.push_back(hudScene(QStringLiteral("hud-recording"), recording));
+
+    ui::RecordingHUDState finishing = recording;
+    finishing.phase = VoicePhase::polishing;
+    finishing.transcript = QStringLiteral("今日は会議の議事録をまとめて、明日の朝に共有します。");
+    finishing.polishPreview = QStringLiteral("本日の会議の議事録をまとめ、");
+    scenes.push_back(hudScene(QStringLiteral("hud-polishing"), finishing));
+}
+
+} // namespace parlo::screenshots
