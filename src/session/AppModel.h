@@ -359,6 +359,55 @@ public:
                               const QString& pageURL);
     static QString exportFileName(const QDateTime& now);
 
+    // ===== Mail replies and new mail =====================================================
+    void handleReplyHotkeyPress(); // key down of the reply shortcut
+    // Chooses the message to answer (the selection of another application, else the
+    // mail application's selected message, else the last one) and starts a reply
+    // dictation; says why when there is none. Only from idle.
+    QCoro::Task<void> startReplyDictation();
+    // The reply to `source` that the spoken instruction asks for, formatted as a mail;
+    // when no draft could be written, the spoken text polished as a mail. Never fails.
+    QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
+    // Opens the finished transcript as a new message (subject from the language model
+    // or derived from the text) and says how in `status`; true when a draft opened.
+    // Belongs to the session current when it is called: once that session is cancelled
+    // or superseded, nothing more is done or shown.
+    QCoro::Task<bool> composeNewMail();
+    QString newMailBody(const QString& text) const; // the text handed to the mail application
+
+    // ===== Selection and pasted-text translation =========================================
+    void handleTranslateHotkey(); // the translation shortcut or menu command
+    // Translates `snapshot` (or reports `errorText`, or that nothing was selected) from idle.
+    void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
+    // The body of every translation; the caller returns the phase to idle. Publishes
+    // nothing once `sessionID` is no longer the current session.
+    QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
+                                              std::optional<QString> errorText, QUuid sessionID);
+    void insertTranslationSample();
+    void translatePastedText(); // the paste box
+    void translateClipboard(); // waits for a pending restore of the user's clipboard first
+    void translateClipboardNow();
+    // The trimmed English, or the message saying why it cannot be translated.
+    static core::Expected<QString, QString> validateTranslationInput(const std::optional<QString>& text,
+                                                                     bool fromClipboard);
+    void clearTranslation(); // the translation view was closed
+    core::TaskHandle<void> refreshTranslationModelStatus();
+    void showTranslationProgress(int done, int total);
+    void recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation);
+    bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
+    void deleteTranslationRecord(const QUuid& id);
+    bool translationFailedWithoutSource() const;
+    bool showsPasteBox() const;
+    QString translationSourceLabel() const; // "貼り付けた英文", "選択した英文", "<app>で選択した英文"
+
+    // ===== Typed text ===================================================================
+    void polishTypedText(); // polishes the text box without recording
+    void insertSampleText();
+    void revertToOriginal();
+    void clearResult();
+    QString visibleText(bool showOriginal) const;
+    void copyResult(bool showOriginal);
+
     // ===== Session completion ===========================================================
     // Ends session `sessionID` if it is still the current one: drops its target,
     // selection and window reading and returns to idle.
@@ -514,6 +563,10 @@ private:
     QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
                                      core::CancelToken token);
 
+    // --- typed text ---
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+                           core::Clock::TimePoint started, const core::CancelToken& token);
+
     // --- finishing ---
     // Whether session `sessionID` is still the current one and its task goes on.
     bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
@@ -556,6 +609,8 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
+    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
+    core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
 };
 
