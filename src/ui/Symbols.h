@@ -26,6 +26,9 @@ enum class Symbol {
     exclamationCircle, // a ring around an exclamation mark
     keyboard, // a keyboard with rows of keys
     stop, // a filled rounded square
+    gear, // a toothed wheel (settings)
+    xmark, // a diagonal cross (close)
+    window, // a window frame with a title bar
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the
