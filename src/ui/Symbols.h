@@ -26,6 +26,7 @@ enum class Symbol {
     exclamationCircle, // a ring around an exclamation mark
     keyboard, // a keyboard with rows of keys
     stop, // a filled rounded square
+    translate, // two overlapping speech cards, one with an "A", one with lines of text
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the
