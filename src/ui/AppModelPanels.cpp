@@ -7,44 +7,7 @@
 
 namespace parlo::ui {
 
-// The model's operations for adopting a comparison row, answering a correction and
-// adding a dictionary entry arrive separately from these panels. Each forwarder calls
-// the model's operation when the model declares it; until then the request does
-// nothing (a dictionary entry is refused with a message, never reported as stored).
 namespace {
-
-template<typename M>
-void adoptCandidate(M& model, SpeechRecognitionModel candidate)
-{
-    if constexpr (requires { model.adoptComparisonCandidate(candidate); })
-        model.adoptComparisonCandidate(candidate);
-}
-
-template<typename M>
-void acceptSuggestion(M& model, const CorrectionLearner::Suggestion& suggestion, const QString& heard,
-                      const QString& written)
-{
-    if constexpr (requires { model.acceptCorrectionSuggestion(suggestion, heard, written); })
-        model.acceptCorrectionSuggestion(suggestion, heard, written);
-}
-
-template<typename M>
-void scheduleCheck(M& model)
-{
-    if constexpr (requires { model.scheduleCorrectionCheck(); })
-        model.scheduleCorrectionCheck();
-    else
-        model.correctionSuggestion.set(std::nullopt);
-}
-
-template<typename M>
-std::optional<QString> addEntry(M& model, const QString& reading, const QString& term, bool apply)
-{
-    if constexpr (requires { model.addDictionaryEntry(reading, term, apply); })
-        return model.addDictionaryEntry(reading, term, apply);
-    else
-        return QStringLiteral("辞書に登録できませんでした。");
-}
 
 // Refreshes `widget` from the model once per turn of the event loop after any change,
 // for the widget's life.
@@ -104,27 +67,27 @@ void connectComparisonPanel(ComparisonPanel& panel, AppModel& model)
 {
     follow(panel, model, [&model](ComparisonPanel& p) { p.setSnapshot(comparisonPanelSnapshot(model)); });
     QObject::connect(&panel, &ComparisonPanel::adoptRequested, &model,
-                     [&model](SpeechRecognitionModel candidate) { adoptCandidate(model, candidate); });
+                     [&model](SpeechRecognitionModel candidate) { model.adoptComparisonCandidate(candidate); });
 }
 
 void connectCorrectionSuggestionCard(CorrectionSuggestionCard& card, AppModel& model)
 {
     QObject::connect(&card, &CorrectionSuggestionCard::acceptRequested, &model,
                      [&model](const CorrectionLearner::Suggestion& suggestion, const QString& heard,
-                              const QString& written) { acceptSuggestion(model, suggestion, heard, written); });
+                              const QString& written) { model.acceptCorrectionSuggestion(suggestion, heard, written); });
     QObject::connect(&card, &CorrectionSuggestionCard::dismissRequested, &model, [&model] {
         const std::optional<CorrectionLearner::Suggestion> current = model.correctionSuggestion.get();
         if (!current)
             return;
         model.answeredCorrections.insert(*current);
-        scheduleCheck(model);
+        model.scheduleCorrectionCheck();
     });
 }
 
 DictionaryEntryPopover::AddEntry addDictionaryEntryAction(AppModel& model)
 {
     return [&model](const QString& reading, const QString& term, bool apply) {
-        return addEntry(model, reading, term, apply);
+        return model.addDictionaryEntry(reading, term, apply);
     };
 }
 

@@ -7,110 +7,11 @@
 
 namespace parlo::ui {
 
-// The model's operations for pasted and copied text, saved records, the sample and the
-// model status arrive separately from these views. Each forwarder below calls the
-// model's operation when the model declares it and otherwise does nothing (and the
-// derived values are worked out here from the published fields), so the views work as
-// soon as the model gains them, without a change here.
-namespace {
-
-const QString pastedMarker = QStringLiteral("貼り付け");
-
-template<typename M>
-bool failedWithoutSource(const M& model)
-{
-    if constexpr (requires { model.translationFailedWithoutSource(); })
-        return model.translationFailedWithoutSource();
-    else
-        return model.translationFailed.get() && model.translationSource.get().isEmpty()
-            && model.phase.get() == VoicePhase::idle;
-}
-
-template<typename M>
-bool showsPasteBox(const M& model)
-{
-    if constexpr (requires { model.showsPasteBox(); })
-        return model.showsPasteBox();
-    else
-        return model.translationSource.get().isEmpty() || model.translationAppName.get() == pastedMarker
-            || !model.pastedEnglish.get().isEmpty() || !model.pasteNotice.get().isEmpty();
-}
-
-template<typename M>
-QString sourceLabel(const M& model)
-{
-    if constexpr (requires { model.translationSourceLabel(); }) {
-        return model.translationSourceLabel();
-    } else {
-        const QString& app = model.translationAppName.get();
-        if (app == pastedMarker)
-            return QStringLiteral("貼り付けた英文");
-        if (app.isEmpty())
-            return QStringLiteral("選択した英文");
-        return app + QStringLiteral("で選択した英文");
-    }
-}
-
-template<typename M>
-constexpr bool translatesText = requires(M& model) { model.translatePastedText(); };
-
-template<typename M>
-void translatePasted(M& model)
-{
-    if constexpr (requires { model.translatePastedText(); })
-        model.translatePastedText();
-}
-
-template<typename M>
-void translateCopied(M& model)
-{
-    if constexpr (requires { model.translateClipboard(); })
-        model.translateClipboard();
-}
-
-template<typename M>
-bool showRecord(M& model, const QUuid& id)
-{
-    if constexpr (requires { model.showTranslationRecord(id); })
-        return model.showTranslationRecord(id);
-    else
-        return false;
-}
-
-template<typename M>
-void deleteRecord(M& model, const QUuid& id)
-{
-    if constexpr (requires { model.deleteTranslationRecord(id); })
-        model.deleteTranslationRecord(id);
-}
-
-template<typename M>
-void translateSample(M& model)
-{
-    if constexpr (requires { model.insertTranslationSample(); })
-        model.insertTranslationSample();
-}
-
-template<typename M>
-QCoro::Task<void> refreshModelStatus(M& model)
-{
-    if constexpr (requires { model.refreshTranslationModelStatus(); })
-        co_await model.refreshTranslationModelStatus();
-    co_return;
-}
-
-} // namespace
-
 AppModelTranslationView::AppModelTranslationView(AppModel& model, QObject* parent)
     : TranslationViewModel(parent)
     , model_(model)
 {
     connect(&model_, &AppModel::changed, this, &TranslationViewModel::changed);
-}
-
-bool AppModelTranslationView::modelTranslates()
-{
-    return translatesText<AppModel>;
 }
 
 TranslationWindowSnapshot AppModelTranslationView::snapshot() const
@@ -128,9 +29,9 @@ TranslationWindowSnapshot AppModelTranslationView::snapshot() const
     snapshot.keepsTranslationHistory = model_.keepsTranslationHistory.get();
     snapshot.pastedEnglish = model_.pastedEnglish.get();
     snapshot.pasteNotice = model_.pasteNotice.get();
-    snapshot.translationFailedWithoutSource = failedWithoutSource(model_);
-    snapshot.showsPasteBox = showsPasteBox(model_);
-    snapshot.translationSourceLabel = sourceLabel(model_);
+    snapshot.translationFailedWithoutSource = model_.translationFailedWithoutSource();
+    snapshot.showsPasteBox = model_.showsPasteBox();
+    snapshot.translationSourceLabel = model_.translationSourceLabel();
     return snapshot;
 }
 
@@ -146,12 +47,12 @@ void AppModelTranslationView::setPastedEnglish(const QString& text)
 
 void AppModelTranslationView::translatePastedText()
 {
-    translatePasted(model_);
+    model_.translatePastedText();
 }
 
 void AppModelTranslationView::translateClipboard()
 {
-    translateCopied(model_);
+    model_.translateClipboard();
 }
 
 void AppModelTranslationView::cancelOperation()
@@ -166,12 +67,12 @@ void AppModelTranslationView::exportTranslation()
 
 bool AppModelTranslationView::showTranslationRecord(const QUuid& id)
 {
-    return showRecord(model_, id);
+    return model_.showTranslationRecord(id);
 }
 
 void AppModelTranslationView::deleteTranslationRecord(const QUuid& id)
 {
-    deleteRecord(model_, id);
+    model_.deleteTranslationRecord(id);
 }
 
 AppModelTranslationSettings::AppModelTranslationSettings(AppModel& model, QObject* parent)
@@ -213,12 +114,12 @@ void AppModelTranslationSettings::setTranslationModelStatus(const QString& text)
 
 void AppModelTranslationSettings::insertTranslationSample()
 {
-    translateSample(model_);
+    model_.insertTranslationSample();
 }
 
 QCoro::Task<void> AppModelTranslationSettings::refreshTranslationModelStatus()
 {
-    return refreshModelStatus(model_);
+    co_await model_.refreshTranslationModelStatus();
 }
 
 // The adapter joins the view's children after the view was built, so it goes last.

@@ -24,10 +24,6 @@ class AppModelTranslationView final : public TranslationViewModel {
 public:
     explicit AppModelTranslationView(AppModel& model, QObject* parent = nullptr);
 
-    // Whether the model can translate pasted and copied text, open and delete saved
-    // records: the operations this adapter forwards once the model has them.
-    static bool modelTranslates();
-
     TranslationWindowSnapshot snapshot() const override;
     std::vector<TranslationRecord> translationHistory() const override;
     void setPastedEnglish(const QString& text) override;

@@ -81,16 +81,15 @@ TEST_F(AppModelPanelsTest, DismissingTheCardAnswersTheSuggestion)
     EXPECT_TRUE(model->answeredCorrections.isEmpty());
 }
 
-TEST_F(AppModelPanelsTest, DictionaryFormNeverReportsAnEntryItCouldNotStore)
+TEST_F(AppModelPanelsTest, DictionaryFormRegistersThroughTheModel)
 {
-    const std::optional<QString> problem = addDictionaryEntryAction(*model)(u"くらうど"_qs, u"Claude"_qs, true);
-    // Either the model stored it (and says so in its status) or the form gets a refusal.
-    if (!problem) {
-        EXPECT_TRUE(model->dictionary.get().contains(u"Claude"_qs));
-    }
+    const DictionaryEntryPopover::AddEntry add = addDictionaryEntryAction(*model);
+    EXPECT_EQ(add(u"くらうど"_qs, u"Claude"_qs, true), std::nullopt);
+    EXPECT_TRUE(model->dictionary.get().contains(u"Claude"_qs));
+    EXPECT_EQ(add(u"x"_qs, u"  "_qs, true), u"正しい表記を入力してください。"_qs);
 
     model->phase.set(VoicePhase::recording);
-    DictionaryEntryPopover popover(u"a"_qs, u"b"_qs, addDictionaryEntryAction(*model), [] {});
+    DictionaryEntryPopover popover(u"a"_qs, u"b"_qs, add, [] {});
     connectDictionaryEntryPopover(popover, *model);
     EXPECT_EQ(popover.phase(), VoicePhase::recording);
     model->phase.set(VoicePhase::idle);

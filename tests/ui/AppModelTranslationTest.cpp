@@ -112,9 +112,6 @@ TEST_F(AppModelTranslationTest, SettingsAreStoredAtOnce)
 // once the model translates.
 TEST_F(AppModelTranslationTest, TranslatesPastedTextEndToEnd)
 {
-    if (!AppModelTranslationView::modelTranslates())
-        GTEST_SKIP() << "the model does not translate pasted text yet";
-
     TranslationView view(viewModel);
     view.show();
     QCoreApplication::processEvents();
@@ -146,9 +143,6 @@ TEST_F(AppModelTranslationTest, ThisPlatformsEngineCannotPrepare)
 // appears.
 TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
 {
-    if (!AppModelTranslationView::modelTranslates())
-        GTEST_SKIP() << "the model does not refresh the translation status yet";
-
     translation->setStatus(platform::LanguagePairStatus::unsupported);
     TranslationSettingsSection section(settingsModel, frameworkPreparation(translation));
     section.show();
