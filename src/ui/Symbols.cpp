@@ -85,6 +85,21 @@ QPainterPath textBadgePlus()
     return stroked(lines, 0.08).united(stroked(plus, 0.09));
 }
 
+QPainterPath translateCards()
+{
+    QPainterPath back;
+    back.addRoundedRect(QRectF(0.08, 0.08, 0.5, 0.5), 0.1, 0.1);
+    QPainterPath letter = polyline({{0.2, 0.47}, {0.33, 0.18}, {0.46, 0.47}});
+    letter.addPath(polyline({{0.25, 0.37}, {0.41, 0.37}}));
+    QPainterPath front;
+    front.addRoundedRect(QRectF(0.42, 0.42, 0.5, 0.5), 0.1, 0.1);
+    QPainterPath lines = polyline({{0.53, 0.58}, {0.81, 0.58}});
+    lines.addPath(polyline({{0.53, 0.7}, {0.81, 0.7}}));
+    lines.addPath(polyline({{0.53, 0.82}, {0.7, 0.82}}));
+    // The front card hides the back card's corner.
+    return stroked(back, 0.07).united(stroked(letter, 0.07)).subtracted(front).united(front.subtracted(stroked(lines, 0.07)));
+}
+
 QPainterPath ring()
 {
     QPainterPath circle;
@@ -247,6 +262,8 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
         return {trayArrowDown()};
     case Symbol::bookClosed:
         return {bookClosed()};
+    case Symbol::translate:
+        return {translateCards()};
     }
     return {};
 }

@@ -34,6 +34,7 @@ enum class Symbol {
     gear, // a toothed wheel (settings)
     xmark, // a diagonal cross (close)
     window, // a window frame with a title bar
+    translate, // two overlapping speech cards, one with an "A", one with lines of text
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the
