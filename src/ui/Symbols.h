@@ -26,6 +26,11 @@ enum class Symbol {
     exclamationCircle, // a ring around an exclamation mark
     keyboard, // a keyboard with rows of keys
     stop, // a filled rounded square
+    plus,
+    pencil,
+    trash, // a bin with a lid
+    trayArrowDown, // an arrow down into an open tray (bring in from a file)
+    bookClosed, // a closed book with lines on its cover
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the

@@ -23,5 +23,6 @@ using Scenes = std::vector<Scene>;
 
 // Each group of views adds its scenes here; main() calls them in order.
 void addHUDScenes(Scenes& scenes);
+void addVocabularyScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

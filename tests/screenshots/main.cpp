@@ -58,6 +58,7 @@ int main(int argc, char** argv)
 
     Scenes scenes;
     addHUDScenes(scenes);
+    addVocabularyScenes(scenes);
 
     bool ok = true;
     for (const Scene& scene : scenes) {
