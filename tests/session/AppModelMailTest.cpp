@@ -213,6 +213,23 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(Mail, AReplySessionEndsWithADraftToCopy)
+{
+    AppModel& model = build();
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
+    apple->finishResult = u"資料は今日中に送りますと伝えて"_qs;
+    languageModel->queue(FakeLanguageModel::Response::answer(u"資料は今日中にお送りいたします。"_qs));
+    pressReply(model);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.handleReplyHotkeyPress();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(model.replyDraftReady.get());
+    EXPECT_EQ(model.transcript.get(),
+              model.emailFormat.get().formatBody(u"資料は今日中にお送りいたします。"_qs, std::nullopt, true, true));
+    EXPECT_EQ(model.status.get(), u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_qs);
+    EXPECT_TRUE(pastedTexts.isEmpty());
+}
+
 // ----- Drafting the reply --------------------------------------------------------------------------
 
 TEST_F(Mail, ADraftIsFormattedForTheSenderOfTheMail)
@@ -377,6 +394,28 @@ TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
     EXPECT_TRUE(composed.isEmpty());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+}
+
+TEST_F(NewMail, EscapeWhileADictatedMailsSubjectIsDraftedOpensNothing)
+{
+    AppModel& model = build();
+    model.style.set(PolishStyle::email);
+    EmailFormat format;
+    format.opensMailApp = true;
+    model.emailFormat.set(format);
+    apple->finishResult = u"明日の会議は午後4時からです"_qs;
+    languageModel->queue(FakeLanguageModel::Response::answer(u"明日の会議は午後4時からです。"_qs)); // polishing
+    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間"_qs, core::seconds(3.0))); // the subject
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.finishRecording();
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get() == u"件名を考えています…"_qs; }));
+    model.cancelOperation();
+    after(core::seconds(10.0));
+    EXPECT_TRUE(mailtoDrafts.isEmpty());
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_FALSE(model.lastPasteSucceeded.get());
 }
 
 } // namespace
