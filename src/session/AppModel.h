@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/MicrophoneDevice.h"
+#include "audio/OperationFailure.h"
 #include "audio/MicrophonePermission.h"
 #include "audio/MicrophoneReading.h"
 #include "core/Clock.h"
@@ -14,11 +15,13 @@
 #include "integration/WindowContextReader.h"
 #include "platform/AppAppearance.h"
 #include "polishing/PolishContext.h"
+#include "polishing/PolishResult.h"
 #include "polishing/PolishStyle.h"
 #include "recognition/apple/ModelComparison.h"
 #include "recognition/apple/SpeechRecognitionModel.h"
 #include "recognition/whisper/MachineProfile.h"
 #include "session/AppModelPlatform.h"
+#include "session/FinishingValues.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsKeys.h"
 #include "session/VoiceContextMode.h"
@@ -356,12 +359,95 @@ public:
                               const QString& pageURL);
     static QString exportFileName(const QDateTime& now);
 
+    // ===== Mail replies and new mail =====================================================
+    void handleReplyHotkeyPress(); // key down of the reply shortcut
+    // Chooses the message to answer (the selection of another application, else the
+    // mail application's selected message, else the last one) and starts a reply
+    // dictation; says why when there is none. Only from idle.
+    QCoro::Task<void> startReplyDictation();
+    // The reply to `source` that the spoken instruction asks for, formatted as a mail;
+    // when no draft could be written, the spoken text polished as a mail. Never fails.
+    QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
+    // Opens the finished transcript as a new message (subject from the language model
+    // or derived from the text) and says how in `status`; true when a draft opened.
+    // Belongs to the session current when it is called: once that session is cancelled
+    // or superseded, nothing more is done or shown.
+    QCoro::Task<bool> composeNewMail();
+    QString newMailBody(const QString& text) const; // the text handed to the mail application
+
+    // ===== Selection and pasted-text translation =========================================
+    void handleTranslateHotkey(); // the translation shortcut or menu command
+    // Translates `snapshot` (or reports `errorText`, or that nothing was selected) from idle.
+    void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
+    // The body of every translation; the caller returns the phase to idle. Publishes
+    // nothing once `sessionID` is no longer the current session.
+    QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
+                                              std::optional<QString> errorText, QUuid sessionID);
+    void insertTranslationSample();
+    void translatePastedText(); // the paste box
+    void translateClipboard(); // waits for a pending restore of the user's clipboard first
+    void translateClipboardNow();
+    // The trimmed English, or the message saying why it cannot be translated.
+    static core::Expected<QString, QString> validateTranslationInput(const std::optional<QString>& text,
+                                                                     bool fromClipboard);
+    void clearTranslation(); // the translation view was closed
+    core::TaskHandle<void> refreshTranslationModelStatus();
+    void showTranslationProgress(int done, int total);
+    void recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation);
+    bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
+    void deleteTranslationRecord(const QUuid& id);
+    bool translationFailedWithoutSource() const;
+    bool showsPasteBox() const;
+    QString translationSourceLabel() const; // "貼り付けた英文", "選択した英文", "<app>で選択した英文"
+
+    // ===== Typed text ===================================================================
+    void polishTypedText(); // polishes the text box without recording
+    void insertSampleText();
+    void revertToOriginal();
+    void clearResult();
+    QString visibleText(bool showOriginal) const;
+    void copyResult(bool showOriginal);
+
     // ===== Session completion ===========================================================
     // Ends session `sessionID` if it is still the current one: drops its target,
     // selection and window reading and returns to idle.
     void completeSession(const QUuid& sessionID);
     // The status for a session without recognised text, from the last microphone reading.
     QString noSpeechMessage() const;
+    // The note added when the input was quiet: peak level and voiced time of `reading`.
+    static QString quietInputWarning(const std::optional<MicrophoneReading>& reading);
+    // The delivered text of the e-mail style: opening and signature added (left out in a
+    // reply window when the format trims replies); other styles unchanged.
+    QString formatForEmailStyle(const QString& text, PolishStyle style, bool replyWindow) const;
+
+    // ===== Correction suggestions and vocabulary registration ===========================
+    // After a hand edit or an answered suggestion: checks once the user has paused
+    // (correctionSettleDelay, longer while an input method composes); at once for 0.
+    void scheduleCorrectionCheck();
+    void evaluateCorrectionSuggestion();
+    // The card's "覚える" with its two texts as the user left them.
+    void acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard,
+                                    const QString& written);
+    // Registers `heard` → `written`; the error text, or nothing when registered (or already
+    // present). With `applyToTranscript` the current text is rewritten as well when idle.
+    std::optional<QString> addDictionaryEntry(const QString& heard, const QString& written, bool applyToTranscript);
+    // Whether a learnt suggestion may be offered for this raw text and vocabulary.
+    bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
+                            const QList<Vocabulary::Entry>& entries) const;
+
+    // ===== Comparison of recognisers ====================================================
+    using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
+    // The other recogniser(s) of a take decoding the handed-over samples.
+    QCoro::Task<ComparisonTasks> startExtraRecognitions(std::vector<float> samples, SpeechRecognitionModel pasted);
+    // Fills the rows of the take and returns the text to deliver (the pasted recogniser's);
+    // a failure of the pasted recogniser carries the message to show.
+    QCoro::Task<OperationResult<QString>> runComparisonStep(QString text, std::vector<float> samples,
+                                                            SpeechRecognitionModel pasted, Vocabulary vocabulary,
+                                                            QUuid sessionID, std::optional<ComparisonTasks> tasks,
+                                                            double seconds, core::CancelToken token);
+    // The row's "採用" button: its text replaces the result (re-polished when the take
+    // was polished) and counts as the user's vote.
+    void adoptComparisonCandidate(SpeechRecognitionModel model);
 
     // ===== Session bookkeeping ===========================================================
     // Written by the model's own operations. The shell reads acceptsHotkeyCancel and
@@ -468,12 +554,41 @@ private:
     QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
                                      core::CancelToken token);
 
+    // --- typed text ---
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+                           core::Clock::TimePoint started, const core::CancelToken& token);
+
     // --- finishing ---
     // Whether session `sessionID` is still the current one and its task goes on.
     bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
-    QCoro::Task<void> deliverRecognisedText(SessionSnapshot snapshot, QString text, core::Clock::TimePoint started,
-                                            core::CancelToken token);
+    QCoro::Task<OperationResult<QString>> recogniseTake(const SessionSnapshot& snapshot,
+                                                        std::optional<ComparisonTasks>& extra, core::CancelToken token);
+    // The window's text when it arrives within `limit`, else nothing.
+    QCoro::Task<std::optional<WindowContextSnapshot>> snapshot(core::TaskHandle<WindowContextSnapshot> capture,
+                                                               core::Duration limit, core::CancelToken token);
+    void warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text);
+    void rememberInputBoost(const SessionSnapshot& snapshot, double decibels);
+    // `result` empty: no text was recognised.
+    QCoro::Task<void> deliver(SessionSnapshot snapshot, FinishingValues values, std::optional<PolishResult> result,
+                              core::CancelToken token);
+    QCoro::Task<void> deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values, PolishResult draft,
+                                        ReplySource::Kind kind, core::CancelToken token);
+    QCoro::Task<void> pasteResult(SessionSnapshot snapshot, FinishingValues values, core::CancelToken token);
+    // The closing status, with the partial-recognition note when the text is partial.
+    void setClosingStatus(const QString& text, const FinishingValues& values);
+
+    // --- comparison ---
+    // A recognised text as the rows show it: vocabulary, readings, spaces, trimmed.
+    static QString comparisonText(const QString& text, const Vocabulary& vocabulary);
+    QString keepAppleTextAfterFailure(const QString& appleText, const Vocabulary& vocabulary);
+    void applyComparisonOutcome(const ComparisonOutcome& outcome, const Vocabulary& vocabulary);
+    QCoro::Task<void> repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context, bool usesModel,
+                                               QUuid adoptID, QString message, QString tallyText,
+                                               core::CancelToken token);
+    void castComparisonVote(SpeechRecognitionModel model);
+    bool comparisonTakeCounted_ = false; // the rows of this take were counted in the tally
+
 
     platform::SettingsStore& defaults_;
     TranslationHistoryStore& historyStore_;
@@ -485,6 +600,8 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
+    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
+    core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
 };
 

@@ -316,6 +316,8 @@ SessionSnapshot AppModel::takeSnapshot()
     snapshot.target = target;
     snapshot.replyWindow = target && desktop.isDefaultMailApp(target->pid) && isReplySubject(target->windowTitle);
     snapshot.opensMailApp = emailFormat.get().opensMailApp;
+    snapshot.boostsQuietInput = boostsQuietInput.get();
+    snapshot.microphoneKey = microphoneKey();
     return snapshot;
 }
 

@@ -1,10 +1,73 @@
 #include "session/AppModel.h"
 
+#include "core/Characters.h"
+#include "core/Formatting.h"
+#include "core/Graphemes.h"
+#include "core/Timeout.h"
+#include "correction/CandidateReranker.h"
+#include "correction/JapanesePunctuation.h"
+#include "correction/ReadingMatcher.h"
+#include "platform/SettingsStore.h"
+#include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
+#include "session/TranslateCommand.h"
+#include "vocabulary/VocabularyMatching.h"
 
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace parlo {
+
+namespace {
+
+constexpr core::Duration windowContextLimit = std::chrono::milliseconds(1200);
+constexpr qsizetype longestWarmedText = 1000; // characters
+constexpr qsizetype shownDoubtfulWords = 6;
+constexpr double highestBoostGain = 10.0;
+constexpr double notedBoostDecibels = 3.0;
+
+QString quoted(const QString& text)
+{
+    return u"「"_qs + text + u"」"_qs;
+}
+
+QString candidateNote(const QList<CandidateReranker::Change>& changes)
+{
+    if (changes.isEmpty())
+        return {};
+    QStringList parts;
+    for (const CandidateReranker::Change& change : changes)
+        parts.append(quoted(change.replacement));
+    return u"候補から"_qs + parts.join(u"・"_qs) + u"を採用しました。"_qs;
+}
+
+QString readingNote(const QList<ReadingMatcher::Change>& changes)
+{
+    if (changes.isEmpty())
+        return {};
+    QStringList parts;
+    for (const ReadingMatcher::Change& change : changes)
+        parts.append(quoted(change.original) + u"→"_qs + quoted(change.replacement));
+    return u"読みの近さで"_qs + parts.join(u"・"_qs) + u"。"_qs;
+}
+
+// Nothing but punctuation and symbols once white space is gone (and not empty).
+bool isPunctuationOnly(const QString& text)
+{
+    bool any = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (core::Characters::isWhitespaceOrNewline(c))
+            continue;
+        if (!core::Characters::isPunctuation(c) && !core::Characters::isSymbol(c))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
 
 // The finishing pipeline: from the end of a recording to the text that is delivered.
 // Every await is followed by a staleness check: a session that was cancelled or
@@ -13,17 +76,24 @@ namespace parlo {
 QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
-    const core::Clock::TimePoint started = core::Clock::now();
     const QUuid sessionID = snapshot.sessionID;
+    FinishingValues values;
+    values.started = core::Clock::now();
+    const bool whisperPastesComparison =
+        snapshot.comparisonEnabled && snapshot.recogniser == SpeechRecognitionModel::whisper;
 
-    const OperationResult<QString> finished = co_await engine_.finish(token);
+    std::optional<ComparisonTasks> extra;
+    OperationResult<QString> recognised = co_await recogniseTake(snapshot, extra, token);
     if (!self)
         co_return;
-    if (!finished) {
-        // The recogniser's errors carry their own Japanese text.
-        if (runID == sessionID && !finished.error().isCancellation())
-            status.set(finished.error().message());
+    const auto failed = [this, &sessionID](const OperationFailure& failure) {
+        // The recognisers' and the comparison's errors carry their own Japanese text.
+        if (runID == sessionID && !failure.isCancellation())
+            status.set(failure.message());
         completeSession(sessionID);
+    };
+    if (!recognised) {
+        failed(recognised.error());
         co_return;
     }
     if (!isCurrent(sessionID, token)) {
@@ -31,13 +101,209 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_return;
     }
     recognitionPreview.set({});
+    QString engineText = *recognised;
 
-    // HAND-OFF: the rest of the pipeline (translate command, comparison step, warming
-    // after recognition, window context, reranking, vocabulary and reading corrections,
-    // doubtful words, punctuation-only text, notes, input boost, the final polishing
-    // context, then the reply draft or polishing) is the finishing work's. Until it is
-    // in place the recognised text is delivered as it stands.
-    co_await deliverRecognisedText(std::move(snapshot), *finished, started, token);
+    if (snapshot.translationAllowed && isTranslateCommand(engineText, true)) {
+        if (extra)
+            engine_.cancelComparisonTasks();
+        transcript.set({}); // the observer resets the correction baseline
+        rawTranscript.set({});
+        co_await runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
+        if (self)
+            completeSession(sessionID);
+        co_return;
+    }
+
+    if (snapshot.comparisonEnabled) {
+        const double seconds = std::chrono::duration<double>(core::Clock::now() - values.started).count();
+        OperationResult<QString> compared =
+            co_await runComparisonStep(engineText, engine_.lastCapturedSamples(), snapshot.recogniser,
+                                       snapshot.vocabulary, sessionID, extra, seconds, token);
+        if (!self)
+            co_return;
+        if (!compared) {
+            failed(compared.error());
+            co_return;
+        }
+        if (!isCurrent(sessionID, token)) {
+            completeSession(sessionID);
+            co_return;
+        }
+        engineText = *compared;
+    }
+
+    warmAfterRecognition(snapshot, engineText);
+
+    QString screenText;
+    QString windowAppName;
+    if (!engineText.isEmpty() && windowCapture) {
+        const std::optional<WindowContextSnapshot> window =
+            co_await this->snapshot(windowCapture, windowContextLimit, token);
+        if (!self)
+            co_return;
+        if (!isCurrent(sessionID, token)) {
+            completeSession(sessionID);
+            co_return;
+        }
+        if (!window) {
+            windowCapture.cancel();
+            windowReader_.cancel();
+            contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
+        } else {
+            screenText = window->succeeded ? window->text : QString();
+            windowAppName = window->appName;
+        }
+        windowCapture = {};
+    }
+
+    // Corrections: the recogniser's own candidates, then the vocabulary and readings.
+    const CandidateReranker::Result reranked = CandidateReranker::rerank(
+        whisperPastesComparison ? QList<QStringList>() : engine_.lastCandidateSegments(),
+        snapshot.vocabulary.termsAndReadings(), screenText);
+    const QString carried = reranked.changes.isEmpty() ? engineText : reranked.text;
+    values.candidateNote = candidateNote(reranked.changes);
+    rawTranscript.set(engineText);
+    const ReadingMatcher::Result corrected =
+        ReadingMatcher::apply(applyVocabulary(carried, snapshot.vocabulary), snapshot.vocabulary.entries);
+    transcript.set(core::Characters::trimmedWhitespaceAndNewlines(corrected.text));
+    values.readingNote = readingNote(corrected.changes);
+
+    QStringList kept;
+    for (const QString& span : whisperPastesComparison ? QStringList() : engine_.lastLowConfidenceSpans()) {
+        if (!span.isEmpty() && corrected.text.contains(span))
+            kept.append(span);
+    }
+    doubtfulWords.set(kept.mid(0, shownDoubtfulWords));
+    if (!kept.isEmpty()) {
+        values.doubtfulNote = u"聞き取りに自信のない語: "_qs;
+        for (const QString& span : kept.mid(0, shownDoubtfulWords))
+            values.doubtfulNote += quoted(span);
+        values.doubtfulNote += u"。"_qs;
+    }
+
+    if (isPunctuationOnly(transcript.get())) {
+        transcript.set({});
+        rawTranscript.set({});
+    }
+
+    values.quietInput = inputWasQuiet();
+    if (engine_.lastResultWasPartial()) {
+        values.textIsPartial = !whisperPastesComparison;
+        values.partialNote = whisperPastesComparison
+            ? u"Apple の文章の確定が間に合わず、Apple の結果は途中までです（貼り付けは "_qs
+                + shortLabel(SpeechRecognitionModel::whisper) + u"）。"_qs
+            : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_qs;
+    }
+    const double boost = engine_.lastBoostDecibels();
+    rememberInputBoost(snapshot, boost);
+    if (boost >= notedBoostDecibels)
+        values.boostNote = u"マイクの音が小さめだったため +"_qs + core::Formatting::decimal(boost, 0)
+            + u" dB 補正して認識しました。"_qs;
+    aiNote.set(snapshot.microphoneNote + values.partialNote + values.candidateNote + values.readingNote
+               + values.doubtfulNote + values.boostNote);
+
+    PolishContext context = snapshot.baseContext;
+    context.screenText = screenText;
+    context.uncertainWords = kept;
+    if (context.appName.isEmpty())
+        context.appName = windowAppName;
+    if (snapshot.comparisonEnabled)
+        comparisonPolishContext = context;
+
+    if (replySessionActive.get() && replySource.get() && !transcript.get().isEmpty()) {
+        const ReplySource source = *replySource.get();
+        phase.set(VoicePhase::polishing);
+        status.set(u"返信の下書きを作っています…"_qs);
+        notifyVisualChange();
+        PolishResult draft = co_await draftReply(transcript.get(), source);
+        if (!self)
+            co_return;
+        co_await deliverReplyDraft(std::move(snapshot), std::move(values), std::move(draft), source.kind, token);
+        co_return;
+    }
+    if (!transcript.get().isEmpty()) {
+        phase.set(VoicePhase::polishing);
+        status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
+                                                           : u"このMacで文章を整えています…"_qs);
+        notifyVisualChange();
+        PolishResult polished = co_await polisher_.polish(transcript.get(), snapshot.style, context,
+                                                          snapshot.cleanStyleUsesModel, token);
+        if (!self)
+            co_return;
+        co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
+        co_return;
+    }
+    phase.set(VoicePhase::finishing);
+    notifyVisualChange();
+    co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
+}
+
+// The recogniser's final text. With Whisper pasting a two-recogniser take, the capture
+// is handed over first and the other decoding starts while Whisper finishes.
+QCoro::Task<OperationResult<QString>> AppModel::recogniseTake(const SessionSnapshot& snapshot,
+                                                              std::optional<ComparisonTasks>& extra,
+                                                              core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
+    if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
+        co_return co_await engine_.finish(token);
+    std::vector<float> samples = co_await engine_.handOverCapture();
+    if (!self)
+        co_return cancelled();
+    if (samples.empty())
+        co_return co_await engine_.finish(token);
+    DictationEngine* engine = &engine_;
+    auto finishing = core::spawn(
+        [engine](core::CancelToken childToken) -> QCoro::Task<OperationResult<QString>> {
+            co_return co_await engine->finish(childToken);
+        },
+        token);
+    ComparisonTasks tasks = co_await startExtraRecognitions(std::move(samples), snapshot.recogniser);
+    OperationResult<QString> text = co_await finishing;
+    if (!text) {
+        engine_.cancelComparisonTasks();
+        co_return text;
+    }
+    extra = std::move(tasks);
+    co_return text;
+}
+
+// First of the window's text and the limit wins; the loser is ignored (the capture
+// itself goes on unless the caller stops it).
+QCoro::Task<std::optional<WindowContextSnapshot>> AppModel::snapshot(core::TaskHandle<WindowContextSnapshot> capture,
+                                                                     core::Duration limit, core::CancelToken token)
+{
+    auto awaitCapture = [capture](core::CancelToken) -> QCoro::Task<WindowContextSnapshot> {
+        co_return co_await capture;
+    };
+    core::Raced<WindowContextSnapshot> raced = co_await core::withTimeout(limit, awaitCapture, token);
+    if (!raced.finished())
+        co_return std::nullopt;
+    co_return std::move(raced.value);
+}
+
+void AppModel::warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text)
+{
+    if (!snapshot.styleUsesModel || snapshot.warmSchedule != PolishWarmSchedule::afterRecognition || text.isEmpty()
+        || core::Graphemes::count(text) > longestWarmedText)
+        return;
+    if (replySessionActive.get() && replySource.get())
+        return;
+    const QString cleaned = TextPolisher::removeFillers(removeSpacesAroundJapanese(text));
+    if (!TextPolisher::punctuateShortSentence(cleaned, snapshot.style, snapshot.baseContext))
+        polisher_.prewarm(snapshot.style);
+}
+
+// Remembers the gain the take's microphone needed, as its next take's starting gain.
+// Read from the session's snapshot: switching boosting off or choosing another
+// microphone while a take finishes does not change what that take does.
+void AppModel::rememberInputBoost(const SessionSnapshot& snapshot, double decibels)
+{
+    if (!snapshot.boostsQuietInput)
+        return;
+    const double gain = std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain)
+                                                : 1.0;
+    defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
 }
 
 } // namespace parlo

@@ -39,6 +39,8 @@ struct SessionSnapshot {
     // The target is a reply window of the default mail application.
     bool replyWindow = false;
     bool opensMailApp = false; // e-mail text goes into a new message
+    bool boostsQuietInput = true; // the take's input boost, remembered per microphone
+    QString microphoneKey; // the microphone the take was recorded with
 };
 
 } // namespace parlo

@@ -148,6 +148,41 @@ QPainterPath windowFrame()
     return shape;
 }
 
+QPainterPath pencil()
+{
+    QPainterPath body = polyline({{0.2, 0.8}, {0.26, 0.6}, {0.68, 0.18}, {0.82, 0.32}, {0.4, 0.74}, {0.2, 0.8}});
+    body.addPath(polyline({{0.6, 0.26}, {0.74, 0.4}}));
+    return stroked(body, 0.07);
+}
+
+QPainterPath trash()
+{
+    QPainterPath bin = polyline({{0.24, 0.3}, {0.3, 0.9}, {0.7, 0.9}, {0.76, 0.3}});
+    bin.addPath(polyline({{0.16, 0.24}, {0.84, 0.24}}));
+    bin.addPath(polyline({{0.4, 0.24}, {0.4, 0.12}, {0.6, 0.12}, {0.6, 0.24}}));
+    for (qreal x : {0.42, 0.58})
+        bin.addPath(polyline({{x, 0.42}, {x, 0.76}}));
+    return stroked(bin, 0.07);
+}
+
+QPainterPath trayArrowDown()
+{
+    QPainterPath shape = polyline({{0.14, 0.6}, {0.14, 0.88}, {0.86, 0.88}, {0.86, 0.6}});
+    shape.addPath(polyline({{0.5, 0.1}, {0.5, 0.66}}));
+    shape.addPath(polyline({{0.32, 0.48}, {0.5, 0.66}, {0.68, 0.48}}));
+    return stroked(shape, 0.08);
+}
+
+QPainterPath bookClosed()
+{
+    QPainterPath cover;
+    cover.addRoundedRect(QRectF(0.2, 0.08, 0.6, 0.84), 0.06, 0.06);
+    cover.addPath(polyline({{0.32, 0.08}, {0.32, 0.92}}));
+    for (qreal y : {0.34, 0.48})
+        cover.addPath(polyline({{0.44, y}, {0.68, y}}));
+    return stroked(cover, 0.07);
+}
+
 } // namespace
 
 QList<QPainterPath> symbolLayers(Symbol symbol)
@@ -199,6 +234,19 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
         square.addRoundedRect(QRectF(0.18, 0.18, 0.64, 0.64), 0.1, 0.1);
         return {square};
     }
+    case Symbol::plus: {
+        QPainterPath plus = polyline({{0.5, 0.16}, {0.5, 0.84}});
+        plus.addPath(polyline({{0.16, 0.5}, {0.84, 0.5}}));
+        return {stroked(plus, 0.1)};
+    }
+    case Symbol::pencil:
+        return {pencil()};
+    case Symbol::trash:
+        return {trash()};
+    case Symbol::trayArrowDown:
+        return {trayArrowDown()};
+    case Symbol::bookClosed:
+        return {bookClosed()};
     }
     return {};
 }

@@ -29,6 +29,11 @@ enum class Symbol {
     gear, // a toothed wheel (settings)
     xmark, // a diagonal cross (close)
     window, // a window frame with a title bar
+    plus,
+    pencil,
+    trash, // a bin with a lid
+    trayArrowDown, // an arrow down into an open tray (bring in from a file)
+    bookClosed, // a closed book with lines on its cover
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the

@@ -169,8 +169,9 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
     EXPECT_EQ(model.status.get(), u"文字起こしを確定しています…"_qs);
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
-    EXPECT_EQ(model.transcript.get(), u"明日の会議は十時からです"_qs);
+    // A short polite sentence gets its end mark by rule.
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
+    EXPECT_EQ(model.transcript.get(), u"明日の会議は十時からです。"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"  明日の会議は十時からです\n"_qs);
     EXPECT_TRUE(model.lastPasteSucceeded.get());
     EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);

@@ -1,0 +1,52 @@
+#include "ui/SheetParts.h"
+
+#include "ui/ParloToolbarButton.h"
+#include "ui/StyledLabel.h"
+#include "ui/TextStyles.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace parlo::ui::SheetParts {
+
+QVBoxLayout* column(QDialog& sheet, const QString& objectName, const QString& title, int width, int spacing)
+{
+    sheet.setObjectName(objectName);
+    sheet.setWindowTitle(title);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.setFixedWidth(width);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(spacing);
+    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    auto* heading = wrappingLabel(title, TextStyles::title3(), PaletteColor::text, &sheet);
+    heading->setObjectName(QStringLiteral("titleLabel"));
+    layout->addWidget(heading);
+    return layout;
+}
+
+Buttons addButtons(QDialog& sheet, QVBoxLayout& column, const QString& confirmTitle, const QString& confirmName)
+{
+    Buttons buttons{new QHBoxLayout, new ParloToolbarButton(QStringLiteral("キャンセル"), false, &sheet),
+                    new ParloToolbarButton(confirmTitle, true, &sheet)};
+    buttons.cancel->setObjectName(QStringLiteral("cancelButton"));
+    buttons.cancel->setAutoDefault(false);
+    buttons.confirm->setObjectName(confirmName);
+    buttons.confirm->setDefault(true);
+    buttons.row->addStretch(1);
+    buttons.row->addWidget(buttons.cancel);
+    buttons.row->addWidget(buttons.confirm);
+    column.addLayout(buttons.row);
+    return buttons;
+}
+
+void dismiss(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+} // namespace parlo::ui::SheetParts

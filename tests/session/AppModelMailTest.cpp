@@ -1,0 +1,382 @@
+#include "SessionFixture.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using platform::FakeLanguageModel;
+
+namespace {
+
+const QString mailAutomation = u"システム設定 › プライバシーとセキュリティ › オートメーション"_qs;
+
+struct Mail : test::SessionFixture, ::testing::Test {
+    // The desktop's mail side as the closures report it, and what was asked of it.
+    std::optional<platform::RunningApplication> frontmost;
+    std::optional<SelectedTextSnapshot> readableSelection;
+    int selectionReads = 0;
+    AppModelPlatform::SelectedMail selectedMail
+        = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
+    QList<qint64> mailReads;
+    QString mailAppName = u"Thunderbird"_qs;
+    bool appleMail = false;
+    bool mailtoOpens = true;
+    QList<std::pair<QString, QString>> mailtoDrafts; // subject, body
+    std::optional<QString> composeFailure;
+    QList<QStringList> composed; // subject, content, sender
+
+    Mail()
+    {
+        defaults.set("recognitionModel", "apple");
+        apple->prepared = true;
+        desktop.ownProcessId = [] { return qint32(99); };
+        desktop.frontmostApplication = [this] { return frontmost; };
+        desktop.readSelectedText = [this] {
+            ++selectionReads;
+            return readableSelection;
+        };
+        desktop.readSelectedMail = [this](qint64 limit) -> QCoro::Task<AppModelPlatform::SelectedMail> {
+            mailReads.append(limit);
+            co_return selectedMail;
+        };
+        desktop.defaultMailAppName = [this] { return mailAppName; };
+        desktop.defaultMailAppIsAppleMail = [this] { return appleMail; };
+        desktop.openMailtoDraft = [this](const QString& subject, const QString& body) {
+            mailtoDrafts.append({subject, body});
+            return mailtoOpens;
+        };
+        desktop.composeMail = [this](QString subject, QString content,
+                                     QString sender) -> QCoro::Task<std::optional<QString>> {
+            composed.append({subject, content, sender});
+            co_return composeFailure;
+        };
+    }
+
+    static platform::RunningApplication application(const QString& identifier, qint32 pid = 300)
+    {
+        return {.pid = pid, .bundleIdentifier = identifier, .localizedName = identifier, .bundlePath = {}};
+    }
+
+    static SelectedTextSnapshot selectionOf(const QString& text)
+    {
+        SelectedTextSnapshot snapshot;
+        snapshot.text = text;
+        snapshot.appName = u"Slack"_qs;
+        snapshot.pid = 300;
+        snapshot.windowTitle = u"#general"_qs;
+        return snapshot;
+    }
+
+    static ReplySource mailFromYamada()
+    {
+        ReplySource source;
+        source.kind = ReplySource::Kind::appleMail;
+        source.subject = u"打ち合わせの件"_qs;
+        source.sender = u"山田 太郎 <yamada@example.com>"_qs;
+        source.body = u"来週の打ち合わせは可能でしょうか。"_qs;
+        source.messageID = u"<m1@example.com>"_qs;
+        source.appName = u"メール"_qs;
+        return source;
+    }
+
+    EmailFormat format() const
+    {
+        EmailFormat format;
+        format.opening = u"お世話になっております。"_qs;
+        format.closing = u"よろしくお願いいたします。"_qs;
+        format.signature = u"佐藤"_qs;
+        return format;
+    }
+
+    // Presses the reply key and lets the choice of message run.
+    void pressReply(AppModel& model)
+    {
+        model.handleReplyHotkeyPress();
+        settle();
+    }
+};
+
+// ----- Choosing the message ----------------------------------------------------------------------
+
+TEST_F(Mail, AMessageLikeSelectionIsAnsweredAndStartsAReplyDictation)
+{
+    AppModel& model = build();
+    frontmost = application(u"com.slack.Slack"_qs);
+    readableSelection = selectionOf(QString(10'000, u'あ'));
+    pressReply(model);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    ASSERT_TRUE(model.replySource.get());
+    const ReplySource& source = *model.replySource.get();
+    EXPECT_EQ(source.kind, ReplySource::Kind::selection);
+    EXPECT_EQ(source.subject, u"#general"_qs);
+    EXPECT_EQ(source.body, QString(4000, u'あ'));
+    EXPECT_EQ(source.appName, u"Slack"_qs);
+    EXPECT_TRUE(model.replySessionActive.get());
+    EXPECT_TRUE(mailReads.isEmpty());
+    EXPECT_TRUE(capturedWithSurrounding.isEmpty()); // a reply captures no field
+
+    model.handleReplyHotkeyPress(); // the reply key ends its own session
+    EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
+}
+
+TEST_F(Mail, TheMailApplicationsMessageIsReadWhenNoSelectionServes)
+{
+    struct Row {
+        const char* name;
+        QString frontIdentifier;
+        std::optional<QString> selected;
+        int selectionReads;
+    };
+    const Row rows[] = {
+        {"mail frontmost", u"com.apple.mail"_qs, u"選択した本文の一部です。"_qs, 0},
+        {"Parlo frontmost", u"local.parlo"_qs, u"選択した本文の一部です。"_qs, 0},
+        {"a bare address", u"org.mozilla.firefox"_qs, u"https://example.com/some/page"_qs, 1},
+        {"a short selection", u"org.mozilla.firefox"_qs, u"了解です"_qs, 1},
+        {"nothing selected", u"org.mozilla.firefox"_qs, std::nullopt, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = build();
+        frontmost = application(row.frontIdentifier, row.frontIdentifier == u"local.parlo" ? 99 : 300);
+        readableSelection = row.selected ? std::optional(selectionOf(*row.selected)) : std::nullopt;
+        selectionReads = 0;
+        mailReads.clear();
+        selectedMail = mailFromYamada();
+        pressReply(model);
+        ASSERT_TRUE(reaches(VoicePhase::recording));
+        EXPECT_EQ(selectionReads, row.selectionReads);
+        EXPECT_EQ(mailReads, QList<qint64>{4000});
+        EXPECT_EQ(model.replySource.get(), mailFromYamada());
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        settle();
+    }
+}
+
+TEST_F(Mail, WithoutAnyMessageTheStatusSaysWhatToDo)
+{
+    AppModel& model = build();
+    frontmost = application(u"org.mozilla.firefox"_qs);
+    selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::permissionDenied, {}});
+    pressReply(model);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(),
+              u"「メール」の操作が許可されていないため、選択中のメールを読めません。"_qs + mailAutomation
+                  + u" で Parlo に「メール」を許可してください（ほかのメールソフトでは、返信したい文章を選択してから "_qs
+                  + model.replyShortcutLabel() + u" を押せます）。"_qs);
+
+    selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
+    pressReply(model);
+    EXPECT_EQ(model.status.get(), u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
+                                      + model.replyShortcutLabel() + u" を押してください。"_qs);
+
+    // Selecting text in another application works without the mail application.
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
+    pressReply(model);
+    EXPECT_TRUE(reaches(VoicePhase::recording));
+}
+
+TEST_F(Mail, AFailedMailReadFallsBackToTheLastMessageThenThePreview)
+{
+    AppModel& model = build();
+    ReplySource preview = mailFromYamada();
+    preview.subject = u"プレビュー"_qs;
+    model.mailSelectionPreview.set(preview);
+    pressReply(model);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.replySource.get(), preview);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+
+    const ReplySource last = mailFromYamada();
+    model.replySource.set(last);
+    pressReply(model);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.replySource.get(), last);
+}
+
+TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
+{
+    AppModel& model = build();
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    pressReply(model);
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    EXPECT_FALSE(model.replySessionActive.get());
+
+    model.phase.set(VoicePhase::finishing);
+    pressReply(model);
+    EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
+    EXPECT_EQ(selectionReads, 0);
+    EXPECT_EQ(beeps, 0);
+}
+
+// ----- Drafting the reply --------------------------------------------------------------------------
+
+TEST_F(Mail, ADraftIsFormattedForTheSenderOfTheMail)
+{
+    AppModel& model = build();
+    model.emailFormat.set(format());
+    languageModel->queue(FakeLanguageModel::Response::answer(u"来週の打ち合わせに参加いたします。"_qs));
+    const PolishResult result = test::run(model.draftReply(u"参加しますと伝えて"_qs, mailFromYamada()));
+    EXPECT_EQ(result.text, format().formatBody(u"来週の打ち合わせに参加いたします。"_qs, u"山田 太郎"_qs, true, true));
+    EXPECT_TRUE(result.text.startsWith(u"山田 太郎様"_qs));
+    EXPECT_TRUE(result.usedAI) << result.note.toStdString();
+    EXPECT_FALSE(result.markedWithoutModel);
+    ASSERT_EQ(languageModel->requests().size(), 1u);
+    EXPECT_TRUE(languageModel->requests().front().prompt.contains(u"参加しますと伝えて"_qs));
+}
+
+TEST_F(Mail, WithoutADraftTheSpokenTextIsPolishedAsAMail)
+{
+    languageModel->setAvailable(false);
+    AppModel& model = build();
+    model.emailFormat.set(format());
+    ReplySource source = mailFromYamada();
+    source.kind = ReplySource::Kind::selection; // no salutation for a selection
+    source.sender.clear();
+    const PolishResult result = test::run(model.draftReply(u"来週の打ち合わせに参加します"_qs, source));
+    EXPECT_FALSE(result.usedAI);
+    EXPECT_FALSE(result.markedWithoutModel);
+    EXPECT_EQ(result.note, polisher.availabilityStatus() + u" 返信文を作れなかったため、話した内容だけを整えました。"_qs);
+    EXPECT_TRUE(result.text.startsWith(u"お世話になっております。\n\n"_qs)) << result.text.toStdString();
+    EXPECT_TRUE(result.text.contains(u"来週の打ち合わせに参加します"_qs));
+    EXPECT_TRUE(result.text.endsWith(u"\n\n佐藤"_qs));
+}
+
+// ----- New mail ------------------------------------------------------------------------------------
+
+struct NewMail : Mail {
+    AppModel& finished(const QString& text)
+    {
+        AppModel& model = build();
+        model.transcript.set(text);
+        model.phase.set(VoicePhase::finishing);
+        return model;
+    }
+    bool compose(AppModel& model) { return test::run(model.composeNewMail()); }
+};
+
+TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
+{
+    const QString text = u"明日の会議は午後4時からです。資料は後で送ります。"_qs;
+    struct Row {
+        const char* name;
+        bool subjectByAI;
+        bool modelAvailable;
+        QString subject;
+    };
+    const Row rows[] = {
+        {"by the model", true, true, u"会議時間の変更"_qs},
+        {"derived when the model is away", true, false, EmailFormat().derivedSubject(text)},
+        {"none when not asked", false, true, QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mailtoDrafts.clear();
+        languageModel->setAvailable(row.modelAvailable);
+        languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_qs));
+        AppModel& model = finished(text);
+        EmailFormat format;
+        format.subjectByAI = row.subjectByAI;
+        model.emailFormat.set(format);
+        EXPECT_TRUE(compose(model));
+        ASSERT_EQ(mailtoDrafts.size(), 1);
+        EXPECT_EQ(mailtoDrafts.front(), std::pair(row.subject, text));
+        EXPECT_EQ(model.status.get(), u"Thunderbird の新規メッセージに入れました。"_qs
+                                          + (row.subject.isEmpty() ? QString() : u"件名「"_qs + row.subject + u"」。"_qs)
+                                          + u"宛先を入れて送れます。"_qs);
+    }
+    EXPECT_FALSE(EmailFormat().derivedSubject(text).isEmpty());
+}
+
+TEST_F(NewMail, WithoutAMailApplicationNothingOpens)
+{
+    mailtoOpens = false;
+    mailAppName = u"メールソフト"_qs;
+    AppModel& model = finished(u"本文です。"_qs);
+    EmailFormat format;
+    format.subjectByAI = false;
+    model.emailFormat.set(format);
+    EXPECT_FALSE(compose(model));
+    EXPECT_EQ(model.status.get(), u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);
+}
+
+TEST_F(NewMail, TheSignatureIsLeftToTheMailApplicationWhenAsked)
+{
+    AppModel& model = finished(u"本文です。\n\n佐藤"_qs);
+    EmailFormat format = this->format();
+    format.subjectByAI = false;
+    format.signatureInMailApp = false;
+    model.emailFormat.set(format);
+    compose(model);
+    ASSERT_EQ(mailtoDrafts.size(), 1);
+    EXPECT_EQ(mailtoDrafts.front().second, u"本文です。"_qs);
+}
+
+TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
+{
+    const QString subject = u"会議時間の変更"_qs;
+    struct Row {
+        const char* name;
+        QString sender;
+        std::optional<QString> failure;
+        bool mailtoOpens;
+        bool opened;
+        QString status;
+    };
+    const Row rows[] = {
+        {"default sender", u"  \n"_qs, std::nullopt, true, true,
+         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人は メール の既定です。宛先を入れて送れます。"_qs},
+        {"chosen sender", u" sato@example.com "_qs, std::nullopt, true, true,
+         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人 sato@example.com。宛先を入れて送れます。"_qs},
+        {"automation denied", {}, u"permission"_qs, true, true,
+         u"メール の新規メッセージに入れました。差出人の自動選択は未許可です。"_qs + mailAutomation
+             + u" で Parlo に「メール」を許可すると入ります。"_qs},
+        {"automation denied, nothing opens", {}, u"permission"_qs, false, false,
+         u"「メール」の操作が許可されていません。"_qs + mailAutomation + u" で Parlo に「メール」を許可してください。"_qs},
+        {"script error", {}, u"エラー -1728"_qs, true, true,
+         u"メール の新規メッセージに入れました（差出人は手動で。エラー -1728）"_qs},
+        {"script error, nothing opens", {}, u"エラー -1728"_qs, false, false,
+         u"メールソフトを開けませんでした（エラー -1728）。「コピー」で貼り付けられます。"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        appleMail = true;
+        mailAppName = u"メール"_qs;
+        composeFailure = row.failure;
+        mailtoOpens = row.mailtoOpens;
+        composed.clear();
+        mailtoDrafts.clear();
+        languageModel->queue(FakeLanguageModel::Response::answer(subject));
+        AppModel& model = finished(u"本文です。"_qs);
+        EmailFormat format;
+        format.senderAddress = row.sender;
+        model.emailFormat.set(format);
+        EXPECT_EQ(compose(model), row.opened);
+        ASSERT_EQ(composed.size(), 1);
+        EXPECT_EQ(composed.front(), (QStringList{subject, u"本文です。"_qs, row.sender.trimmed()}));
+        EXPECT_EQ(mailtoDrafts.size(), row.failure ? 1 : 0);
+        EXPECT_EQ(model.status.get(), row.status);
+    }
+}
+
+TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
+{
+    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_qs, core::seconds(3.0)));
+    AppModel& model = finished(u"本文です。"_qs);
+    model.operation = core::spawn([&model]() -> QCoro::Task<void> { co_await model.composeNewMail(); });
+    after(core::seconds(1.0));
+    EXPECT_EQ(model.status.get(), u"件名を考えています…"_qs);
+    model.cancelOperation();
+    after(core::seconds(10.0));
+    EXPECT_TRUE(model.operation.isFinished());
+    EXPECT_TRUE(mailtoDrafts.isEmpty());
+    EXPECT_TRUE(composed.isEmpty());
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+}
+
+} // namespace

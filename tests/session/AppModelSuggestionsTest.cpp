@@ -1,0 +1,140 @@
+#include "SessionFixture.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+using Suggestion = CorrectionLearner::Suggestion;
+
+struct Suggestions : test::SessionFixture, ::testing::Test {
+    bool composing = false;
+
+    Suggestions() { desktop.isComposingText = [this] { return composing; }; }
+
+    // A finished result on screen, as the pipeline leaves it.
+    AppModel& withResult(const QString& raw)
+    {
+        AppModel& model = build();
+        model.rawTranscript.set(raw);
+        model.transcript.set(raw);
+        return model;
+    }
+
+    // What the transcript editor does for a hand edit.
+    static void edit(AppModel& model, const QString& text)
+    {
+        model.keepsHandEditBaseline = true;
+        model.transcript.set(text);
+        model.keepsHandEditBaseline = false;
+        model.scheduleCorrectionCheck();
+    }
+};
+
+TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
+{
+    AppModel& model = withResult(u"クロードに聞いてください"_qs);
+    composing = true;
+    edit(model, u"Claudeに聞いてください"_qs);
+    after(core::seconds(3));
+    EXPECT_FALSE(model.correctionSuggestion.get());
+    composing = false;
+    after(core::seconds(0.5));
+    EXPECT_FALSE(model.correctionSuggestion.get()); // the composition ended within this second
+    after(core::seconds(1));
+    const Suggestion expected{u"クロード"_qs, u"Claude"_qs};
+    EXPECT_EQ(model.correctionSuggestion.get(), expected);
+
+    // "今回は不要": not offered again until the model replaces the text.
+    model.answeredCorrections.insert(expected);
+    model.scheduleCorrectionCheck();
+    after(core::seconds(2));
+    EXPECT_FALSE(model.correctionSuggestion.get());
+    model.transcript.set(u"クロードに聞いてください"_qs);
+    EXPECT_TRUE(model.answeredCorrections.isEmpty());
+    EXPECT_EQ(model.handEditBaseline, u"クロードに聞いてください"_qs);
+}
+
+TEST_F(Suggestions, OnlyUsablePairsAreOffered)
+{
+    struct Row {
+        const char* name;
+        QString raw;
+        QString edited;
+        QString dictionary;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"heard and corrected", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, {}, true},
+        {"typed, not heard", u"開く"_qs, u"GitHubを開く"_qs, {}, false},
+        {"heard is itself a term", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ"_qs, false},
+        {"already registered", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=GitHub"_qs, false},
+        {"reading of another term", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=Gitlab"_qs, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = withResult(row.raw);
+        model.correctionSettleDelay = 0;
+        model.dictionary.set(row.dictionary);
+        model.transcript.set(u"ギットハブを開く"_qs); // the baseline
+        edit(model, row.edited); // a delay of 0 checks at once
+        EXPECT_EQ(model.correctionSuggestion.get().has_value(), row.offered);
+    }
+}
+
+TEST_F(Suggestions, RegisteringEntries)
+{
+    AppModel& model = withResult(u"クロードとクロードに聞く"_qs);
+    model.doubtfulWords.set({u"クロード"_qs, u"聞く"_qs});
+    // From the popover while idle: the current text is rewritten too.
+    EXPECT_EQ(model.addDictionaryEntry(u" クロード\n"_qs, u"Claude"_qs, true), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"辞書に「クロード=Claude」を登録しました。今回の文章にも反映しました。"_qs);
+    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
+    EXPECT_EQ(model.handEditBaseline, u"ClaudeとClaudeに聞く"_qs);
+    EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"聞く"_qs});
+    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude"_qs);
+
+    // Present already: said so, and the words still leave the doubtful list.
+    model.doubtfulWords.set({u"Claude"_qs});
+    EXPECT_EQ(model.addDictionaryEntry(u"クロード"_qs, u"Claude"_qs, false), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"「Claude」はすでに辞書にあります。"_qs);
+    EXPECT_TRUE(model.doubtfulWords.get().isEmpty());
+
+    // A term alone.
+    EXPECT_EQ(model.addDictionaryEntry({}, u"Parlo"_qs, true), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"辞書に「Parlo」を登録しました。"_qs);
+
+    // While busy only the vocabulary changes.
+    model.phase.set(VoicePhase::polishing);
+    EXPECT_EQ(model.addDictionaryEntry(u"ツカウ"_qs, u"使う"_qs, true), std::nullopt);
+    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
+    model.phase.set(VoicePhase::idle);
+
+    // Full at 800 entries.
+    QStringList lines;
+    for (int i = 0; i < 800; ++i)
+        lines.append(u"Term"_qs + QString::number(i));
+    model.dictionary.set(lines.join(u"\n"_qs));
+    const QString full = model.dictionary.get();
+    EXPECT_EQ(model.addDictionaryEntry(u"ぱるろ"_qs, u"Parlox"_qs, true),
+              u"辞書は800件までです。設定で不要な行を削除してください。"_qs);
+    EXPECT_EQ(model.dictionary.get(), full);
+}
+
+TEST_F(Suggestions, AcceptingRegistersAndMovesOn)
+{
+    AppModel& model = withResult(u"クロードに聞いてください"_qs);
+    model.correctionSettleDelay = 0;
+    edit(model, u"Claudeに聞いてください"_qs);
+    const std::optional<Suggestion> shown = model.correctionSuggestion.get();
+    ASSERT_TRUE(shown);
+    model.acceptCorrectionSuggestion(*shown, shown->heard, u"Claude AI"_qs);
+    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude AI"_qs);
+    EXPECT_TRUE(model.answeredCorrections.contains(*shown));
+    EXPECT_FALSE(model.correctionSuggestion.get());
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "SessionFixture.h"
+
+#include "platform/Clipboard.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+const QString sample = u"Do not send the email. The meeting starts at 3:30 PM on September 10."_qs;
+
+struct Translation : test::SessionFixture, ::testing::Test {
+    // The clipboard as the closures report it, and what was read of it.
+    std::optional<QString> clipboardText;
+    QStringList clipboardTypes;
+    int clipboardReads = 0;
+    bool restorePending = false;
+    bool restored = false;
+    int shows = 0;
+
+    Translation()
+    {
+        desktop.ownProcessId = [] { return qint32(99); };
+        desktop.readClipboardText = [this] {
+            ++clipboardReads;
+            return clipboardText;
+        };
+        desktop.readClipboardTypes = [this] { return clipboardTypes; };
+        desktop.clipboardRestorePending = [this] { return restorePending; };
+        desktop.awaitClipboardRestore = [this]() -> QCoro::Task<void> {
+            co_await core::sleepFor(core::seconds(1.0));
+            restorePending = false;
+            restored = true;
+            clipboardText = u"The user's own text."_qs; // put back over Parlo's paste
+        };
+    }
+
+    AppModel& built()
+    {
+        AppModel& model = build();
+        model.onTranslationShow = [this] { ++shows; };
+        return model;
+    }
+
+    static SelectedTextSnapshot selectionIn(const QString& app, const QString& text = u"Hello world."_qs)
+    {
+        SelectedTextSnapshot snapshot;
+        snapshot.text = text;
+        snapshot.appName = app;
+        snapshot.pid = 500;
+        snapshot.windowTitle = u"Example page"_qs;
+        snapshot.pageURL = u"https://example.com/a"_qs;
+        return snapshot;
+    }
+
+    void finishes()
+    {
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        settle();
+    }
+};
+
+TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
+{
+    struct Row {
+        const char* name;
+        std::function<void(AppModel&)> act;
+        QString source, appName, label, sourceLabel;
+    };
+    const Row rows[] = {
+        {"selection by shortcut",
+         [this](AppModel& model) {
+             selection = selectionIn(u"Firefox"_qs);
+             model.handleTranslateHotkey();
+         },
+         u"Hello world."_qs, u"Firefox"_qs, u"選択した英文"_qs, u"Firefoxで選択した英文"_qs},
+        {"paste box",
+         [](AppModel& model) {
+             model.pastedEnglish.set(u"  Paste me.\n"_qs);
+             model.translatePastedText();
+             EXPECT_EQ(model.pastedEnglish.get(), QString());
+         },
+         u"Paste me."_qs, u"貼り付け"_qs, u"貼り付けた英文"_qs, u"貼り付けた英文"_qs},
+        {"clipboard",
+         [this](AppModel& model) {
+             clipboardText = u"Copied text."_qs;
+             model.pastedEnglish.set(u"typed, kept"_qs);
+             model.translateClipboard();
+             EXPECT_EQ(model.pastedEnglish.get(), u"typed, kept"_qs);
+         },
+         u"Copied text."_qs, u"貼り付け"_qs, u"貼り付けた英文"_qs, u"貼り付けた英文"_qs},
+        {"sample", [](AppModel& model) { model.insertTranslationSample(); }, sample, u"例文"_qs, u"選択した英文"_qs,
+         u"例文で選択した英文"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(history.url());
+        AppModel& model = built();
+        shows = 0;
+        translation->setTranslationDelay(core::seconds(1.0));
+        row.act(model);
+        EXPECT_EQ(model.phase.get(), VoicePhase::translating);
+        settle();
+        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しています…"_qs);
+        EXPECT_EQ(model.translationStatus.get(), u"このMacで翻訳しています…"_qs);
+        finishes();
+        EXPECT_EQ(model.translationSource.get(), row.source);
+        EXPECT_EQ(model.translationText.get(), u"訳:"_qs + row.source);
+        EXPECT_EQ(model.translationAppName.get(), row.appName);
+        EXPECT_FALSE(model.translationFailed.get());
+        EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。元の英文はそのままです。"_qs);
+        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
+        EXPECT_EQ(model.translationSourceLabel(), row.sourceLabel);
+        EXPECT_EQ(shows, 1);
+        ASSERT_EQ(model.translationHistory.get().size(), 1u);
+        EXPECT_EQ(model.translationHistory.get().front().source, row.source);
+        EXPECT_EQ(model.translationHistory.get().front().appName, row.appName);
+        EXPECT_EQ(history.load().size(), 1u);
+    }
+}
+
+TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
+{
+    AppModel& model = built();
+    model.phase.set(VoicePhase::finishing);
+    const QUuid session = model.runID;
+    test::run(model.runSelectionTranslation(selectionIn(u"Mail"_qs), std::nullopt, session));
+    EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_qs);
+    EXPECT_EQ(model.translationPageTitle.get(), u"Example page"_qs);
+    EXPECT_EQ(model.translationPageURL.get(), u"https://example.com/a"_qs);
+    EXPECT_EQ(model.phase.get(), VoicePhase::translating); // the pipeline completes the session
+}
+
+TEST_F(Translation, ANoSelectionOrAFailedCaptureIsShownInTheView)
+{
+    const QString hint = u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_qs;
+    const QString noSelection
+        = u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_qs;
+    const SelectedTextCaptureError timedOut{SelectedTextCaptureError::Kind::timedOut};
+    struct Row {
+        SelectedTextCapture capture;
+        QString message;
+    };
+    const Row rows[] = {{std::nullopt, noSelection}, {core::unexpected(timedOut), timedOut.description()}};
+    for (const Row& row : rows) {
+        AppModel& model = built();
+        shows = 0;
+        selection = row.capture;
+        model.handleTranslateHotkey();
+        finishes();
+        EXPECT_TRUE(model.translationFailed.get());
+        EXPECT_EQ(model.translationStatus.get(), row.message);
+        EXPECT_EQ(model.status.get(), row.message + hint);
+        EXPECT_TRUE(model.translationFailedWithoutSource());
+        EXPECT_TRUE(model.showsPasteBox());
+        EXPECT_EQ(shows, 1);
+        EXPECT_TRUE(translation->requests().isEmpty());
+    }
+}
+
+TEST_F(Translation, EntryPointsActOnlyWhenIdle)
+{
+    AppModel& model = built();
+    selection = selectionIn(u"Firefox"_qs);
+    clipboardText = u"Copied."_qs;
+    model.pastedEnglish.set(u"Pasted."_qs);
+    for (VoicePhase busy : {VoicePhase::recording, VoicePhase::polishing}) {
+        model.phase.set(busy);
+        model.status.set(u"録音中"_qs);
+        model.handleTranslateHotkey();
+        model.translatePastedText();
+        model.translateClipboard();
+        model.insertTranslationSample();
+        settle();
+        EXPECT_EQ(model.phase.get(), busy);
+        EXPECT_EQ(model.status.get(), u"録音中"_qs);
+    }
+    EXPECT_EQ(clipboardReads, 0);
+    EXPECT_EQ(shows, 0);
+    EXPECT_TRUE(translation->requests().isEmpty());
+}
+
+TEST_F(Translation, InputIsCheckedWithTheWordingOfItsSource)
+{
+    const QString limit = QString(60'000, u'a');
+    struct Row {
+        std::optional<QString> text;
+        bool clipboard;
+        QString outcome; // the message, or the accepted text
+        bool accepted;
+    };
+    const Row rows[] = {
+        {u" \n\t "_qs, false, u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs, false},
+        {std::nullopt, true, u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_qs, false},
+        {u"日本語だけの文章です。"_qs, false, u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs, false},
+        {u"ｆｕｌｌ　ｗｉｄｔｈ"_qs, true,
+         u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_qs, false},
+        {u"\n"_qs + limit + u"  "_qs, false, limit, true},
+        {limit + u"b"_qs, false, u"貼り付けた英文が長すぎます。60,000文字以内にしてください。"_qs, false},
+        {limit + u"b"_qs, true, u"クリップボードの英文が長すぎます。60,000文字以内にしてください。"_qs, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.outcome.left(40).toStdString());
+        const auto checked = AppModel::validateTranslationInput(row.text, row.clipboard);
+        ASSERT_EQ(checked.hasValue(), row.accepted);
+        EXPECT_EQ(row.accepted ? *checked : checked.error(), row.outcome);
+    }
+
+    AppModel& model = built();
+    model.pastedEnglish.set(u"日本語だけ"_qs);
+    model.translatePastedText();
+    EXPECT_EQ(model.pasteNotice.get(), u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs);
+    EXPECT_EQ(model.pastedEnglish.get(), u"日本語だけ"_qs); // left as typed
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+}
+
+TEST_F(Translation, AClipboardMarkedNotToBeKeptIsNeverRead)
+{
+    const QString refusal = u"クリップボードの内容はパスワードなど記録しない指定の付いたコピーのため、読み取りません。"
+                            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_qs;
+    for (const QString& marker : {platform::concealedClipboardType, u"org.nspasteboard.TransientType"_qs,
+                                  platform::passwordManagerHintType}) {
+        SCOPED_TRACE(marker.toStdString());
+        AppModel& model = built();
+        clipboardText = u"plain English password"_qs;
+        clipboardTypes = {u"text/plain"_qs, marker};
+        clipboardReads = 0;
+        model.translateClipboard();
+        settle();
+        EXPECT_EQ(model.pasteNotice.get(), refusal);
+        EXPECT_EQ(clipboardReads, 0);
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    }
+}
+
+TEST_F(Translation, TheClipboardIsReadOnlyAfterAPendingRestore)
+{
+    AppModel& model = built();
+    clipboardText = u"Parlo's pasted dictation"_qs;
+    restorePending = true;
+    model.pasteNotice.set(u"前の注意"_qs);
+    model.translateClipboard();
+    settle();
+    model.translateClipboard(); // a second request replaces the first
+    EXPECT_EQ(model.pasteNotice.get(), QString());
+    EXPECT_EQ(clipboardReads, 0);
+    after(core::seconds(0.5));
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::translating; }));
+    EXPECT_TRUE(restored);
+    finishes();
+    EXPECT_EQ(clipboardReads, 1);
+    EXPECT_EQ(translation->requests(), QStringList{u"The user's own text."_qs});
+    EXPECT_FALSE(model.clipboardWait);
+}
+
+TEST_F(Translation, TheGlossaryIsAppliedAndNamedInTheStatus)
+{
+    AppModel& model = built();
+    model.translationGlossary.set(u"Alpha=アルファ\nBeta=ベータ\nGamma=ガンマ\nDelta=デルタ\nEpsilon=イプシロン"_qs);
+    model.pastedEnglish.set(u"Alpha and Beta."_qs);
+    model.translatePastedText();
+    finishes();
+    EXPECT_EQ(translation->requests(), QStringList{u"アルファ and ベータ."_qs});
+    EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。用語 2 件（Alpha・Beta）を反映しました。"_qs);
+    EXPECT_EQ(model.translationSource.get(), u"Alpha and Beta."_qs); // the English as given
+    EXPECT_EQ(model.translationHistory.get().front().source, u"Alpha and Beta."_qs);
+
+    model.pastedEnglish.set(u"Epsilon Delta Gamma Beta Alpha"_qs);
+    model.translatePastedText();
+    finishes();
+    const QString status = model.translationStatus.get();
+    EXPECT_TRUE(status.startsWith(u"翻訳できました。用語 5 件（"_qs)) << status.toStdString();
+    EXPECT_EQ(status.count(u'・'), 2);
+}
+
+TEST_F(Translation, TranslatorErrorsAreShownAsTheyStand)
+{
+    translation->setStatus(platform::LanguagePairStatus::supported);
+    AppModel& model = built();
+    model.insertTranslationSample();
+    finishes();
+    const QString needsModel = u"英語・日本語の翻訳モデルが必要です。Parloの設定から「翻訳モデルを準備」を押してください。"_qs;
+    EXPECT_TRUE(model.translationFailed.get());
+    EXPECT_EQ(model.translationStatus.get(), needsModel);
+    EXPECT_EQ(model.status.get(), needsModel);
+    EXPECT_FALSE(model.translationFailedWithoutSource()); // the source is shown
+    EXPECT_TRUE(model.translationHistory.get().empty());
+}
+
+TEST_F(Translation, HistoryKeepsOneRecordPerRepeatAndNoneWhenSwitchedOff)
+{
+    AppModel& model = built();
+    for (int i = 0; i < 2; ++i) {
+        model.pastedEnglish.set(u"Same text."_qs);
+        model.translatePastedText();
+        finishes();
+    }
+    EXPECT_EQ(model.translationHistory.get().size(), 1u);
+
+    QFile::remove(history.url());
+    model.keepsTranslationHistory.set(false);
+    model.translationHistory.set({});
+    model.pastedEnglish.set(u"Private text."_qs);
+    model.translatePastedText();
+    finishes();
+    EXPECT_EQ(model.translationText.get(), u"訳:Private text."_qs);
+    EXPECT_TRUE(model.translationHistory.get().empty());
+    EXPECT_FALSE(QFile::exists(history.url()));
+}
+
+TEST_F(Translation, AHistoryThatCannotBeSavedIsNoted)
+{
+    AppModel& model = built();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_qs));
+    model.insertTranslationSample();
+    finishes();
+    EXPECT_EQ(model.translationText.get(), u"訳:"_qs + sample);
+    EXPECT_EQ(model.translationHistory.get().size(), 1u); // kept in memory
+    EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_qs))
+        << model.translationHistoryNotice.get().toStdString();
+}
+
+TEST_F(Translation, ACancelledTranslationLeavesNoResultOrRecord)
+{
+    translation->setTranslationDelay(core::seconds(5.0));
+    AppModel& model = built();
+    model.insertTranslationSample();
+    after(core::seconds(1.0));
+    ASSERT_EQ(model.phase.get(), VoicePhase::translating);
+    model.cancelOperation();
+    after(core::seconds(10.0));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.translationText.get(), QString());
+    EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"翻訳を中止しました。"_qs);
+    EXPECT_TRUE(model.translationHistory.get().empty());
+}
+
+TEST_F(Translation, ClosingTheViewStopsAndClearsIt)
+{
+    translation->setTranslationDelay(core::seconds(5.0));
+    AppModel& model = built();
+    model.insertTranslationSample();
+    after(core::seconds(1.0));
+    model.pasteNotice.set(u"注意"_qs);
+    model.clearTranslation();
+    after(core::seconds(10.0));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.translationSource.get(), QString());
+    EXPECT_EQ(model.translationAppName.get(), QString());
+    EXPECT_EQ(model.translationText.get(), QString());
+    EXPECT_EQ(model.pasteNotice.get(), QString());
+    EXPECT_EQ(model.translationStatus.get(), model.translationHint());
+    EXPECT_TRUE(model.translationHistory.get().empty());
+}
+
+TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
+{
+    AppModel& model = built();
+    TranslationRecord record = TranslationRecord::make(QString(20'001, u'x'), u"訳"_qs, u"Firefox"_qs, u"Page"_qs,
+                                                       u"https://example.com"_qs);
+    const TranslationRecord other = TranslationRecord::make(u"Other"_qs, u"他"_qs, {}, {}, {});
+    model.translationHistory.set({record, other});
+
+    model.phase.set(VoicePhase::recording);
+    EXPECT_FALSE(model.showTranslationRecord(record.id));
+    EXPECT_EQ(model.translationSource.get(), QString());
+    model.phase.set(VoicePhase::idle);
+    EXPECT_FALSE(model.showTranslationRecord(QUuid::createUuid()));
+
+    model.translationFailed.set(true);
+    ASSERT_TRUE(model.showTranslationRecord(record.id));
+    EXPECT_EQ(model.translationSource.get(), record.source);
+    EXPECT_EQ(model.translationText.get(), u"訳"_qs);
+    EXPECT_EQ(model.translationSourceLabel(), u"Firefoxで選択した英文"_qs);
+    EXPECT_FALSE(model.translationFailed.get());
+    EXPECT_EQ(model.translationHistoryNotice.get(), record.truncationNote());
+    EXPECT_FALSE(record.truncationNote().isEmpty());
+    EXPECT_EQ(model.translationStatus.get(), u"履歴の翻訳を表示しています。"_qs);
+    EXPECT_FALSE(model.showsPasteBox());
+
+    model.phase.set(VoicePhase::translating);
+    model.deleteTranslationRecord(record.id);
+    ASSERT_EQ(model.translationHistory.get().size(), 1u);
+    EXPECT_EQ(model.translationHistory.get().front().id, other.id);
+    ASSERT_EQ(history.load().size(), 1u);
+}
+
+TEST_F(Translation, ProgressAndModelStatus)
+{
+    AppModel& model = built();
+    model.showTranslationProgress(2, 3);
+    EXPECT_EQ(model.translationStatus.get(), model.translationHint()); // only while translating
+    model.phase.set(VoicePhase::translating);
+    model.showTranslationProgress(2, 3);
+    EXPECT_EQ(model.translationStatus.get(), u"このMacで翻訳しています…（2/3）"_qs);
+
+    const std::pair<platform::LanguagePairStatus, QString> rows[] = {
+        {platform::LanguagePairStatus::installed, u"英語 → 日本語：準備済み（このMac内で翻訳）"_qs},
+        {platform::LanguagePairStatus::supported, u"英語・日本語の翻訳モデルが必要です。"_qs},
+        {platform::LanguagePairStatus::unsupported, u"このMacでは英語 → 日本語の翻訳を利用できません。"_qs},
+    };
+    for (const auto& [pairStatus, text] : rows) {
+        translation->setStatus(pairStatus);
+        test::resultOf(model.refreshTranslationModelStatus());
+        EXPECT_EQ(model.translationModelStatus.get(), text);
+    }
+}
+
+} // namespace
