@@ -25,7 +25,7 @@ ShellWindows::ShellWindows(Dependencies dependencies)
     };
     AppWindows::Hooks hooks{
         .refreshCapabilities = [&model] { model.refreshCapabilities(); },
-        .clearTranslation = {}, // the model's clearTranslation, once it offers one
+        .clearTranslation = [&model] { model.clearTranslation(); },
         .finishOnboarding =
             [&model, &defaults = dependencies_.defaults] {
                 markGuideCompleted(defaults);
@@ -86,7 +86,7 @@ QWidget* ShellWindows::buildWorkspace()
 {
     AppModel& model = dependencies_.model;
     mainView_ = new ui::MainView;
-    ui::MainViewActions actions = dependencies_.textActions;
+    ui::MainViewActions actions;
     actions.openSettings = [this] { notifications_.postSettings(); };
     actions.desktopSettings = dependencies_.desktopSettings;
     new ui::MainViewBinding(*mainView_, model, std::move(actions));

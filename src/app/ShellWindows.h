@@ -49,9 +49,6 @@ public:
         std::function<QWidget*()> settingsPane;
         std::function<QWidget*()> translationPane;
         std::function<QWidget*(std::function<void()> close)> onboarding;
-        // The model's text operations the dictation screen calls (see MainViewActions);
-        // `openSettings` and `desktopSettings` are filled in here.
-        ui::MainViewActions textActions;
     };
 
     explicit ShellWindows(Dependencies dependencies);

@@ -42,6 +42,8 @@ MainViewState mainViewState(const AppModel& model)
     state.correctionSuggestion = model.correctionSuggestion.get();
     state.translationText = model.translationText.get();
     state.showsSessionNote = model.showsSessionNote();
+    state.hasVisibleOriginal = !model.visibleText(true).isEmpty();
+    state.hasVisibleTranscript = !model.visibleText(false).isEmpty();
     state.microphoneStatus = microphoneStatusSnapshot(model);
     return state;
 }
@@ -52,7 +54,9 @@ MainViewBinding::MainViewBinding(MainView& view, AppModel& model, MainViewAction
     , model_(model)
     , actions_(std::move(actions))
 {
-    view_.setAddDictionaryEntry(actions_.addDictionaryEntry);
+    view_.setAddDictionaryEntry([model = &model_](const QString& reading, const QString& term, bool apply) {
+        return model->addDictionaryEntry(reading, term, apply);
+    });
     auto* coalescer = new core::RefreshCoalescer([this] { refresh(); }, this);
     coalescer->watch(&model_);
     view_.microphoneStatus()->setReadingSource([model = &model_] { return model->microphoneReading.get(); });
@@ -65,14 +69,23 @@ void MainViewBinding::refresh()
     view_.setState(mainViewState(model_));
 }
 
-void MainViewBinding::writeHandEdit(AppModel& model, const QString& text, const std::function<void()>& scheduleCheck)
+void dismissCorrectionSuggestion(AppModel& model)
+{
+    const std::optional<CorrectionLearner::Suggestion> shown = model.correctionSuggestion.get();
+    if (!shown)
+        return;
+    model.answeredCorrections.insert(*shown);
+    model.scheduleCorrectionCheck();
+}
+
+void MainViewBinding::writeHandEdit(AppModel& model, const QString& text)
 {
     // The model's transcript observer leaves the correction baseline alone while the
     // flag is set, so what the user typed can be compared with it later.
     model.keepsHandEditBaseline = true;
     model.transcript.set(text);
     model.keepsHandEditBaseline = false;
-    runIfSet(scheduleCheck);
+    model.scheduleCorrectionCheck();
 }
 
 void MainViewBinding::connectIntents()
@@ -86,7 +99,7 @@ void MainViewBinding::connectIntents()
             model->style.set(style);
     });
     connect(&view_, &MainView::transcriptEdited, this,
-            [model, &actions](const QString& text) { writeHandEdit(*model, text, actions.scheduleCorrectionCheck); });
+            [model](const QString& text) { writeHandEdit(*model, text); });
     connect(&view_, &MainView::refreshCapabilitiesRequested, this, [model] { model->refreshCapabilities(); });
     connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
     connect(&view_, &MainView::inputDeviceSelected, this, [model](const QString& uid) { model->selectInputDevice(uid); });
@@ -106,16 +119,16 @@ void MainViewBinding::connectIntents()
         else
             settings->open(platform::SettingsPane::accessibility);
     });
-    connect(&view_, &MainView::polishRequested, this, [&actions] { runIfSet(actions.polishTypedText); });
-    connect(&view_, &MainView::sampleRequested, this, [&actions] { runIfSet(actions.insertSampleText); });
-    connect(&view_, &MainView::revertRequested, this, [&actions] { runIfSet(actions.revertToOriginal); });
-    connect(&view_, &MainView::copyRequested, this, [&actions](bool original) { runIfSet(actions.copyResult, original); });
-    connect(&view_, &MainView::clearRequested, this, [&actions] { runIfSet(actions.clearTranscript); });
+    connect(&view_, &MainView::polishRequested, this, [model] { model->polishTypedText(); });
+    connect(&view_, &MainView::sampleRequested, this, [model] { model->insertSampleText(); });
+    connect(&view_, &MainView::revertRequested, this, [model] { model->revertToOriginal(); });
+    connect(&view_, &MainView::copyRequested, this, [model](bool original) { model->copyResult(original); });
+    connect(&view_, &MainView::clearRequested, this, [model] { model->clearResult(); });
     connect(&view_, &MainView::correctionAccepted, this,
-            [&actions](const CorrectionLearner::Suggestion& suggestion, const QString& heard, const QString& written) {
-                runIfSet(actions.acceptCorrectionSuggestion, suggestion, heard, written);
+            [model](const CorrectionLearner::Suggestion& suggestion, const QString& heard, const QString& written) {
+                model->acceptCorrectionSuggestion(suggestion, heard, written);
             });
-    connect(&view_, &MainView::correctionDismissed, this, [&actions] { runIfSet(actions.dismissCorrectionSuggestion); });
+    connect(&view_, &MainView::correctionDismissed, this, [model] { dismissCorrectionSuggestion(*model); });
 }
 
 } // namespace parlo::ui

@@ -19,11 +19,6 @@ bool hasText(const MainViewState& state)
     return !state.transcript.isEmpty() || !state.rawTranscript.isEmpty();
 }
 
-QString visibleText(const MainViewState& state, bool showOriginal)
-{
-    return showOriginal && !state.rawTranscript.isEmpty() ? state.rawTranscript : state.transcript;
-}
-
 ReadinessButtons readinessButtons(const MainViewState& state)
 {
     ReadinessButtons buttons;
@@ -65,7 +60,7 @@ PaneHeader paneHeader(const MainViewState& state, bool showOriginal)
     header.showsOriginalButtons = !state.rawTranscript.isEmpty();
     header.toggleTitle = showOriginal ? QStringLiteral("整文結果") : QStringLiteral("原文を見る");
     header.revertEnabled = idle;
-    header.copyEnabled = idle && !visibleText(state, showOriginal).isEmpty();
+    header.copyEnabled = idle && (showOriginal ? state.hasVisibleOriginal : state.hasVisibleTranscript);
     header.clearEnabled = idle && hasText(state);
     header.sampleEnabled = idle && state.transcript.isEmpty();
     header.pickerEnabled = idle;

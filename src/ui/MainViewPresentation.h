@@ -39,6 +39,9 @@ struct MainViewState {
     std::optional<CorrectionLearner::Suggestion> correctionSuggestion;
     QString translationText;
     bool showsSessionNote = false; // the AI note matters enough for the notes block
+    // The model's visibleText is not empty, with the original shown and without.
+    bool hasVisibleOriginal = false;
+    bool hasVisibleTranscript = false;
     MicrophoneStatusSnapshot microphoneStatus;
 
     bool operator==(const MainViewState&) const = default;
@@ -51,9 +54,6 @@ bool needsReadinessCheck(const MainViewState& state);
 bool isProcessing(VoicePhase phase);
 // There is a transcript or an original text.
 bool hasText(const MainViewState& state);
-// The text the pane's copy takes: the original when it is asked for and exists,
-// otherwise the transcript.
-QString visibleText(const MainViewState& state, bool showOriginal);
 
 // The buttons of the readiness row ("状態を更新" is always there).
 struct ReadinessButtons {

@@ -70,6 +70,7 @@ void addMainWindowScenes(Scenes& scenes)
     finishing.phase = VoicePhase::finishing;
     finishing.status = QStringLiteral("文字起こしを確定しています…");
     finishing.transcript = QStringLiteral("明日の会議は十時からです");
+    finishing.hasVisibleOriginal = finishing.hasVisibleTranscript = true;
     scenes.push_back(mainScene(QStringLiteral("main-finishing"), finishing));
 
     ui::MainViewState result = baseState();
@@ -81,6 +82,7 @@ void addMainWindowScenes(Scenes& scenes)
     result.contextNote = QStringLiteral("画面の文字を参考にしました（テキストエディタ）。");
     result.doubtfulWords = {QStringLiteral("議事ろく"), QStringLiteral("山田")};
     result.translationText = QStringLiteral("The meeting starts at ten tomorrow.");
+    result.hasVisibleOriginal = result.hasVisibleTranscript = true;
     scenes.push_back(mainScene(QStringLiteral("main-result-notes"), result));
     scenes.push_back(mainScene(QStringLiteral("main-result-original"), result, true));
 }

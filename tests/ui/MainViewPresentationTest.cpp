@@ -93,6 +93,7 @@ TEST(MainViewPresentation, PaneHeaderButtons)
 {
     MainViewState state = readyState();
     state.rawTranscript = QStringLiteral("げんぶん");
+    state.hasVisibleOriginal = true;
 
     // The editor is shown and empty: nothing to copy, even though the original has text.
     PaneHeader header = paneHeader(state, false);
@@ -107,11 +108,11 @@ TEST(MainViewPresentation, PaneHeaderButtons)
     EXPECT_TRUE(header.showsOriginalText);
     EXPECT_EQ(header.title, QStringLiteral("原文"));
     EXPECT_EQ(header.toggleTitle, QStringLiteral("整文結果"));
-    EXPECT_EQ(visibleText(state, true), QStringLiteral("げんぶん"));
 
     // Asking for an original that does not exist shows the editor.
     state.rawTranscript.clear();
     state.transcript = QStringLiteral(" ");
+    state.hasVisibleTranscript = state.hasVisibleOriginal = true;
     header = paneHeader(state, true);
     EXPECT_FALSE(header.showsOriginalText);
     EXPECT_FALSE(header.showsOriginalButtons);

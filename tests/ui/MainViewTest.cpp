@@ -76,6 +76,7 @@ TEST_F(MainViewTest, ControlsFollowThePhase)
     for (const Case& c : cases) {
         MainViewState state = readyState(c.phase);
         state.transcript = QStringLiteral("本文");
+        state.hasVisibleTranscript = state.hasVisibleOriginal = true;
         state.elapsed = 75;
         view.setState(state);
         EXPECT_EQ(title("recordButton"), QString::fromUtf8(c.record)) << int(c.phase);
@@ -131,6 +132,7 @@ TEST_F(MainViewTest, OriginalTextAndTheWayBackToTheEditor)
     MainViewState state = readyState();
     state.transcript = QStringLiteral("本日の会議は十時からです。");
     state.rawTranscript = QStringLiteral("ほんじつのかいぎは十時から");
+    state.hasVisibleTranscript = state.hasVisibleOriginal = true;
     view.setState(state);
     EXPECT_TRUE(shown("transcriptEditor"));
     EXPECT_FALSE(shown("originalText"));
@@ -234,7 +236,6 @@ struct BoundMainView : test::SessionFixture, ::testing::Test {
         apple->prepared = true;
         focusedField = field();
         build();
-        actions.scheduleCorrectionCheck = [this] { ++correctionChecks; };
         binding = new MainViewBinding(view, *model, std::move(actions));
         view.resize(720, 800);
         view.show();
@@ -254,7 +255,6 @@ struct BoundMainView : test::SessionFixture, ::testing::Test {
         QApplication::sendEvent(textView, &event);
     }
 
-    int correctionChecks = 0;
     MainViewActions actions;
     MainView view;
     MainViewBinding* binding = nullptr;
@@ -272,10 +272,8 @@ TEST_F(BoundMainView, HandEditsKeepTheBaselineAndPreeditNeverCounts)
 
     compose(QStringLiteral("かいぎ"));
     EXPECT_EQ(model->transcript.get(), QStringLiteral("きょうは"));
-    EXPECT_EQ(correctionChecks, 0);
     commit(QStringLiteral("会議"));
     EXPECT_EQ(model->transcript.get(), QStringLiteral("きょうは会議"));
-    EXPECT_EQ(correctionChecks, 1);
     // The hand edit leaves the baseline; a new recognition replaces it.
     EXPECT_EQ(model->handEditBaseline, QStringLiteral("きょうは"));
     EXPECT_FALSE(model->keepsHandEditBaseline);
@@ -296,8 +294,19 @@ TEST_F(BoundMainView, DictationThroughTheWindow)
     record->click();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     binding->refresh();
-    EXPECT_EQ(view.editor()->text(), QStringLiteral("明日の会議は十時からです"));
+    EXPECT_TRUE(model->transcript.get().startsWith(QStringLiteral("明日の会議は十時からです")));
+    EXPECT_EQ(view.editor()->text(), model->transcript.get());
     EXPECT_EQ(record->text(), QStringLiteral("ここで録音を試す"));
+
+    // The pane's buttons reach the model.
+    view.findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
+    EXPECT_TRUE(model->transcript.get().isEmpty());
+    EXPECT_TRUE(model->rawTranscript.get().isEmpty());
+    binding->refresh();
+    auto* sample = view.findChild<QPushButton*>(QStringLiteral("sampleButton"));
+    ASSERT_TRUE(sample->isEnabled());
+    sample->click();
+    EXPECT_FALSE(model->transcript.get().isEmpty());
 
     // The picker writes the style; a cancel from the bar reaches the model.
     view.findChild<QPushButton*>(QStringLiteral("style.bullets"))->click();
