@@ -24,5 +24,7 @@ using Scenes = std::vector<Scene>;
 // Each group of views adds its scenes here; main() calls them in order.
 void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
+void addTranslationScenes(Scenes& scenes);
+void addPanelScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots
