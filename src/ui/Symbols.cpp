@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QTransform>
 
 #include <cmath>
 
@@ -172,6 +173,31 @@ QPainterPath bookClosed()
     return stroked(cover, 0.07);
 }
 
+QPainterPath gear()
+{
+    QPainterPath teeth;
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(0.42, 0.06, 0.16, 0.2), 0.03, 0.03);
+        QTransform turn;
+        turn.translate(0.5, 0.5);
+        turn.rotate(i * 45.0);
+        turn.translate(-0.5, -0.5);
+        teeth.addPath(turn.map(tooth));
+    }
+    QPainterPath wheel = dot({0.5, 0.5}, 0.32).united(teeth);
+    return wheel.subtracted(dot({0.5, 0.5}, 0.13));
+}
+
+QPainterPath windowFrame()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.08, 0.08);
+    QPainterPath shape = stroked(frame, 0.07);
+    shape.addRect(QRectF(0.08, 0.16, 0.84, 0.16));
+    return shape;
+}
+
 } // namespace
 
 QList<QPainterPath> symbolLayers(Symbol symbol)
@@ -209,6 +235,15 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
         return {exclamationCircle()};
     case Symbol::keyboard:
         return {keyboard()};
+    case Symbol::gear:
+        return {gear()};
+    case Symbol::xmark: {
+        QPainterPath cross = polyline({{0.22, 0.22}, {0.78, 0.78}});
+        cross.addPath(polyline({{0.78, 0.22}, {0.22, 0.78}}));
+        return {stroked(cross, 0.1)};
+    }
+    case Symbol::window:
+        return {windowFrame()};
     case Symbol::stop: {
         QPainterPath square;
         square.addRoundedRect(QRectF(0.18, 0.18, 0.64, 0.64), 0.1, 0.1);

@@ -26,5 +26,6 @@ void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
 void addTranslationScenes(Scenes& scenes);
 void addPanelScenes(Scenes& scenes);
+void addMainWindowScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots
