@@ -4,8 +4,10 @@
 #include "platform/SettingsStore.h"
 #include "session/AppModel.h"
 #include "session/OnboardingStep.h"
+#include "ui/AppModelTranslation.h"
 #include "ui/AppNavigation.h"
 #include "ui/MainView.h"
+#include "ui/TranslationView.h"
 #include "ui/WorkspaceView.h"
 #include "updates/AppUpdates.h"
 
@@ -17,6 +19,15 @@ ShellWindows::ShellWindows(Dependencies dependencies)
     : dependencies_(std::move(dependencies))
 {
     AppModel& model = dependencies_.model;
+    // The translation view unless the caller brings its own; its close button and
+    // Escape go the way of every close of the translation view.
+    if (!dependencies_.translationPane)
+        dependencies_.translationPane = [this, &model]() -> QWidget* {
+            ui::TranslationView* view = ui::makeTranslationView(model);
+            QObject::connect(view, &ui::TranslationView::closeRequested, &notifications_,
+                             &ui::WindowNotifications::postCloseTranslation);
+            return view;
+        };
     AppWindows::Contents contents{
         .workspace = [this] { return buildWorkspace(); },
         .settings = dependencies_.settingsPane,

@@ -15,6 +15,12 @@ FittingScrollArea::FittingScrollArea(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void FittingScrollArea::setContent(QWidget* content)
+{
+    setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 QSize FittingScrollArea::sizeHint() const
 {
     QWidget* content = widget();

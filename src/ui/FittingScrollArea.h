@@ -14,6 +14,10 @@ class FittingScrollArea : public QScrollArea {
 public:
     explicit FittingScrollArea(QWidget* parent = nullptr);
 
+    // Shows `content`, drawn over whatever lies behind the area (a scroll area would
+    // otherwise fill the content's background).
+    void setContent(QWidget* content);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -39,15 +39,15 @@ TranslationHistoryList::TranslationHistoryList(QWidget* parent)
     empty_->setWordWrap(true);
     column->addWidget(empty_);
 
-    scroll_ = new FittingScrollArea(this);
+    auto* area = new FittingScrollArea(this);
+    scroll_ = area;
     scroll_->setObjectName(QStringLiteral("historyScroll"));
     scroll_->setMaximumHeight(maximumListHeight);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(content);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(10);
-    scroll_->setWidget(content);
+    area->setContent(content);
     column->addWidget(scroll_);
     scroll_->hide();
 

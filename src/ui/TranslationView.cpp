@@ -38,7 +38,6 @@ QFont callout()
 QWidget* scrollContent(QWidget* child)
 {
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(child);
@@ -160,7 +159,7 @@ QWidget* TranslationView::makeSourceSection()
     sourceScroll_ = new FittingScrollArea(sourceSection_);
     sourceScroll_->setObjectName(QStringLiteral("translationSourceArea"));
     sourceScroll_->setMaximumHeight(translationSourceMaximumHeight);
-    sourceScroll_->setWidget(scrollContent(sourceText_));
+    sourceScroll_->setContent(scrollContent(sourceText_));
     column->addWidget(sourceScroll_);
     column->addWidget(new HairlineDivider(Qt::Horizontal, sourceSection_));
     return sourceSection_;
@@ -189,19 +188,20 @@ QWidget* TranslationView::makeResultArea()
     card->contentLayout()->setContentsMargins(16, 16, 16, 16);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = plainColumn(content, 0);
     resultText_ = new SelectableText(systemFont(16), 3, PaletteColor::text, content);
     resultText_->setObjectName(QStringLiteral("translationResult"));
     column->addWidget(resultText_);
     resultHint_ = wrappingLabel({}, systemFont(14), PaletteColor::secondaryText, content);
     resultHint_->setObjectName(QStringLiteral("translationResultHint"));
+    resultHint_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     column->addWidget(resultHint_);
+    column->addStretch(1);
 
     resultScroll_ = new FittingScrollArea(card);
     resultScroll_->setObjectName(QStringLiteral("translationResultArea"));
     resultScroll_->setMinimumHeight(TranslationResultHeight::minimum);
-    resultScroll_->setWidget(content);
+    resultScroll_->setContent(content);
     card->addWidget(resultScroll_);
     return card;
 }

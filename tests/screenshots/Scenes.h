@@ -24,6 +24,8 @@ using Scenes = std::vector<Scene>;
 // Each group of views adds its scenes here; main() calls them in order.
 void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
+void addTranslationScenes(Scenes& scenes);
+void addPanelScenes(Scenes& scenes);
 void addMainWindowScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

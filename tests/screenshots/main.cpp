@@ -59,6 +59,8 @@ int main(int argc, char** argv)
     Scenes scenes;
     addHUDScenes(scenes);
     addVocabularyScenes(scenes);
+    addTranslationScenes(scenes);
+    addPanelScenes(scenes);
     addMainWindowScenes(scenes);
 
     bool ok = true;

@@ -1,0 +1,144 @@
+#include "Scenes.h"
+
+#include "ui/TranslationSettingsSection.h"
+#include "ui/TranslationView.h"
+#include "ui/TranslationViewModel.h"
+
+#include <QVBoxLayout>
+
+namespace parlo::screenshots {
+
+namespace {
+
+// The translation window's values, fixed for one picture.
+class StillTranslation final : public ui::TranslationViewModel {
+public:
+    StillTranslation(ui::TranslationWindowSnapshot snapshot, std::vector<TranslationRecord> history, QObject* parent)
+        : TranslationViewModel(parent)
+        , snapshot_(std::move(snapshot))
+        , history_(std::move(history))
+    {
+    }
+
+    ui::TranslationWindowSnapshot snapshot() const override { return snapshot_; }
+    std::vector<TranslationRecord> translationHistory() const override { return history_; }
+    void setPastedEnglish(const QString&) override {}
+    void translatePastedText() override {}
+    void translateClipboard() override {}
+    void cancelOperation() override {}
+    void exportTranslation() override {}
+    bool showTranslationRecord(const QUuid&) override { return false; }
+    void deleteTranslationRecord(const QUuid&) override {}
+
+private:
+    ui::TranslationWindowSnapshot snapshot_;
+    std::vector<TranslationRecord> history_;
+};
+
+class StillSettings final : public ui::TranslationSettingsModel {
+public:
+    using TranslationSettingsModel::TranslationSettingsModel;
+
+    bool selectionTranslationEnabled() const override { return true; }
+    void setSelectionTranslationEnabled(bool) override {}
+    QString translationGlossary() const override { return QStringLiteral("Sorano=空野\nAcme=アクメ"); }
+    void setTranslationGlossary(const QString&) override {}
+    QString translationModelStatus() const override { return QStringLiteral("英語 → 日本語：準備済み（このMac内で翻訳）"); }
+    void setTranslationModelStatus(const QString&) override {}
+    void insertTranslationSample() override {}
+    QCoro::Task<void> refreshTranslationModelStatus() override { co_return; }
+};
+
+// A root that owns the still model (created first, so it goes first) and the view.
+std::unique_ptr<QWidget> holder(QSize size)
+{
+    auto root = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    root->resize(size);
+    return root;
+}
+
+Scene translationScene(const QString& name, ui::TranslationWindowSnapshot snapshot,
+                       std::vector<TranslationRecord> history = {})
+{
+    return {name, [snapshot, history](AppAppearance) {
+                auto root = holder({600, 900});
+                auto* model = new StillTranslation(snapshot, history, root.get());
+                root->layout()->addWidget(new ui::TranslationView(*model, root.get()));
+                return root;
+            }};
+}
+
+std::vector<TranslationRecord> sampleHistory()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {
+        TranslationRecord::make(QStringLiteral("Do not send the email. The meeting starts at 3:30 PM on September 10."),
+                                QStringLiteral("メールを送信しないでください。会議は9月10日午後3時30分に始まります。"),
+                                QStringLiteral("例文"), {}, {}, now.addSecs(-120)),
+        TranslationRecord::make(QStringLiteral("Release notes for version 2.4"),
+                                QStringLiteral("バージョン2.4のリリースノート"), QStringLiteral("Firefox"),
+                                QStringLiteral("Release notes"), QStringLiteral("https://example.com/notes"),
+                                now.addDays(-1)),
+    };
+}
+
+ui::TranslationWindowSnapshot done()
+{
+    ui::TranslationWindowSnapshot s;
+    s.translationSource = QStringLiteral(
+        "Thanks for the quick reply. Could we move the review to Thursday afternoon? Sorano will join from the "
+        "Osaka office.");
+    s.translationText = QStringLiteral("早速のご返信ありがとうございます。レビューを木曜日の午後に移せますか？"
+                                       "空野さんは大阪オフィスから参加します。");
+    s.translationStatus = QStringLiteral("翻訳できました。用語 1 件（Sorano）を反映しました。");
+    s.translationSourceLabel = QStringLiteral("Firefoxで選択した英文");
+    s.translationPageTitle = QStringLiteral("Review schedule — Team wiki");
+    s.translationPageURL = QStringLiteral("https://wiki.example.com/review");
+    s.showsPasteBox = false;
+    return s;
+}
+
+} // namespace
+
+void addTranslationScenes(Scenes& scenes)
+{
+    ui::TranslationWindowSnapshot idle;
+    idle.translationStatus = QStringLiteral("英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。");
+    scenes.push_back(translationScene(QStringLiteral("translation-idle"), idle));
+
+    ui::TranslationWindowSnapshot translating = done();
+    translating.phase = VoicePhase::translating;
+    translating.translationText.clear();
+    translating.translationStatus = QStringLiteral("このMacで翻訳しています…（2/3）");
+    scenes.push_back(translationScene(QStringLiteral("translation-translating"), translating));
+
+    scenes.push_back(translationScene(QStringLiteral("translation-done"), done(), sampleHistory()));
+
+    ui::TranslationWindowSnapshot failed;
+    failed.translationFailed = true;
+    failed.translationFailedWithoutSource = true;
+    failed.translationStatus = QStringLiteral("選択した英文を取得できませんでした。英文が選択されていないか、"
+                                              "このアプリが選択文字の取得に対応していない可能性があります。");
+    failed.pasteNotice = QStringLiteral("クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。");
+    scenes.push_back(translationScene(QStringLiteral("translation-failed-without-source"), failed));
+
+    ui::TranslationWindowSnapshot unkept = done();
+    unkept.keepsTranslationHistory = false;
+    unkept.translationHistoryNotice = QStringLiteral("原文が長いため、先頭20,000文字だけを保存しています。");
+    scenes.push_back(translationScene(QStringLiteral("translation-history-off"), unkept));
+
+    scenes.push_back({QStringLiteral("translation-settings"), [](AppAppearance) {
+                          auto root = holder({560, 520});
+                          root->layout()->setContentsMargins(20, 20, 20, 20);
+                          auto* model = new StillSettings(root.get());
+                          auto* section = new ui::TranslationSettingsSection(
+                              *model, [](core::CancelToken) -> QCoro::Task<core::Expected<void>> { co_return {}; },
+                              root.get());
+                          root->layout()->addWidget(section);
+                          return root;
+                      }});
+}
+
+} // namespace parlo::screenshots
