@@ -454,15 +454,6 @@ public:
     // was polished) and counts as the user's vote.
     void adoptComparisonCandidate(SpeechRecognitionModel model);
 
-    // ===== Sessions finished elsewhere (mail replies, translation, new mail) =============
-    // A reply body drafted from the spoken text, falling back to polishing it.
-    QCoro::Task<PolishResult> draftReply(QString spokenText, ReplySource source);
-    // Translates the selection of a session (or says why there is none).
-    QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                              std::optional<QString> errorText, QUuid sessionID);
-    // Opens the transcript as a new mail message; whether a draft was opened.
-    QCoro::Task<bool> composeNewMail();
-
     // ===== Session bookkeeping ===========================================================
     // Written by the model's own operations. The shell reads acceptsHotkeyCancel and
     // refusedFunctionPress (and clears the latter on a cancel of the Fn key).

@@ -24,5 +24,6 @@ using Scenes = std::vector<Scene>;
 // Each group of views adds its scenes here; main() calls them in order.
 void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
+void addSettingsScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

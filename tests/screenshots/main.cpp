@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     Scenes scenes;
     addHUDScenes(scenes);
     addVocabularyScenes(scenes);
+    addSettingsScenes(scenes);
 
     bool ok = true;
     for (const Scene& scene : scenes) {
