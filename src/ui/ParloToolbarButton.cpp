@@ -8,6 +8,11 @@
 
 namespace parlo::ui {
 
+namespace {
+constexpr int symbolSize = 14;
+constexpr int symbolSpacing = 6;
+} // namespace
+
 ParloToolbarButton::ParloToolbarButton(const QString& text, bool prominent, QWidget* parent)
     : QPushButton(text, parent)
     , prominent_(prominent)
@@ -27,8 +32,27 @@ qreal ParloToolbarButton::drawingOpacity() const
 
 QSize ParloToolbarButton::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    return {textWidth + 2 * ToolbarButtonMetrics::horizontalPadding, ToolbarButtonMetrics::height};
+    int contentWidth = fontMetrics().horizontalAdvance(text());
+    if (symbol_)
+        contentWidth += symbolSize + symbolSpacing;
+    return {contentWidth + 2 * ToolbarButtonMetrics::horizontalPadding, ToolbarButtonMetrics::height};
+}
+
+void ParloToolbarButton::setProminent(bool prominent)
+{
+    if (prominent_ == prominent)
+        return;
+    prominent_ = prominent;
+    update();
+}
+
+void ParloToolbarButton::setSymbol(std::optional<Symbol> symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    updateGeometry();
+    update();
 }
 
 void ParloToolbarButton::paintEvent(QPaintEvent*)
@@ -39,9 +63,19 @@ void ParloToolbarButton::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), ToolbarButtonMetrics::cornerRadius, ToolbarButtonMetrics::cornerRadius);
     painter.fillPath(shape, paletteColor(prominent_ ? PaletteColor::accent : PaletteColor::canvas, *this));
-    painter.setPen(paletteColor(prominent_ ? PaletteColor::onAccent : PaletteColor::text, *this));
+    const QColor ink = paletteColor(prominent_ ? PaletteColor::onAccent : PaletteColor::text, *this);
+    painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (symbol_) {
+        // Symbol and title centred together.
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const qreal left = (width() - (symbolSize + symbolSpacing + textWidth)) / 2.0;
+        paintSymbol(painter, *symbol_, QRectF(left, (height() - symbolSize) / 2.0, symbolSize, symbolSize), ink);
+        painter.drawText(QRectF(left + symbolSize + symbolSpacing, 0, textWidth + 1, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    } else {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
     if (hasFocus()) {
         // Keyboard users still see where the focus is.
         painter.setOpacity(1);

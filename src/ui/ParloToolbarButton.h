@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/Symbols.h"
+
+#include <optional>
+
 #include <QPushButton>
 
 namespace parlo::ui {
@@ -13,6 +17,10 @@ public:
     explicit ParloToolbarButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
 
     bool isProminent() const { return prominent_; }
+    void setProminent(bool prominent);
+    // A symbol drawn before the title, in the title's colour; nothing for none.
+    void setSymbol(std::optional<Symbol> symbol);
+    std::optional<Symbol> symbol() const { return symbol_; }
     // The opacity the button is drawn with now.
     qreal drawingOpacity() const;
 
@@ -24,6 +32,7 @@ protected:
 
 private:
     bool prominent_;
+    std::optional<Symbol> symbol_;
 };
 
 } // namespace parlo::ui

@@ -25,5 +25,6 @@ using Scenes = std::vector<Scene>;
 void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
 void addSettingsScenes(Scenes& scenes);
+void addMainWindowScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     addHUDScenes(scenes);
     addVocabularyScenes(scenes);
     addSettingsScenes(scenes);
+    addMainWindowScenes(scenes);
 
     bool ok = true;
     for (const Scene& scene : scenes) {

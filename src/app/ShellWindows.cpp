@@ -1,0 +1,105 @@
+#include "app/ShellWindows.h"
+
+#include "app/MainWindow.h"
+#include "platform/SettingsStore.h"
+#include "session/AppModel.h"
+#include "session/OnboardingStep.h"
+#include "ui/AppNavigation.h"
+#include "ui/MainView.h"
+#include "ui/WorkspaceView.h"
+#include "updates/AppUpdates.h"
+
+#include <QPointer>
+
+namespace parlo::app {
+
+ShellWindows::ShellWindows(Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
+{
+    AppModel& model = dependencies_.model;
+    AppWindows::Contents contents{
+        .workspace = [this] { return buildWorkspace(); },
+        .settings = dependencies_.settingsPane,
+        .translation = dependencies_.translationPane,
+        .onboarding = dependencies_.onboarding,
+    };
+    AppWindows::Hooks hooks{
+        .refreshCapabilities = [&model] { model.refreshCapabilities(); },
+        .clearTranslation = {}, // the model's clearTranslation, once it offers one
+        .finishOnboarding =
+            [&model, &defaults = dependencies_.defaults] {
+                markGuideCompleted(defaults);
+                model.endMicrophoneRequestDeferral();
+            },
+        .isIdle = [&model] { return model.phase.get() == VoicePhase::idle; },
+        .offerMoveToApplications = dependencies_.offerMoveToApplications,
+        .visibleFrame = {},
+    };
+    windows_ = std::make_unique<AppWindows>(dependencies_.navigation, notifications_, std::move(contents),
+                                            std::move(hooks));
+}
+
+ShellWindows::~ShellWindows() = default;
+
+void ShellWindows::buildMainMenu()
+{
+    if (menus_)
+        return;
+    AppModel& model = dependencies_.model;
+    AppWindows* windows = windows_.get();
+    const std::function<AppUpdates*()> updates = dependencies_.updates;
+    menus_ = std::make_unique<AppMenus>(AppMenus::Actions{
+        .showMainWindow = [windows] { windows->showRecordingWindow(); },
+        .showSettings = [windows] { windows->selectPane(ui::AuxiliaryPane::settings); },
+        .showTranslation = [windows] { windows->selectPane(ui::AuxiliaryPane::translation); },
+        .checkForUpdates =
+            [updates] {
+                if (AppUpdates* controller = updates ? updates() : nullptr)
+                    controller->checkForUpdates();
+            },
+        .canCheckForUpdates =
+            [updates, &model] {
+                return AppMenus::mayCheckForUpdates(model.phase.get() == VoicePhase::idle,
+                                                    updates ? updates() : nullptr);
+            },
+        .showSupport = AppMenus::openSupportPage,
+        .quit = dependencies_.quit,
+    });
+    if (windows_->mainWindow())
+        menus_->install(*windows_->mainWindow());
+}
+
+void ShellWindows::createMainWindow()
+{
+    windows_->createMainWindow();
+    if (menus_)
+        menus_->install(*windows_->mainWindow());
+    AppModel& model = dependencies_.model;
+    QPointer<AppWindows> windows(windows_.get());
+    model.onTranslationShow = [windows] {
+        if (windows)
+            windows->selectPane(ui::AuxiliaryPane::translation);
+    };
+}
+
+QWidget* ShellWindows::buildWorkspace()
+{
+    AppModel& model = dependencies_.model;
+    mainView_ = new ui::MainView;
+    ui::MainViewActions actions = dependencies_.textActions;
+    actions.openSettings = [this] { notifications_.postSettings(); };
+    actions.desktopSettings = dependencies_.desktopSettings;
+    new ui::MainViewBinding(*mainView_, model, std::move(actions));
+
+    AppWindows* windows = windows_.get();
+    workspace_ = new ui::WorkspaceView(
+        dependencies_.navigation, mainView_,
+        {.settings = dependencies_.settingsPane, .translation = dependencies_.translationPane},
+        [windows](ui::AuxiliaryPane pane) { windows->selectPane(pane); }, [windows] { windows->closePane(); });
+    workspace_->setKeepsTranslationHistory(model.keepsTranslationHistory.get());
+    QObject::connect(&model, &core::ObservableModel::changed, workspace_,
+                     [this, &model] { workspace_->setKeepsTranslationHistory(model.keepsTranslationHistory.get()); });
+    return workspace_;
+}
+
+} // namespace parlo::app

@@ -1,0 +1,137 @@
+#include "ui/MainViewBinding.h"
+
+#include "platform/DesktopSettings.h"
+#include "session/AppModel.h"
+#include "ui/MainView.h"
+#include "ui/MicrophoneStatusView.h"
+
+namespace parlo::ui {
+
+namespace {
+
+template<typename F, typename... Args>
+void runIfSet(const F& action, Args&&... args)
+{
+    if (action)
+        action(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model)
+{
+    MicrophoneStatusSnapshot snapshot;
+    snapshot.phase = model.phase.get();
+    snapshot.microphoneReading = model.microphoneReading.get();
+    snapshot.preferredMicrophone = model.preferredMicrophone.get();
+    snapshot.defaultMicrophone = model.defaultMicrophone.get();
+    snapshot.inputDeviceUID = model.inputDeviceUID.get();
+    snapshot.inputDeviceName = model.inputDeviceName.get();
+    const QList<MicrophoneDeviceOption>& devices = model.inputDevices.get();
+    snapshot.inputDevices.assign(devices.begin(), devices.end());
+    snapshot.missingMicrophoneNote = model.missingMicrophoneNote();
+    snapshot.inputWasQuiet = model.inputWasQuiet();
+    snapshot.builtInMicrophoneOption = model.builtInMicrophoneOption();
+    return snapshot;
+}
+
+MainViewState mainViewState(const AppModel& model)
+{
+    MainViewState state;
+    state.phase = model.phase.get();
+    state.isCancelling = model.isCancelling.get();
+    state.ready = model.ready.get();
+    state.microphone = model.microphone.get();
+    state.microphoneBlocked = model.microphoneBlocked.get();
+    state.accessibility = model.accessibility.get();
+    state.hotkeyReady = model.hotkeyReady.get();
+    state.shortcutLabel = model.shortcutLabel();
+    state.recordingModeHint = model.recordingModeHint();
+    state.status = model.status.get();
+    state.elapsed = model.elapsed.get();
+    state.style = model.style.get();
+    state.transcript = model.transcript.get();
+    state.rawTranscript = model.rawTranscript.get();
+    state.aiNote = model.aiNote.get();
+    state.contextNote = model.contextNote.get();
+    state.doubtfulWords = model.doubtfulWords.get();
+    state.correctionSuggestion = model.correctionSuggestion.get();
+    state.translationText = model.translationText.get();
+    state.showsSessionNote = model.showsSessionNote();
+    state.microphoneStatus = microphoneStatusSnapshot(model);
+    return state;
+}
+
+MainViewBinding::MainViewBinding(MainView& view, AppModel& model, MainViewActions actions)
+    : QObject(&view)
+    , view_(view)
+    , model_(model)
+    , actions_(std::move(actions))
+{
+    view_.setAddDictionaryEntry(actions_.addDictionaryEntry);
+    auto* coalescer = new core::RefreshCoalescer([this] { refresh(); }, this);
+    coalescer->watch(&model_);
+    view_.microphoneStatus()->setReadingSource([model = &model_] { return model->microphoneReading.get(); });
+    connectIntents();
+    refresh();
+}
+
+void MainViewBinding::refresh()
+{
+    view_.setState(mainViewState(model_));
+}
+
+void MainViewBinding::writeHandEdit(AppModel& model, const QString& text, const std::function<void()>& scheduleCheck)
+{
+    // The model's transcript observer leaves the correction baseline alone while the
+    // flag is set, so what the user typed can be compared with it later.
+    model.keepsHandEditBaseline = true;
+    model.transcript.set(text);
+    model.keepsHandEditBaseline = false;
+    runIfSet(scheduleCheck);
+}
+
+void MainViewBinding::connectIntents()
+{
+    AppModel* model = &model_;
+    const MainViewActions& actions = actions_;
+    connect(&view_, &MainView::recordToggled, this, [model] { model->toggleRecording(false); });
+    connect(&view_, &MainView::cancelRequested, this, [model] { model->cancelOperation(); });
+    connect(&view_, &MainView::styleChosen, this, [model](PolishStyle style) {
+        if (model->phase.get() == VoicePhase::idle)
+            model->style.set(style);
+    });
+    connect(&view_, &MainView::transcriptEdited, this,
+            [model, &actions](const QString& text) { writeHandEdit(*model, text, actions.scheduleCorrectionCheck); });
+    connect(&view_, &MainView::refreshCapabilitiesRequested, this, [model] { model->refreshCapabilities(); });
+    connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
+    connect(&view_, &MainView::inputDeviceSelected, this, [model](const QString& uid) { model->selectInputDevice(uid); });
+    connect(&view_, &MainView::soundInputSettingsRequested, this, [model] { model->openSoundInputSettings(); });
+    connect(&view_, &MainView::translationShowRequested, this, [model] { runIfSet(model->onTranslationShow); });
+    connect(&view_, &MainView::settingsRequested, this, [&actions] { runIfSet(actions.openSettings); });
+    connect(&view_, &MainView::microphoneAccessRequested, this, [&actions] {
+        if (actions.desktopSettings)
+            actions.desktopSettings->open(platform::SettingsPane::microphone);
+    });
+    connect(&view_, &MainView::accessibilityRequested, this, [&actions] {
+        platform::DesktopSettings* settings = actions.desktopSettings;
+        if (!settings)
+            return;
+        if (settings->canPromptForAccessibility())
+            settings->promptForAccessibility();
+        else
+            settings->open(platform::SettingsPane::accessibility);
+    });
+    connect(&view_, &MainView::polishRequested, this, [&actions] { runIfSet(actions.polishTypedText); });
+    connect(&view_, &MainView::sampleRequested, this, [&actions] { runIfSet(actions.insertSampleText); });
+    connect(&view_, &MainView::revertRequested, this, [&actions] { runIfSet(actions.revertToOriginal); });
+    connect(&view_, &MainView::copyRequested, this, [&actions](bool original) { runIfSet(actions.copyResult, original); });
+    connect(&view_, &MainView::clearRequested, this, [&actions] { runIfSet(actions.clearTranscript); });
+    connect(&view_, &MainView::correctionAccepted, this,
+            [&actions](const CorrectionLearner::Suggestion& suggestion, const QString& heard, const QString& written) {
+                runIfSet(actions.acceptCorrectionSuggestion, suggestion, heard, written);
+            });
+    connect(&view_, &MainView::correctionDismissed, this, [&actions] { runIfSet(actions.dismissCorrectionSuggestion); });
+}
+
+} // namespace parlo::ui

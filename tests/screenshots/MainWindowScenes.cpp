@@ -1,0 +1,88 @@
+#include "Scenes.h"
+
+#include "platform/InMemorySettingsStore.h"
+#include "ui/AppNavigation.h"
+#include "ui/MainView.h"
+#include "ui/WorkspaceView.h"
+
+namespace parlo::screenshots {
+
+namespace {
+
+ui::MainViewState baseState()
+{
+    ui::MainViewState state;
+    state.ready = state.microphone = state.accessibility = state.hotkeyReady = true;
+    state.shortcutLabel = QStringLiteral("⌃⌥ Space");
+    state.recordingModeHint = QStringLiteral("押して話し、もう一度押して終了");
+    state.status = QStringLiteral("話した言葉を、使える文章へ。");
+    state.microphoneStatus.defaultMicrophone = MicrophoneDevice{.id = 7,
+                                                                .name = QStringLiteral("内蔵マイク"),
+                                                                .isConnected = true,
+                                                                .source = MicrophoneDevice::Source::systemDefault};
+    return state;
+}
+
+// The main window's content: the workspace with the dictation screen and no pane open.
+Scene mainScene(const QString& name, ui::MainViewState state, bool showOriginal = false)
+{
+    return {name, [state, showOriginal](AppAppearance) {
+                auto* defaults = new platform::InMemorySettingsStore;
+                auto* navigation = new ui::AppNavigation(*defaults);
+                auto* view = new ui::MainView;
+                view->setState(state);
+                view->setShowOriginal(showOriginal);
+                auto workspace = std::make_unique<ui::WorkspaceView>(*navigation, view, ui::WorkspaceView::Panes{},
+                                                                     [](ui::AuxiliaryPane) {}, [] {});
+                navigation->setParent(workspace.get());
+                QObject::connect(workspace.get(), &QObject::destroyed, [defaults] { delete defaults; });
+                workspace->resize(720, 800);
+                return std::unique_ptr<QWidget>(std::move(workspace));
+            }};
+}
+
+} // namespace
+
+void addMainWindowScenes(Scenes& scenes)
+{
+    ui::MainViewState idle = baseState();
+    scenes.push_back(mainScene(QStringLiteral("main-idle"), idle));
+
+    ui::MainViewState missing = baseState();
+    missing.ready = false;
+    missing.accessibility = false;
+    missing.status = QStringLiteral("音声入力の準備ができていません。");
+    scenes.push_back(mainScene(QStringLiteral("main-readiness"), missing));
+
+    ui::MainViewState recording = baseState();
+    recording.phase = VoicePhase::recording;
+    recording.elapsed = 83;
+    recording.status = QStringLiteral("テキストエディタ に入力します。⌃⌥ Space で終了。");
+    recording.transcript = QStringLiteral("明日の会議は十時から");
+    recording.microphoneStatus.phase = VoicePhase::recording;
+    recording.microphoneStatus.microphoneReading =
+        MicrophoneReading{.device = recording.microphoneStatus.defaultMicrophone,
+                          .level = 0.62,
+                          .state = MicrophoneReading::State::receiving};
+    scenes.push_back(mainScene(QStringLiteral("main-recording"), recording));
+
+    ui::MainViewState finishing = baseState();
+    finishing.phase = VoicePhase::finishing;
+    finishing.status = QStringLiteral("文字起こしを確定しています…");
+    finishing.transcript = QStringLiteral("明日の会議は十時からです");
+    scenes.push_back(mainScene(QStringLiteral("main-finishing"), finishing));
+
+    ui::MainViewState result = baseState();
+    result.status = QStringLiteral("テキストエディタ へ貼り付け操作を行いました。原文も確認できます。");
+    result.transcript = QStringLiteral("明日の会議は十時からです。議事録は山田さんが担当します。");
+    result.rawTranscript = QStringLiteral("明日の会議は十時からです 議事ろくは山田さんが担当します");
+    result.aiNote = QStringLiteral("句読点を整えました。");
+    result.showsSessionNote = true;
+    result.contextNote = QStringLiteral("画面の文字を参考にしました（テキストエディタ）。");
+    result.doubtfulWords = {QStringLiteral("議事ろく"), QStringLiteral("山田")};
+    result.translationText = QStringLiteral("The meeting starts at ten tomorrow.");
+    scenes.push_back(mainScene(QStringLiteral("main-result-notes"), result));
+    scenes.push_back(mainScene(QStringLiteral("main-result-original"), result, true));
+}
+
+} // namespace parlo::screenshots
