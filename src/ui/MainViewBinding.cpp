@@ -18,23 +18,6 @@ void runIfSet(const F& action, Args&&... args)
 
 } // namespace
 
-MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model)
-{
-    MicrophoneStatusSnapshot snapshot;
-    snapshot.phase = model.phase.get();
-    snapshot.microphoneReading = model.microphoneReading.get();
-    snapshot.preferredMicrophone = model.preferredMicrophone.get();
-    snapshot.defaultMicrophone = model.defaultMicrophone.get();
-    snapshot.inputDeviceUID = model.inputDeviceUID.get();
-    snapshot.inputDeviceName = model.inputDeviceName.get();
-    const QList<MicrophoneDeviceOption>& devices = model.inputDevices.get();
-    snapshot.inputDevices.assign(devices.begin(), devices.end());
-    snapshot.missingMicrophoneNote = model.missingMicrophoneNote();
-    snapshot.inputWasQuiet = model.inputWasQuiet();
-    snapshot.builtInMicrophoneOption = model.builtInMicrophoneOption();
-    return snapshot;
-}
-
 MainViewState mainViewState(const AppModel& model)
 {
     MainViewState state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "correction/CorrectionLearner.h"
+#include "ui/AppModelPanels.h" // microphoneStatusSnapshot
 #include "ui/DictionaryEntryPopover.h"
 #include "ui/MainViewPresentation.h"
 
@@ -21,8 +22,6 @@ class MainView;
 
 // The model values the dictation screen shows.
 MainViewState mainViewState(const AppModel& model);
-// The model's microphone values, as the microphone status view reads them.
-MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model);
 
 // What the dictation screen asks of the rest of the program beyond the model's own
 // operations: the shell opens the settings, the desktop grants permissions, and the
