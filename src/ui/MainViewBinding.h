@@ -1,5 +1,8 @@
 #pragma once
 
+#include "correction/CorrectionLearner.h"
+#include "ui/AppModelPanels.h" // microphoneStatusSnapshot
+#include "ui/DictionaryEntryPopover.h"
 #include "ui/MainViewPresentation.h"
 
 #include <QObject>

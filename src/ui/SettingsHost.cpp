@@ -4,6 +4,7 @@
 #include "ui/SettingsView.h"
 #include "ui/TranslationSettings.h"
 #include "ui/VoiceInputSettings.h"
+#include "ui/WindowNotifications.h"
 #include "ui/WritingSettings.h"
 
 namespace parlo::ui {
@@ -37,13 +38,14 @@ SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
     };
     pages[SettingsGroup::app] = [&model, &updates = host.updates, &navigation = host.navigation,
                                  desktop = host.desktop, warning = host.locationWarning,
-                                 onboarding = host.showOnboarding,
-                                 move = host.moveToApplications](SettingsView&) -> QWidget* {
+                                 notifications = host.notifications](SettingsView&) -> QWidget* {
         auto* page = new AppSettings(model, updates, navigation, desktop, warning);
-        if (onboarding)
-            QObject::connect(page, &AppSettings::onboardingRequested, page, onboarding);
-        if (move)
-            QObject::connect(page, &AppSettings::moveToApplicationsRequested, page, move);
+        if (notifications) {
+            QObject::connect(page, &AppSettings::onboardingRequested, notifications,
+                             &WindowNotifications::postOnboarding);
+            QObject::connect(page, &AppSettings::moveToApplicationsRequested, notifications,
+                             &WindowNotifications::postMoveToApplications);
+        }
         return page;
     };
 
@@ -58,8 +60,13 @@ SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
     QObject::connect(settings, &SettingsView::cancelRequested, &model, [&model] { model.cancelOperation(); });
     QObject::connect(settings, &SettingsView::appearanceChosen, &model,
                      [&model](AppAppearance appearance) { model.appearance.set(appearance); });
-    if (host.showMainWindow)
-        QObject::connect(settings, &SettingsView::mainWindowRequested, settings, host.showMainWindow);
+    if (WindowNotifications* notifications = host.notifications) {
+        QObject::connect(settings, &SettingsView::mainWindowRequested, notifications,
+                         &WindowNotifications::postMainWindow);
+        QObject::connect(notifications, &WindowNotifications::settingsRequested, settings,
+                         &SettingsView::revealRequestedSettings);
+        QObject::connect(notifications, &WindowNotifications::settingsClosed, settings, &SettingsView::settingsClosed);
+    }
     return settings;
 }
 

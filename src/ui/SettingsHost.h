@@ -18,6 +18,7 @@ namespace parlo::ui {
 
 class AppNavigation;
 class SettingsView;
+class WindowNotifications;
 
 // Everything a settings screen is built over. The shell's settings window and the
 // workspace's docked pane each build their screen from one of these.
@@ -35,10 +36,9 @@ struct SettingsHost {
     // place empty.
     std::function<QWidget*()> vocabularyEditor{};
     std::function<QWidget*()> translationModelSection{};
-    // The requests the shell answers (each may be empty).
-    std::function<void()> showOnboarding{};
-    std::function<void()> moveToApplications{};
-    std::function<void()> showMainWindow{};
+    // Where the screen posts its requests (the recording window, the guide, the move)
+    // and hears that the settings were asked for or went away; nothing: no requests.
+    WindowNotifications* notifications = nullptr;
 };
 
 // The settings screen over the application model: the groups' contents, the status bar

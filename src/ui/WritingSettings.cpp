@@ -59,8 +59,11 @@ private:
     {
         const QColor field = paletteColor(PaletteColor::canvas, *this);
         const QColor border = paletteColor(PaletteColor::hairline, *this);
-        setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px; }")
-                          .arg(field.name(), border.name()));
+        const QString style = QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px; }")
+                                  .arg(field.name(), border.name());
+        // Setting a style sheet changes the palette again: only a new look sets it.
+        if (style != styleSheet())
+            setStyleSheet(style);
     }
 };
 

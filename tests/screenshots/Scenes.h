@@ -26,6 +26,7 @@ void addHUDScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
 void addTranslationScenes(Scenes& scenes);
 void addPanelScenes(Scenes& scenes);
+void addSettingsScenes(Scenes& scenes);
 void addMainWindowScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

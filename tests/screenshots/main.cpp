@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     addVocabularyScenes(scenes);
     addTranslationScenes(scenes);
     addPanelScenes(scenes);
+    addSettingsScenes(scenes);
     addMainWindowScenes(scenes);
 
     bool ok = true;

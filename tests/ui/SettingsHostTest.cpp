@@ -6,7 +6,11 @@
 #include "ui/ParloSection.h"
 #include "ui/SettingsStatusBar.h"
 #include "ui/SettingsView.h"
+#include "ui/ShortcutRecorderRow.h"
 #include "ui/VoiceInputSettings.h"
+#include "ui/WindowNotifications.h"
+
+#include <QSignalSpy>
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,11 +51,11 @@ TEST_F(Host, AFreshScreenOpensOnlyVoiceInput)
 TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
 {
     buildSettings();
-    int mainWindows = 0;
-    int guides = 0;
+    WindowNotifications notifications;
+    QSignalSpy mainWindows(&notifications, &WindowNotifications::mainWindowRequested);
+    QSignalSpy guides(&notifications, &WindowNotifications::onboardingRequested);
     SettingsHost settingsHost = host();
-    settingsHost.showMainWindow = [&] { ++mainWindows; };
-    settingsHost.showOnboarding = [&] { ++guides; };
+    settingsHost.notifications = &notifications;
     settingsHost.translationModelSection = [] { return new QLabel(u"翻訳モデル"_qs); };
     SettingsView& settings = screen(settingsHost);
 
@@ -67,10 +71,17 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     EXPECT_EQ(settings.appearancePicker()->currentText(), u"ライト"_qs);
 
     settings.statusBar()->mainWindowButton()->click();
-    EXPECT_EQ(mainWindows, 1);
+    EXPECT_EQ(mainWindows.size(), 1);
     settings.section(SettingsGroup::app)->header()->click();
     settings.section(SettingsGroup::app)->content()->findChild<AppSettings*>()->onboardingButton()->click();
-    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(guides.size(), 1);
+    // A recording of a custom key ends when the settings go away.
+    model->shortcut.set(HotKeyShortcut::custom);
+    auto* voice = settings.section(SettingsGroup::voiceInput)->content()->findChild<VoiceInputSettings*>();
+    voice->recorderRow()->beginCapture();
+    notifications.postSettingsClosed();
+    EXPECT_FALSE(voice->recorderRow()->isCapturing());
+
     settings.section(SettingsGroup::translation)->header()->click();
     EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_qs),
               nullptr);

@@ -1,0 +1,121 @@
+#include "Scenes.h"
+
+#include "ui/SettingsFixture.h"
+
+#include "ui/AppOnboardingModel.h"
+#include "ui/OnboardingView.h"
+#include "ui/ParloSection.h"
+#include "ui/SettingsView.h"
+
+#include <QVBoxLayout>
+
+namespace parlo::screenshots {
+
+namespace {
+
+// A window that owns the fakes its screen is built over; the screen goes first.
+class FixtureHost : public QWidget {
+public:
+    FixtureHost()
+        : fixture(std::make_unique<test::SettingsFixture>())
+    {
+        new QVBoxLayout(this);
+        layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    ~FixtureHost() override { qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)); }
+
+    std::unique_ptr<test::SettingsFixture> fixture;
+    std::unique_ptr<ui::AppOnboardingModel> adapter;
+};
+
+// The settings screen with one group open, scrolled to its top.
+Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<void(test::SettingsFixture&)> setUp)
+{
+    return {name, [group, setUp](AppAppearance look) {
+                auto host = std::make_unique<FixtureHost>();
+                test::SettingsFixture& fixture = *host->fixture;
+                fixture.defaults.set("recognitionModel", "whisper");
+                fixture.buildSettings(true);
+                fixture.model->appearance.set(look);
+                fixture.model->aiAvailable.set(true);
+                fixture.model->aiAvailability.set(u"端末内AIを利用できます（AI処理のAPI料金なし）"_qs);
+                fixture.model->status.set(u"音声入力の準備ができました。"_qs);
+                if (setUp)
+                    setUp(fixture);
+                ui::SettingsView* view = ui::makeSettingsView(fixture.host(), host.get());
+                view->setAnimationsEnabled(false);
+                host->layout()->addWidget(view);
+                if (group != ui::SettingsGroup::voiceInput) {
+                    view->section(ui::SettingsGroup::voiceInput)->header()->click();
+                    view->section(group)->header()->click();
+                }
+                host->resize(640, 900);
+                return std::unique_ptr<QWidget>(std::move(host));
+            }};
+}
+
+// The first-run guide at one step, over the application model's adapter.
+Scene guideScene(const QString& name, int step, std::function<void(test::SettingsFixture&)> setUp)
+{
+    return {name, [step, setUp](AppAppearance) {
+                auto host = std::make_unique<FixtureHost>();
+                test::SettingsFixture& fixture = *host->fixture;
+                fixture.defaults.set("recognitionModel", "apple");
+                fixture.buildSettings();
+                if (setUp)
+                    setUp(fixture);
+                fixture.model->refreshCapabilities();
+                host->adapter = std::make_unique<ui::AppOnboardingModel>(*fixture.model);
+                auto* view = new ui::OnboardingView(*host->adapter, fixture.desktopSettings, [] {}, host.get());
+                host->layout()->addWidget(view);
+                for (int index = 0; index < step; ++index)
+                    view->goForward();
+                host->resize(ui::OnboardingView::fixedWidth, ui::OnboardingView::fixedHeight);
+                return std::unique_ptr<QWidget>(std::move(host));
+            }};
+}
+
+} // namespace
+
+void addSettingsScenes(Scenes& scenes)
+{
+    scenes.push_back(settingsScene(u"settings-voice-input"_qs, ui::SettingsGroup::voiceInput, nullptr));
+    scenes.push_back(settingsScene(u"settings-voice-input-custom-key"_qs, ui::SettingsGroup::voiceInput,
+                                   [](test::SettingsFixture& fixture) {
+                                       fixture.model->shortcut.set(HotKeyShortcut::custom);
+                                       fixture.model->phase.set(VoicePhase::preparing);
+                                       fixture.model->status.set(u"音声認識を準備しています…"_qs);
+                                   }));
+    scenes.push_back(settingsScene(u"settings-writing"_qs, ui::SettingsGroup::writing, [](test::SettingsFixture& fixture) {
+        fixture.screenAllowed = false;
+        fixture.model->refreshCapabilities();
+        fixture.model->contextMode.set(VoiceContextMode::window);
+        fixture.model->customInstructions.set(u"です・ます調。英語の製品名は英語表記。"_qs);
+    }));
+    scenes.push_back(settingsScene(u"settings-translation"_qs, ui::SettingsGroup::translation,
+                                   [](test::SettingsFixture& fixture) {
+                                       fixture.model->translateShortcut.set(TranslateShortcut::custom);
+                                   }));
+    scenes.push_back(settingsScene(u"settings-app"_qs, ui::SettingsGroup::app, [](test::SettingsFixture& fixture) {
+        fixture.microphoneAccess = MicrophonePermission::Status::denied;
+        fixture.trusted = false;
+        fixture.model->refreshCapabilities();
+        fixture.navigation.showDetails.set(true);
+    }));
+    scenes.push_back(guideScene(u"guide-welcome"_qs, 0, nullptr));
+    scenes.push_back(guideScene(u"guide-microphone"_qs, 1, [](test::SettingsFixture& fixture) {
+        fixture.microphoneAccess = MicrophonePermission::Status::notDetermined;
+    }));
+    scenes.push_back(guideScene(u"guide-accessibility"_qs, 2, [](test::SettingsFixture& fixture) { fixture.trusted = false; }));
+    scenes.push_back(guideScene(u"guide-try-it"_qs, 3, [](test::SettingsFixture& fixture) {
+        fixture.model->transcript.set(u"今日は会議の議事録をまとめて、明日の朝に共有します。"_qs);
+    }));
+    scenes.push_back(settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput,
+                                   [](test::SettingsFixture& fixture) {
+                                       fixture.model->phase.set(VoicePhase::recording);
+                                       fixture.model->elapsed.set(65);
+                                       fixture.model->status.set(u"録音中…"_qs);
+                                   }));
+}
+
+} // namespace parlo::screenshots

@@ -1,0 +1,49 @@
+#include "session/SessionFixture.h"
+#include "support/QtPrinters.h"
+#include "ui/AppOnboardingModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+struct GuideModel : test::SessionFixture, ::testing::Test {
+    GuideModel() { build(); }
+};
+
+TEST_F(GuideModel, ReadsTheModelAndReportsItsChanges)
+{
+    ui::AppOnboardingModel guide(*model);
+    QSignalSpy changes(&guide, &ui::OnboardingModel::changed);
+    model->shortcut.set(HotKeyShortcut::function);
+    model->microphoneBlocked.set(true);
+    model->status.set(u"準備中"_qs);
+    EXPECT_GE(changes.size(), 3);
+    const ui::OnboardingModelState state = guide.state();
+    EXPECT_EQ(state.shortcutLabel, model->shortcutLabel());
+    EXPECT_EQ(state.recordingModeHint, model->recordingModeHint());
+    EXPECT_TRUE(state.microphoneBlocked);
+    EXPECT_EQ(state.status, u"準備中"_qs);
+
+    trusted = false;
+    EXPECT_FALSE(guide.isAccessibilityTrusted());
+    trusted = true;
+    EXPECT_TRUE(guide.isAccessibilityTrusted()); // asked now, not the model's last reading
+}
+
+TEST_F(GuideModel, PassesTheTryItActionsOn)
+{
+    ui::AppOnboardingModel guide(*model);
+    guide.insertSampleText();
+    EXPECT_FALSE(guide.state().transcript.isEmpty());
+    EXPECT_EQ(guide.state().status, u"例文です。「整える」で、マイクを使わずに試せます。"_qs);
+    guide.clearTranscript();
+    EXPECT_TRUE(guide.state().transcript.isEmpty());
+    guide.toggleRecording();
+    EXPECT_NE(model->phase.get(), VoicePhase::idle);
+}
+
+} // namespace
