@@ -19,6 +19,23 @@ void runIfSet(const F& action, Args&&... args)
 
 } // namespace
 
+MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model)
+{
+    MicrophoneStatusSnapshot snapshot;
+    snapshot.phase = model.phase.get();
+    snapshot.microphoneReading = model.microphoneReading.get();
+    snapshot.preferredMicrophone = model.preferredMicrophone.get();
+    snapshot.defaultMicrophone = model.defaultMicrophone.get();
+    snapshot.inputDeviceUID = model.inputDeviceUID.get();
+    snapshot.inputDeviceName = model.inputDeviceName.get();
+    const QList<MicrophoneDeviceOption>& devices = model.inputDevices.get();
+    snapshot.inputDevices.assign(devices.begin(), devices.end());
+    snapshot.missingMicrophoneNote = model.missingMicrophoneNote();
+    snapshot.inputWasQuiet = model.inputWasQuiet();
+    snapshot.builtInMicrophoneOption = model.builtInMicrophoneOption();
+    return snapshot;
+}
+
 MainViewState mainViewState(const AppModel& model)
 {
     MainViewState state;
@@ -67,15 +84,6 @@ MainViewBinding::MainViewBinding(MainView& view, AppModel& model, MainViewAction
 void MainViewBinding::refresh()
 {
     view_.setState(mainViewState(model_));
-}
-
-void dismissCorrectionSuggestion(AppModel& model)
-{
-    const std::optional<CorrectionLearner::Suggestion> shown = model.correctionSuggestion.get();
-    if (!shown)
-        return;
-    model.answeredCorrections.insert(*shown);
-    model.scheduleCorrectionCheck();
 }
 
 void MainViewBinding::writeHandEdit(AppModel& model, const QString& text)
