@@ -566,6 +566,9 @@ private:
     // --- finishing ---
     // Whether session `sessionID` is still the current one and its task goes on.
     bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
+    // Completes session `sessionID` (when it is still the model's) once it was cancelled
+    // or superseded; true when the caller must stop.
+    bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
     QCoro::Task<OperationResult<QString>> recogniseTake(const SessionSnapshot& snapshot,
                                                         std::optional<ComparisonTasks>& extra, core::CancelToken token);

@@ -26,6 +26,14 @@ QString withSpace(const QString& note)
 
 } // namespace
 
+bool AppModel::endsStale(const QUuid& sessionID, const core::CancelToken& token)
+{
+    if (isCurrent(sessionID, token))
+        return false;
+    completeSession(sessionID); // nothing when another session owns the model now
+    return true;
+}
+
 void AppModel::completeSession(const QUuid& sessionID)
 {
     if (runID != sessionID)
@@ -45,10 +53,8 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
 {
     const QUuid sessionID = snapshot.sessionID;
     if (result) {
-        if (!isCurrent(sessionID, token)) {
-            completeSession(sessionID);
+        if (endsStale(sessionID, token))
             co_return;
-        }
         transcript.set(formatForEmailStyle(result->text, snapshot.style, snapshot.replyWindow));
         // The partial note stays: a text cut short must not read as a complete result.
         aiNote.set(snapshot.microphoneNote + values.partialNote + values.candidateNote + values.readingNote
@@ -71,10 +77,8 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
         co_return;
     }
     if (values.quietInput) {
-        if (!isCurrent(sessionID, token)) {
-            completeSession(sessionID);
+        if (endsStale(sessionID, token))
             co_return;
-        }
         aiNote.set(withSpace(aiNote.get()) + quietInputWarning(microphoneReading.get()));
         setClosingStatus(pastePossible ? u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs
                                        : u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_qs,
@@ -91,10 +95,8 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
     }
     if (snapshot.style == PolishStyle::email && snapshot.opensMailApp
         && (!snapshot.target || !desktop.isDefaultMailApp(snapshot.target->pid))) {
-        if (!isCurrent(sessionID, token)) {
-            completeSession(sessionID);
+        if (endsStale(sessionID, token))
             co_return;
-        }
         const QPointer<AppModel> self(this);
         const bool opened = co_await composeNewMail();
         if (!self)
@@ -108,10 +110,8 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
         co_await pasteResult(std::move(snapshot), std::move(values), token);
         co_return;
     }
-    if (!isCurrent(sessionID, token)) {
-        completeSession(sessionID);
+    if (endsStale(sessionID, token))
         co_return;
-    }
     setClosingStatus(u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs, values);
     completeSession(sessionID);
 }
@@ -127,10 +127,8 @@ QCoro::Task<void> AppModel::pasteResult(SessionSnapshot snapshot, FinishingValue
     const bool pasted = co_await paste(transcript.get(), *snapshot.target, token);
     if (!self)
         co_return;
-    if (!isCurrent(sessionID, token)) {
-        completeSession(sessionID);
+    if (endsStale(sessionID, token))
         co_return;
-    }
     lastPasteSucceeded.set(pasted);
     setClosingStatus(pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_qs
                             : u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs,
@@ -142,10 +140,8 @@ QCoro::Task<void> AppModel::deliverReplyDraft(SessionSnapshot snapshot, Finishin
                                               ReplySource::Kind kind, core::CancelToken token)
 {
     const QUuid sessionID = snapshot.sessionID;
-    if (!isCurrent(sessionID, token)) {
-        completeSession(sessionID);
+    if (endsStale(sessionID, token))
         co_return;
-    }
     transcript.set(draft.text);
     aiNote.set(values.partialNote + values.boostNote + draft.note);
     lastUsedAI.set(draft.usedAI);

@@ -96,10 +96,8 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         failed(recognised.error());
         co_return;
     }
-    if (!isCurrent(sessionID, token)) {
-        completeSession(sessionID);
+    if (endsStale(sessionID, token))
         co_return;
-    }
     recognitionPreview.set({});
     QString engineText = *recognised;
 
@@ -125,10 +123,8 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
             failed(compared.error());
             co_return;
         }
-        if (!isCurrent(sessionID, token)) {
-            completeSession(sessionID);
+        if (endsStale(sessionID, token))
             co_return;
-        }
         engineText = *compared;
     }
 
@@ -141,10 +137,8 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
             co_await this->snapshot(windowCapture, windowContextLimit, token);
         if (!self)
             co_return;
-        if (!isCurrent(sessionID, token)) {
-            completeSession(sessionID);
+        if (endsStale(sessionID, token))
             co_return;
-        }
         if (!window) {
             windowCapture.cancel();
             windowReader_.cancel();
