@@ -29,8 +29,7 @@ void quitOnTerminationSignals()
         return;
 
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
-        notifier->setEnabled(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
         QCoreApplication::quit();

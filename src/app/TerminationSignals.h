@@ -2,8 +2,9 @@
 
 namespace parlo::app {
 
-// Turns SIGTERM, SIGINT and SIGHUP into a normal quit of the Qt event loop, so the
-// application shuts down the same way as when the user quits from the menu.
+// Turns SIGTERM, SIGINT and SIGHUP into a quit request of the application object, the
+// same as the menu's quit: the shell's quit rule decides (a refused one can be asked
+// again).
 // Call once on the main thread after the application object exists.
 void quitOnTerminationSignals();
 

@@ -278,6 +278,11 @@ public:
     // The desktop, as closures; replaceable after construction.
     AppModelPlatform desktop;
 
+    // The machine as measured when the model was created, and the history file's owner.
+    const MachineProfile& machine() const { return machine_; }
+    TranslationHistoryStore& historyStore() { return historyStore_; }
+    const MicrophonePermission& microphonePermission() const { return microphonePermission_; }
+
     // ===== Capabilities, notices and derived values =====================================
     // Re-reads microphone access, Accessibility trust, screen reading and the language
     // model (also run by the permission buttons and when a window is shown).

@@ -248,7 +248,7 @@ QCoro::Task<OperationResult<QString>> AppModel::recogniseTake(const SessionSnaps
     if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
         co_return co_await engine_.finish(token);
     std::vector<float> samples = co_await engine_.handOverCapture();
-    if (!self)
+    if (!self || !isCurrent(snapshot.sessionID, token))
         co_return cancelled();
     if (samples.empty())
         co_return co_await engine_.finish(token);

@@ -19,8 +19,6 @@ class MainView;
 
 // The model values the dictation screen shows.
 MainViewState mainViewState(const AppModel& model);
-// The model's microphone values, as the microphone status view reads them.
-MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model);
 
 // What the dictation screen asks of the shell and the desktop; the model's own
 // operations it calls directly. Each may be empty; its controls then do nothing.
@@ -28,10 +26,6 @@ struct MainViewActions {
     std::function<void()> openSettings; // the window notification that opens the settings
     platform::DesktopSettings* desktopSettings = nullptr; // microphone and Accessibility pages
 };
-
-// "今回は不要" on the suggestion card: the model's current suggestion is answered (not
-// offered again while the baseline stands) and the model checks again, which hides it.
-void dismissCorrectionSuggestion(AppModel& model);
 
 // Keeps a dictation screen showing the model (one refresh per event-loop turn after any
 // change) and turns the screen's intents into model operations. Owned by the view.

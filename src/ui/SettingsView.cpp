@@ -7,6 +7,7 @@
 #include "ui/ParloCard.h"
 #include "ui/ParloRow.h"
 #include "ui/ParloSection.h"
+#include "ui/SettingsControls.h"
 #include "ui/SettingsStatusBar.h"
 #include "ui/ShortcutRecorderRow.h"
 #include "ui/StyledLabel.h"
@@ -28,14 +29,6 @@ namespace parlo::ui {
 namespace {
 
 constexpr int scrollMilliseconds = 350;
-
-QComboBox* picker(const QString& accessibleName, int maximumWidth, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setAccessibleName(accessibleName);
-    combo->setMaximumWidth(maximumWidth);
-    return combo;
-}
 
 // The container a group's content sits in: a margin above and, for some groups, a
 // spacing of their own.
@@ -126,10 +119,10 @@ QWidget* SettingsView::makeHeader(const Version& version)
 QWidget* SettingsView::makeWindowChoices()
 {
     auto* card = new ParloCard;
-    presentation_ = picker(u"設定・翻訳の開き方"_qs, 210, card);
+    presentation_ = settingsPicker(u"設定・翻訳の開き方"_qs, 210, card);
     for (AuxiliaryPresentation choice : allAuxiliaryPresentations)
         presentation_->addItem(settingsLabel(choice), int(choice));
-    appearance_ = picker(u"見た目"_qs, 230, card);
+    appearance_ = settingsPicker(u"見た目"_qs, 230, card);
     for (AppAppearance choice : allAppAppearances)
         appearance_->addItem(settingsLabel(choice), int(choice));
     card->addWidget(new ParloRow(u"設定・翻訳の開き方"_qs, {}, presentation_, card));
@@ -154,7 +147,7 @@ QWidget* SettingsView::makeGroup(SettingsGroup group, PageFactory page)
     auto build = [this, group, page = std::move(page)]() -> QWidget* {
         if (!page)
             return nullptr;
-        QWidget* built = page();
+        QWidget* built = page(*this);
         switch (group) {
         case SettingsGroup::voiceInput:
         case SettingsGroup::writing:

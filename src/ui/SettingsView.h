@@ -32,7 +32,9 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    using PageFactory = std::function<QWidget*()>;
+    // Builds a group's content for the screen (which may still be under construction:
+    // only its shortcut captures are ready then).
+    using PageFactory = std::function<QWidget*(SettingsView& view)>;
     // One factory per group; an empty one leaves the group without content.
     using Pages = std::map<SettingsGroup, PageFactory>;
 

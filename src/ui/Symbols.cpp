@@ -85,6 +85,21 @@ QPainterPath textBadgePlus()
     return stroked(lines, 0.08).united(stroked(plus, 0.09));
 }
 
+QPainterPath translateCards()
+{
+    QPainterPath back;
+    back.addRoundedRect(QRectF(0.08, 0.08, 0.5, 0.5), 0.1, 0.1);
+    QPainterPath letter = polyline({{0.2, 0.47}, {0.33, 0.18}, {0.46, 0.47}});
+    letter.addPath(polyline({{0.25, 0.37}, {0.41, 0.37}}));
+    QPainterPath front;
+    front.addRoundedRect(QRectF(0.42, 0.42, 0.5, 0.5), 0.1, 0.1);
+    QPainterPath lines = polyline({{0.53, 0.58}, {0.81, 0.58}});
+    lines.addPath(polyline({{0.53, 0.7}, {0.81, 0.7}}));
+    lines.addPath(polyline({{0.53, 0.82}, {0.7, 0.82}}));
+    // The front card hides the back card's corner.
+    return stroked(back, 0.07).united(stroked(letter, 0.07)).subtracted(front).united(front.subtracted(stroked(lines, 0.07)));
+}
+
 QPainterPath ring()
 {
     QPainterPath circle;
@@ -123,31 +138,6 @@ QPainterPath keyboard()
     return shape;
 }
 
-QPainterPath gear()
-{
-    QPainterPath teeth;
-    for (int i = 0; i < 8; ++i) {
-        QPainterPath tooth;
-        tooth.addRoundedRect(QRectF(0.42, 0.06, 0.16, 0.2), 0.03, 0.03);
-        QTransform turn;
-        turn.translate(0.5, 0.5);
-        turn.rotate(i * 45.0);
-        turn.translate(-0.5, -0.5);
-        teeth.addPath(turn.map(tooth));
-    }
-    QPainterPath wheel = dot({0.5, 0.5}, 0.32).united(teeth);
-    return wheel.subtracted(dot({0.5, 0.5}, 0.13));
-}
-
-QPainterPath windowFrame()
-{
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.08, 0.08);
-    QPainterPath shape = stroked(frame, 0.07);
-    shape.addRect(QRectF(0.08, 0.16, 0.84, 0.16));
-    return shape;
-}
-
 QPainterPath pencil()
 {
     QPainterPath body = polyline({{0.2, 0.8}, {0.26, 0.6}, {0.68, 0.18}, {0.82, 0.32}, {0.4, 0.74}, {0.2, 0.8}});
@@ -181,6 +171,31 @@ QPainterPath bookClosed()
     for (qreal y : {0.34, 0.48})
         cover.addPath(polyline({{0.44, y}, {0.68, y}}));
     return stroked(cover, 0.07);
+}
+
+QPainterPath gear()
+{
+    QPainterPath teeth;
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(0.42, 0.06, 0.16, 0.2), 0.03, 0.03);
+        QTransform turn;
+        turn.translate(0.5, 0.5);
+        turn.rotate(i * 45.0);
+        turn.translate(-0.5, -0.5);
+        teeth.addPath(turn.map(tooth));
+    }
+    QPainterPath wheel = dot({0.5, 0.5}, 0.32).united(teeth);
+    return wheel.subtracted(dot({0.5, 0.5}, 0.13));
+}
+
+QPainterPath windowFrame()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.08, 0.08);
+    QPainterPath shape = stroked(frame, 0.07);
+    shape.addRect(QRectF(0.08, 0.16, 0.84, 0.16));
+    return shape;
 }
 
 } // namespace
@@ -247,6 +262,8 @@ QList<QPainterPath> symbolLayers(Symbol symbol)
         return {trayArrowDown()};
     case Symbol::bookClosed:
         return {bookClosed()};
+    case Symbol::translate:
+        return {translateCards()};
     }
     return {};
 }

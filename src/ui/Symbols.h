@@ -26,14 +26,15 @@ enum class Symbol {
     exclamationCircle, // a ring around an exclamation mark
     keyboard, // a keyboard with rows of keys
     stop, // a filled rounded square
-    gear, // a toothed wheel (settings)
-    xmark, // a diagonal cross (close)
-    window, // a window frame with a title bar
     plus,
     pencil,
     trash, // a bin with a lid
     trayArrowDown, // an arrow down into an open tray (bring in from a file)
     bookClosed, // a closed book with lines on its cover
+    gear, // a toothed wheel (settings)
+    xmark, // a diagonal cross (close)
+    window, // a window frame with a title bar
+    translate, // two overlapping speech cards, one with an "A", one with lines of text
 };
 
 // The symbol's parts in the unit square, in the order a colour sweep passes them (the

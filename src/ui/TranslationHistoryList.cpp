@@ -1,6 +1,7 @@
 #include "ui/TranslationHistoryList.h"
 
 #include "ui/DesignMetrics.h"
+#include "ui/FittingScrollArea.h"
 #include "ui/HairlineDivider.h"
 #include "ui/Labels.h"
 #include "ui/Palette.h"
@@ -14,33 +15,6 @@
 #include <QVBoxLayout>
 
 namespace parlo::ui {
-
-namespace {
-
-// A scroll area as tall as its content, up to its maximum height.
-class FittingScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        QWidget* content = widget();
-        if (!content)
-            return QScrollArea::sizeHint();
-        const int width = viewport()->width() > 0 ? viewport()->width() : content->sizeHint().width();
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-        return {content->sizeHint().width(), std::min(height + 2 * frameWidth(), maximumHeight())};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        updateGeometry(); // the content's height depends on the width
-    }
-};
-
-} // namespace
 
 TranslationHistoryList::TranslationHistoryList(QWidget* parent)
     : QWidget(parent)
@@ -67,11 +41,7 @@ TranslationHistoryList::TranslationHistoryList(QWidget* parent)
 
     scroll_ = new FittingScrollArea(this);
     scroll_->setObjectName(QStringLiteral("historyScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setMaximumHeight(maximumListHeight);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(content);

@@ -23,7 +23,7 @@ using Scenes = std::vector<Scene>;
 
 // Each group of views adds its scenes here; main() calls them in order.
 void addHUDScenes(Scenes& scenes);
-void addMainWindowScenes(Scenes& scenes);
 void addVocabularyScenes(Scenes& scenes);
+void addMainWindowScenes(Scenes& scenes);
 
 } // namespace parlo::screenshots

@@ -58,8 +58,8 @@ int main(int argc, char** argv)
 
     Scenes scenes;
     addHUDScenes(scenes);
-    addMainWindowScenes(scenes);
     addVocabularyScenes(scenes);
+    addMainWindowScenes(scenes);
 
     bool ok = true;
     for (const Scene& scene : scenes) {

@@ -27,9 +27,9 @@ inline constexpr quint64 GiB = 1ull << 30;
 // An application model over fakes of every layer: recognisers, language model,
 // translation engine, window reading, settings in memory, and desktop closures that
 // answer from the fields below and record what the model asked. Time is virtual, so
-// waits of seconds take none.
+// waits of seconds take none (a test driven by a real desktop resets it).
 struct SessionFixture {
-    core::ScopedVirtualTime virtualTime;
+    std::optional<core::ScopedVirtualTime> virtualTime{std::in_place};
     platform::InMemorySettingsStore defaults;
     QTemporaryDir folder;
     TranslationHistoryStore history{folder.filePath(u"translation-history.json"_qs)};

@@ -44,7 +44,7 @@ protected:
     {
         SettingsView::Pages result;
         for (SettingsGroup group : allSettingsGroups) {
-            result[group] = [this, group]() -> QWidget* {
+            result[group] = [this, group](SettingsView&) -> QWidget* {
                 ++builds[group];
                 if (group != SettingsGroup::app)
                     return tallPage(title(group));

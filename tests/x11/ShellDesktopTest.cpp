@@ -1,13 +1,16 @@
+#include "app/AppDelegate.h"
 #include "app/EscapeMonitor.h"
 #include "app/HUDPanel.h"
 #include "app/HotKey.h"
 #include "app/ShortcutStatus.h"
 #include "core/Sleep.h"
 #include "platform/DesktopSession.h"
+#include "platform/FakeColorSchemeProbe.h"
 #include "platform/X11Connection.h"
 #include "platform/X11GlobalShortcuts.h"
 #include "platform/X11KeyMonitor.h"
 #include "platform/X11Keyboard.h"
+#include "session/SessionFixture.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 #include "ui/HUDPresentation.h"
@@ -233,6 +236,93 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     if (!platform::windowsCanBeTranslucent()) {
         EXPECT_EQ(after.pixel(outside), before.pixel(outside));
     }
+}
+
+// The whole shell over the real X11 layers, with the session's fake recognisers.
+struct DesktopShell : test::SessionFixture, ::testing::Test {
+    DesktopShell()
+    {
+        virtualTime.reset(); // the X server's keys come in real time
+        defaults.set("recognitionModel", "apple");
+        apple->prepared = true;
+        focusedField = field();
+    }
+
+    // ⌃⌥ Space as the user types it.
+    void typeShortcut(Keyboard& keyboard)
+    {
+        keyboard.down(XK_Control_L);
+        keyboard.down(XK_Alt_L);
+        keyboard.tap(XK_space);
+        keyboard.up(XK_Alt_L);
+        keyboard.up(XK_Control_L);
+    }
+};
+
+TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
+{
+    platform::X11GlobalShortcuts layer;
+    platform::X11KeyMonitor keys;
+    platform::FakeColorSchemeProbe colorScheme;
+    AppModel& model = build();
+    AppDelegate shell({model, layer, keys, colorScheme, nullptr, nullptr, [](int) {}});
+    ASSERT_TRUE(shell.launch());
+    ASSERT_TRUE(model.hotkeyReady.get()) << model.status.get().toStdString();
+    shell.hud()->view()->setAnimationsEnabled(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage before = screen->grabWindow(0).toImage();
+
+    Keyboard keyboard;
+    apple->finishResult = u"明日の会議は十時からです"_qs;
+    typeShortcut(keyboard);
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; })) << model.status.get().toStdString();
+    apple->update(u"明日の会議は"_qs);
+
+    // The HUD while recording: 680 × 150, centred, 24 above the bottom of the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.hud()->window()));
+    Display* display = keyboard.display();
+    const Window window = Window(shell.hud()->window()->winId());
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), QRect(300, 850, 680, 150));
+    const QPoint inside = shell.hud()->view()->cardRect().toAlignedRect().center() + QPoint(x, y);
+    QImage shot;
+    ASSERT_TRUE(test::runUntil([&] {
+        shot = screen->grabWindow(0).toImage();
+        return shot.pixel(inside) != before.pixel(inside);
+    }));
+    EXPECT_LT(qGray(shot.pixel(inside)), 100); // the dark card
+
+    // Pressed again: the session finishes and its text is pasted.
+    typeShortcut(keyboard);
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; })) << model.status.get().toStdString();
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
+
+    // Escape while the next session is finishing cancels it.
+    typeShortcut(keyboard);
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }));
+    apple->update(u"途中まで"_qs);
+    apple->holding = true;
+    typeShortcut(keyboard);
+    ASSERT_TRUE(test::runUntil([&] { return shell.escapeMonitor()->watchesDesktop(); }));
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    keyboard.tap(XK_Escape);
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_EQ(pastedTexts.size(), 1);
+    apple->release();
+
+    // A combination another application holds is refused with its label.
+    platform::X11GlobalShortcuts other;
+    HotKey holder(other);
+    ASSERT_TRUE(holder.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
+    model.shortcut.set(HotKeyShortcut::controlShiftSpace);
+    EXPECT_FALSE(model.hotkeyReady.get());
+    EXPECT_EQ(model.status.get(), u"⌃⇧ Space を登録できません。設定で別のキーを選んでください。"_qs);
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include "app/AppDelegate.h"
+
+#include "app/QuitRules.h"
+#include "core/Task.h"
+#include "session/AppModel.h"
+#include "updates/AppUpdates.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace parlo::app {
+
+// MARK: Visual state
+
+void AppDelegate::updateVisualState()
+{
+    updateAbortMonitors();
+    if (updates_)
+        updates_->sessionStateChanged();
+    const VoicePhase phase = model_.phase.get();
+    if (item_)
+        item_->apply(statusMenuState(phase, model_.shortcutLabel()));
+    if (model_.showsWindowCaptureGlow())
+        screenGlow_.showScreenGlow();
+    else
+        screenGlow_.hideScreenGlow();
+    if (hud_) {
+        refreshHUDContent();
+        hud_->update(phase, model_.hudShowsText.get(), model_.isCancelling.get(), model_.transcript.get(),
+                     model_.busyNotice.get());
+    }
+}
+
+void AppDelegate::updateAbortMonitors()
+{
+    if (escapeMonitor_)
+        escapeMonitor_->update(wantsAbortMonitors(model_.phase.get(), model_.isCancelling.get()));
+}
+
+// MARK: Quitting
+
+QCoro::Task<bool> AppDelegate::shouldTerminate()
+{
+    const QPointer<AppDelegate> self(this);
+    // Taken now: the model outlives the shell, but the closure is read only once.
+    const auto awaitRestore = model_.desktop.awaitClipboardRestore;
+    return confirmQuit({
+        .shellAlive = [self] { return !self.isNull(); },
+        .relaunchingAfterMove = [self] { return self->relaunchingAfterMove_; },
+        .phase = [self] { return self->model_.phase.get(); },
+        .clipboardRestorePending = [self] { return self->model_.desktop.clipboardRestorePending(); },
+        .awaitClipboardRestore = [awaitRestore] { return awaitRestore(); },
+        .setStatus = [self](const QString& text) {
+            if (self)
+                self->model_.status.set(text);
+        },
+    });
+}
+
+void AppDelegate::requestQuit()
+{
+    // One answer at a time: a request while another waits for the clipboard joins it.
+    if (quitInProgress_)
+        return;
+    quitInProgress_ = true;
+    core::spawn([self = QPointer<AppDelegate>(this), exit = exit_]() -> QCoro::Task<void> {
+        if (!self) {
+            exit(0); // the shell is gone: nothing holds the application back
+            co_return;
+        }
+        const bool allowed = co_await self->shouldTerminate();
+        if (self)
+            self->quitInProgress_ = false;
+        if (allowed)
+            exit(0);
+    });
+}
+
+void AppDelegate::quitForRelaunch()
+{
+    relaunchingAfterMove_ = true;
+    requestQuit();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The application object's own quit (a menu's quit action, a termination signal,
+    // the session manager, the last window closed) is decided by the quit rule.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        requestQuit();
+        return true;
+    }
+    return false;
+}
+
+} // namespace parlo::app

@@ -1,0 +1,53 @@
+#include "ui/SettingsControls.h"
+
+#include "ui/StyledLabel.h"
+#include "ui/TextStyles.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace parlo::ui {
+
+QComboBox* settingsPicker(const QString& accessibleName, int maximumWidth, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setAccessibleName(accessibleName);
+    combo->setMaximumWidth(maximumWidth);
+    return combo;
+}
+
+QCheckBox* settingsToggle(const QString& title, QWidget* parent)
+{
+    return new QCheckBox(title, parent);
+}
+
+StyledLabel* captionText(const QString& text, QWidget* parent)
+{
+    return wrappingLabel(text, TextStyles::caption(), PaletteColor::secondaryText, parent);
+}
+
+QVBoxLayout* settingsColumn(QWidget* widget, int spacing)
+{
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+void showCaptionLines(QVBoxLayout& column, const QStringList& texts)
+{
+    while (column.count() > texts.size()) {
+        QLayoutItem* item = column.takeAt(column.count() - 1);
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype index = 0; index < texts.size(); ++index) {
+        if (index < column.count()) {
+            static_cast<StyledLabel*>(column.itemAt(int(index))->widget())->setText(texts.at(index));
+            continue;
+        }
+        column.addWidget(captionText(texts.at(index), column.parentWidget()));
+    }
+}
+
+} // namespace parlo::ui

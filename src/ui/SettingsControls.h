@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/Palette.h"
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QVBoxLayout;
+class QWidget;
+
+namespace parlo::ui {
+
+class StyledLabel;
+
+// The building blocks the settings groups share.
+
+// A pop-up picker whose label is only read by assistive technology.
+QComboBox* settingsPicker(const QString& accessibleName, int maximumWidth, QWidget* parent = nullptr);
+
+// Fills `picker` with the choices (their integer value as item data) under their labels.
+template<typename Choices, typename Label>
+void addChoices(QComboBox& picker, const Choices& choices, Label label)
+{
+    for (const auto& choice : choices)
+        picker.addItem(label(choice), int(choice));
+}
+
+// Shows `choice` in `picker` (nothing selected when it is not offered).
+template<typename Choice>
+void showChoice(QComboBox& picker, Choice choice)
+{
+    picker.setCurrentIndex(picker.findData(int(choice)));
+}
+
+// A switch-style toggle.
+QCheckBox* settingsToggle(const QString& title, QWidget* parent = nullptr);
+
+// A help or explanation line: caption font, secondary colour, wrapping.
+StyledLabel* captionText(const QString& text, QWidget* parent = nullptr);
+
+// A column without margins, spacing `spacing` between its items.
+QVBoxLayout* settingsColumn(QWidget* widget, int spacing);
+
+// Makes `column` show exactly `texts` as caption lines, reusing the lines it has.
+void showCaptionLines(QVBoxLayout& column, const QStringList& texts);
+
+} // namespace parlo::ui

@@ -1,0 +1,66 @@
+#include "ui/SettingsHost.h"
+
+#include "session/AppModel.h"
+#include "ui/SettingsView.h"
+#include "ui/TranslationSettings.h"
+#include "ui/VoiceInputSettings.h"
+#include "ui/WritingSettings.h"
+
+namespace parlo::ui {
+
+namespace {
+
+SettingsStatus statusOf(const AppModel& model)
+{
+    return {.phase = model.phase.get(),
+            .status = model.status.get(),
+            .elapsed = model.elapsed.get(),
+            .isCancelling = model.isCancelling.get()};
+}
+
+} // namespace
+
+SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
+{
+    AppModel& model = host.model;
+    SettingsView::Pages pages;
+    pages[SettingsGroup::voiceInput] = [&model](SettingsView& view) -> QWidget* {
+        return new VoiceInputSettings(model, view.shortcutCaptures());
+    };
+    pages[SettingsGroup::writing] = [&model, request = host.desktop.requestScreenReading](SettingsView&) -> QWidget* {
+        return new WritingSettings(model, request);
+    };
+    if (host.vocabularyEditor)
+        pages[SettingsGroup::dictionary] = [editor = host.vocabularyEditor](SettingsView&) { return editor(); };
+    pages[SettingsGroup::translation] = [&model, section = host.translationModelSection](SettingsView& view) -> QWidget* {
+        return new TranslationSettings(model, view.shortcutCaptures(), section);
+    };
+    pages[SettingsGroup::app] = [&model, &updates = host.updates, &navigation = host.navigation,
+                                 desktop = host.desktop, warning = host.locationWarning,
+                                 onboarding = host.showOnboarding,
+                                 move = host.moveToApplications](SettingsView&) -> QWidget* {
+        auto* page = new AppSettings(model, updates, navigation, desktop, warning);
+        if (onboarding)
+            QObject::connect(page, &AppSettings::onboardingRequested, page, onboarding);
+        if (move)
+            QObject::connect(page, &AppSettings::moveToApplicationsRequested, page, move);
+        return page;
+    };
+
+    auto* settings = new SettingsView(host.navigation, std::move(pages),
+                                      SettingsView::Version{host.shortVersion, host.versionLabel}, parent);
+
+    settings->setStatus(statusOf(model));
+    settings->setAppearance(model.appearance.get());
+    QObject::connect(&model, &AppModel::sessionChanged, settings, [settings, &model] { settings->setStatus(statusOf(model)); });
+    QObject::connect(&model, &AppModel::settingsChanged, settings,
+                     [settings, &model] { settings->setAppearance(model.appearance.get()); });
+    QObject::connect(settings, &SettingsView::cancelRequested, &model, [&model] { model.cancelOperation(); });
+    QObject::connect(settings, &SettingsView::appearanceChosen, &model,
+                     [&model](AppAppearance appearance) { model.appearance.set(appearance); });
+    if (host.showMainWindow)
+        QObject::connect(settings, &SettingsView::mainWindowRequested, settings, host.showMainWindow);
+    return settings;
+}
+
+} // namespace parlo::ui

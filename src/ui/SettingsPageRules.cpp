@@ -1,0 +1,196 @@
+#include "ui/SettingsPageRules.h"
+
+namespace parlo::ui {
+
+QString recognitionModelChoiceLabel(SpeechRecognitionModel model)
+{
+    return model == SpeechRecognitionModel::apple ? u"速さ重視"_qs : u"精度重視（推奨）"_qs;
+}
+
+QString shortcutChoiceLabel(HotKeyShortcut shortcut)
+{
+    switch (shortcut) {
+    case HotKeyShortcut::controlOptionSpace:
+        return u"⌃⌥ Space"_qs;
+    case HotKeyShortcut::controlShiftSpace:
+        return u"⌃⇧ Space"_qs;
+    case HotKeyShortcut::commandShiftSpace:
+        return u"⌘⇧ Space"_qs;
+    case HotKeyShortcut::function:
+        return u"Fn / 🌐"_qs;
+    case HotKeyShortcut::custom:
+        return u"自分で決めたキー"_qs;
+    }
+    return {};
+}
+
+QString recordingModeChoiceLabel(RecordingMode mode)
+{
+    return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_qs : u"押している間だけ録音"_qs;
+}
+
+bool meetsMemoryGate(const MachineProfile& machine)
+{
+    return machine.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
+}
+
+GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
+{
+    const bool gate = meetsMemoryGate(machine);
+    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple};
+}
+
+PreparationRow preparationRow(VoicePhase phase, bool ready)
+{
+    if (phase == VoicePhase::preparing)
+        return PreparationRow::preparing;
+    return ready ? PreparationRow::nothing : PreparationRow::prepareButton;
+}
+
+QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
+                                const QString& recordingModeHint, HotKeyShortcut shortcut)
+{
+    QStringList texts{
+        u"マイクは主画面の「マイク」で選びます。「Macの既定」はサウンド設定の入力に従います。マイクを指定すると、既定が変わってもそのマイクを使います。指定したマイクが未接続の場合は、Macの既定を使ってお知らせします。"_qs,
+        u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_qs,
+        u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_qs,
+        u"「話している途中の文字を表示する」は、Whisperを選んでいる時にAppleの音声認識で途中経過を表示します。貼り付ける文章はWhisperの結果です。切ると、キーを離してから結果を表示し、Macの負荷を抑えられます。"_qs,
+        u"GPUを使うと認識が速くなるMacもありますが、動画の書き出しなどと重なると遅くなる場合があります。切り替え時のモデル再読み込みには30秒ほどかかることがあります。遅く感じる場合はオフと比べてください。"_qs,
+        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_qs,
+        longDescription(model, build),
+        recordingModeHint,
+    };
+    if (shortcut == HotKeyShortcut::function) {
+        texts << u"Fn / 🌐 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+              << u"macOSのキーボード設定で「🌐キーを押して」を「何もしない」にすると、絵文字や入力ソース切り替えとの重複を避けられます。"_qs;
+    }
+    return texts;
+}
+
+QString machineSummaryText(const MachineProfile& machine)
+{
+    QString text = machine.summary();
+    if (!meetsMemoryGate(machine))
+        text += u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のMacで選べます。"_qs;
+    return text;
+}
+
+QString contextModeChoiceLabel(VoiceContextMode mode)
+{
+    switch (mode) {
+    case VoiceContextMode::off:
+        return u"オフ"_qs;
+    case VoiceContextMode::inputField:
+        return u"入力欄の文章"_qs;
+    case VoiceContextMode::window:
+        return u"前面ウインドウの文字"_qs;
+    }
+    return {};
+}
+
+QString cleanStyleExplanation(bool cleanStyleUsesAI)
+{
+    return cleanStyleUsesAI
+        ? u"「自然な文章」を端末内AIで整えます。"_qs
+        : u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_qs;
+}
+
+ContextBlock contextBlock(VoiceContextMode mode)
+{
+    switch (mode) {
+    case VoiceContextMode::off:
+        return {.explanation = u"入力欄や画面は読み取りません。"_qs};
+    case VoiceContextMode::inputField:
+        return {.explanation = u"録音を始めた入力欄から最大500文字を取得します。このMac内で処理し、保存しません。"_qs};
+    case VoiceContextMode::window:
+        return {std::nullopt, true};
+    }
+    return {};
+}
+
+namespace {
+
+QString permissionTitle(PermissionKind kind)
+{
+    switch (kind) {
+    case PermissionKind::microphone:
+        return u"マイク"_qs;
+    case PermissionKind::accessibility:
+        return u"文字の貼り付け"_qs;
+    case PermissionKind::screenReading:
+        return u"画面の読み取り"_qs;
+    }
+    return {};
+}
+
+} // namespace
+
+PermissionRowPresentation presentPermissionRow(PermissionKind kind, const PermissionFlags& flags, bool idle,
+                                               const PermissionActions& actions)
+{
+    bool granted = false;
+    PermissionButton button = PermissionButton::none;
+    bool enabled = true;
+    switch (kind) {
+    case PermissionKind::microphone:
+        granted = flags.microphone;
+        // A refusal can only be undone in the desktop's settings; an open question is
+        // answered by preparing the recogniser, which asks.
+        if (flags.microphoneBlocked) {
+            if (actions.opensMicrophoneSettings)
+                button = PermissionButton::openSettings;
+        } else if (!granted) {
+            button = PermissionButton::request;
+            enabled = idle;
+        }
+        break;
+    case PermissionKind::accessibility:
+        granted = flags.accessibility;
+        if (!granted && actions.requestsAccessibility)
+            button = PermissionButton::request;
+        break;
+    case PermissionKind::screenReading:
+        granted = flags.screenPermission;
+        if (!granted && actions.requestsScreenReading) {
+            button = PermissionButton::request;
+            enabled = idle;
+        }
+        break;
+    }
+    return {
+        .title = permissionTitle(kind),
+        .symbol = granted ? Symbol::checkmarkCircleOutline : Symbol::exclamationCircle,
+        .stateText = granted ? u"許可済み"_qs : u"未許可"_qs,
+        .stateColor = granted ? PaletteColor::accent : PaletteColor::warning,
+        .button = button,
+        .buttonEnabled = button == PermissionButton::none || enabled,
+    };
+}
+
+ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canRequest)
+{
+    if (screenPermission)
+        return {.text = u"画面の読み取り：許可済み"_qs, .symbol = Symbol::checkmarkCircleOutline, .color = PaletteColor::accent};
+    return {.text = u"画面の読み取り：未許可"_qs,
+            .symbol = Symbol::exclamationCircle,
+            .color = PaletteColor::warning,
+            .showsRequest = canRequest,
+            .showsExplanation = true};
+}
+
+QString translateShortcutChoiceLabel(TranslateShortcut shortcut)
+{
+    switch (shortcut) {
+    case TranslateShortcut::controlOptionT:
+        return u"⌃⌥ T"_qs;
+    case TranslateShortcut::commandShiftT:
+        return u"⌘⇧ T"_qs;
+    case TranslateShortcut::custom:
+        return u"自分で決めたキー"_qs;
+    case TranslateShortcut::off:
+        return u"使わない"_qs;
+    }
+    return {};
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,131 @@
+#include "ui/TranslationSettings.h"
+
+#include "session/AppModel.h"
+#include "translation/TranslationHistoryStore.h"
+#include "ui/DesignMetrics.h"
+#include "ui/ParloRow.h"
+#include "ui/SettingsControls.h"
+#include "ui/SettingsPageRules.h"
+#include "ui/ShortcutRecorderRow.h"
+#include "ui/StyledLabel.h"
+#include "ui/TextStyles.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlo::ui {
+
+TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& captures,
+                                         std::function<QWidget*()> modelSection, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , captures_(captures)
+{
+    auto* column = settingsColumn(this, 0);
+
+    shortcut_ = settingsPicker(u"翻訳キー"_qs, 230, this);
+    shortcut_->setObjectName(u"translateShortcutPicker"_qs);
+    addChoices(*shortcut_, allTranslateShortcuts, translateShortcutChoiceLabel);
+    connect(shortcut_, &QComboBox::activated, this, [this](int index) {
+        if (model_.phase.get() == VoicePhase::idle)
+            model_.translateShortcut.set(TranslateShortcut(shortcut_->itemData(index).toInt()));
+        refresh();
+    });
+    shortcutRow_ = new ParloRow(u"翻訳キー"_qs, {}, shortcut_, this);
+    column->addWidget(shortcutRow_);
+    // The recorder row goes here (index 1) while the custom shortcut is chosen.
+    column->addWidget(captionText(u"英文を選択して押すと翻訳します。"_qs, this));
+
+    auto* history = new QWidget(this);
+    auto* historyColumn = settingsColumn(history, 12);
+    historyColumn->setContentsMargins(0, 12, 0, 0);
+    history->setFont(systemFont(13));
+    if (modelSection) {
+        modelSection_ = modelSection();
+        modelSection_->setObjectName(u"translationModelSection"_qs);
+        historyColumn->addWidget(modelSection_);
+    }
+    history_ = settingsToggle(u"翻訳履歴を保存"_qs, history);
+    history_->setObjectName(u"keepsTranslationHistoryToggle"_qs);
+    connect(history_, &QCheckBox::clicked, this, [this](bool on) { model_.keepsTranslationHistory.set(on); });
+    historyColumn->addWidget(history_);
+    historyColumn->addWidget(captionText(
+        u"オンの間は、原文・訳文、時刻、アプリ、ウインドウやページの題名・リンクを、このMacに最新200件まで保存します。"_qs,
+        history));
+    historyColumn->addWidget(captionText(u"オフにしても、保存済みの履歴は消去するまで残ります。"_qs, history));
+    clear_ = new QPushButton(u"保存した翻訳の履歴を消去…"_qs, history);
+    clear_->setObjectName(u"clearHistoryButton"_qs);
+    connect(clear_, &QPushButton::clicked, this, &TranslationSettings::confirmHistoryClear);
+    historyColumn->addWidget(clear_, 0, Qt::AlignLeft);
+    notice_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::warning, history);
+    notice_->setObjectName(u"historyClearNotice"_qs);
+    notice_->hide();
+    historyColumn->addWidget(notice_);
+    column->addWidget(history);
+
+    connect(&model, &AppModel::sessionChanged, this, &TranslationSettings::refresh);
+    connect(&model, &AppModel::settingsChanged, this, &TranslationSettings::refresh);
+    refresh();
+}
+
+void TranslationSettings::refresh()
+{
+    const bool idle = model_.phase.get() == VoicePhase::idle;
+    showChoice(*shortcut_, model_.translateShortcut.get());
+    shortcut_->setEnabled(idle);
+    refreshRecorder(model_.translateShortcut.get() == TranslateShortcut::custom, idle);
+    if (modelSection_)
+        modelSection_->setEnabled(idle);
+    history_->setChecked(model_.keepsTranslationHistory.get());
+}
+
+void TranslationSettings::refreshRecorder(bool custom, bool idle)
+{
+    if (custom && !recorder_) {
+        recorder_ = new ShortcutRecorderRow(u"翻訳キー"_qs, bindingTo(model_.translateCombo), captures_, this);
+        recorder_->setObjectName(u"translateKeyRecorder"_qs);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, recorder_);
+    } else if (!custom && recorder_) {
+        delete recorder_; // ends a capture in progress; the recorded combination stays
+        recorder_ = nullptr;
+    }
+    if (recorder_) {
+        recorder_->setEnabled(idle);
+        recorder_->setEditingEnabled(idle);
+        recorder_->refresh();
+    }
+}
+
+void TranslationSettings::confirmHistoryClear()
+{
+    if (confirmation_)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, u"保存した翻訳の履歴をすべて消去しますか？"_qs,
+                                u"保存した翻訳の履歴をすべて消去しますか？"_qs, QMessageBox::NoButton, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(u"このMacに残した原文・訳文・ウインドウやページの題名とリンクを消します。元に戻せません。"_qs);
+    QPushButton* erase = box->addButton(u"消去"_qs, QMessageBox::DestructiveRole);
+    box->addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, erase](QAbstractButton* button) {
+        if (button == erase)
+            clearHistory();
+    });
+    confirmation_ = box;
+    box->open();
+}
+
+void TranslationSettings::clearHistory()
+{
+    model_.translationHistory.set({});
+    // Unlike a missing file, a file that stays behind is worth saying: the user asked for
+    // it to be gone.
+    const auto cleared = model_.historyStore().clear();
+    notice_->setVisible(!cleared);
+    notice_->setText(cleared ? QString() : cleared.error().message);
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,235 @@
+#include "ui/WritingSettings.h"
+
+#include "session/AppModel.h"
+#include "ui/DesignMetrics.h"
+#include "ui/HairlineDivider.h"
+#include "ui/ParloFoldout.h"
+#include "ui/ParloRow.h"
+#include "ui/SettingsControls.h"
+#include "ui/SettingsPageRules.h"
+#include "ui/StyledLabel.h"
+#include "ui/SymbolView.h"
+#include "ui/TextStyles.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlo::ui {
+
+namespace {
+
+constexpr int instructionsHeight = 76;
+
+// The editor's text exactly as typed (paragraph separators are the line breaks).
+QString rawText(const QPlainTextEdit& editor)
+{
+    QString text = editor.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// The writing preferences box: a rounded field with a hairline border.
+class InstructionsEditor : public QPlainTextEdit {
+public:
+    explicit InstructionsEditor(QWidget* parent)
+        : QPlainTextEdit(parent)
+    {
+        setFont(systemFont(13));
+        setFixedHeight(instructionsHeight);
+        setAccessibleName(u"文章の好み"_qs);
+        setFrameShape(QFrame::NoFrame);
+        document()->setDocumentMargin(6);
+        applyColours();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            applyColours();
+        QPlainTextEdit::changeEvent(event);
+    }
+
+private:
+    void applyColours()
+    {
+        const QColor field = paletteColor(PaletteColor::canvas, *this);
+        const QColor border = paletteColor(PaletteColor::hairline, *this);
+        setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px; }")
+                          .arg(field.name(), border.name()));
+    }
+};
+
+} // namespace
+
+WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestScreenReading, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , requestScreen_(std::move(requestScreenReading))
+{
+    auto* column = settingsColumn(this, 12);
+
+    availability_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::accent, this);
+    availability_->setObjectName(u"aiAvailability"_qs);
+    column->addWidget(availability_);
+    aiToggle_ = settingsToggle(u"AIで文章を整える（8GBのMacでは時間がかかります）"_qs, this);
+    aiToggle_->setObjectName(u"cleanStyleUsesAIToggle"_qs);
+    connect(aiToggle_, &QCheckBox::clicked, this, [this](bool on) {
+        if (model_.phase.get() == VoicePhase::idle)
+            model_.cleanStyleUsesAI.set(on);
+        refresh();
+    });
+    column->addWidget(aiToggle_);
+    explanation_ = captionText({}, this);
+    explanation_->setObjectName(u"cleanStyleExplanation"_qs);
+    column->addWidget(explanation_);
+    caution_ = wrappingLabel(aiCautionText, TextStyles::caption(), PaletteColor::warning, this);
+    caution_->setObjectName(u"aiCaution"_qs);
+    column->addWidget(caution_);
+    column->addWidget(new HairlineDivider(Qt::Horizontal, this));
+
+    context_ = settingsPicker(u"文脈の参照"_qs, 220, this);
+    context_->setObjectName(u"contextModePicker"_qs);
+    addChoices(*context_, allVoiceContextModes, contextModeChoiceLabel);
+    connect(context_, &QComboBox::activated, this,
+            [this](int index) { model_.contextMode.set(VoiceContextMode(context_->itemData(index).toInt())); });
+    column->addWidget(new ParloRow(u"文脈の参照"_qs, {}, context_, this));
+    contextExplanation_ = captionText({}, this);
+    contextExplanation_->setObjectName(u"contextExplanation"_qs);
+    column->addWidget(contextExplanation_);
+    // The window block goes here (index 7) while the window mode is chosen.
+
+    column->addWidget(new StyledLabel(u"文章の好み"_qs, systemFont(13, QFont::Medium), PaletteColor::text, this));
+    instructions_ = new InstructionsEditor(this);
+    instructions_->setObjectName(u"customInstructionsEditor"_qs);
+    instructions_->setPlainText(model.customInstructions.get());
+    connect(instructions_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = rawText(*instructions_);
+        if (text != model_.customInstructions.get())
+            model_.customInstructions.set(text);
+    });
+    column->addWidget(instructions_);
+    column->addWidget(captionText(
+        u"例：です・ます調。英語の製品名は英語表記。先頭300文字を使います。事実の追加や、原文への質問に答える指示は扱いません。"_qs,
+        this));
+
+    connect(&model, &AppModel::sessionChanged, this, &WritingSettings::refresh);
+    connect(&model, &AppModel::settingsChanged, this, &WritingSettings::refresh);
+    connect(&model, &AppModel::capabilitiesChanged, this, &WritingSettings::refresh);
+    refresh();
+}
+
+QWidget* WritingSettings::makeWindowBlock()
+{
+    auto* block = new QWidget(this);
+    block->setObjectName(u"windowBlock"_qs);
+    auto* column = settingsColumn(block, 12);
+    column->addWidget(captionText(
+        u"前面ウインドウ1枚の文字を、表記補正のヒントにします。画像と文字はこのMacで処理し、保存しません。"_qs, block));
+
+    auto* permission = new QWidget(block);
+    auto* row = new QHBoxLayout(permission);
+    row->setContentsMargins(0, 0, 0, 0);
+    screenSymbol_ = new SymbolView(Symbol::exclamationCircle, 12, PaletteColor::warning, permission);
+    screenLabel_ = new StyledLabel({}, TextStyles::caption(), PaletteColor::warning, permission);
+    screenLabel_->setObjectName(u"screenReadingState"_qs);
+    request_ = new QPushButton(u"読み取りを許可"_qs, permission);
+    request_->setObjectName(u"requestScreenReadingButton"_qs);
+    connect(request_, &QPushButton::clicked, this, &WritingSettings::requestScreenReading);
+    refresh_ = new QPushButton(u"更新"_qs, permission);
+    refresh_->setObjectName(u"refreshScreenReadingButton"_qs);
+    connect(refresh_, &QPushButton::clicked, this, [this] { model_.refreshCapabilities(); });
+    row->addWidget(screenSymbol_);
+    row->addWidget(screenLabel_);
+    row->addStretch(1);
+    row->addWidget(request_);
+    row->addWidget(refresh_);
+    column->addWidget(permission);
+
+    permissionExplanation_ = captionText(
+        u"macOSの「画面収録」でParloを許可してください。許可後に再起動が必要な場合があります。未許可でも音声入力は使えます。"_qs,
+        block);
+    permissionExplanation_->setObjectName(u"screenReadingExplanation"_qs);
+    column->addWidget(permissionExplanation_);
+
+    glow_ = settingsPicker(u"画面を見ている印"_qs, 230, block);
+    glow_->setObjectName(u"screenGlowPicker"_qs);
+    addChoices(*glow_, allScreenGlowModes, [](ScreenGlowMode mode) { return settingsLabel(mode); });
+    connect(glow_, &QComboBox::activated, this, [this](int index) {
+        if (model_.phase.get() == VoicePhase::idle)
+            model_.screenGlow.set(ScreenGlowMode(glow_->itemData(index).toInt()));
+        refresh();
+    });
+    column->addWidget(new ParloRow(u"画面を見ている印"_qs, {}, glow_, block));
+
+    windowHelp_ = new ParloFoldout(u"画面参照の使い方"_qs, systemFont(13, QFont::Medium), [] {
+        auto* content = new QWidget;
+        settingsColumn(content, 0)->setContentsMargins(0, 8, 0, 0);
+        content->layout()->addWidget(captionText(
+            u"ショートカット録音の開始時に読み取ります。窓の縁は開始時に約1.5秒光り、画面の縁は録音中に脈打ちます。画面共有中に印を見せたくない時は「出さない」を選んでください。"_qs,
+            content));
+        return content;
+    }, block);
+    windowHelp_->setObjectName(u"windowReadingHelp"_qs);
+    column->addWidget(windowHelp_);
+    return block;
+}
+
+void WritingSettings::refresh()
+{
+    const bool idle = model_.phase.get() == VoicePhase::idle;
+    availability_->setText(model_.aiAvailability.get());
+    availability_->setColor(model_.aiAvailable.get() ? PaletteColor::accent : PaletteColor::warning);
+    aiToggle_->setChecked(model_.cleanStyleUsesAI.get());
+    aiToggle_->setEnabled(idle);
+    explanation_->setText(cleanStyleExplanation(model_.cleanStyleUsesAI.get()));
+    caution_->setVisible(model_.styleUsesAI(model_.style.get()));
+
+    const VoiceContextMode mode = model_.contextMode.get();
+    showChoice(*context_, mode);
+    const ContextBlock block = contextBlock(mode);
+    contextExplanation_->setVisible(block.explanation.has_value());
+    contextExplanation_->setText(block.explanation.value_or(QString()));
+    if (block.showsWindowBlock && !windowBlock_) {
+        // Built afresh each time the window mode is chosen: its help starts closed.
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        windowBlock_ = makeWindowBlock();
+        column->insertWidget(column->indexOf(contextExplanation_) + 1, windowBlock_);
+    } else if (!block.showsWindowBlock && windowBlock_) {
+        delete windowBlock_;
+        windowBlock_ = nullptr;
+        screenSymbol_ = nullptr;
+        screenLabel_ = nullptr;
+        request_ = refresh_ = nullptr;
+        permissionExplanation_ = nullptr;
+        glow_ = nullptr;
+        windowHelp_ = nullptr;
+    }
+    if (windowBlock_) {
+        const ScreenReadingLine line = presentScreenReadingLine(model_.screenPermission.get(), bool(requestScreen_));
+        screenSymbol_->setSymbol(line.symbol, line.color);
+        screenLabel_->setText(line.text);
+        screenLabel_->setColor(line.color);
+        request_->setVisible(line.showsRequest);
+        permissionExplanation_->setVisible(line.showsExplanation);
+        showChoice(*glow_, model_.screenGlow.get());
+        glow_->setEnabled(idle);
+    }
+
+    if (rawText(*instructions_) != model_.customInstructions.get())
+        instructions_->setPlainText(model_.customInstructions.get());
+}
+
+void WritingSettings::requestScreenReading()
+{
+    if (model_.phase.get() != VoicePhase::idle || !requestScreen_)
+        return;
+    requestScreen_();
+    model_.refreshCapabilities();
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,305 @@
+#include "app/AppDelegate.h"
+#include "app/QuitRules.h"
+#include "platform/FakeColorSchemeProbe.h"
+#include "platform/FakeGlobalShortcuts.h"
+#include "platform/FakeKeyMonitor.h"
+#include "session/SessionFixture.h"
+#include "shortcuts/KeyCodes.h"
+#include "support/QtPrinters.h"
+#include "ui/HUDPresentation.h"
+#include "ui/RecordingHUD.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::app;
+
+namespace {
+
+using Key = platform::FakeGlobalShortcuts::Key;
+
+constexpr quint32 escape = 0xff1b;
+
+Key keyOf(ShortcutKey key)
+{
+    return {*x11KeySym(key.keyCode), x11ModifierMask(key.modifiers)};
+}
+
+// The shell over the model of the session tests and fake desktop layers.
+struct Shell : test::SessionFixture, ::testing::Test {
+    platform::FakeGlobalShortcuts shortcuts;
+    platform::FakeKeyMonitor keys;
+    platform::FakeColorSchemeProbe colorScheme;
+    QList<int> exits;
+    std::unique_ptr<AppDelegate> delegate;
+
+    ~Shell() override
+    {
+        delegate.reset();
+        QApplication::setPalette(QPalette()); // back to the style's: the appearance set the application's
+    }
+
+    Shell()
+    {
+        defaults.set("recognitionModel", "apple");
+        apple->prepared = true;
+        focusedField = field();
+    }
+
+    AppDelegate& launched()
+    {
+        AppModel& model = this->model ? *this->model : build();
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies{
+            model, shortcuts, keys, colorScheme, nullptr, nullptr, [this](int status) { exits << status; }});
+        EXPECT_TRUE(delegate->launch());
+        settle(); // the recogniser's warm-up
+        return *delegate;
+    }
+
+    QList<quint32> registeredSignatures() const
+    {
+        QList<quint32> signatures;
+        for (const auto& registration : shortcuts.registered())
+            signatures << registration.id.signature;
+        return signatures;
+    }
+};
+
+TEST(LaunchSequence, RunsFilledSlotsInOrderUntilOneStops)
+{
+    LaunchSequence sequence;
+    QList<LaunchStep> ran;
+    const auto step = [&](LaunchStep which, LaunchFlow flow) {
+        sequence.set(which, [&ran, which, flow] {
+            ran << which;
+            return flow;
+        });
+    };
+    step(LaunchStep::firstWindow, LaunchFlow::next);
+    step(LaunchStep::hudPanel, LaunchFlow::next);
+    step(LaunchStep::handoff, LaunchFlow::next);
+    EXPECT_EQ(sequence.run(), std::nullopt);
+    EXPECT_EQ(ran, (QList<LaunchStep>{LaunchStep::handoff, LaunchStep::hudPanel, LaunchStep::firstWindow}));
+
+    ran.clear();
+    step(LaunchStep::singleInstance, LaunchFlow::stop);
+    EXPECT_EQ(sequence.run(), LaunchStep::singleInstance);
+    EXPECT_EQ(ran, (QList<LaunchStep>{LaunchStep::handoff, LaunchStep::singleInstance}));
+}
+
+TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
+{
+    apple->prepared = false;
+    AppModel& model = build();
+    QList<LaunchStep> plugged;
+    // A later piece plugs into its slot; it runs in its place in the order.
+    AppDelegate& shell = [&]() -> AppDelegate& {
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies{
+            model, shortcuts, keys, colorScheme, nullptr, nullptr, [this](int status) { exits << status; }});
+        delegate->setLaunchStep(LaunchStep::mainWindow, [&] {
+            EXPECT_EQ(delegate->hud(), nullptr); // the HUD comes after the main window
+            plugged << LaunchStep::mainWindow;
+            return LaunchFlow::next;
+        });
+        EXPECT_TRUE(delegate->launch());
+        return *delegate;
+    }();
+    EXPECT_EQ(plugged, QList<LaunchStep>{LaunchStep::mainWindow});
+
+    // The recording and translation keys; the reply key stays off.
+    EXPECT_EQ(registeredSignatures(), (QList<quint32>{TranslateHotKey::signature, HotKey::signature}));
+    EXPECT_TRUE(model.hotkeyReady.get());
+    ASSERT_NE(shell.statusItem(), nullptr);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  ⌃⌥ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌃⌥ Space"_qs);
+    // Parts that do not exist yet leave no trace in the menu.
+    EXPECT_FALSE(shell.statusItem()->openAction()->isVisible());
+    EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    EXPECT_TRUE(model.onVisualChange && model.onHotkeyChange && model.onTranslateHotkeyChange
+                && model.onReplyHotkeyChange && model.onAppearanceChange && model.onWindowReference
+                && model.onTranslationShow);
+    // The recogniser is warmed up.
+    EXPECT_TRUE(test::runUntil([&] { return model.ready.get(); }));
+    EXPECT_TRUE(exits.isEmpty());
+
+    // Changing the settings re-registers.
+    model.shortcut.set(HotKeyShortcut::commandShiftSpace);
+    EXPECT_EQ(shortcuts.registered().last().key, keyOf(*presetKey(HotKeyShortcut::commandShiftSpace)));
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌘⇧ Space"_qs);
+    model.replyShortcut.set(ReplyShortcut::commandShiftR);
+    EXPECT_FALSE(registeredSignatures().contains(ReplyHotKey::signature));
+}
+
+TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
+{
+    AppDelegate& shell = launched();
+    shell.hud()->view()->setAnimationsEnabled(false);
+    const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
+    apple->finishResult = u"明日の会議は十時からです"_qs;
+
+    ASSERT_TRUE(shortcuts.press(key));
+    shortcuts.release(key); // toggle mode: the release does nothing
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(shell.statusItem()->state().symbol, ui::Symbol::microphone);
+    EXPECT_TRUE(shell.statusItem()->state().tintedRed);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  ⌃⌥ Space"_qs);
+    EXPECT_TRUE(shell.hudPresentation().isShown.get());
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    EXPECT_FALSE(shell.escapeMonitor()->isInstalled()); // Escape does not end a recording
+
+    apple->holding = true;
+    ASSERT_TRUE(shortcuts.press(key));
+    shortcuts.release(key);
+    ASSERT_TRUE(reaches(VoicePhase::finishing));
+    EXPECT_TRUE(shell.escapeMonitor()->isInstalled());
+    EXPECT_FALSE(shell.statusItem()->recordAction()->isEnabled());
+    apple->release();
+
+    // The result lingers on the HUD for 1.5 s, then the panel leaves 0.45 s later.
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
+    EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
+    EXPECT_TRUE(shell.hudPresentation().isLingering.get());
+    EXPECT_TRUE(shell.hudPresentation().isShown.get());
+    after(core::seconds(1.4));
+    EXPECT_TRUE(shell.hudPresentation().isShown.get());
+    after(core::seconds(0.2));
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    after(core::seconds(0.5));
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+    EXPECT_EQ(shell.statusItem()->state().symbol, ui::Symbol::waveform);
+}
+
+TEST_F(Shell, EscapeCancelsOnlyAnAbortablePhase)
+{
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    keys.type({escape, true, 0}); // not installed while recording
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+
+    apple->holding = true;
+    model.finishRecording();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    ASSERT_TRUE(keys.isRunning());
+    keys.type({escape, true, 0x1}); // with Shift: not a cancel
+    EXPECT_FALSE(model.isCancelling.get());
+    keys.type({escape, true, 0});
+    EXPECT_TRUE(model.isCancelling.get());
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
+    after(core::seconds(1)); // after a cancel the HUD does not linger
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+}
+
+TEST_F(Shell, FailedRegistrationsExplainThemselves)
+{
+    AppModel& model = build();
+    model.ready.set(true); // no warm-up, whose status would follow
+    shortcuts.taken << keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
+    launched();
+    EXPECT_FALSE(model.hotkeyReady.get());
+    EXPECT_EQ(model.status.get(), u"⌃⌥ Space を登録できません。設定で別のキーを選んでください。"_qs);
+
+    model.shortcut.set(HotKeyShortcut::custom);
+    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);
+
+    model.translateShortcut.set(TranslateShortcut::custom);
+    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
+    model.status.set(u"前の文"_qs);
+    model.translateShortcut.set(TranslateShortcut::off); // off is no failure
+    EXPECT_EQ(model.status.get(), u"前の文"_qs);
+
+    // A desktop without global keys says so.
+    shortcuts.unavailable = u"このデスクトップでは使えません。"_qs;
+    model.shortcut.set(HotKeyShortcut::commandShiftSpace);
+    EXPECT_FALSE(model.hotkeyReady.get());
+    EXPECT_EQ(model.status.get(), u"このデスクトップでは使えません。"_qs);
+}
+
+TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
+{
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+    model.refusedFunctionPress = AppModel::RefusedPress{VoicePhase::finishing, false};
+    shell.handleHotkeyCancel();
+    EXPECT_FALSE(model.refusedFunctionPress);
+    EXPECT_FALSE(model.isCancelling.get());
+
+    model.recordingMode.set(RecordingMode::hold);
+    model.handleHotkeyPress();
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    ASSERT_TRUE(model.acceptsHotkeyCancel);
+    shell.handleHotkeyCancel();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(model.status.get(), u"録音を破棄しました。"_qs);
+    EXPECT_TRUE(pastedTexts.isEmpty());
+}
+
+TEST_F(Shell, QuitFollowsTheOneRuleFromEveryPath)
+{
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+
+    // Busy: refused, the recording goes on.
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    shell.statusItem()->quitAction()->trigger();
+    settle();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(model.status.get(), quitBusyText());
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+
+    // Right after a paste: the quit waits for the user's clipboard to come back.
+    bool restorePending = true;
+    core::OneShot<void> restored;
+    model.desktop.clipboardRestorePending = [&] { return restorePending; };
+    model.desktop.awaitClipboardRestore = [&]() -> QCoro::Task<void> { co_await restored; };
+    // The application object's own quit request (a menu, a signal) comes here too.
+    QEvent quit(QEvent::Quit);
+    EXPECT_TRUE(QCoreApplication::sendEvent(qApp, &quit));
+    settle();
+    EXPECT_TRUE(exits.isEmpty());
+    shell.requestQuit(); // joins the waiting request
+    restorePending = false;
+    restored.resume();
+    settle();
+    EXPECT_EQ(exits, QList<int>{0});
+
+    // The quit for starting a moved copy goes ahead whatever the phase.
+    exits.clear();
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    shell.quitForRelaunch();
+    settle();
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(Shell, AQuitWaitingForTheClipboardIsRefusedWhenADictationStarted)
+{
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+    core::OneShot<void> restored;
+    model.desktop.clipboardRestorePending = [] { return true; };
+    model.desktop.awaitClipboardRestore = [&]() -> QCoro::Task<void> { co_await restored; };
+    shell.requestQuit();
+    settle();
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    restored.resume();
+    settle();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(model.status.get(), quitBusyText());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "platform/TranslationFrameworkFactory.h"
+#include "session/SessionFixture.h"
+#include "support/QtPrinters.h"
+#include "ui/AppModelTranslation.h"
+#include "ui/SelectableText.h"
+#include "ui/StyledLabel.h"
+#include "ui/TranscriptEditor.h"
+#include "ui/TranslationHistoryList.h"
+#include "ui/TranslationPasteBox.h"
+#include "ui/TranslationSettingsSection.h"
+#include "ui/TranslationView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+struct AppModelTranslationTest : test::SessionFixture, ::testing::Test {
+    AppModel& built = build();
+    AppModelTranslationView viewModel{built};
+    AppModelTranslationSettings settingsModel{built};
+};
+
+TEST_F(AppModelTranslationTest, SnapshotReadsTheModel)
+{
+    struct Case {
+        QString source, appName, pasted;
+        bool showsPasteBox;
+        QString label;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, true, u"選択した英文"_qs},
+        {u"Hello."_qs, u"Safari"_qs, {}, false, u"Safariで選択した英文"_qs},
+        {u"Hello."_qs, u"貼り付け"_qs, {}, true, u"貼り付けた英文"_qs},
+        {u"Hello."_qs, u"Safari"_qs, u"More"_qs, true, u"Safariで選択した英文"_qs},
+    };
+    for (const Case& c : cases) {
+        model->translationSource.set(c.source);
+        model->translationAppName.set(c.appName);
+        model->pastedEnglish.set(c.pasted);
+        const TranslationWindowSnapshot snapshot = viewModel.snapshot();
+        EXPECT_EQ(snapshot.showsPasteBox, c.showsPasteBox) << c.appName.toStdString();
+        EXPECT_EQ(snapshot.translationSourceLabel, c.label) << c.appName.toStdString();
+        EXPECT_EQ(snapshot.translationSource, c.source);
+    }
+
+    model->translationSource.set({});
+    model->translationFailed.set(true);
+    EXPECT_TRUE(viewModel.snapshot().translationFailedWithoutSource);
+    model->phase.set(VoicePhase::translating);
+    EXPECT_FALSE(viewModel.snapshot().translationFailedWithoutSource);
+    model->phase.set(VoicePhase::idle);
+}
+
+TEST_F(AppModelTranslationTest, ViewEditsAndExportsThroughTheModel)
+{
+    std::unique_ptr<TranslationView> owned(makeTranslationView(*model));
+    TranslationView& view = *owned;
+    view.show();
+    QCoreApplication::processEvents();
+
+    model->pasteNotice.set(u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Hi"_qs);
+    EXPECT_EQ(model->pastedEnglish.get(), u"Hi"_qs);
+    EXPECT_TRUE(model->pasteNotice.get().isEmpty()); // editing clears the notice
+
+    model->translationSource.set(u"Hello."_qs);
+    model->translationText.set(u"こんにちは。"_qs);
+    exportPath = folder.filePath(u"訳.txt"_qs);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view.findChild<QPushButton*>(u"exportTranslation"_qs), Qt::LeftButton);
+    EXPECT_TRUE(test::runUntil([&] { return QFile::exists(*exportPath); }));
+    QFile file(*exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"こんにちは。"_qs));
+
+    // The history list follows the model's history and its setting.
+    model->translationHistory.set({TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"Safari"_qs, {}, {})});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.historyList()->rows().size(), 1);
+    model->keepsTranslationHistory.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.historyList()->isVisibleTo(&view));
+}
+
+TEST_F(AppModelTranslationTest, SettingsAreStoredAtOnce)
+{
+    std::unique_ptr<TranslationSettingsSection> section(makeTranslationSettingsSection(*model, translation));
+    QTest::mouseClick(section->selectionTranslationSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(model->selectionTranslationEnabled.get());
+    QTest::keyClicks(section->glossaryEditor(), u"A=B"_qs);
+    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_qs);
+    section.reset();
+
+    build(); // a restart reads them back
+    EXPECT_FALSE(model->selectionTranslationEnabled.get());
+    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_qs);
+}
+
+// The whole path, from the paste box to the shown translation and its history row,
+// once the model translates.
+TEST_F(AppModelTranslationTest, TranslatesPastedTextEndToEnd)
+{
+    TranslationView view(viewModel);
+    view.show();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Good morning."_qs);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view.pasteBox()->translateButton(), Qt::LeftButton);
+    EXPECT_TRUE(reaches(VoicePhase::translating));
+    EXPECT_TRUE(reaches(VoicePhase::idle));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(view.findChild<SelectableText*>(u"translationResult"_qs)->text(), u"訳:Good morning."_qs);
+    EXPECT_EQ(view.findChild<QLabel*>(u"translationSourceLabel"_qs)->text(), u"貼り付けた英文"_qs);
+    EXPECT_TRUE(view.findChild<QPushButton*>(u"copyTranslation"_qs)->isEnabled());
+    EXPECT_EQ(view.historyList()->rows().size(), 1);
+    EXPECT_TRUE(view.pasteBox()->isOpen()); // a pasted source keeps the box open
+}
+
+// The prepare button over this platform's own engine, which has no translation models
+// to prepare: the status says the preparation did not complete.
+TEST_F(AppModelTranslationTest, ThisPlatformsEngineCannotPrepare)
+{
+    TranslationSettingsSection section(settingsModel, frameworkPreparation(platform::makeTranslationFramework()));
+    section.prepareModel();
+    EXPECT_TRUE(test::runUntil([&] { return section.prepareButton()->isEnabled(); }));
+    EXPECT_EQ(model->translationModelStatus.get(), QString::fromUtf16(TranslationSettingsSection::preparationFailedText));
+}
+
+// An engine without the pair (as this platform's reports it): shown when the section
+// appears.
+TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
+{
+    translation->setStatus(platform::LanguagePairStatus::unsupported);
+    TranslationSettingsSection section(settingsModel, frameworkPreparation(translation));
+    section.show();
+    EXPECT_TRUE(test::runUntil([&] {
+        return section.modelStatusLabel()->text() == u"このMacでは英語 → 日本語の翻訳を利用できません。"_qs;
+    }));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "SettingsFixture.h"
+#include "SettingsTestSupport.h"
+
+#include "support/QtPrinters.h"
+#include "ui/AppSettings.h"
+#include "ui/ParloSection.h"
+#include "ui/StyledLabel.h"
+#include "ui/UpdateSettingsSection.h"
+#include "updates/UpdateStatusText.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+using test::shown;
+
+namespace {
+
+struct AppGroup : test::SettingsFixture, ::testing::Test {
+    AppSettings& page(std::optional<QString> warning = std::nullopt, bool screenRequest = false)
+    {
+        view = std::make_unique<AppSettings>(*model, *updates, navigation, settingsDesktop(screenRequest), warning);
+        return *view;
+    }
+
+    std::unique_ptr<AppSettings> view;
+};
+
+TEST_F(AppGroup, UnconfiguredUpdatesShowTheirLineAndADisabledCheck)
+{
+    buildSettings(false);
+    UpdateSettingsSection& section = *page().updateSection();
+    EXPECT_EQ(section.statusLabel()->text(), UpdateStatusText::notConfigured);
+    EXPECT_FALSE(section.checkButton()->isEnabled());
+    EXPECT_EQ(section.automaticChecksToggle(), nullptr);
+    EXPECT_EQ(section.automaticDownloadsToggle(), nullptr);
+}
+
+TEST_F(AppGroup, ConfiguredUpdatesCheckAndSwitch)
+{
+    buildSettings(true);
+    UpdateSettingsSection& section = *page().updateSection();
+    EXPECT_EQ(section.statusLabel()->text(), UpdateStatusText::ready);
+    ASSERT_TRUE(section.checkButton()->isEnabled());
+    section.checkButton()->click();
+    EXPECT_EQ(updateFramework.userChecks(), 1);
+    EXPECT_EQ(section.statusLabel()->text(), UpdateStatusText::checking);
+
+    section.automaticChecksToggle()->click();
+    EXPECT_TRUE(updateFramework.automaticallyChecksForUpdates());
+    // A change made in the framework's own windows shows after the next synchronisation.
+    updateFramework.setAutomaticallyDownloadsUpdates(true);
+    updates->synchronize();
+    EXPECT_TRUE(section.automaticDownloadsToggle()->isChecked());
+
+    model->phase.set(VoicePhase::recording);
+    updates->sessionStateChanged();
+    EXPECT_FALSE(section.checkButton()->isEnabled());
+}
+
+TEST_F(AppGroup, LocationWarningAndItsMove)
+{
+    buildSettings();
+    EXPECT_EQ(page().locationWarningLabel(), nullptr);
+    EXPECT_EQ(view->moveButton(), nullptr);
+
+    AppSettings& settings = page(u"アプリケーションフォルダ以外の場所から開いています。"_qs);
+    QSignalSpy moves(&settings, &AppSettings::moveToApplicationsRequested);
+    EXPECT_EQ(settings.locationWarningLabel()->text(), u"アプリケーションフォルダ以外の場所から開いています。"_qs);
+    settings.moveButton()->click();
+    EXPECT_EQ(moves.size(), 1);
+    model->phase.set(VoicePhase::recording);
+    EXPECT_FALSE(settings.moveButton()->isEnabled());
+}
+
+TEST_F(AppGroup, PermissionRowsAndTheirActions)
+{
+    microphoneAccess = MicrophonePermission::Status::denied;
+    trusted = false;
+    screenAllowed = false;
+    buildSettings();
+    model->refreshCapabilities();
+    AppSettings& settings = page(std::nullopt, true);
+
+    const auto& microphone = settings.permissionRow(PermissionKind::microphone);
+    EXPECT_EQ(microphone.state->text(), u"未許可"_qs);
+    EXPECT_EQ(microphone.button->text(), u"システム設定を開く"_qs);
+    model->phase.set(VoicePhase::recording);
+    EXPECT_TRUE(microphone.button->isEnabled());
+    microphone.button->click();
+    EXPECT_EQ(desktopSettings.opened, QList{platform::SettingsPane::microphone});
+    model->phase.set(VoicePhase::idle);
+
+    // Accessibility: the desktop's settings (no prompt here); the state waits for a refresh.
+    settings.permissionRow(PermissionKind::accessibility).button->click();
+    EXPECT_EQ(desktopSettings.opened.last(), platform::SettingsPane::accessibility);
+    desktopSettings.hasTrustPrompt = true;
+    settings.permissionRow(PermissionKind::accessibility).button->click();
+    EXPECT_EQ(desktopSettings.prompts, 1);
+    trusted = true;
+    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"未許可"_qs);
+
+    screenAllowed = true;
+    settings.permissionRow(PermissionKind::screenReading).button->click();
+    EXPECT_EQ(screenRequests, 1);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::screenReading).state->text(), u"許可済み"_qs);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"許可済み"_qs);
+    EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::screenReading).button));
+
+    // Undecided microphone: "許可する" prepares, which asks.
+    microphoneAccess = MicrophonePermission::Status::notDetermined;
+    settings.refreshPermissionsButton()->click();
+    const auto& undecided = settings.permissionRow(PermissionKind::microphone);
+    EXPECT_EQ(undecided.button->text(), u"許可する"_qs);
+    apple->holding = whisper->holding = true;
+    undecided.button->click();
+    EXPECT_EQ(model->phase.get(), VoicePhase::preparing);
+    EXPECT_FALSE(undecided.button->isEnabled());
+    apple->release();
+    whisper->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(microphoneRequests, 1);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::microphone).state->text(), u"許可済み"_qs);
+    EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::microphone).button));
+}
+
+TEST_F(AppGroup, GuideSupportAndDetails)
+{
+    buildSettings();
+    AppSettings& settings = page();
+    QSignalSpy guides(&settings, &AppSettings::onboardingRequested);
+    settings.onboardingButton()->click();
+    settings.onboardingButton()->click();
+    EXPECT_EQ(guides.size(), 2);
+    settings.supportLink()->click();
+    EXPECT_EQ(openedPages, QList{QUrl(supportPageAddress)});
+
+    EXPECT_EQ(settings.advancedSettings()->content(), nullptr);
+    navigation.showDetails.set(true);
+    ASSERT_NE(settings.advancedSettings()->content(), nullptr);
+    auto* summary = settings.advancedSettings()->content()->findChild<StyledLabel*>(u"machineSummary"_qs);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), model->machine().summary());
+    settings.advancedSettings()->header()->click();
+    EXPECT_FALSE(navigation.showDetails.get());
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/FakeDesktopSettings.h"
+#include "platform/FakeUpdateFramework.h"
+#include "session/SessionFixture.h"
+#include "ui/AppNavigation.h"
+#include "ui/SettingsHost.h"
+#include "updates/AppBundle.h"
+#include "updates/AppUpdates.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace parlo::test {
+
+// The settings screens over a model of fakes: the session fixture, an update object over
+// the fake framework, the navigation state and the desktop's settings pages.
+struct SettingsFixture : SessionFixture {
+    platform::FakeUpdateFramework updateFramework;
+    std::unique_ptr<AppUpdates> updates;
+    ui::AppNavigation navigation{defaults};
+    platform::FakeDesktopSettings desktopSettings;
+    int screenRequests = 0;
+    QList<QUrl> openedPages;
+
+    static core::JsonObject configuredInfo()
+    {
+        namespace Key = AppBundle::InfoKey;
+        return {{Key::updateFeedURL, "https://updates.parlo.app/appcast.xml"},
+                {Key::updatePublicKey, QString::fromLatin1(QByteArray(32, '\x01').toBase64())},
+                {Key::updateRequiresSignedFeed, true},
+                {Key::updateVerifiesBeforeExtraction, true}};
+    }
+
+    // The model and the update object; `configured` gives updates a configuration and
+    // starts them.
+    AppModel& buildSettings(bool configured = false)
+    {
+        AppModel& built = build();
+        updates = std::make_unique<AppUpdates>(configured ? configuredInfo() : core::JsonObject{}, updateFramework,
+                                               [this] { return model->phase.get() != VoicePhase::idle; });
+        if (configured) {
+            updates->start();
+            QCoreApplication::processEvents();
+        }
+        return built;
+    }
+
+    // The desktop as the settings reach it; `screenRequest` gives a screen-reading request.
+    ui::SettingsDesktop settingsDesktop(bool screenRequest = false)
+    {
+        ui::SettingsDesktop desktop;
+        desktop.settings = &desktopSettings;
+        if (screenRequest)
+            desktop.requestScreenReading = [this] { ++screenRequests; };
+        desktop.openURL = [this](const QUrl& url) { openedPages.append(url); };
+        return desktop;
+    }
+
+    ui::SettingsHost host()
+    {
+        return {.model = *model,
+                .updates = *updates,
+                .navigation = navigation,
+                .desktop = settingsDesktop(),
+                .shortVersion = u"1.2"_qs,
+                .versionLabel = u"バージョン 1.2（ビルド 7）"_qs};
+    }
+};
+
+} // namespace parlo::test

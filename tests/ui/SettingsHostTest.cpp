@@ -1,0 +1,91 @@
+#include "SettingsFixture.h"
+#include "SettingsTestSupport.h"
+
+#include "support/QtPrinters.h"
+#include "ui/AppSettings.h"
+#include "ui/ParloSection.h"
+#include "ui/SettingsStatusBar.h"
+#include "ui/SettingsView.h"
+#include "ui/VoiceInputSettings.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+struct Host : test::SettingsFixture, ::testing::Test {
+    SettingsView& screen(SettingsHost settingsHost)
+    {
+        view.reset(makeSettingsView(settingsHost));
+        view->setAnimationsEnabled(false);
+        view->resize(640, 600);
+        return *view;
+    }
+
+    std::unique_ptr<SettingsView> view;
+};
+
+TEST_F(Host, AFreshScreenOpensOnlyVoiceInput)
+{
+    buildSettings();
+    SettingsView& settings = screen(host());
+    for (SettingsGroup group : allSettingsGroups)
+        EXPECT_EQ(settings.section(group)->content() != nullptr, group == SettingsGroup::voiceInput) << int(group);
+    EXPECT_NE(settings.section(SettingsGroup::voiceInput)->content()->findChild<VoiceInputSettings*>(), nullptr);
+    // Without the vocabulary editor its group opens empty.
+    settings.section(SettingsGroup::dictionary)->header()->click();
+    EXPECT_EQ(settings.section(SettingsGroup::dictionary)->content(), nullptr);
+}
+
+TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
+{
+    buildSettings();
+    int mainWindows = 0;
+    int guides = 0;
+    SettingsHost settingsHost = host();
+    settingsHost.showMainWindow = [&] { ++mainWindows; };
+    settingsHost.showOnboarding = [&] { ++guides; };
+    settingsHost.translationModelSection = [] { return new QLabel(u"翻訳モデル"_qs); };
+    SettingsView& settings = screen(settingsHost);
+
+    model->phase.set(VoicePhase::recording);
+    model->status.set(u"録音中…"_qs);
+    EXPECT_EQ(settings.statusBar()->cancelButton()->text(), u"破棄"_qs);
+    EXPECT_FALSE(settings.presentationPicker()->isEnabled());
+    model->phase.set(VoicePhase::idle);
+
+    test::choose(*settings.appearancePicker(), u"ダーク"_qs);
+    EXPECT_EQ(defaults.object("appearance"), platform::SettingValue("dark"));
+    model->appearance.set(AppAppearance::light);
+    EXPECT_EQ(settings.appearancePicker()->currentText(), u"ライト"_qs);
+
+    settings.statusBar()->mainWindowButton()->click();
+    EXPECT_EQ(mainWindows, 1);
+    settings.section(SettingsGroup::app)->header()->click();
+    settings.section(SettingsGroup::app)->content()->findChild<AppSettings*>()->onboardingButton()->click();
+    EXPECT_EQ(guides, 1);
+    settings.section(SettingsGroup::translation)->header()->click();
+    EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_qs),
+              nullptr);
+}
+
+TEST_F(Host, AskingForTheDetailsOpensTheAppGroupAtTheMachineSummary)
+{
+    buildSettings();
+    SettingsView& settings = screen(host());
+    navigation.showDetails.set(true);
+    ASSERT_TRUE(settings.isGroupOpen(SettingsGroup::app));
+    auto* details = settings.section(SettingsGroup::app)->content()->findChild<ParloSection*>(advancedSettingsAnchor);
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isExpanded());
+    ASSERT_TRUE(test::runUntil([&] { return settings.scrollArea()->verticalScrollBar()->value() > 0; }));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "core/Sleep.h"
+#include "platform/FakeTranslationFramework.h"
+#include "support/Async.h"
+#include "support/QtPrinters.h"
+#include "ui/ParloFoldout.h"
+#include "ui/StyledLabel.h"
+#include "ui/TranslationSettingsSection.h"
+#include "ui/TranslationViewModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+
+namespace {
+
+const QString installedText = u"英語 → 日本語：準備済み（このMac内で翻訳）"_qs;
+const QString failedText = u"翻訳モデルの準備が完了しませんでした。もう一度お試しください。"_qs;
+
+// Settings kept in memory; the status refresh answers from `installed`.
+class FakeSettings final : public TranslationSettingsModel {
+public:
+    bool enabled = true;
+    QString glossary;
+    QString status = u"翻訳はこのMac内で行います。"_qs;
+    bool installed = false;
+    int refreshes = 0;
+    int samples = 0;
+
+    bool selectionTranslationEnabled() const override { return enabled; }
+    void setSelectionTranslationEnabled(bool on) override
+    {
+        enabled = on;
+        emit changed();
+    }
+    QString translationGlossary() const override { return glossary; }
+    void setTranslationGlossary(const QString& text) override
+    {
+        glossary = text;
+        emit changed();
+    }
+    QString translationModelStatus() const override { return status; }
+    void setTranslationModelStatus(const QString& text) override
+    {
+        status = text;
+        emit changed();
+    }
+    void insertTranslationSample() override { ++samples; }
+    QCoro::Task<void> refreshTranslationModelStatus() override
+    {
+        ++refreshes;
+        setTranslationModelStatus(installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_qs);
+        co_return;
+    }
+};
+
+class TranslationSettingsSectionTest : public testing::Test {
+protected:
+    // A preparation that takes a second of virtual time and then gives `outcome`.
+    TranslationSettingsSection::Prepare slowPreparation()
+    {
+        return [this](core::CancelToken token) -> QCoro::Task<core::Expected<void>> {
+            ++preparations;
+            co_await core::sleepFor(core::seconds(1), token);
+            if (outcome)
+                model.installed = true;
+            co_return outcome;
+        };
+    }
+    void after(core::Duration duration) { test::run(core::sleepFor(duration)); }
+
+    core::ScopedVirtualTime virtualTime;
+    FakeSettings model;
+    int preparations = 0;
+    core::Expected<void> outcome;
+};
+
+TEST_F(TranslationSettingsSectionTest, ShowingRefreshesTheStatus)
+{
+    model.installed = true;
+    TranslationSettingsSection section(model, slowPreparation());
+    EXPECT_EQ(section.modelStatusLabel()->text(), u"翻訳はこのMac内で行います。"_qs);
+    section.show();
+    after(core::Duration{1});
+    EXPECT_EQ(model.refreshes, 1);
+    EXPECT_EQ(section.modelStatusLabel()->text(), installedText);
+    EXPECT_FALSE(section.usageGuide()->isExpanded());
+}
+
+TEST_F(TranslationSettingsSectionTest, PreparesOnceAtATimeAndRefreshesAfterwards)
+{
+    TranslationSettingsSection section(model, slowPreparation());
+    QPushButton* prepare = section.prepareButton();
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_qs);
+
+    QTest::mouseClick(prepare, Qt::LeftButton);
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備中…"_qs);
+    EXPECT_FALSE(prepare->isEnabled());
+    section.prepareModel(); // a second press while it runs does nothing
+    after(core::seconds(0.5));
+    EXPECT_EQ(preparations, 1);
+    EXPECT_FALSE(prepare->isEnabled());
+
+    after(core::seconds(1));
+    EXPECT_EQ(section.modelStatusLabel()->text(), installedText);
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_qs);
+    EXPECT_TRUE(prepare->isEnabled());
+
+    // Pressing again when the models are installed still prepares, with the kept
+    // configuration renewed.
+    QTest::mouseClick(prepare, Qt::LeftButton);
+    after(core::seconds(2));
+    EXPECT_EQ(preparations, 2);
+    EXPECT_TRUE(section.preparation().hasConfiguration());
+    EXPECT_TRUE(prepare->isEnabled());
+}
+
+TEST_F(TranslationSettingsSectionTest, FailedPreparationSaysSoAndCanBeRetried)
+{
+    outcome = core::fail(u"refused"_qs);
+    TranslationSettingsSection section(model, slowPreparation());
+    section.prepareModel();
+    after(core::seconds(2));
+    EXPECT_EQ(section.modelStatusLabel()->text(), failedText);
+    EXPECT_EQ(section.prepareButton()->text(), u"翻訳モデルを準備"_qs);
+    EXPECT_TRUE(section.prepareButton()->isEnabled());
+    EXPECT_EQ(model.refreshes, 0);
+
+    section.prepareModel();
+    EXPECT_FALSE(section.prepareButton()->isEnabled());
+    after(core::seconds(2));
+    EXPECT_EQ(preparations, 2);
+}
+
+TEST_F(TranslationSettingsSectionTest, TheEngineIsAskedForTheEnglishJapanesePair)
+{
+    auto framework = std::make_shared<platform::FakeTranslationFramework>();
+    framework->setPreparationResult(core::fail(u"refused"_qs));
+    TranslationSettingsSection section(model, frameworkPreparation(framework));
+    section.prepareModel();
+    after(core::Duration{1});
+    ASSERT_EQ(framework->preparations(), 1);
+    EXPECT_EQ(framework->pairsAsked().value(0), (platform::TranslationConfiguration{u"en"_qs, u"ja"_qs}));
+    EXPECT_EQ(section.modelStatusLabel()->text(), failedText);
+}
+
+TEST_F(TranslationSettingsSectionTest, ControlsWriteTheModelAndFollowIt)
+{
+    TranslationSettingsSection section(model, slowPreparation());
+    EXPECT_TRUE(section.selectionTranslationSwitch()->isChecked());
+    QTest::mouseClick(section.selectionTranslationSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(model.enabled);
+
+    QTest::keyClicks(section.glossaryEditor(), u"Sorano=Sky"_qs);
+    EXPECT_EQ(model.glossary, u"Sorano=Sky"_qs);
+
+    model.setTranslationGlossary(u"Acme=アクメ"_qs);
+    EXPECT_EQ(section.glossaryEditor()->toPlainText(), u"Acme=アクメ"_qs);
+    model.setSelectionTranslationEnabled(true);
+    EXPECT_TRUE(section.selectionTranslationSwitch()->isChecked());
+
+    QTest::mouseClick(section.tryButton(), Qt::LeftButton);
+    EXPECT_EQ(model.samples, 1);
+
+    // The editor stays between its height limits whatever its text.
+    section.resize(500, 600);
+    section.show();
+    model.setTranslationGlossary(QStringList(40, u"Term=用語"_qs).join(u'\n'));
+    QCoreApplication::processEvents();
+    EXPECT_LE(section.glossaryEditor()->height(), GlossaryEditorHeight::maximum);
+    model.setTranslationGlossary({});
+    QCoreApplication::processEvents();
+    EXPECT_GE(section.glossaryEditor()->height() + 2, GlossaryEditorHeight::minimum);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "SettingsFixture.h"
+#include "SettingsTestSupport.h"
+
+#include "support/QtPrinters.h"
+#include "ui/ParloFoldout.h"
+#include "ui/ShortcutRecorderRow.h"
+#include "ui/StyledLabel.h"
+#include "ui/VoiceInputSettings.h"
+#include "ui/WhisperBuildPicker.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+using test::choose;
+using test::shown;
+
+namespace {
+
+struct VoiceInput : test::SessionFixture, ::testing::Test {
+    VoiceInput() { defaults.set("recognitionModel", "whisper"); }
+
+    VoiceInputSettings& page()
+    {
+        if (!model)
+            build();
+        view = std::make_unique<VoiceInputSettings>(*model, captures);
+        return *view;
+    }
+
+    ShortcutCaptures captures;
+    std::unique_ptr<VoiceInputSettings> view;
+};
+
+TEST_F(VoiceInput, EachSettingWritesItsKey)
+{
+    VoiceInputSettings& settings = page();
+    struct Toggle {
+        QCheckBox* toggle;
+        const char* key;
+    };
+    for (const Toggle& t : {Toggle{settings.boostToggle(), "boostsQuietInput"}, Toggle{settings.autoPasteToggle(), "autoPaste"},
+                            Toggle{settings.hudTextToggle(), "hudShowsText"}, Toggle{settings.livePreviewToggle(), "livePreview"},
+                            Toggle{settings.gpuToggle(), "whisperUsesGPU"}}) {
+        const bool before = t.toggle->isChecked();
+        t.toggle->click();
+        EXPECT_EQ(defaults.object(t.key), platform::SettingValue(!before)) << t.key;
+        EXPECT_EQ(t.toggle->isChecked(), !before) << t.key;
+    }
+
+    choose(*settings.shortcutPicker(), u"⌘⇧ Space"_qs);
+    EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
+    choose(*settings.recordingModePicker(), u"押している間だけ録音"_qs);
+    EXPECT_EQ(defaults.object("recordingMode"), platform::SettingValue("hold"));
+
+    ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
+    choose(*settings.recognitionModelPicker(), u"速さ重視"_qs);
+    EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"Apple の音声認識・追加ダウンロード不要・話している途中から表示"_qs);
+}
+
+TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
+{
+    VoiceInputSettings& settings = page();
+    model->phase.set(VoicePhase::recording);
+    for (QWidget* control : std::initializer_list<QWidget*>{settings.boostToggle(), settings.recognitionModelPicker(),
+                                                            settings.shortcutPicker(), settings.recordingModePicker(),
+                                                            settings.autoPasteToggle(), settings.livePreviewToggle()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(settings.whisperBuildPicker()->segment(WhisperModelVariant::largeV3)->isEnabled());
+    EXPECT_FALSE(shown(settings.preparingRow()));
+    EXPECT_FALSE(shown(settings.prepareButton()) && settings.prepareButton()->isEnabled());
+    EXPECT_TRUE(settings.helpFoldout()->isEnabled());
+    EXPECT_TRUE(settings.helpFoldout()->header()->isEnabled());
+}
+
+TEST_F(VoiceInput, PreparationRowFollowsThePhase)
+{
+    VoiceInputSettings& settings = page();
+    ASSERT_FALSE(model->ready.get());
+    EXPECT_TRUE(shown(settings.prepareButton()));
+    whisper->holding = true;
+    settings.prepareButton()->click();
+    ASSERT_EQ(model->phase.get(), VoicePhase::preparing);
+    EXPECT_TRUE(shown(settings.preparingRow()));
+    EXPECT_FALSE(shown(settings.prepareButton()));
+    EXPECT_EQ(settings.findChild<StyledLabel*>(u"preparationStatus"_qs)->text(), model->status.get());
+
+    settings.cancelPreparationButton()->click();
+    EXPECT_TRUE(model->isCancelling.get());
+    EXPECT_FALSE(settings.cancelPreparationButton()->isEnabled());
+    whisper->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_FALSE(shown(settings.preparingRow()));
+    EXPECT_EQ(shown(settings.prepareButton()), !model->ready.get());
+}
+
+TEST_F(VoiceInput, CustomShortcutShowsAFreshRecorderBelowThePicker)
+{
+    VoiceInputSettings& settings = page();
+    EXPECT_EQ(settings.recorderRow(), nullptr);
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+    ShortcutRecorderRow* row = settings.recorderRow();
+    ASSERT_NE(row, nullptr);
+    auto* column = static_cast<QVBoxLayout*>(settings.shortcutBlock()->layout());
+    EXPECT_EQ(column->indexOf(row), 1);
+    row->beginCapture();
+    EXPECT_EQ(captures.capturingRow(), row);
+
+    choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
+    EXPECT_EQ(settings.recorderRow(), nullptr);
+    EXPECT_EQ(captures.capturingRow(), nullptr);
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+    EXPECT_FALSE(settings.recorderRow()->isCapturing());
+    EXPECT_TRUE(settings.recorderRow()->note().isEmpty());
+}
+
+TEST_F(VoiceInput, ARefusedRecogniserKeepsThePickerOnTheModelsChoice)
+{
+    defaults.set("recognitionModel", "apple");
+    measureFreeDisk = [] { return std::optional<quint64>(1 * test::GiB); };
+    VoiceInputSettings& settings = page();
+    choose(*settings.recognitionModelPicker(), u"精度重視（推奨）"_qs);
+    EXPECT_EQ(model->recognitionModel.get(), SpeechRecognitionModel::apple);
+    EXPECT_EQ(settings.recognitionModelPicker()->currentText(), u"速さ重視"_qs);
+    EXPECT_TRUE(model->status.get().startsWith(u"空き容量が足りません。"_qs));
+}
+
+TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
+{
+    defaults.set("livePreview", true);
+    defaults.set("whisperUsesGPU", true);
+    machine.physicalMemoryBytes = 10 * test::GiB;
+    VoiceInputSettings& settings = page();
+    EXPECT_EQ(test::itemTexts(*settings.recognitionModelPicker()), (QStringList{u"速さ重視"_qs, u"精度重視（推奨）"_qs}));
+    for (QCheckBox* toggle : {settings.livePreviewToggle(), settings.gpuToggle()}) {
+        EXPECT_FALSE(toggle->isChecked());
+        EXPECT_FALSE(toggle->isEnabled());
+    }
+    view.reset();
+    machine.physicalMemoryBytes = 7 * test::GiB;
+    defaults.set("recognitionModel", "apple");
+    build();
+    EXPECT_EQ(test::itemTexts(*page().recognitionModelPicker()), QStringList{u"速さ重視"_qs});
+}
+
+TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
+{
+    VoiceInputSettings& settings = page();
+    EXPECT_TRUE(settings.helpTexts().isEmpty());
+    settings.helpFoldout()->header()->click();
+    ASSERT_EQ(settings.helpTexts().size(), 8);
+    EXPECT_EQ(settings.helpTexts().last(), model->recordingModeHint());
+    choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
+    EXPECT_EQ(settings.helpTexts().size(), 10);
+    choose(*settings.shortcutPicker(), u"⌃⌥ Space"_qs);
+    EXPECT_EQ(settings.helpTexts().size(), 8);
+}
+
+} // namespace
