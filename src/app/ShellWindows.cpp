@@ -11,7 +11,6 @@
 #include "ui/WorkspaceView.h"
 #include "updates/AppUpdates.h"
 
-#include <QPointer>
 
 namespace parlo::app {
 
@@ -85,12 +84,6 @@ void ShellWindows::createMainWindow()
     windows_->createMainWindow();
     if (menus_)
         menus_->install(*windows_->mainWindow());
-    AppModel& model = dependencies_.model;
-    QPointer<AppWindows> windows(windows_.get());
-    model.onTranslationShow = [windows] {
-        if (windows)
-            windows->selectPane(ui::AuxiliaryPane::translation);
-    };
 }
 
 QWidget* ShellWindows::buildWorkspace()

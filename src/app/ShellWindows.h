@@ -30,8 +30,10 @@ namespace parlo::app {
 // The shell's windows and menus, assembled over the model: the window notifications,
 // the main window with the workspace and the dictation screen, the separate windows,
 // and the main menu. The launch sequence plugs it in with two calls (`buildMainMenu`,
-// then `createMainWindow`) and shows the windows with `windows().showWindow()` and
-// `windows().showOnboarding()`. Main thread only; everything given must outlive it.
+// then `createMainWindow`), shows the windows with `windows().showWindow()` and
+// `windows().showOnboarding()`, and brings the translation forward (the model's
+// onTranslationShow) with `windows().selectPane(AuxiliaryPane::translation)`.
+// Main thread only; everything given must outlive it.
 class ShellWindows {
 public:
     struct Dependencies {

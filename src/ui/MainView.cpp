@@ -200,9 +200,6 @@ QWidget* MainView::makeMicrophoneCard()
     card->contentLayout()->setSpacing(12);
     microphone_ = new MicrophoneStatusView(true, card);
     card->addWidget(microphone_);
-    connect(microphone_, &MicrophoneStatusView::inputDeviceSelected, this, &MainView::inputDeviceSelected);
-    connect(microphone_, &MicrophoneStatusView::soundInputSettingsRequested, this,
-            &MainView::soundInputSettingsRequested);
     return card;
 }
 
@@ -313,7 +310,6 @@ void MainView::applyTopColumn()
 {
     shortcutLabel_->setText(state_.shortcutLabel);
     modeHint_->setText(state_.recordingModeHint);
-    microphone_->setSnapshot(state_.microphoneStatus);
 
     const bool missing = needsReadinessCheck(state_);
     checklist_->setVisible(missing);
@@ -363,6 +359,11 @@ void MainView::setShowOriginal(bool showOriginal)
 void MainView::setAddDictionaryEntry(DictionaryEntryPopover::AddEntry addEntry)
 {
     addEntry_ = std::move(addEntry);
+}
+
+void MainView::setCardConnector(std::function<void(CorrectionSuggestionCard&)> connector)
+{
+    cardConnector_ = std::move(connector);
 }
 
 void MainView::apply()

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -53,6 +53,8 @@ public:
     const MainViewState& state() const { return state_; }
     // The model's addDictionaryEntry, used by the registration form of a word chip.
     void setAddDictionaryEntry(DictionaryEntryPopover::AddEntry addEntry);
+    // Connects each suggestion card the screen shows (its "覚える" and "今回は不要").
+    void setCardConnector(std::function<void(CorrectionSuggestionCard&)> connector);
 
     bool showsOriginal() const { return showOriginal_; }
     void setShowOriginal(bool showOriginal);
@@ -89,11 +91,6 @@ signals:
     void prepareRequested(); // prepareRecognizer
     void microphoneAccessRequested(); // the desktop's microphone settings
     void accessibilityRequested(); // ask for Accessibility trust
-    void correctionAccepted(const parlo::CorrectionLearner::Suggestion& suggestion, const QString& heard,
-                            const QString& written);
-    void correctionDismissed();
-    void inputDeviceSelected(const QString& uid);
-    void soundInputSettingsRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +124,7 @@ private:
     bool showOriginal_ = false;
     std::optional<DictionaryDraft> dictionaryDraft_;
     DictionaryEntryPopover::AddEntry addEntry_;
+    std::function<void(CorrectionSuggestionCard&)> cardConnector_;
     QPointer<DictionaryEntryPopover> sheet_;
 
     // Action bar.

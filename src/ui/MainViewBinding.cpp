@@ -4,6 +4,7 @@
 #include "session/AppModel.h"
 #include "ui/AppModelPanels.h"
 #include "ui/MainView.h"
+#include "ui/AppModelPanels.h"
 #include "ui/MicrophoneStatusView.h"
 
 namespace parlo::ui {
@@ -18,23 +19,6 @@ void runIfSet(const F& action, Args&&... args)
 }
 
 } // namespace
-
-MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model)
-{
-    MicrophoneStatusSnapshot snapshot;
-    snapshot.phase = model.phase.get();
-    snapshot.microphoneReading = model.microphoneReading.get();
-    snapshot.preferredMicrophone = model.preferredMicrophone.get();
-    snapshot.defaultMicrophone = model.defaultMicrophone.get();
-    snapshot.inputDeviceUID = model.inputDeviceUID.get();
-    snapshot.inputDeviceName = model.inputDeviceName.get();
-    const QList<MicrophoneDeviceOption>& devices = model.inputDevices.get();
-    snapshot.inputDevices.assign(devices.begin(), devices.end());
-    snapshot.missingMicrophoneNote = model.missingMicrophoneNote();
-    snapshot.inputWasQuiet = model.inputWasQuiet();
-    snapshot.builtInMicrophoneOption = model.builtInMicrophoneOption();
-    return snapshot;
-}
 
 MainViewState mainViewState(const AppModel& model)
 {
@@ -61,7 +45,6 @@ MainViewState mainViewState(const AppModel& model)
     state.showsSessionNote = model.showsSessionNote();
     state.hasVisibleOriginal = !model.visibleText(true).isEmpty();
     state.hasVisibleTranscript = !model.visibleText(false).isEmpty();
-    state.microphoneStatus = microphoneStatusSnapshot(model);
     return state;
 }
 
@@ -71,12 +54,11 @@ MainViewBinding::MainViewBinding(MainView& view, AppModel& model, MainViewAction
     , model_(model)
     , actions_(std::move(actions))
 {
-    view_.setAddDictionaryEntry([model = &model_](const QString& reading, const QString& term, bool apply) {
-        return model->addDictionaryEntry(reading, term, apply);
-    });
+    view_.setAddDictionaryEntry(addDictionaryEntryAction(model_));
+    view_.setCardConnector([model = &model_](CorrectionSuggestionCard& card) { connectCorrectionSuggestionCard(card, *model); });
+    connectMicrophoneStatus(*view_.microphoneStatus(), model_);
     auto* coalescer = new core::RefreshCoalescer([this] { refresh(); }, this);
     coalescer->watch(&model_);
-    view_.microphoneStatus()->setReadingSource([model = &model_] { return model->microphoneReading.get(); });
     connectIntents();
     refresh();
 }
@@ -110,8 +92,6 @@ void MainViewBinding::connectIntents()
             [model](const QString& text) { writeHandEdit(*model, text); });
     connect(&view_, &MainView::refreshCapabilitiesRequested, this, [model] { model->refreshCapabilities(); });
     connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
-    connect(&view_, &MainView::inputDeviceSelected, this, [model](const QString& uid) { model->selectInputDevice(uid); });
-    connect(&view_, &MainView::soundInputSettingsRequested, this, [model] { model->openSoundInputSettings(); });
     connect(&view_, &MainView::translationShowRequested, this, [model] { runIfSet(model->onTranslationShow); });
     connect(&view_, &MainView::settingsRequested, this, [&actions] { runIfSet(actions.openSettings); });
     connect(&view_, &MainView::microphoneAccessRequested, this, [&actions] {
@@ -132,11 +112,6 @@ void MainViewBinding::connectIntents()
     connect(&view_, &MainView::revertRequested, this, [model] { model->revertToOriginal(); });
     connect(&view_, &MainView::copyRequested, this, [model](bool original) { model->copyResult(original); });
     connect(&view_, &MainView::clearRequested, this, [model] { model->clearResult(); });
-    connect(&view_, &MainView::correctionAccepted, this,
-            [model](const CorrectionLearner::Suggestion& suggestion, const QString& heard, const QString& written) {
-                model->acceptCorrectionSuggestion(suggestion, heard, written);
-            });
-    connect(&view_, &MainView::correctionDismissed, this, [model] { dismissCorrectionSuggestion(*model); });
 }
 
 } // namespace parlo::ui

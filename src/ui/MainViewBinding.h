@@ -19,8 +19,6 @@ class MainView;
 
 // The model values the dictation screen shows.
 MainViewState mainViewState(const AppModel& model);
-// The model's microphone values, as the microphone status view reads them.
-MicrophoneStatusSnapshot microphoneStatusSnapshot(const AppModel& model);
 
 // What the dictation screen asks of the shell and the desktop; the model's own
 // operations it calls directly. Each may be empty; its controls then do nothing.

@@ -3,7 +3,6 @@
 #include "correction/CorrectionLearner.h"
 #include "polishing/PolishStyle.h"
 #include "session/VoicePhase.h"
-#include "ui/MicrophoneStatus.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +41,6 @@ struct MainViewState {
     // The model's visibleText is not empty, with the original shown and without.
     bool hasVisibleOriginal = false;
     bool hasVisibleTranscript = false;
-    MicrophoneStatusSnapshot microphoneStatus;
 
     bool operator==(const MainViewState&) const = default;
 };

@@ -181,8 +181,8 @@ void MainView::applyNotes()
         if (!card_) {
             card_ = new CorrectionSuggestionCard(*shown.suggestion);
             card_->setObjectName(QStringLiteral("correctionCard"));
-            connect(card_, &CorrectionSuggestionCard::acceptRequested, this, &MainView::correctionAccepted);
-            connect(card_, &CorrectionSuggestionCard::dismissRequested, this, &MainView::correctionDismissed);
+            if (cardConnector_)
+                cardConnector_(*card_);
             notesLayout_->insertWidget(2, card_);
         }
         // A different suggestion starts the card afresh.

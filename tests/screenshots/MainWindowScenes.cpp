@@ -3,6 +3,7 @@
 #include "platform/InMemorySettingsStore.h"
 #include "ui/AppNavigation.h"
 #include "ui/MainView.h"
+#include "ui/MicrophoneStatusView.h"
 #include "ui/WorkspaceView.h"
 
 namespace parlo::screenshots {
@@ -16,14 +17,25 @@ ui::MainViewState baseState()
     state.shortcutLabel = QStringLiteral("⌃⌥ Space");
     state.recordingModeHint = QStringLiteral("押して話し、もう一度押して終了");
     state.status = QStringLiteral("話した言葉を、使える文章へ。");
-    state.microphoneStatus.defaultMicrophone = MicrophoneDevice{.id = 7,
-                                                                .name = QStringLiteral("内蔵マイク"),
-                                                                .isConnected = true,
-                                                                .source = MicrophoneDevice::Source::systemDefault};
     return state;
 }
 
 // The main window's content: the workspace with the dictation screen and no pane open.
+ui::MicrophoneStatusSnapshot microphone(VoicePhase phase, double level = 0)
+{
+    ui::MicrophoneStatusSnapshot snapshot;
+    snapshot.phase = phase;
+    snapshot.defaultMicrophone = MicrophoneDevice{.id = 7,
+                                                  .name = QStringLiteral("内蔵マイク"),
+                                                  .isConnected = true,
+                                                  .source = MicrophoneDevice::Source::systemDefault};
+    if (phase == VoicePhase::recording)
+        snapshot.microphoneReading = MicrophoneReading{.device = snapshot.defaultMicrophone,
+                                                       .level = level,
+                                                       .state = MicrophoneReading::State::receiving};
+    return snapshot;
+}
+
 Scene mainScene(const QString& name, ui::MainViewState state, bool showOriginal = false)
 {
     return {name, [state, showOriginal](AppAppearance) {
@@ -31,6 +43,7 @@ Scene mainScene(const QString& name, ui::MainViewState state, bool showOriginal 
                 auto* navigation = new ui::AppNavigation(*defaults);
                 auto* view = new ui::MainView;
                 view->setState(state);
+                view->microphoneStatus()->setSnapshot(microphone(state.phase, 0.62));
                 view->setShowOriginal(showOriginal);
                 auto workspace = std::make_unique<ui::WorkspaceView>(*navigation, view, ui::WorkspaceView::Panes{},
                                                                      [](ui::AuxiliaryPane) {}, [] {});
@@ -59,11 +72,6 @@ void addMainWindowScenes(Scenes& scenes)
     recording.elapsed = 83;
     recording.status = QStringLiteral("テキストエディタ に入力します。⌃⌥ Space で終了。");
     recording.transcript = QStringLiteral("明日の会議は十時から");
-    recording.microphoneStatus.phase = VoicePhase::recording;
-    recording.microphoneStatus.microphoneReading =
-        MicrophoneReading{.device = recording.microphoneStatus.defaultMicrophone,
-                          .level = 0.62,
-                          .state = MicrophoneReading::State::receiving};
     scenes.push_back(mainScene(QStringLiteral("main-recording"), recording));
 
     ui::MainViewState finishing = baseState();
