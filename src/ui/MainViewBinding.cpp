@@ -4,7 +4,6 @@
 #include "session/AppModel.h"
 #include "ui/AppModelPanels.h"
 #include "ui/MainView.h"
-#include "ui/AppModelPanels.h"
 #include "ui/MicrophoneStatusView.h"
 
 namespace parlo::ui {
