@@ -162,7 +162,7 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
 
     // The result lingers on the HUD for 1.5 s, then the panel leaves 0.45 s later.
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
     EXPECT_TRUE(shell.hudPresentation().isLingering.get());
     EXPECT_TRUE(shell.hudPresentation().isShown.get());
