@@ -273,7 +273,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     const QImage before = screen->grabWindow(0).toImage();
 
     Keyboard keyboard;
-    apple->finishResult = u"明日の会議は十時からです"_qs;
+    apple->finishResult = u"明日の会議は十時からです。"_qs;
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; })) << model.status.get().toStdString();
     apple->update(u"明日の会議は"_qs);
@@ -300,7 +300,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     // Pressed again: the session finishes and its text is pasted.
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; })) << model.status.get().toStdString();
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
 
     // Escape while the next session is finishing cancels it.
     typeShortcut(keyboard);
