@@ -9,31 +9,6 @@
 #include <QPointer>
 
 namespace parlo::app {
-namespace {
-
-// The translation and reply sessions answer their keys once the model has them; until
-// then their keys and the status menu's translation item are left out.
-template<typename Model>
-constexpr bool translatesSelection = requires(Model& model) { model.handleTranslateHotkey(); };
-template<typename Model>
-constexpr bool repliesToMail = requires(Model& model) { model.handleReplyHotkeyPress(); };
-
-template<typename Model>
-void translateSelectionOf(Model& model)
-{
-    if constexpr (translatesSelection<Model>)
-        model.handleTranslateHotkey();
-}
-
-template<typename Model>
-void replyOf(Model& model)
-{
-    if constexpr (repliesToMail<Model>)
-        model.handleReplyHotkeyPress();
-}
-
-} // namespace
-
 AppDelegate::AppDelegate(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , model_(dependencies.model)
@@ -169,7 +144,7 @@ void AppDelegate::createStatusItem()
     };
     actions.translateSelection = [self] {
         if (self)
-            translateSelectionOf(self->model_);
+            self->model_.handleTranslateHotkey();
     };
     actions.quit = [self] {
         if (self)
@@ -177,20 +152,9 @@ void AppDelegate::createStatusItem()
     };
     item_ = std::make_unique<StatusItem>(std::move(actions));
     item_->openAction()->setVisible(bool(showWindow));
-    item_->translateAction()->setVisible(translatesSelection<AppModel>);
     // Without a tray the windows are the only way back to Parlo: closing the last one
     // quits (through the quit rule), and a second start brings the running copy forward.
     QApplication::setQuitOnLastWindowClosed(!item_->isShown());
-}
-
-void AppDelegate::handleTranslateHotkey()
-{
-    translateSelectionOf(model_);
-}
-
-void AppDelegate::handleReplyHotkey()
-{
-    replyOf(model_);
 }
 
 void AppDelegate::warmUpRecognizer()

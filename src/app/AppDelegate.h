@@ -128,8 +128,6 @@ private:
     void warmUpRecognizer();
 
     void refreshHUDContent();
-    void handleTranslateHotkey();
-    void handleReplyHotkey();
 
     AppModel& model_;
     platform::GlobalShortcuts& shortcuts_;
@@ -148,6 +146,7 @@ private:
     std::unique_ptr<EscapeMonitor> escapeMonitor_;
     std::unique_ptr<StatusItem> item_;
     LaunchSequence launchSteps_;
+    QString hotkeyFailure_; // the recording key's registration failure, while it lasts
     bool relaunchingAfterMove_ = false;
     bool quitInProgress_ = false;
     int hudElapsed_ = -1;

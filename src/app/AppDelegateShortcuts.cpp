@@ -27,7 +27,7 @@ void AppDelegate::installShortcutsAndHooks()
     hotkey_.onCancel = weakly(this, [](AppDelegate& self) { self.handleHotkeyCancel(); });
     model_.onHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyHotkey(); });
 
-    translateHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.handleTranslateHotkey(); });
+    translateHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.model_.handleTranslateHotkey(); });
     model_.onTranslateHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyTranslateHotkey(); });
     applyTranslateHotkey();
 
@@ -37,7 +37,7 @@ void AppDelegate::installShortcutsAndHooks()
         self.screenGlow_.showWindowGlow(frame.toAlignedRect());
     });
 
-    replyHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.handleReplyHotkey(); });
+    replyHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.model_.handleReplyHotkeyPress(); });
     model_.onReplyHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyReplyHotkey(); });
     applyReplyHotkey();
 
@@ -56,12 +56,14 @@ void AppDelegate::applyHotkey()
         = hotkey_.registerHotKey(model_.shortcut.get(), model_.recordingMode.get(), model_.shortcutCombo.get());
     model_.hotkeyReady.set(outcome.live);
     const QString label = model_.shortcutLabel();
+    hotkeyFailure_.clear();
     if (outcome.live) {
         if (const auto status = ShortcutStatus::recordingKeySuccess(wasReady, model_.phase.get(), model_.status.get(), label))
             model_.status.set(*status);
     } else {
-        model_.status.set(ShortcutStatus::recordingKeyFailure(
-            {model_.shortcut.get(), model_.shortcutCombo.get().has_value(), model_.accessibility.get(), label}, outcome));
+        hotkeyFailure_ = ShortcutStatus::recordingKeyFailure(
+            {model_.shortcut.get(), model_.shortcutCombo.get().has_value(), model_.accessibility.get(), label}, outcome);
+        model_.status.set(hotkeyFailure_);
     }
     if (item_)
         item_->setToolTip(ShortcutStatus::statusToolTip(label));

@@ -15,6 +15,10 @@ namespace parlo::app {
 
 void AppDelegate::updateVisualState()
 {
+    // The recogniser's ready line promises the recording key; while the key is not live
+    // its failure stays on the status line instead.
+    if (!model_.hotkeyReady.get() && !hotkeyFailure_.isEmpty() && model_.status.get() == model_.readyMessage())
+        model_.status.set(hotkeyFailure_);
     updateAbortMonitors();
     if (updates_)
         updates_->sessionStateChanged();

@@ -118,6 +118,8 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌃⌥ Space"_qs);
     // Parts that do not exist yet leave no trace in the menu.
     EXPECT_FALSE(shell.statusItem()->openAction()->isVisible());
+    // Without a tray, closing the last window quits (through the quit rule).
+    EXPECT_EQ(QApplication::quitOnLastWindowClosed(), !shell.statusItem()->isShown());
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
     EXPECT_FALSE(shell.hudPresentation().isShown.get());
     EXPECT_TRUE(model.onVisualChange && model.onHotkeyChange && model.onTranslateHotkeyChange
@@ -140,7 +142,7 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
     AppDelegate& shell = launched();
     shell.hud()->view()->setAnimationsEnabled(false);
     const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
-    apple->finishResult = u"明日の会議は十時からです"_qs;
+    apple->finishResult = u"明日の会議は十時からです。"_qs;
 
     ASSERT_TRUE(shortcuts.press(key));
     shortcuts.release(key); // toggle mode: the release does nothing
@@ -203,7 +205,7 @@ TEST_F(Shell, EscapeCancelsOnlyAnAbortablePhase)
 TEST_F(Shell, FailedRegistrationsExplainThemselves)
 {
     AppModel& model = build();
-    model.ready.set(true); // no warm-up, whose status would follow
+    // The recogniser's warm-up ends with its ready line, which does not claim the key.
     shortcuts.taken << keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
     launched();
     EXPECT_FALSE(model.hotkeyReady.get());

@@ -273,7 +273,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     const QImage before = screen->grabWindow(0).toImage();
 
     Keyboard keyboard;
-    apple->finishResult = u"明日の会議は十時からです"_qs;
+    apple->finishResult = u"明日の会議は十時からです。"_qs;
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; })) << model.status.get().toStdString();
     apple->update(u"明日の会議は"_qs);
