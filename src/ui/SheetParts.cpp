@@ -19,7 +19,10 @@ QVBoxLayout* column(QDialog& sheet, const QString& objectName, const QString& ti
     auto* layout = new QVBoxLayout(&sheet);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(spacing);
+    // The layout sizes the sheet (its height follows the content) and so overrides the
+    // fixed width; the strut keeps the sheet at its width.
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    layout->addStrut(width - 48);
     auto* heading = wrappingLabel(title, TextStyles::title3(), PaletteColor::text, &sheet);
     heading->setObjectName(QStringLiteral("titleLabel"));
     layout->addWidget(heading);

@@ -1,0 +1,229 @@
+#include "VocabularyScreenFixture.h"
+
+#include "ui/ClampedText.h"
+#include "ui/DictionaryEntryPopover.h"
+#include "ui/ParloSection.h"
+#include "ui/VocabularyBulkEditor.h"
+#include "ui/VocabularyEditorView.h"
+#include "ui/VocabularyEntryEditSheet.h"
+
+#include "vocabulary/DictionaryPackOperations.h"
+#include "vocabulary/DictionaryPacks.h"
+#include "vocabulary/OfficialVocabularyPacks.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using namespace parlo::ui;
+using namespace parlo::test;
+
+namespace {
+
+struct Editor : VocabularyScreenFixture {
+    explicit Editor(const QString& text)
+    {
+        model.dictionary.set(text);
+        view = std::make_unique<VocabularyEditorView>(vocabulary, dialogs);
+        view->show();
+    }
+    QToolButton* rowButton(qsizetype row, const QString& name)
+    {
+        return child<QToolButton>(view->wordRow(row), name);
+    }
+    std::unique_ptr<VocabularyEditorView> view;
+};
+
+TEST(VocabularyEditorView, ListsEntryLinesAndDeletesOneLineKeepingEveryOtherByte)
+{
+    Editor editor(u"# 見出し\r\nこーでっくす|codex=Codex\r\n# 終わり"_qs);
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"1 / 800件"_qs);
+    EXPECT_EQ(editor.view->wordRow(0), nullptr);
+    ASSERT_NE(editor.view->wordRow(1), nullptr);
+    EXPECT_EQ(child<ClampedText>(editor.view->wordRow(1), u"readingsLabel"_qs)->text(), u"こーでっくす / codex"_qs);
+    EXPECT_EQ(editor.rowButton(1, u"deleteButton"_qs)->accessibleName(), u"Codexを削除"_qs);
+
+    editor.rowButton(1, u"deleteButton"_qs)->click();
+    EXPECT_TRUE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
+    EXPECT_EQ(textOf(editor.view.get(), u"deletionQuestion"_qs), u"「Codex」を削除しますか？"_qs);
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+
+    EXPECT_EQ(editor.model.dictionary.get(), u"# 見出し\r\n# 終わり"_qs);
+    EXPECT_EQ(editor.view->notice(), u"「Codex」を削除しました。"_qs);
+    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
+    EXPECT_TRUE(isShown(editor.view.get(), u"emptyState"_qs));
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"0 / 800件"_qs);
+}
+
+TEST(VocabularyEditorView, AnyChangeOfTheTextClosesAPendingConfirmation)
+{
+    Editor editor(u"a=A\nb=B"_qs);
+    editor.rowButton(1, u"deleteButton"_qs)->click();
+    ASSERT_TRUE(editor.view->deletion().has_value());
+    editor.model.dictionary.set(u"a=A\nb=B\nc=C"_qs); // a word registered elsewhere
+    EXPECT_FALSE(editor.view->deletion().has_value());
+    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
+    EXPECT_NE(editor.view->wordRow(2), nullptr);
+}
+
+TEST(VocabularyEditorView, WhileASessionRunsNothingEditsAndTheCountLineSaysWhy)
+{
+    Editor editor(u"a=A"_qs);
+    editor.rowButton(0, u"deleteButton"_qs)->click();
+    editor.model.phase.set(VoicePhase::recording);
+    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"addWordButton"_qs)->isEnabled());
+    EXPECT_FALSE(editor.rowButton(0, u"editButton"_qs)->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->isEnabled());
+    EXPECT_TRUE(isShown(editor.view.get(), u"busyLabel"_qs));
+    editor.view->confirmDeletion();
+    EXPECT_EQ(editor.model.dictionary.get(), u"a=A"_qs);
+
+    // The confirmation stayed open and works once the session is over.
+    editor.model.phase.set(VoicePhase::idle);
+    EXPECT_FALSE(isShown(editor.view.get(), u"busyLabel"_qs));
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+    EXPECT_EQ(editor.model.dictionary.get(), QString());
+}
+
+TEST(VocabularyEditorView, RowsOfASwitchedOffPackAreMarkedAndCounted)
+{
+    const auto& pack = OfficialVocabularyPacks::all().first();
+    Editor editor(u"じぶん=自分"_qs);
+    const auto plan = DictionaryPacks::install(pack, editor.model.dictionary.get(), editor.model.dictionaryPacks.get());
+    editor.model.applyDictionaryChange(plan.text, plan.ledger, u"追加"_qs);
+    editor.model.setPackEntryEnabled(pack.id, false);
+
+    const qsizetype added = plan.preview.countOfDisposition(VocabularyExchange::Disposition::Add);
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs),
+              QString::number(added + 1) + u" / 800件 · うちオフのパック"_qs + QString::number(added) + u'件');
+    EXPECT_EQ(editor.view->wordRow(0)->findChild<QLabel*>(u"originLabel"_qs), nullptr);
+    EXPECT_EQ(textOf(editor.view->wordRow(1), u"originLabel"_qs), u"パック："_qs + pack.shortName + u"（オフ）"_qs);
+    EXPECT_NE(child<ClampedText>(editor.view->wordRow(1), u"termLabel"_qs)->graphicsEffect(), nullptr);
+}
+
+TEST(VocabularyEditorView, TheListBuildsItsRowsAsTheyScrollIntoView)
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+    Editor editor(lines.join(u'\n'));
+    EXPECT_LT(editor.view->builtRowCount(), 120);
+    auto* scroll = child<QScrollArea>(editor.view.get(), u"wordListScroll"_qs);
+    EXPECT_LE(scroll->height(), 300);
+    for (int turn = 0; turn < 10 && editor.view->builtRowCount() < 120; ++turn) {
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    EXPECT_EQ(editor.view->builtRowCount(), 120);
+}
+
+TEST(VocabularyEditorView, TheEntrySheetRewritesOnlyItsLineAndRefusesConflictsAndStaleTexts)
+{
+    Editor editor(u"codex=Codex\n# メモ\nえー=A\n"_qs);
+    editor.rowButton(2, u"editButton"_qs)->click();
+    VocabularyEntryEditSheet* sheet = editor.view->editSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(child<QLineEdit>(sheet, u"readingsField"_qs)->text(), u"えー"_qs);
+
+    // A reading another term owns, in another letter case: refused, the sheet stays.
+    child<QLineEdit>(sheet, u"readingsField"_qs)->setText(u" CODEX | |びー "_qs);
+    child<QPushButton>(sheet, u"saveButton"_qs)->click();
+    EXPECT_EQ(sheet->problem(), u"「CODEX」はすでに「Codex」の読みとして登録されています。"_qs);
+    EXPECT_TRUE(isShown(sheet, u"problemLabel"_qs));
+    EXPECT_TRUE(editor.view->editDraft().has_value());
+
+    child<QLineEdit>(sheet, u"readingsField"_qs)->setText(u" えー | |びー "_qs);
+    child<QLineEdit>(sheet, u"termField"_qs)->setText(u"  "_qs);
+    EXPECT_FALSE(child<QPushButton>(sheet, u"saveButton"_qs)->isEnabled());
+    child<QLineEdit>(sheet, u"termField"_qs)->setText(u"AB"_qs);
+    child<QPushButton>(sheet, u"saveButton"_qs)->click();
+    EXPECT_EQ(editor.model.dictionary.get(), u"codex=Codex\n# メモ\nえー|びー=AB\n"_qs);
+    EXPECT_FALSE(editor.view->editDraft().has_value());
+    EXPECT_EQ(editor.view->editSheet(), nullptr);
+    EXPECT_EQ(editor.view->notice(), QString());
+
+    // Registered elsewhere while the sheet is open: even an unchanged line is refused.
+    editor.rowButton(0, u"editButton"_qs)->click();
+    sheet = editor.view->editSheet();
+    editor.model.dictionary.set(editor.model.dictionary.get() + u"しー=C"_qs);
+    child<QPushButton>(sheet, u"saveButton"_qs)->click();
+    EXPECT_EQ(sheet->problem(), u"辞書が更新されました。閉じてから、もう一度この単語を開いてください。"_qs);
+    child<QPushButton>(sheet, u"cancelButton"_qs)->click();
+    EXPECT_FALSE(editor.view->editDraft().has_value());
+}
+
+TEST(VocabularyEditorView, TheBulkEditorKeepsItsCopyUntilCancelledAndSavesOnlyOverTheTextItLoaded)
+{
+    Editor editor(u"a=A\n"_qs);
+    editor.view->bulkSection()->header()->click();
+    VocabularyBulkEditor* bulk = editor.view->bulkEditor();
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_EQ(bulk->textEditor()->toPlainText(), u"a=A\n"_qs);
+    auto* save = child<QPushButton>(bulk, u"bulkSaveButton"_qs);
+    EXPECT_FALSE(save->isEnabled());
+    bulk->textEditor()->setPlainText(u"a=A\nb=B\n"_qs);
+    EXPECT_TRUE(save->isEnabled());
+
+    // Collapsing with the header keeps the copy; cancelling drops it.
+    editor.view->bulkSection()->header()->click();
+    editor.view->bulkSection()->header()->click();
+    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\nb=B\n"_qs);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_qs)->click();
+    EXPECT_FALSE(editor.view->bulkSection()->isExpanded());
+    editor.view->bulkSection()->header()->click();
+    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\n"_qs);
+
+    // A change made elsewhere refuses the save and keeps the typed text.
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_qs);
+    editor.model.dictionary.set(u"a=A\nc=C\n"_qs);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs)->click();
+    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs),
+              u"辞書が更新されました。変更内容を控え、閉じてからもう一度開いてください。"_qs);
+    EXPECT_EQ(editor.model.dictionary.get(), u"a=A\nc=C\n"_qs);
+
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_qs)->click();
+    editor.view->bulkSection()->header()->click();
+    EXPECT_FALSE(isShown(editor.view->bulkEditor(), u"bulkProblemLabel"_qs));
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_qs);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs)->click();
+    EXPECT_EQ(editor.model.dictionary.get(), u"# 全部\nb=B"_qs);
+    EXPECT_FALSE(editor.view->bulkSection()->isExpanded());
+    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+}
+
+TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMessage)
+{
+    Editor editor({});
+    editor.view->setBulkEditorShown(true);
+    QStringList lines;
+    for (int i = 0; i < 801; ++i)
+        lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+    editor.view->bulkEditor()->textEditor()->setPlainText(lines.join(u'\n'));
+    editor.view->saveBulkDraft();
+    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs), u"辞書は800件までです。"_qs);
+    EXPECT_EQ(editor.model.dictionary.get(), QString());
+}
+
+TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)
+{
+    Editor editor({});
+    child<QPushButton>(editor.view.get(), u"addWordButton"_qs)->click();
+    DictionaryEntryPopover* form = editor.view->addForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(editor.view->addDraft().has_value());
+    form->readingField()->setText(u"こーでっくす"_qs);
+    form->termField()->setText(u"Codex"_qs);
+    form->registerButton()->click();
+    EXPECT_EQ(editor.registered, QStringList{u"こーでっくす=Codex"_qs});
+    EXPECT_FALSE(editor.view->addDraft().has_value());
+    EXPECT_NE(editor.view->wordRow(0), nullptr);
+}
+
+} // namespace
