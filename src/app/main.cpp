@@ -1,16 +1,30 @@
 #include "app/AppDelegate.h"
 #include "app/AppIcon.h"
+#include "app/GuideLaunch.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
+#include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "platform/ColorSchemeProbeFactory.h"
 #include "platform/DesktopSession.h"
+#include "platform/DesktopSettingsFactory.h"
 #include "platform/UpdateFrameworkFactory.h"
+#include "ui/AppModelPanels.h"
+#include "ui/AppModelTranslation.h"
+#include "ui/AppModelVocabulary.h"
+#include "ui/AppNavigation.h"
+#include "ui/AppOnboardingModel.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/SettingsHost.h"
+#include "ui/SettingsView.h"
+#include "ui/TranslationSettingsSection.h"
 #include "updates/AppBundle.h"
+#include "updates/AppBundleIdentity.h"
 #include "updates/AppUpdates.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 
 using namespace parlo;
 
@@ -32,21 +46,65 @@ int main(int argc, char** argv)
     const auto keyMonitor = platform::makeKeyMonitor();
     const auto colorScheme = platform::makeColorSchemeProbe();
     const auto updateFramework = platform::makeUpdateFramework();
+    const auto desktopSettings = platform::makeDesktopSettings();
     AppUpdates updates(AppBundle::runningInfo(), *updateFramework,
                        [&model] { return model.phase.get() != VoicePhase::idle; });
     app::SingleInstance singleInstance;
+    ui::AppNavigation navigation(services.settings());
+    ui::QtFileDialogs fileDialogs;
+    ui::AppOnboardingModel onboarding(model);
 
     app::AppDelegate delegate({model, *shortcuts, *keyMonitor, *colorScheme, &singleInstance, &updates});
 
-    // The pieces that plug into the launch (see AppDelegate).
-    app::MainWindow window;
-    delegate.showWindow = [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
+    const QString versionLabel =
+        AppUpdates::versionLabel(AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo()));
+
+    // The windows and menus, plugged into the launch (see AppDelegate).
+    std::unique_ptr<app::ShellWindows> shell;
+    const auto settingsPane = [&]() -> QWidget* {
+        ui::SettingsHost host{.model = model, .updates = updates, .navigation = navigation};
+        host.desktop.settings = desktopSettings.get();
+        host.desktop.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        host.versionLabel = versionLabel;
+        host.vocabularyEditor = [&] {
+            return ui::makeVocabularyEditorPage(model, fileDialogs, ui::addDictionaryEntryAction(model));
+        };
+        host.translationModelSection = [&]() -> QWidget* { return ui::makeTranslationSettingsSection(model); };
+        host.notifications = &shell->notifications();
+        return ui::makeSettingsView(host);
     };
-    delegate.setLaunchStep(app::LaunchStep::firstWindow, [&window] {
-        window.show();
+    shell = std::make_unique<app::ShellWindows>(app::ShellWindows::Dependencies{
+        .model = model,
+        .defaults = services.settings(),
+        .navigation = navigation,
+        .updates = [&updates] { return &updates; },
+        .quit = [&delegate] { delegate.requestQuit(); },
+        .offerMoveToApplications = {},
+        .desktopSettings = desktopSettings.get(),
+        .settingsPane = settingsPane,
+        .translationPane = {},
+        .onboarding = app::guideContent(onboarding, *desktopSettings),
+    });
+
+    delegate.showWindow = [&shell] { shell->windows().showWindow(); };
+    delegate.showTranslation = [&shell] { shell->windows().selectPane(ui::AuxiliaryPane::translation); };
+    delegate.setLaunchStep(app::LaunchStep::mainMenu, [&shell] {
+        shell->buildMainMenu();
+        return app::LaunchFlow::next;
+    });
+    delegate.setLaunchStep(app::LaunchStep::mainWindow, [&shell] {
+        shell->createMainWindow();
+        return app::LaunchFlow::next;
+    });
+    bool guideDue = false;
+    delegate.setLaunchStep(app::LaunchStep::guideDecision, [&] {
+        guideDue = app::prepareGuideAtLaunch(model, services.settings(), services.hadPriorSettings());
+        return app::LaunchFlow::next;
+    });
+    delegate.setLaunchStep(app::LaunchStep::firstWindow, [&] {
+        shell->windows().showWindow();
+        if (guideDue)
+            shell->windows().showOnboarding();
         return app::LaunchFlow::next;
     });
 
