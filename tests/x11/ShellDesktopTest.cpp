@@ -268,6 +268,9 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     AppDelegate shell({model, layer, keys, colorScheme, nullptr, nullptr, [](int) {}});
     ASSERT_TRUE(shell.launch());
     ASSERT_TRUE(model.hotkeyReady.get()) << model.status.get().toStdString();
+    // The user starts once Parlo says it is ready: the warm-up has settled the keys.
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get() == model.readyMessage(); }))
+        << model.status.get().toStdString();
     shell.hud()->view()->setAnimationsEnabled(false);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QImage before = screen->grabWindow(0).toImage();
