@@ -1,7 +1,8 @@
 #include "app/AppMenus.h"
 
-#include "updates/AppUpdates.h"
+#include "ui/AppSettings.h"
 #include "ui/Labels.h"
+#include "updates/AppUpdates.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,7 +54,7 @@ void showAbout()
 
 QUrl AppMenus::supportPageURL()
 {
-    static const QUrl url(QStringLiteral("https://parlo.example/support"));
+    static const QUrl url(ui::supportPageAddress);
     return url;
 }
 

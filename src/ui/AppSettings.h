@@ -28,8 +28,9 @@ class StyledLabel;
 class SymbolView;
 class UpdateSettingsSection;
 
-// The maker's support page, opened from the app group.
-inline const QString supportPageAddress = QStringLiteral("https://github.com/brenlow/parlo/issues");
+// The maker's support page (the settings' app group and the help menu); a placeholder
+// until the page exists.
+inline const QString supportPageAddress = QStringLiteral("https://parlo.example/support");
 
 // What the settings reach of the desktop beyond the model.
 struct SettingsDesktop {
