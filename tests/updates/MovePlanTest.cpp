@@ -134,10 +134,10 @@ TEST(MovePlan, DecidesEveryCase)
 
 class Inspect : public testing::Test {
 protected:
-    QString install(const QString& folder, const test::BundleSpec& spec = {})
+    QString install(const QString& folder, const test::BundleContents& contents = {})
     {
         const QString path = installPathIn(folder);
-        test::writeBundle(path, spec);
+        test::writeBundle(path, contents);
         return path;
     }
 

@@ -39,14 +39,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBundle(const QString& path, const BundleSpec& spec)
+void writeBundle(const QString& path, const BundleContents& contents)
 {
     writeFile(AppBundle::infoFilePathIn(path),
-              (u"{\"identifier\": \""_qs + spec.identifier + u"\", \"shortVersion\": \""_qs + spec.version
-               + u"\", \"buildNumber\": \""_qs + spec.build + u"\"}\n"_qs)
+              (u"{\"identifier\": \""_qs + contents.identifier + u"\", \"shortVersion\": \""_qs + contents.version
+               + u"\", \"buildNumber\": \""_qs + contents.build + u"\"}\n"_qs)
                   .toUtf8());
     const QString program = AppBundle::executablePathIn(path);
-    writeFile(program, spec.program);
+    writeFile(program, contents.program);
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     writeFile(path + u"/share/parlo/words.txt"_qs, "パルロ\n");
     QFile::link(u"parlo/words.txt"_qs, path + u"/share/words"_qs);

@@ -29,7 +29,7 @@ struct TemporaryPlaces {
     QString trash;
 };
 
-struct BundleSpec {
+struct BundleContents {
     QString identifier = QStringLiteral("local.brenlow.Parlo");
     QString version = QStringLiteral("1.4");
     QString build = QStringLiteral("27");
@@ -38,7 +38,7 @@ struct BundleSpec {
 
 // An installed folder: the information file, an executable bin/parlo, a data file and
 // a symbolic link inside it.
-void writeBundle(const QString& path, const BundleSpec& spec = {});
+void writeBundle(const QString& path, const BundleContents& contents = {});
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
 
