@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppIcon.h"
+#include "app/ApplicationsFolderLaunch.h"
 #include "app/GuideLaunch.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
@@ -9,6 +10,7 @@
 #include "platform/ColorSchemeProbeFactory.h"
 #include "platform/DesktopSession.h"
 #include "platform/DesktopSettingsFactory.h"
+#include "platform/RunningApplicationsFactory.h"
 #include "platform/UpdateFrameworkFactory.h"
 #include "ui/AppModelPanels.h"
 #include "ui/AppModelTranslation.h"
@@ -22,9 +24,13 @@
 #include "updates/AppBundle.h"
 #include "updates/AppBundleIdentity.h"
 #include "updates/AppUpdates.h"
+#include "updates/ApplicationsFolderMover.h"
+#include "updates/BundleFileManager.h"
+#include "updates/DialogMovePresenter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QTimer>
 
 using namespace parlo;
 
@@ -56,8 +62,17 @@ int main(int argc, char** argv)
 
     app::AppDelegate delegate({model, *shortcuts, *keyMonitor, *colorScheme, &singleInstance, &updates});
 
-    const QString versionLabel =
-        AppUpdates::versionLabel(AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo()));
+    // Where this copy lies is taken once: the offer, the settings warning and the
+    // hand-off all judge the same location.
+    const auto runningApplications = platform::makeRunningApplications();
+    DialogMovePresenter movePresenter;
+    ApplicationsFolderMover mover({services.settings(), movePresenter, std::make_shared<BundleFileManager>(),
+                                   *runningApplications, ApplicationsFolderMover::launchDetached},
+                                  ApplicationsFolderPolicy::Location::current(ApplicationsFolderPolicy::Places::standard()),
+                                  {});
+
+    const AppBundleIdentity runningIdentity = AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo());
+    const QString versionLabel = AppUpdates::versionLabel(runningIdentity);
 
     // The windows and menus, plugged into the launch (see AppDelegate).
     std::unique_ptr<app::ShellWindows> shell;
@@ -65,7 +80,9 @@ int main(int argc, char** argv)
         ui::SettingsHost host{.model = model, .updates = updates, .navigation = navigation};
         host.desktop.settings = desktopSettings.get();
         host.desktop.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        host.shortVersion = runningIdentity.version;
         host.versionLabel = versionLabel;
+        host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover.location());
         host.vocabularyEditor = [&] {
             return ui::makeVocabularyEditorPage(model, fileDialogs, ui::addDictionaryEntryAction(model));
         };
@@ -79,7 +96,7 @@ int main(int argc, char** argv)
         .navigation = navigation,
         .updates = [&updates] { return &updates; },
         .quit = [&delegate] { delegate.requestQuit(); },
-        .offerMoveToApplications = {},
+        .offerMoveToApplications = [&mover] { mover.offerFromSettings(); },
         .desktopSettings = desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},
@@ -101,14 +118,14 @@ int main(int argc, char** argv)
         guideDue = app::prepareGuideAtLaunch(model, services.settings(), services.hadPriorSettings());
         return app::LaunchFlow::next;
     });
-    delegate.setLaunchStep(app::LaunchStep::firstWindow, [&] {
+    app::plugMoveIntoLaunch(delegate, mover, QCoreApplication::arguments(), [&] {
         shell->windows().showWindow();
         if (guideDue)
             shell->windows().showOnboarding();
-        return app::LaunchFlow::next;
     });
 
-    if (!delegate.launch())
-        return 0; // another Parlo runs and was brought forward
+    // Launching runs inside the event loop, so that a quit asked for while launching
+    // (another Parlo runs, or the moved copy was started) ends the loop.
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.launch(); });
     return application.exec();
 }

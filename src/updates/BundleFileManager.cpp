@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,6 +87,11 @@ core::Expected<void, QString> BundleFileManager::move(const QString& source, con
 
 core::Expected<QString, QString> BundleFileManager::moveToTrash(const QString& path)
 {
+    // The trash of the home folder lives in the user's data folder, which a new account
+    // may not have yet; the trash itself is made on demand.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataFolder.isEmpty())
+        QDir().mkpath(dataFolder);
     QFile item(path);
     if (!item.moveToTrash())
         return core::unexpected(item.errorString());

@@ -29,6 +29,8 @@ int DialogMovePresenter::ask(const MoveAlert& alert)
         box.setDefaultButton(buttons.front());
     if (alert.escapeButton >= 0 && alert.escapeButton < int(buttons.size()))
         box.setEscapeButton(buttons[alert.escapeButton]);
+    // Shown first: only a visible window can be raised and take the keyboard.
+    box.show();
     box.raise();
     box.activateWindow();
     box.exec();

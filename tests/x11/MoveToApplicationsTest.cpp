@@ -1,0 +1,214 @@
+#include "platform/X11Connection.h"
+#include "platform/X11Keyboard.h"
+#include "support/Async.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <functional>
+
+// Last: Xlib's macros (None, Bool …) clash with names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace parlo;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// The processes running `program` (by /proc/<pid>/exe).
+QList<qint64> processesRunning(const QString& program)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (const QString& entry : QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (isNumber && !wanted.isEmpty() && QFileInfo(u"/proc/"_qs + entry + u"/exe"_qs).symLinkTarget() == wanted)
+            found << pid;
+    }
+    return found;
+}
+
+// The viewable top-level windows whose _NET_WM_PID is `pid`.
+QList<Window> windowsOf(Display* display, qint64 pid)
+{
+    QList<Window> found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &remaining, &data) == Success
+            && data && items == 1 && format == 32 && qint64(*reinterpret_cast<unsigned long*>(data)) == pid)
+            found << children[i];
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The program and arguments that start `program` where /opt cannot take the copy: as
+// is when this user cannot write there, else in a mount namespace of its own with /opt
+// read-only (the program keeps the process id). Nothing when neither is possible.
+std::optional<std::pair<QString, QStringList>> withoutSystemApplications(const QString& program)
+{
+    if (::access("/opt", W_OK) != 0)
+        return std::pair{program, QStringList{}};
+    const QString unshare = u"unshare"_qs;
+    const QStringList isolated{u"--mount"_qs, u"--propagation"_qs, u"private"_qs, u"sh"_qs, u"-c"_qs,
+                               u"mount --bind -o ro /opt /opt && exec \"$0\""_qs, program};
+    QProcess probe;
+    probe.start(unshare, QStringList(isolated.begin(), isolated.end() - 2) + QStringList{u"mount --bind -o ro /opt /opt"_qs});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    return std::pair{unshare, isolated};
+}
+
+// Whether the keyboard goes to `window` or a window inside it.
+bool hasKeyboardFocus(Display* display, Window window)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot && focus != window) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent == root ? 0 : parent;
+    }
+    return focus == window;
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString() << " → " << to.toStdString();
+    QFile(to).setPermissions(QFile(from).permissions());
+}
+
+// The real program in a home folder of its own: a copy started from the Downloads
+// folder offers the move, and accepting the offer (Return chooses the default button)
+// moves it into ~/Applications, starts the moved copy and quits; the moved copy waits
+// for the old one to end and then trashes the copy left in Downloads.
+TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunches)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath(u"home"_qs);
+    const QString downloaded = home + u"/Downloads/Parlo"_qs;
+    const QString moved = home + u"/Applications/Parlo"_qs;
+    copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_qs);
+    copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_qs);
+    const QString runtime = root.filePath(u"runtime"_qs);
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_qs, home);
+    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/.config"_qs);
+    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/.local/share"_qs);
+    environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/.cache"_qs);
+    environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+    const auto start = withoutSystemApplications(downloaded + u"/bin/parlo"_qs);
+    if (!start)
+        GTEST_SKIP() << "/opt is writable here and cannot be hidden: the copy would land there";
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(start->first, start->second);
+    ASSERT_TRUE(first.waitForStarted());
+    // Whatever happens, no copy outlives the test.
+    const auto endAll = qScopeGuard([&] {
+        first.kill();
+        first.waitForFinished(5000);
+        for (const qint64 pid : processesRunning(moved + u"/bin/parlo"_qs))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+
+    platform::X11Connection x11;
+    ASSERT_NE(x11.display(), nullptr) << x11.problem().toStdString();
+    Display* display = x11.display();
+    ASSERT_TRUE(waitFor([&] { return windowsOf(display, first.processId()).size() == 1; }, 30000))
+        << "the offer is the first window shown";
+    // There is no window manager to give the new window the keyboard: do as one would.
+    const Window offer = windowsOf(display, first.processId()).front();
+    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(display, offer); }, 10000));
+    // A freshly focused dialog may not take keys yet: Return again until the offer is gone.
+    platform::X11Keyboard keyboard(x11);
+    const KeyCode returnKey = XKeysymToKeycode(display, XK_Return);
+    bool answered = false;
+    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+        ASSERT_TRUE(keyboard.post({returnKey, true}));
+        ASSERT_TRUE(keyboard.post({returnKey, false}));
+        answered = waitFor([&] { return windowsOf(display, first.processId()).isEmpty(); }, 1000);
+    }
+    ASSERT_TRUE(answered) << "Return accepts the offer";
+
+    ASSERT_TRUE(first.waitForFinished(60000)) << "the old copy quits once the moved one was started";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(QFileInfo(moved + u"/bin/parlo"_qs).size(), QFileInfo(QStringLiteral(PARLO_EXECUTABLE)).size());
+    EXPECT_TRUE(QFileInfo(moved + u"/bin/parlo"_qs).isExecutable());
+    EXPECT_EQ(QDir(home + u"/Applications"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"Parlo"_qs})
+        << "no staging folder is left";
+
+    EXPECT_TRUE(waitFor([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
+        << "the moved copy runs";
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
+    EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_qs));
+
+    // The moved copy shows its window and quits when asked to.
+    const QList<qint64> running = processesRunning(moved + u"/bin/parlo"_qs);
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
+    ::kill(pid_t(running.front()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 30000));
+}
+
+} // namespace
