@@ -260,7 +260,8 @@ QWidget* VocabularyEditorView::makeRow(const WordListRow& shown, bool last)
     readings->setText(shown.readings);
     if (!shown.readingsToolTip.isEmpty())
         readings->setToolTip(plainToolTip(shown.readingsToolTip));
-    cells->addWidget(readings, 1);
+    // The row is centre-aligned: the texts sit level with the buttons.
+    cells->addWidget(readings, 1, Qt::AlignVCenter);
 
     auto* termColumn = new QVBoxLayout;
     termColumn->setSpacing(2);
@@ -274,6 +275,7 @@ QWidget* VocabularyEditorView::makeRow(const WordListRow& shown, bool last)
         origin->setObjectName(QStringLiteral("originLabel"));
         termColumn->addWidget(origin);
     }
+    termColumn->setAlignment(Qt::AlignVCenter);
     cells->addLayout(termColumn, 1);
     if (shown.off) {
         dim(readings);

@@ -1,6 +1,7 @@
 #include "ui/VocabularyImportSheet.h"
 
 #include "ui/EntryListDelegate.h"
+#include "ui/ImportRowDelegate.h"
 #include "ui/Labels.h"
 #include "ui/SheetParts.h"
 #include "ui/StyledLabel.h"
@@ -145,7 +146,7 @@ QWidget* VocabularyImportSheet::makeRowList()
     rows_->setSelectionMode(QAbstractItemView::NoSelection);
     rows_->setFocusPolicy(Qt::NoFocus);
     rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rows_->setItemDelegateForColumn(0, new EntryListDelegate(rows_));
+    rows_->setItemDelegate(new ImportRowDelegate(1, statusWidth, rows_));
     rows_->header()->setStretchLastSection(false);
     rows_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     rows_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
