@@ -54,4 +54,10 @@ constexpr Duration seconds(double s)
     return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
 
+// The logical seconds gone by since `started`.
+inline double secondsSince(Clock::TimePoint started)
+{
+    return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
 } // namespace parlo::core

@@ -10,6 +10,7 @@
 #include "correction/ReadingMatcherGuards.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
+#include "vocabulary/VocabularyMatching.h"
 
 #include <QSet>
 #include <QVarLengthArray>
@@ -558,6 +559,11 @@ Result apply(const QString& text, const QList<Vocabulary::Entry>& entries)
     for (const Edit& edit : kept)
         result.changes.append({edit.original, edit.replacement});
     return result;
+}
+
+Result applyWithVocabulary(const QString& text, const Vocabulary& vocabulary)
+{
+    return apply(applyVocabulary(text, vocabulary), vocabulary.entries);
 }
 
 } // namespace parlo::ReadingMatcher

@@ -41,6 +41,9 @@ struct Match {
 };
 
 Result apply(const QString& text, const QList<Vocabulary::Entry>& entries);
+// The corrections every text of a session gets: the registered replacements, then the
+// katakana matched to registered readings.
+Result applyWithVocabulary(const QString& text, const Vocabulary& vocabulary);
 
 // Readings of every katakana (or hiragana) alias and term, aliases first, entry order.
 QList<Reading> readings(const QList<Vocabulary::Entry>& entries);

@@ -288,7 +288,7 @@ std::optional<QString> defaultMailAppBundleIdentifier(const platform::Workspace&
 
 bool defaultMailAppIsAppleMail(const platform::Workspace& workspace)
 {
-    return defaultMailAppBundleIdentifier(workspace) == QStringLiteral("com.apple.mail");
+    return defaultMailAppBundleIdentifier(workspace) == appleMailIdentifier;
 }
 
 QString defaultMailAppName(const platform::Workspace& workspace)
@@ -296,7 +296,7 @@ QString defaultMailAppName(const platform::Workspace& workspace)
     const auto application = workspace.defaultApplication(QStringLiteral("mailto"));
     if (!application)
         return QStringLiteral("メールソフト");
-    if (application->identifier == QStringLiteral("com.apple.mail"))
+    if (application->identifier == appleMailIdentifier)
         return QStringLiteral("メール");
     QString name = application->displayName;
     if (name.endsWith(QStringLiteral(".app")))

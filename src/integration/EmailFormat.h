@@ -88,6 +88,8 @@ bool openMailtoDraft(platform::Workspace& workspace, const QString& subject, con
 // The desktop's default mail application (the handler of mailto:), asked anew each time.
 std::optional<QString> defaultMailAppURL(const platform::Workspace& workspace);
 std::optional<QString> defaultMailAppBundleIdentifier(const platform::Workspace& workspace);
+// The identifier of the mail application whose messages can be read and answered.
+inline const QString appleMailIdentifier = QStringLiteral("com.apple.mail");
 QString defaultMailAppName(const platform::Workspace& workspace);
 bool defaultMailAppIsAppleMail(const platform::Workspace& workspace);
 bool isDefaultMailApp(const platform::Workspace& workspace, qint32 pid);

@@ -36,4 +36,19 @@ public:
     virtual void promptForAccessibility() = 0;
 };
 
+// Asking for accessibility: the desktop's own prompt where it has one, else its
+// settings page.
+inline bool canRequestAccessibility(const DesktopSettings& settings)
+{
+    return settings.canPromptForAccessibility() || settings.canOpen(SettingsPane::accessibility);
+}
+
+inline void requestAccessibility(DesktopSettings& settings)
+{
+    if (settings.canPromptForAccessibility())
+        settings.promptForAccessibility();
+    else
+        settings.open(SettingsPane::accessibility);
+}
+
 } // namespace parlo::platform

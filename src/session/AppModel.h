@@ -433,6 +433,8 @@ public:
     // The card's "覚える" with its two texts as the user left them.
     void acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard,
                                     const QString& written);
+    // The suggestion shown is answered without registering it.
+    void dismissCorrectionSuggestion();
     // Registers `heard` → `written`; the error text, or nothing when registered (or already
     // present). With `applyToTranscript` the current text is rewritten as well when idle.
     std::optional<QString> addDictionaryEntry(const QString& heard, const QString& written, bool applyToTranscript);

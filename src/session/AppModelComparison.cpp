@@ -19,11 +19,6 @@ QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
     return shortLabel(model) + u"で認識しています…"_qs + (comparisonMode ? u"（比較モード）"_qs : QString());
 }
 
-OperationResult<QString> comparisonError(const QString& message)
-{
-    return core::unexpected(OperationFailure(core::Error{message}));
-}
-
 } // namespace
 
 void AppModel::turnOffComparisonMode(const QString& prefix)
@@ -39,7 +34,7 @@ void AppModel::turnOffComparisonMode(const QString& prefix)
 
 QString AppModel::comparisonText(const QString& text, const Vocabulary& vocabulary)
 {
-    const QString replaced = ReadingMatcher::apply(applyVocabulary(text, vocabulary), vocabulary.entries).text;
+    const QString replaced = ReadingMatcher::applyWithVocabulary(text, vocabulary).text;
     return core::Characters::trimmedWhitespaceAndNewlines(removeSpacesAroundJapanese(replaced));
 }
 
@@ -92,7 +87,7 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
             notifyVisualChange();
         }
         ComparisonTasks started = co_await engine_.runComparison(std::move(samples), compared);
-        if (!self || runID != sessionID || token.isCancelled())
+        if (!self || !isCurrent(sessionID, token))
             co_return cancelled();
         tasks = std::move(started);
     } else {
@@ -106,8 +101,8 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
         comparisonRows.set(reported);
         if (pasted == SpeechRecognitionModel::apple)
             co_return text;
-        co_return comparisonError(u"録音の音声を保持できなかったため、"_qs + shortLabel(pasted) + u"で認識できません。"_qs
-                                  + keepAppleTextAfterFailure(text, vocabulary));
+        co_return failure(core::Error{u"録音の音声を保持できなかったため、"_qs + shortLabel(pasted) + u"で認識できません。"_qs
+                                  + keepAppleTextAfterFailure(text, vocabulary)});
     }
 
     const QUuid rowsToken = comparisonToken;
@@ -128,8 +123,8 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
         co_return cancelled();
     if (!outcome.error)
         co_return outcome.text.value_or(QString());
-    co_return comparisonError(shortLabel(pasted) + u": "_qs + *outcome.error + u" "_qs
-                              + keepAppleTextAfterFailure(text, vocabulary));
+    co_return failure(core::Error{shortLabel(pasted) + u": "_qs + *outcome.error + u" "_qs
+                                  + keepAppleTextAfterFailure(text, vocabulary)});
 }
 
 QString AppModel::keepAppleTextAfterFailure(const QString& appleText, const Vocabulary& vocabulary)
@@ -292,12 +287,9 @@ QCoro::Task<void> AppModel::repolishAdoptedCandidate(QString text, PolishStyle s
     if (!self)
         co_return;
     comparisonAdoptInFlight = false;
-    if (runID != adoptID || token.isCancelled())
+    if (!isCurrent(adoptID, token))
         co_return;
-    const QString polished = style == PolishStyle::email
-        ? emailFormat.get().formatBody(result.text, std::nullopt, true, true)
-        : result.text;
-    transcript.set(polished);
+    transcript.set(formatForEmailStyle(result.text, style, false));
     rawTranscript.set(text);
     aiNote.set(result.note);
     lastUsedAI.set(result.usedAI || result.markedWithoutModel);

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace parlo {
@@ -199,6 +200,18 @@ double AppModel::initialBoostGain() const
     if (!std::isfinite(stored) || stored < 1.0)
         return 1.0;
     return std::min(stored, highestBoostGain);
+}
+
+// Remembers the gain the take's microphone needed, as its next take's starting gain.
+// Read from the session's snapshot: switching boosting off or choosing another
+// microphone while a take finishes does not change what that take does.
+void AppModel::rememberInputBoost(const SessionSnapshot& snapshot, double decibels)
+{
+    if (!snapshot.boostsQuietInput)
+        return;
+    const double gain = std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain)
+                                                : 1.0;
+    defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
 }
 
 QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken token)

@@ -14,11 +14,6 @@ namespace {
 constexpr double refusingGapSeconds = 2.5;
 constexpr double lowestPeak = 0.000001; // −120 dB
 
-double secondsSince(core::Clock::TimePoint started)
-{
-    return std::chrono::duration<double>(core::Clock::now() - started).count();
-}
-
 QString withSpace(const QString& note)
 {
     return note.isEmpty() ? note : note + u" "_qs;
@@ -57,10 +52,9 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
             co_return;
         transcript.set(formatForEmailStyle(result->text, snapshot.style, snapshot.replyWindow));
         // The partial note stays: a text cut short must not read as a complete result.
-        aiNote.set(snapshot.microphoneNote + values.partialNote + values.candidateNote + values.readingNote
-                   + values.doubtfulNote + values.boostNote + result->note);
+        aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
         lastUsedAI.set(result->usedAI || result->markedWithoutModel);
-        processingSeconds.set(secondsSince(values.started));
+        processingSeconds.set(core::secondsSince(values.started));
         phase.set(VoicePhase::finishing);
         notifyVisualChange();
     }
@@ -145,7 +139,7 @@ QCoro::Task<void> AppModel::deliverReplyDraft(SessionSnapshot snapshot, Finishin
     transcript.set(draft.text);
     aiNote.set(values.partialNote + values.boostNote + draft.note);
     lastUsedAI.set(draft.usedAI);
-    processingSeconds.set(secondsSince(values.started));
+    processingSeconds.set(core::secondsSince(values.started));
     replyDraftReady.set(true);
     phase.set(VoicePhase::finishing);
     setClosingStatus(kind == ReplySource::Kind::appleMail

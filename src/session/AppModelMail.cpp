@@ -11,7 +11,6 @@ namespace parlo {
 namespace {
 
 constexpr qint64 longestMailBody = 4000; // characters of the message answered
-const QString appleMailIdentifier = QStringLiteral("com.apple.mail");
 
 } // namespace
 

@@ -23,9 +23,7 @@ namespace parlo {
 namespace {
 
 constexpr core::Duration windowContextLimit = std::chrono::milliseconds(1200);
-constexpr qsizetype longestWarmedText = 1000; // characters
 constexpr qsizetype shownDoubtfulWords = 6;
-constexpr double highestBoostGain = 10.0;
 constexpr double notedBoostDecibels = 3.0;
 
 QString quoted(const QString& text)
@@ -113,7 +111,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     }
 
     if (snapshot.comparisonEnabled) {
-        const double seconds = std::chrono::duration<double>(core::Clock::now() - values.started).count();
+        const double seconds = core::secondsSince(values.started);
         OperationResult<QString> compared =
             co_await runComparisonStep(engineText, engine_.lastCapturedSamples(), snapshot.recogniser,
                                        snapshot.vocabulary, sessionID, extra, seconds, token);
@@ -157,8 +155,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     const QString carried = reranked.changes.isEmpty() ? engineText : reranked.text;
     values.candidateNote = candidateNote(reranked.changes);
     rawTranscript.set(engineText);
-    const ReadingMatcher::Result corrected =
-        ReadingMatcher::apply(applyVocabulary(carried, snapshot.vocabulary), snapshot.vocabulary.entries);
+    const ReadingMatcher::Result corrected = ReadingMatcher::applyWithVocabulary(carried, snapshot.vocabulary);
     transcript.set(core::Characters::trimmedWhitespaceAndNewlines(corrected.text));
     values.readingNote = readingNote(corrected.changes);
 
@@ -193,8 +190,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     if (boost >= notedBoostDecibels)
         values.boostNote = u"マイクの音が小さめだったため +"_qs + core::Formatting::decimal(boost, 0)
             + u" dB 補正して認識しました。"_qs;
-    aiNote.set(snapshot.microphoneNote + values.partialNote + values.candidateNote + values.readingNote
-               + values.doubtfulNote + values.boostNote);
+    aiNote.set(values.notes(snapshot.microphoneNote));
 
     PolishContext context = snapshot.baseContext;
     context.screenText = screenText;
@@ -279,25 +275,13 @@ QCoro::Task<std::optional<WindowContextSnapshot>> AppModel::snapshot(core::TaskH
 void AppModel::warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text)
 {
     if (!snapshot.styleUsesModel || snapshot.warmSchedule != PolishWarmSchedule::afterRecognition || text.isEmpty()
-        || core::Graphemes::count(text) > longestWarmedText)
+        || core::Graphemes::count(text) > TextPolisher::longestModelTranscript)
         return;
     if (replySessionActive.get() && replySource.get())
         return;
     const QString cleaned = TextPolisher::removeFillers(removeSpacesAroundJapanese(text));
     if (!TextPolisher::punctuateShortSentence(cleaned, snapshot.style, snapshot.baseContext))
         polisher_.prewarm(snapshot.style);
-}
-
-// Remembers the gain the take's microphone needed, as its next take's starting gain.
-// Read from the session's snapshot: switching boosting off or choosing another
-// microphone while a take finishes does not change what that take does.
-void AppModel::rememberInputBoost(const SessionSnapshot& snapshot, double decibels)
-{
-    if (!snapshot.boostsQuietInput)
-        return;
-    const double gain = std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain)
-                                                : 1.0;
-    defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
 }
 
 } // namespace parlo

@@ -29,7 +29,7 @@ MachineProfile AppModel::measuredMachine() const
 
 bool AppModel::usesGPUForWhisper() const
 {
-    return whisperUsesGPU.get() && machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
+    return whisperUsesGPU.get() && machine_.hasTwelveGigabytes();
 }
 
 // The advice to pick the memory-saving build, when the full build is chosen and the

@@ -12,15 +12,6 @@
 
 namespace parlo {
 
-namespace {
-
-bool hasTwelveGigabytes(const MachineProfile& machine)
-{
-    return machine.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
-}
-
-} // namespace
-
 // ----- Loading ---------------------------------------------------------------------------
 
 void AppModel::loadSettings()
@@ -32,7 +23,7 @@ void AppModel::loadSettings()
     const auto choice = [&text](const QString& key, auto parse, auto fallback) {
         return parse(text(key)).value_or(fallback);
     };
-    const bool large = hasTwelveGigabytes(machine_);
+    const bool large = machine_.hasTwelveGigabytes();
 
     recognitionModel.setSilently(choice(SettingsKeys::recognitionModel, &speechRecognitionModel,
                                         large ? SpeechRecognitionModel::whisper : SpeechRecognitionModel::apple));

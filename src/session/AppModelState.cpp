@@ -122,7 +122,7 @@ bool AppModel::comparisonEnabled() const
 {
     return comparisonMode.get()
         || (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
-            && machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine);
+            && machine_.hasTwelveGigabytes());
 }
 
 bool AppModel::styleUsesAI(PolishStyle style) const
@@ -180,7 +180,7 @@ std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const
 
 std::optional<QString> AppModel::whisperSpeedHint() const
 {
-    if (machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine)
+    if (machine_.hasTwelveGigabytes())
         return std::nullopt;
     if (whisperBuild.get() == WhisperModelVariant::largeV3)
         return whisperSpeedText;
@@ -189,7 +189,7 @@ std::optional<QString> AppModel::whisperSpeedHint() const
 
 std::optional<QString> AppModel::whisperBuildHint() const
 {
-    if (machine_.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine) {
+    if (machine_.hasTwelveGigabytes()) {
         if (whisperBuild.get() == WhisperModelVariant::largeV3Compact947)
             return compactBuildAccuracyHint;
         return std::nullopt;

@@ -56,8 +56,6 @@ void AppModel::evaluateCorrectionSuggestion()
 bool AppModel::isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                                   const QList<Vocabulary::Entry>& entries) const
 {
-    if (answeredCorrections.contains(suggestion))
-        return false;
     if (!core::Characters::containsIgnoringCase(raw, suggestion.heard))
         return false;
     for (const Vocabulary::Entry& entry : entries) {
@@ -88,6 +86,15 @@ void AppModel::acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& s
         return;
     }
     answeredCorrections.insert(shown);
+    scheduleCorrectionCheck();
+}
+
+void AppModel::dismissCorrectionSuggestion()
+{
+    const std::optional<CorrectionLearner::Suggestion> current = correctionSuggestion.get();
+    if (!current)
+        return;
+    answeredCorrections.insert(*current);
     scheduleCorrectionCheck();
 }
 

@@ -28,8 +28,7 @@ void AppModel::polishTypedText()
 
     // The same corrections as a dictation's.
     const Vocabulary vocabulary = parseVocabulary(activeDictionaryText());
-    const QString corrected
-        = ReadingMatcher::apply(applyVocabulary(transcript.get(), vocabulary), vocabulary.entries).text;
+    const QString corrected = ReadingMatcher::applyWithVocabulary(transcript.get(), vocabulary).text;
     const PolishStyle polishStyle = style.get();
     const bool usesModel = cleanStyleUsesAI.get();
     const PolishContext context{
@@ -69,11 +68,11 @@ void AppModel::finishTypedPolish(const PolishResult& result, PolishStyle polishe
     // A cancel resets the phase itself; a newer operation owns the screen.
     if (!isCurrent(sessionID, token))
         return;
-    transcript.set(polishedStyle == PolishStyle::email ? emailFormat.get().formatBody(result.text, std::nullopt, true, true)
-                                                       : result.text); // the observer resets the correction baseline
+    // The observer resets the correction baseline.
+    transcript.set(formatForEmailStyle(result.text, polishedStyle, false));
     lastUsedAI.set(result.usedAI || result.markedWithoutModel);
     aiNote.set(result.note);
-    processingSeconds.set(std::chrono::duration<double>(core::Clock::now() - started).count());
+    processingSeconds.set(core::secondsSince(started));
     phase.set(VoicePhase::idle);
     status.set(lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
                                 : u"文章を確認できます。整文の状態をご確認ください。"_qs);

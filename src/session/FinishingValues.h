@@ -21,6 +21,12 @@ struct FinishingValues {
     // The delivered text itself is only what was recognised in time (not the case when
     // only the preview recogniser ran out of time).
     bool textIsPartial = false;
+
+    // The notes shown with the result, after the microphone's own note.
+    QString notes(const QString& microphoneNote) const
+    {
+        return microphoneNote + partialNote + candidateNote + readingNote + doubtfulNote + boostNote;
+    }
 };
 
 } // namespace parlo

@@ -81,11 +81,7 @@ void connectCorrectionSuggestionCard(CorrectionSuggestionCard& card, AppModel& m
 
 void dismissCorrectionSuggestion(AppModel& model)
 {
-    const std::optional<CorrectionLearner::Suggestion> current = model.correctionSuggestion.get();
-    if (!current)
-        return;
-    model.answeredCorrections.insert(*current);
-    model.scheduleCorrectionCheck();
+    model.dismissCorrectionSuggestion();
 }
 
 DictionaryEntryPopover::AddEntry addDictionaryEntryAction(AppModel& model)

@@ -47,8 +47,7 @@ PermissionActions SettingsDesktop::permissionActions() const
     using platform::SettingsPane;
     return {
         .opensMicrophoneSettings = settings && settings->canOpen(SettingsPane::microphone),
-        .requestsAccessibility = settings
-            && (settings->canPromptForAccessibility() || settings->canOpen(SettingsPane::accessibility)),
+        .requestsAccessibility = settings && platform::canRequestAccessibility(*settings),
         .requestsScreenReading = bool(requestScreenReading),
     };
 }
@@ -185,12 +184,8 @@ void AppSettings::permissionAction(PermissionKind kind)
         break;
     case PermissionKind::accessibility:
         // The answer shows after "状態を更新" (or the model's own refresh), not from here.
-        if (!desktop_.settings)
-            break;
-        if (desktop_.settings->canPromptForAccessibility())
-            desktop_.settings->promptForAccessibility();
-        else
-            desktop_.settings->open(SettingsPane::accessibility);
+        if (desktop_.settings)
+            platform::requestAccessibility(*desktop_.settings);
         break;
     case PermissionKind::screenReading:
         if (!idle || !desktop_.requestScreenReading)

@@ -52,14 +52,11 @@ void ImportRowDelegate::paintStatus(QPainter* painter, const QStyleOptionViewIte
 {
     QStyleOptionViewItem item(option);
     initStyleOption(&item, index);
-    const QString text = item.text;
     const QRect area = option.rect.adjusted(statusMargin, rowPadding, -statusMargin, -rowPadding);
     painter->save();
     painter->setFont(item.font);
-    painter->setPen(item.palette.color(QPalette::Text));
-    if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.canConvert<QBrush>())
-        painter->setPen(foreground.value<QBrush>().color());
-    painter->drawText(area, statusFlags, text);
+    painter->setPen(item.palette.color(QPalette::Text)); // the item's foreground, when it has one
+    painter->drawText(area, statusFlags, item.text);
     painter->restore();
 }
 

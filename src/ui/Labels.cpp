@@ -13,6 +13,13 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
     return label;
 }
 
+QString typedText(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
 QString plainToolTip(const QString& text)
 {
     if (text.isEmpty())

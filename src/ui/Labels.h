@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QTextDocument;
 class QWidget;
 
 namespace parlo::ui {
@@ -16,6 +17,10 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent = nul
 // A tool tip that shows `text` as it is: markup in it is never interpreted, line
 // breaks stay line breaks. (Tool tips read text that looks like markup as rich text.)
 QString plainToolTip(const QString& text);
+
+// A text document's text exactly as typed, paragraph separators as line breaks
+// (`toPlainText` would also turn no-break spaces into spaces).
+QString typedText(const QTextDocument& document);
 
 // Gives `widget` the named text colour in the look `reference` is drawn with; call it
 // again when the reference's palette changes.

@@ -84,7 +84,7 @@ QWidget* MainView::makeActionBar()
     second_ = new ParloToolbarButton(QString(), false, bar);
     second_->setObjectName(QStringLiteral("secondButton"));
     connect(second_, &QPushButton::clicked, this, [this] {
-        if (state_.phase == VoicePhase::idle) {
+        if (secondPolishes_) {
             setShowOriginal(false);
             emit polishRequested();
         } else {
@@ -111,6 +111,7 @@ void MainView::applyActionBar()
     record_->updateGeometry();
     second_->setText(bar.secondTitle);
     second_->setEnabled(bar.secondEnabled);
+    secondPolishes_ = bar.secondPolishes;
     second_->updateGeometry();
 }
 

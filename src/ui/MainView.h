@@ -130,6 +130,7 @@ private:
     // Action bar.
     ParloToolbarButton* record_ = nullptr;
     ParloToolbarButton* second_ = nullptr;
+    bool secondPolishes_ = false; // the second button polishes rather than cancels
     // Page.
     QScrollArea* scroll_ = nullptr;
     DictationCanvasLayout* canvas_ = nullptr;

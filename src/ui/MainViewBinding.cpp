@@ -98,13 +98,8 @@ void MainViewBinding::connectIntents()
             actions.desktopSettings->open(platform::SettingsPane::microphone);
     });
     connect(&view_, &MainView::accessibilityRequested, this, [&actions] {
-        platform::DesktopSettings* settings = actions.desktopSettings;
-        if (!settings)
-            return;
-        if (settings->canPromptForAccessibility())
-            settings->promptForAccessibility();
-        else
-            settings->open(platform::SettingsPane::accessibility);
+        if (actions.desktopSettings)
+            platform::requestAccessibility(*actions.desktopSettings);
     });
     connect(&view_, &MainView::polishRequested, this, [model] { model->polishTypedText(); });
     connect(&view_, &MainView::sampleRequested, this, [model] { model->insertSampleText(); });

@@ -1,5 +1,8 @@
 #include "ui/MainViewPresentation.h"
 
+#include "polishing/TextPolisher.h"
+#include "ui/SettingsPresentation.h"
+
 #include <algorithm>
 
 namespace parlo::ui {
@@ -33,23 +36,13 @@ ReadinessButtons readinessButtons(const MainViewState& state)
 
 QString pickerLabel(PolishStyle style)
 {
-    switch (style) {
-    case PolishStyle::clean:
-        return QStringLiteral("自然な文章");
-    case PolishStyle::email:
-        return QStringLiteral("メール");
-    case PolishStyle::bullets:
-        return QStringLiteral("箇条書き");
-    case PolishStyle::verbatim:
-        return QStringLiteral("そのまま");
-    }
-    return {};
+    // The polished styles read as their notes do; only the picker names the raw one.
+    return style == PolishStyle::verbatim ? QStringLiteral("そのまま") : TextPolisher::styleLabel(style);
 }
 
 QString elapsedClockText(int elapsedSeconds)
 {
-    const int seconds = std::max(elapsedSeconds, 0);
-    return QString::asprintf("%d:%02d", seconds / 60, seconds % 60);
+    return elapsedText(elapsedSeconds);
 }
 
 PaneHeader paneHeader(const MainViewState& state, bool showOriginal)

@@ -1,4 +1,5 @@
 #include "ui/DesignMetrics.h"
+#include "ui/FilledBox.h"
 #include "ui/OnboardingPages.h"
 #include "ui/OnboardingPresentation.h"
 #include "ui/ParloCard.h"
@@ -9,35 +10,11 @@
 #include "ui/TextStyles.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace parlo::ui {
-
-namespace {
-
-// The recording-key summary's ground: a faint accent in a rounded rectangle.
-class TintedPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = paletteColor(PaletteColor::accent, *this);
-        fill.setAlphaF(0.055);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, fill);
-    }
-};
-
-} // namespace
 
 OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent)
     : OnboardingPage(parent)
@@ -47,7 +24,8 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    summary_ = new TintedPanel(this);
+    // The recording-key summary's ground: a faint accent in a rounded rectangle.
+    summary_ = new FilledBox(PaletteColor::accent, 0.055, 8, false, this);
     auto* summary = new QHBoxLayout(summary_);
     summary->setContentsMargins(12, 8, 12, 8);
     summary->setSpacing(8);

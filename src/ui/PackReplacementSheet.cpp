@@ -72,9 +72,7 @@ PackReplacementSheet::PackReplacementSheet(VocabularyModel& model, PackReplaceme
     column->addWidget(wrappingLabel(shown.explanation, TextStyles::caption(), PaletteColor::secondaryText, this));
     column->addWidget(makeChangeList(shown));
 
-    stateNotice_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, this);
-    stateNotice_->setObjectName(QStringLiteral("stateNotice"));
-    column->addWidget(stateNotice_);
+    stateNotice_ = SheetParts::addStateNotice(*this, *column);
 
     const SheetParts::Buttons buttons =
         SheetParts::addButtons(*this, *column, shown.confirmTitle, QStringLiteral("confirmButton"));
@@ -128,11 +126,7 @@ void PackReplacementSheet::refresh()
 {
     const PackReplacementPresentation shown =
         presentPackReplacement(draft_, model_.dictionary(), model_.packs(), model_.isBusy());
-    stateNotice_->setVisible(shown.stateNotice.has_value());
-    if (shown.stateNotice) {
-        stateNotice_->setText(shown.stateNotice->text);
-        stateNotice_->setColor(shown.stateNotice->color);
-    }
+    SheetParts::showStateNotice(*stateNotice_, shown.stateNotice);
     confirm_->setEnabled(shown.confirmEnabled);
 }
 

@@ -21,6 +21,14 @@ QCheckBox* settingsToggle(const QString& title, QWidget* parent)
     return new QCheckBox(title, parent);
 }
 
+QCheckBox* modelToggle(const QString& title, const QString& name, core::Published<bool>& property, QWidget* parent)
+{
+    auto* toggle = settingsToggle(title, parent);
+    toggle->setObjectName(name);
+    QObject::connect(toggle, &QCheckBox::clicked, toggle, [&property](bool on) { property.set(on); });
+    return toggle;
+}
+
 StyledLabel* captionText(const QString& text, QWidget* parent)
 {
     return wrappingLabel(text, TextStyles::caption(), PaletteColor::secondaryText, parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Observable.h"
 #include "ui/Palette.h"
 
 #include <QComboBox>
@@ -36,6 +37,10 @@ void showChoice(QComboBox& picker, Choice choice)
 
 // A switch-style toggle.
 QCheckBox* settingsToggle(const QString& title, QWidget* parent = nullptr);
+// A toggle named `name` that writes `property` when the user flips it; showing the
+// property's value is the page's refresh.
+QCheckBox* modelToggle(const QString& title, const QString& name, core::Published<bool>& property,
+                       QWidget* parent = nullptr);
 
 // A help or explanation line: caption font, secondary colour, wrapping.
 StyledLabel* captionText(const QString& text, QWidget* parent = nullptr);

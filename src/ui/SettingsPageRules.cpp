@@ -7,21 +7,10 @@ QString recognitionModelChoiceLabel(SpeechRecognitionModel model)
     return model == SpeechRecognitionModel::apple ? u"速さ重視"_qs : u"精度重視（推奨）"_qs;
 }
 
+// The presets read as everywhere else; the recorded choice is named, not shown.
 QString shortcutChoiceLabel(HotKeyShortcut shortcut)
 {
-    switch (shortcut) {
-    case HotKeyShortcut::controlOptionSpace:
-        return u"⌃⌥ Space"_qs;
-    case HotKeyShortcut::controlShiftSpace:
-        return u"⌃⇧ Space"_qs;
-    case HotKeyShortcut::commandShiftSpace:
-        return u"⌘⇧ Space"_qs;
-    case HotKeyShortcut::function:
-        return u"Fn / 🌐"_qs;
-    case HotKeyShortcut::custom:
-        return u"自分で決めたキー"_qs;
-    }
-    return {};
+    return shortcut == HotKeyShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
 }
 
 QString recordingModeChoiceLabel(RecordingMode mode)
@@ -31,7 +20,7 @@ QString recordingModeChoiceLabel(RecordingMode mode)
 
 bool meetsMemoryGate(const MachineProfile& machine)
 {
-    return machine.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
+    return machine.hasTwelveGigabytes();
 }
 
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
@@ -180,17 +169,7 @@ ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canReques
 
 QString translateShortcutChoiceLabel(TranslateShortcut shortcut)
 {
-    switch (shortcut) {
-    case TranslateShortcut::controlOptionT:
-        return u"⌃⌥ T"_qs;
-    case TranslateShortcut::commandShiftT:
-        return u"⌘⇧ T"_qs;
-    case TranslateShortcut::custom:
-        return u"自分で決めたキー"_qs;
-    case TranslateShortcut::off:
-        return u"使わない"_qs;
-    }
-    return {};
+    return shortcut == TranslateShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
 }
 
 } // namespace parlo::ui

@@ -120,11 +120,9 @@ QWidget* SettingsView::makeWindowChoices()
 {
     auto* card = new ParloCard;
     presentation_ = settingsPicker(u"設定・翻訳の開き方"_qs, 210, card);
-    for (AuxiliaryPresentation choice : allAuxiliaryPresentations)
-        presentation_->addItem(settingsLabel(choice), int(choice));
+    addChoices(*presentation_, allAuxiliaryPresentations, [](auto choice) { return settingsLabel(choice); });
     appearance_ = settingsPicker(u"見た目"_qs, 230, card);
-    for (AppAppearance choice : allAppAppearances)
-        appearance_->addItem(settingsLabel(choice), int(choice));
+    addChoices(*appearance_, allAppAppearances, [](auto choice) { return settingsLabel(choice); });
     card->addWidget(new ParloRow(u"設定・翻訳の開き方"_qs, {}, presentation_, card));
     card->addWidget(new ParloRow(u"見た目"_qs, {}, appearance_, card));
 
@@ -133,11 +131,11 @@ QWidget* SettingsView::makeWindowChoices()
         if (status_.phase == VoicePhase::idle)
             navigation_.changePresentation(AuxiliaryPresentation(presentation_->itemData(index).toInt()),
                                            AuxiliaryPane::settings);
-        presentation_->setCurrentIndex(presentation_->findData(int(navigation_.presentation.get())));
+        showChoice(*presentation_, navigation_.presentation.get());
     });
     connect(appearance_, &QComboBox::activated, this,
             [this](int index) { emit appearanceChosen(AppAppearance(appearance_->itemData(index).toInt())); });
-    presentation_->setCurrentIndex(presentation_->findData(int(navigation_.presentation.get())));
+    showChoice(*presentation_, navigation_.presentation.get());
     return card;
 }
 
@@ -178,7 +176,7 @@ void SettingsView::setStatus(const SettingsStatus& status)
 
 void SettingsView::setAppearance(AppAppearance appearance)
 {
-    appearance_->setCurrentIndex(appearance_->findData(int(appearance)));
+    showChoice(*appearance_, appearance);
 }
 
 void SettingsView::setAnimationsEnabled(bool enabled)
@@ -241,7 +239,7 @@ void SettingsView::scrollToAdvancedSettings()
 
 void SettingsView::navigationChanged()
 {
-    presentation_->setCurrentIndex(presentation_->findData(int(navigation_.presentation.get())));
+    showChoice(*presentation_, navigation_.presentation.get());
     const bool showDetails = navigation_.showDetails.get();
     const bool changed = showDetails != showDetails_;
     showDetails_ = showDetails;

@@ -44,6 +44,23 @@ Buttons addButtons(QDialog& sheet, QVBoxLayout& column, const QString& confirmTi
     return buttons;
 }
 
+StyledLabel* addStateNotice(QDialog& sheet, QVBoxLayout& column)
+{
+    auto* line = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, &sheet);
+    line->setObjectName(QStringLiteral("stateNotice"));
+    column.addWidget(line);
+    return line;
+}
+
+void showStateNotice(StyledLabel& line, const std::optional<SheetStateNotice>& notice)
+{
+    line.setVisible(notice.has_value());
+    if (notice) {
+        line.setText(notice->text);
+        line.setColor(notice->color);
+    }
+}
+
 void dismiss(QWidget* widget)
 {
     if (!widget)

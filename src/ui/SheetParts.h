@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/SheetStateNotice.h"
+
 #include <QString>
+
+#include <optional>
 
 class QDialog;
 class QHBoxLayout;
@@ -11,6 +15,10 @@ class QWidget;
 // The common frame of the confirming sheets: a window-modal dialog of fixed width with
 // a 24-point inset column, its title in the title style, and a button row with
 // "キャンセル" (Escape) and the tinted confirming button (Return) at its end.
+namespace parlo::ui {
+class StyledLabel;
+}
+
 namespace parlo::ui::SheetParts {
 
 // Sets the sheet up and returns its column, which already holds the title (a label
@@ -23,6 +31,11 @@ struct Buttons {
     QPushButton* confirm; // "confirmName"; the default button
 };
 Buttons addButtons(QDialog& sheet, QVBoxLayout& column, const QString& confirmTitle, const QString& confirmName);
+
+// The sheet's state notice line ("stateNotice", caption font), added to `column`, and
+// showing a notice (hidden when there is none).
+StyledLabel* addStateNotice(QDialog& sheet, QVBoxLayout& column);
+void showStateNotice(StyledLabel& line, const std::optional<SheetStateNotice>& notice);
 
 // Closes a sheet or panel that may be the sender of the signal being handled: out of
 // sight now, deleted once control is back in the event loop.

@@ -13,8 +13,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,7 +20,8 @@
 namespace parlo::ui {
 
 TopicPackList::TopicPackList(VocabularyModel& model, QWidget* parent)
-    : QFrame(parent)
+    // The background at 55 % opacity, with a hairline inside the edge.
+    : FilledBox(PaletteColor::canvas, 0.55, 8, true, parent)
     , model_(model)
 {
     setObjectName(QStringLiteral("topicPackList"));
@@ -32,11 +31,10 @@ TopicPackList::TopicPackList(VocabularyModel& model, QWidget* parent)
     auto* help = wrappingLabel(TopicPackTexts::help(), TextStyles::caption(), PaletteColor::secondaryText, this);
     help->setContentsMargins(0, 0, 0, 6);
     column->addWidget(help);
-    const auto& table = OfficialVocabularyPacks::all();
-    for (qsizetype index = 0; index < table.size(); ++index) {
-        Row row = makeRow(table[index]);
+    for (const TopicPackRow& shown : topicPackRows(model_.dictionary(), model_.packs())) {
+        Row row = makeRow(shown.pack);
         column->addWidget(row.widget);
-        if (index + 1 < table.size())
+        if (shown.hasDivider)
             column->addWidget(new HairlineDivider(Qt::Horizontal, this));
         rows_.append(row);
     }
@@ -141,7 +139,7 @@ void TopicPackList::refresh()
 
 void TopicPackList::changeEvent(QEvent* event)
 {
-    QFrame::changeEvent(event);
+    FilledBox::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyMenuIcons();
 }
@@ -151,21 +149,6 @@ void TopicPackList::applyMenuIcons()
     const QColor colour = paletteColor(PaletteColor::secondaryText, *this);
     for (const Row& row : rows_)
         row.menu->setIcon(symbolIcon(Symbol::ellipsis, colour, 16));
-}
-
-// The background at 55 % opacity, with a hairline inside the edge.
-void TopicPackList::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = 0.35;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
-    QColor fill = paletteColor(PaletteColor::canvas, *this);
-    fill.setAlphaF(0.55);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(paletteColor(PaletteColor::hairline, *this), 0.7));
-    painter.drawPath(path);
 }
 
 } // namespace parlo::ui

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/FilledBox.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 
-#include <QFrame>
 #include <QList>
 
 class QAction;
@@ -19,7 +19,7 @@ class VocabularyModel;
 // word counts: "追加…" for a pack not yet installed; for an installed one a menu
 // (reinstall or update, remove its words) and an on/off switch. The rows only ask; the
 // sharing section acts on the requests. Follows the model on `refresh`.
-class TopicPackList : public QFrame {
+class TopicPackList : public FilledBox {
     Q_OBJECT
 
 public:
@@ -38,7 +38,6 @@ signals:
     void removeRequested(const OfficialVocabularyPacks::Pack& pack);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

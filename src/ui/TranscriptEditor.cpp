@@ -1,6 +1,7 @@
 #include "ui/TranscriptEditor.h"
 
 #include "ui/DesignMetrics.h"
+#include "ui/Labels.h"
 #include "ui/Palette.h"
 
 #include <QGuiApplication>
@@ -96,9 +97,7 @@ bool TranscriptEditor::isPlaceholderVisible() const
 
 QString TranscriptEditor::shownText() const
 {
-    QString raw = view_->document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, u'\n');
-    return raw;
+    return typedText(*view_->document());
 }
 
 void TranscriptEditor::publish()

@@ -47,9 +47,8 @@ TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& capt
         modelSection_->setObjectName(u"translationModelSection"_qs);
         historyColumn->addWidget(modelSection_);
     }
-    history_ = settingsToggle(u"翻訳履歴を保存"_qs, history);
-    history_->setObjectName(u"keepsTranslationHistoryToggle"_qs);
-    connect(history_, &QCheckBox::clicked, this, [this](bool on) { model_.keepsTranslationHistory.set(on); });
+    history_ = modelToggle(u"翻訳履歴を保存"_qs, u"keepsTranslationHistoryToggle"_qs, model_.keepsTranslationHistory,
+                           history);
     historyColumn->addWidget(history_);
     historyColumn->addWidget(captionText(
         u"オンの間は、原文・訳文、時刻、アプリ、ウインドウやページの題名・リンクを、このMacに最新200件まで保存します。"_qs,

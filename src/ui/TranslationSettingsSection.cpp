@@ -5,6 +5,7 @@
 #include "ui/DesignMetrics.h"
 #include "ui/ParloCard.h"
 #include "ui/ParloFoldout.h"
+#include "ui/SettingsControls.h"
 #include "ui/StyledLabel.h"
 #include "ui/TranslationViewModel.h"
 
@@ -48,9 +49,7 @@ TranslationSettingsSection::TranslationSettingsSection(TranslationSettingsModel&
     , prepareModels_(std::move(prepare))
 {
     setObjectName(QStringLiteral("translationSettingsSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = settingsColumn(this, 12);
 
     switch_ = new QCheckBox(QStringLiteral("声で翻訳を始める"), this);
     switch_->setObjectName(QStringLiteral("selectionTranslationSwitch"));

@@ -9,6 +9,7 @@
 #include "ui/ParloCard.h"
 #include "ui/PhaseIndicator.h"
 #include "ui/SelectableText.h"
+#include "ui/SettingsControls.h"
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TranslationHistoryList.h"
@@ -44,14 +45,6 @@ QWidget* scrollContent(QWidget* child)
     return content;
 }
 
-QVBoxLayout* plainColumn(QWidget* owner, int spacing)
-{
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
 } // namespace
 
 TranslationView::TranslationView(TranslationViewModel& model, QWidget* parent)
@@ -71,7 +64,7 @@ TranslationView::TranslationView(TranslationViewModel& model, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
-    plainColumn(this, 0)->addWidget(scroll_);
+    settingsColumn(this, 0)->addWidget(scroll_);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -140,7 +133,7 @@ QWidget* TranslationView::makeSourceSection()
 {
     sourceSection_ = new QWidget;
     sourceSection_->setObjectName(QStringLiteral("translationSourceSection"));
-    auto* column = plainColumn(sourceSection_, 16);
+    auto* column = settingsColumn(sourceSection_, 16);
 
     auto* caption = new QHBoxLayout;
     caption->setSpacing(8);
@@ -188,7 +181,7 @@ QWidget* TranslationView::makeResultArea()
     card->contentLayout()->setContentsMargins(16, 16, 16, 16);
 
     auto* content = new QWidget;
-    auto* column = plainColumn(content, 0);
+    auto* column = settingsColumn(content, 0);
     resultText_ = new SelectableText(systemFont(16), 3, PaletteColor::text, content);
     resultText_->setObjectName(QStringLiteral("translationResult"));
     column->addWidget(resultText_);

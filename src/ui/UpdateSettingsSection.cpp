@@ -27,14 +27,10 @@ UpdateSettingsSection::UpdateSettingsSection(AppUpdates& updates, QWidget* paren
 
     // Whether updates are configured is settled for the run when the object is made.
     if (updates.isConfigured.get()) {
-        checks_ = settingsToggle(u"新しいバージョンを自動で確認"_qs, this);
-        checks_->setObjectName(u"automaticChecksToggle"_qs);
-        connect(checks_, &QCheckBox::clicked, this,
-                [this](bool on) { updates_.automaticallyChecksForUpdates.set(on); });
-        downloads_ = settingsToggle(u"更新を自動ダウンロードし、終了時に適用"_qs, this);
-        downloads_->setObjectName(u"automaticDownloadsToggle"_qs);
-        connect(downloads_, &QCheckBox::clicked, this,
-                [this](bool on) { updates_.automaticallyDownloadsUpdates.set(on); });
+        checks_ = modelToggle(u"新しいバージョンを自動で確認"_qs, u"automaticChecksToggle"_qs,
+                              updates_.automaticallyChecksForUpdates, this);
+        downloads_ = modelToggle(u"更新を自動ダウンロードし、終了時に適用"_qs, u"automaticDownloadsToggle"_qs,
+                                 updates_.automaticallyDownloadsUpdates, this);
         column->addWidget(checks_);
         column->addWidget(downloads_);
         column->addWidget(captionText(u"録音や翻訳の処理中には、アプリを終了して更新しません。"_qs, this));

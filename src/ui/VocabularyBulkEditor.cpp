@@ -1,6 +1,7 @@
 #include "ui/VocabularyBulkEditor.h"
 
 #include "ui/DesignMetrics.h"
+#include "ui/Labels.h"
 #include "ui/StyledLabel.h"
 #include "ui/TextStyles.h"
 #include "ui/VocabularyBulkEdit.h"
@@ -11,18 +12,6 @@
 #include <QVBoxLayout>
 
 namespace parlo::ui {
-
-namespace {
-
-// The editor's text as typed: `toPlainText` would turn no-break spaces into spaces.
-QString typedText(const QPlainTextEdit& editor)
-{
-    QString text = editor.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
-} // namespace
 
 VocabularyBulkEditor::VocabularyBulkEditor(VocabularyBulkEdit& state, QWidget* parent)
     : QWidget(parent)
@@ -66,7 +55,7 @@ VocabularyBulkEditor::VocabularyBulkEditor(VocabularyBulkEdit& state, QWidget* p
     // Only the user's edits write the working copy: loading it into the editor must
     // not rewrite its line ends.
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        state_.bulkDraft = typedText(*editor_);
+        state_.bulkDraft = typedText(*editor_->document());
         refresh(idle_);
     });
     connect(cancel, &QPushButton::clicked, this, &VocabularyBulkEditor::cancelRequested);

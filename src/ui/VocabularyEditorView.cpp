@@ -2,6 +2,7 @@
 
 #include "ui/ClampedText.h"
 #include "ui/DesignMetrics.h"
+#include "ui/FilledBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/Labels.h"
 #include "ui/ParloCard.h"
@@ -18,8 +19,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,22 +34,6 @@ namespace {
 
 constexpr int rowBatch = 40; // rows built at a time as the list scrolls
 constexpr char symbolProperty[] = "parloSymbol";
-
-// The delete confirmation's panel: the field colour in a rounded rectangle.
-class ConfirmationPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, paletteColor(PaletteColor::field, *this));
-    }
-};
 
 QToolButton* rowButton(Symbol symbol, const QString& toolTip, const QString& accessibleName, const QString& name,
                        QWidget* parent)
@@ -202,7 +185,8 @@ QWidget* VocabularyEditorView::makeWordCard()
 
 QWidget* VocabularyEditorView::makeDeletionRow()
 {
-    deletionRow_ = new ConfirmationPanel(this);
+    // The field colour in a rounded rectangle.
+    deletionRow_ = new FilledBox(PaletteColor::field, 1.0, 8, false, this);
     deletionRow_->setObjectName(QStringLiteral("deletionConfirmation"));
     auto* row = new QHBoxLayout(deletionRow_);
     row->setContentsMargins(12, 12, 12, 12);

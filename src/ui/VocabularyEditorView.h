@@ -10,7 +10,6 @@
 
 #include <optional>
 
-class QFrame;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -100,7 +99,7 @@ private:
     QWidget* listContent_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QList<QWidget*> rowButtons_;
-    QFrame* deletionRow_;
+    QWidget* deletionRow_;
     StyledLabel* deletionQuestion_;
     QPushButton* deletionConfirm_;
     StyledLabel* noticeLabel_;

@@ -58,9 +58,7 @@ VocabularyImportSheet::VocabularyImportSheet(VocabularyModel& model, VocabularyI
     limitNote_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::warning, this);
     limitNote_->setObjectName(QStringLiteral("limitNote"));
     column->addWidget(limitNote_);
-    stateNotice_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, this);
-    stateNotice_->setObjectName(QStringLiteral("stateNotice"));
-    column->addWidget(stateNotice_);
+    stateNotice_ = SheetParts::addStateNotice(*this, *column);
 
     const SheetParts::Buttons buttons = SheetParts::addButtons(*this, *column, {}, QStringLiteral("addButton"));
     add_ = buttons.confirm;
@@ -222,11 +220,7 @@ void VocabularyImportSheet::refresh()
     fillRows(shown);
     limitNote_->setVisible(shown.limitNote.has_value());
     limitNote_->setText(shown.limitNote.value_or(QString()));
-    stateNotice_->setVisible(shown.stateNotice.has_value());
-    if (shown.stateNotice) {
-        stateNotice_->setText(shown.stateNotice->text);
-        stateNotice_->setColor(shown.stateNotice->color);
-    }
+    SheetParts::showStateNotice(*stateNotice_, shown.stateNotice);
     notAdded_->setVisible(shown.notAddedText.has_value());
     notAdded_->setText(shown.notAddedText.value_or(QString()));
     add_->setText(shown.addButtonTitle);

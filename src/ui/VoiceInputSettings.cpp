@@ -22,15 +22,6 @@ namespace parlo::ui {
 
 namespace {
 
-// A toggle that writes `property` when the user flips it; refresh shows the model's value.
-QCheckBox* modelToggle(const QString& title, const QString& name, core::Published<bool>& property, QWidget* parent)
-{
-    auto* toggle = settingsToggle(title, parent);
-    toggle->setObjectName(name);
-    QObject::connect(toggle, &QCheckBox::clicked, toggle, [&property](bool on) { property.set(on); });
-    return toggle;
-}
-
 void showToggle(QCheckBox& toggle, bool on, bool enabled)
 {
     toggle.setChecked(on);

@@ -31,10 +31,8 @@ qreal draggedMainColumnWidth(qreal start, qreal translation, int totalWidth)
 
 qreal adjustedMainColumnWidth(std::optional<int> effective, bool increment, int totalWidth)
 {
-    const int current = effective.value_or(WorkspaceMetrics::fallbackMainWidth);
     const int step = increment ? WorkspaceMetrics::adjustmentStep : -WorkspaceMetrics::adjustmentStep;
-    const int candidate = std::max(current + step, mainColumnMinimum);
-    return std::min(maximumMainColumnWidth(totalWidth), candidate);
+    return draggedMainColumnWidth(effective.value_or(WorkspaceMetrics::fallbackMainWidth), step, totalWidth);
 }
 
 QString dividerAccessibilityValue(std::optional<int> effective)

@@ -3,6 +3,7 @@
 #include "session/AppModel.h"
 #include "ui/DesignMetrics.h"
 #include "ui/HairlineDivider.h"
+#include "ui/Labels.h"
 #include "ui/ParloFoldout.h"
 #include "ui/ParloRow.h"
 #include "ui/SettingsControls.h"
@@ -23,14 +24,6 @@ namespace parlo::ui {
 namespace {
 
 constexpr int instructionsHeight = 76;
-
-// The editor's text exactly as typed (paragraph separators are the line breaks).
-QString rawText(const QPlainTextEdit& editor)
-{
-    QString text = editor.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 // The writing preferences box: a rounded field with a hairline border.
 class InstructionsEditor : public QPlainTextEdit {
@@ -111,7 +104,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     instructions_->setObjectName(u"customInstructionsEditor"_qs);
     instructions_->setPlainText(model.customInstructions.get());
     connect(instructions_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = rawText(*instructions_);
+        const QString text = typedText(*instructions_->document());
         if (text != model_.customInstructions.get())
             model_.customInstructions.set(text);
     });
@@ -223,7 +216,7 @@ void WritingSettings::refresh()
         glow_->setEnabled(idle);
     }
 
-    if (rawText(*instructions_) != model_.customInstructions.get())
+    if (typedText(*instructions_->document()) != model_.customInstructions.get())
         instructions_->setPlainText(model_.customInstructions.get());
 }
 

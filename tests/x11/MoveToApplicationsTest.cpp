@@ -3,12 +3,10 @@
 #include "support/Async.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +14,6 @@
 #include <optional>
 #include <unistd.h>
 #include <utility>
-#include <functional>
 
 // Last: Xlib's macros (None, Bool …) clash with names above.
 #include <X11/Xatom.h>
@@ -26,18 +23,6 @@
 using namespace parlo;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 // The processes running `program` (by /proc/<pid>/exe).
 QList<qint64> processesRunning(const QString& program)
@@ -171,13 +156,13 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     platform::X11Connection x11;
     ASSERT_NE(x11.display(), nullptr) << x11.problem().toStdString();
     Display* display = x11.display();
-    ASSERT_TRUE(waitFor([&] { return windowsOf(display, first.processId()).size() == 1; }, 30000))
+    ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, first.processId()).size() == 1; }, 30000))
         << "the offer is the first window shown";
     // There is no window manager to give the new window the keyboard: do as one would.
     const Window offer = windowsOf(display, first.processId()).front();
     XSetInputFocus(display, offer, RevertToParent, CurrentTime);
     XSync(display, False);
-    ASSERT_TRUE(waitFor([&] { return hasKeyboardFocus(display, offer); }, 10000));
+    ASSERT_TRUE(test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000));
     // A freshly focused dialog may not take keys yet: Return again until the offer is gone.
     platform::X11Keyboard keyboard(x11);
     const KeyCode returnKey = XKeysymToKeycode(display, XK_Return);
@@ -185,7 +170,7 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
         ASSERT_TRUE(keyboard.post({returnKey, true}));
         ASSERT_TRUE(keyboard.post({returnKey, false}));
-        answered = waitFor([&] { return windowsOf(display, first.processId()).isEmpty(); }, 1000);
+        answered = test::runUntil([&] { return windowsOf(display, first.processId()).isEmpty(); }, 1000);
     }
     ASSERT_TRUE(answered) << "Return accepts the offer";
 
@@ -198,17 +183,17 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
               QStringList{u"Parlo"_qs})
         << "no staging folder is left";
 
-    EXPECT_TRUE(waitFor([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
+    EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
         << "the moved copy runs";
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
+    EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
     EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_qs));
 
     // The moved copy shows its window and quits when asked to.
     const QList<qint64> running = processesRunning(moved + u"/bin/parlo"_qs);
     ASSERT_EQ(running.size(), 1);
-    EXPECT_TRUE(waitFor([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
+    EXPECT_TRUE(test::runUntil([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
     ::kill(pid_t(running.front()), SIGTERM);
-    EXPECT_TRUE(waitFor([&] { return processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 30000));
+    EXPECT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 30000));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ QCoro::Task<ComparisonOutcome> decodeForComparison(SpeechRecognitionModel model,
 {
     OperationResult<QString> text = co_await backend->transcribeSamples(std::move(samples), token);
     ComparisonOutcome outcome {model, std::nullopt, std::nullopt, 0};
-    outcome.seconds = std::chrono::duration<double>(core::Clock::now() - started).count();
+    outcome.seconds = core::secondsSince(started);
     if (text && !token.isCancelled())
         outcome.text = *text;
     else if (text || text.error().isCancellation())

@@ -128,7 +128,7 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
 
 PolishWarmSchedule polishWarmSchedule(const MachineProfile& machine, SpeechRecognitionModel model)
 {
-    return model == SpeechRecognitionModel::whisper && machine.physicalMemoryBytes < MachineProfile::twelveGigabyteLine
+    return model == SpeechRecognitionModel::whisper && !machine.hasTwelveGigabytes()
         ? PolishWarmSchedule::afterRecognition
         : PolishWarmSchedule::duringRecognition;
 }

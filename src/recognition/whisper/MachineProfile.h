@@ -32,6 +32,9 @@ struct MachineProfile {
 
     bool operator==(const MachineProfile&) const = default;
 
+    // The line above which the larger model builds and the GPU choices are offered.
+    bool hasTwelveGigabytes() const { return physicalMemoryBytes >= twelveGigabyteLine; }
+
     // The free bytes of the volume holding `path`; 0 for a negative report.
     static std::optional<quint64> freeBytesOnVolume(const QString& path);
     static std::optional<quint64> freeBytesFromCapacity(std::optional<qint64> capacity);

@@ -112,7 +112,7 @@ QCoro::Task<Report> measure(std::vector<float> samples, Classifier classifier, s
                             core::CancelToken token)
 {
     const auto started = core::Clock::now();
-    const auto elapsed = [started] { return std::chrono::duration<double>(core::Clock::now() - started).count(); };
+    const auto elapsed = [started] { return core::secondsSince(started); };
     const double limit = timeout.value_or(defaultTimeout(samples.size()));
     const auto stopped = std::make_shared<std::atomic<bool>>(false);
     const auto stopWith = [stopped, elapsed](QString why) {

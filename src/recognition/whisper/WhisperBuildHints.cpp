@@ -2,18 +2,9 @@
 
 namespace parlo {
 
-namespace {
-
-bool hasTwelveGigabytes(const MachineProfile& machine)
-{
-    return machine.physicalMemoryBytes >= MachineProfile::twelveGigabyteLine;
-}
-
-} // namespace
-
 std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperModelVariant build)
 {
-    if (hasTwelveGigabytes(machine)) {
+    if (machine.hasTwelveGigabytes()) {
         if (build == WhisperModelVariant::largeV3Compact947)
             return u"省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。"_qs;
         return std::nullopt;
@@ -23,7 +14,7 @@ std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperMo
 
 std::optional<QString> whisperSpeedHint(const MachineProfile& machine, WhisperModelVariant build)
 {
-    if (!hasTwelveGigabytes(machine) && build == WhisperModelVariant::largeV3)
+    if (!machine.hasTwelveGigabytes() && build == WhisperModelVariant::largeV3)
         return u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs;
     return std::nullopt;
 }

@@ -333,7 +333,7 @@ WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::ve
         WhisperDiagnostics::write(u"GUARD window "_qs + QString::number(w) + u" ("_qs + decimal(double(start) / rate, 2)
                                   + u'-' + decimal(double(end) / rate, 2) + u" s): "_qs + texts(suspectSegments)
                                   + u" -> second decode "_qs
-                                  + decimal(std::chrono::duration<double>(core::Clock::now() - began).count(), 2) + u" s "_qs
+                                  + decimal(core::secondsSince(began), 2) + u" s "_qs
                                   + (again ? texts(*again) : u"<none>"_qs) + u" -> "_qs + WhisperReplacementGuard::name(verdict));
     }
 
