@@ -15,12 +15,6 @@ namespace parlo::app {
 
 namespace {
 
-// Menu texts are fixed, but an "&" would still become a mnemonic.
-QString menuText(const QString& title)
-{
-    return QString(title).replace(u'&', QStringLiteral("&&"));
-}
-
 void run(const std::function<void()>& action)
 {
     if (action)
@@ -111,7 +105,7 @@ void AppMenus::install(QMainWindow& window)
 
 QAction* AppMenus::addItem(QMenu* menu, const QString& title, std::function<void()> action)
 {
-    QAction* item = menu->addAction(menuText(title));
+    QAction* item = menu->addAction(ui::mnemonicFree(title));
     connect(item, &QAction::triggered, this, [action = std::move(action)] { run(action); });
     return item;
 }

@@ -5,6 +5,7 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
 #include "translation/LocalTranslator.h"
+#include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QPointer>
@@ -395,7 +396,7 @@ void AppModel::cancelOperation()
     selectedTextError.reset();
     if (cancelled == VoicePhase::translating) {
         translationText.set({});
-        translationStatus.set(u"翻訳を中止しました。"_qs);
+        translationStatus.set(TranslationStatusTexts::cancelled());
     }
     stopWindowCapture();
     contextNote.set({});
@@ -437,7 +438,7 @@ QCoro::Task<void> AppModel::completeCancellation(QUuid cancelID, VoicePhase canc
         QString outcome;
         switch (cancelledPhase) {
         case VoicePhase::translating:
-            outcome = u"翻訳を中止しました。"_qs;
+            outcome = TranslationStatusTexts::cancelled();
             break;
         case VoicePhase::preparing:
             transcript.set({});

@@ -49,14 +49,6 @@ SelectedTextSnapshot ownSnapshot(const QString& text, const QString& marker, qin
     return snapshot;
 }
 
-QString glossaryStatus(const QStringList& applied)
-{
-    if (applied.isEmpty())
-        return u"翻訳できました。元の英文はそのままです。"_qs;
-    return u"翻訳できました。用語 "_qs + QString::number(applied.size()) + u" 件（"_qs + applied.mid(0, 3).join(u"・"_qs)
-        + u"）を反映しました。"_qs;
-}
-
 } // namespace
 
 // ----- Entry points -----------------------------------------------------------------------------
@@ -221,13 +213,13 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
     if (result) {
         translationText.set(*result);
         recordTranslation(*snapshot, *result);
-        translationStatus.set(glossaryStatus(applied));
+        translationStatus.set(TranslationStatusTexts::translated(applied));
         status.set(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
         co_return;
     }
     if (result.error().isCancellation()) {
         // Stopped by the translator itself while the session went on.
-        translationStatus.set(u"翻訳を中止しました。"_qs);
+        translationStatus.set(TranslationStatusTexts::cancelled());
         status.set(translationStatus.get());
         co_return;
     }

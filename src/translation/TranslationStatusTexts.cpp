@@ -9,6 +9,19 @@ QString hint(const std::optional<QString>& translateShortcutLabel)
     return u"英文を選択して "_qs + *translateShortcutLabel + u" を押すか、「日本語に翻訳して」と話してください。"_qs;
 }
 
+QString translated(const QStringList& appliedTerms)
+{
+    if (appliedTerms.isEmpty())
+        return QStringLiteral("翻訳できました。元の英文はそのままです。");
+    return QStringLiteral("翻訳できました。用語 ") + QString::number(appliedTerms.size()) + QStringLiteral(" 件（")
+        + appliedTerms.mid(0, 3).join(QStringLiteral("・")) + QStringLiteral("）を反映しました。");
+}
+
+QString cancelled()
+{
+    return QStringLiteral("翻訳を中止しました。");
+}
+
 QString translating()
 {
     return QStringLiteral("このMacで翻訳しています…");

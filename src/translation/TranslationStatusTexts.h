@@ -3,6 +3,7 @@
 #include "translation/TranslationAvailability.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,11 @@ QString translating();
 // translator reports a chunk as it starts it, so "（3/3）" means the last chunk is
 // under way, not that all three are done. A text of one chunk shows `translating()`.
 QString progress(int chunkInProgress, int chunkCount);
+
+// After a translation: how many glossary terms were applied (naming the first three).
+QString translated(const QStringList& appliedTerms);
+// After the user cancelled a translation.
+QString cancelled();
 
 // The translation model's status before the availability was asked.
 QString initialModelStatus();

@@ -13,6 +13,11 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
     return label;
 }
 
+QString mnemonicFree(const QString& text)
+{
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
+
 QString typedText(const QTextDocument& document)
 {
     QString text = document.toRawText();

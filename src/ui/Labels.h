@@ -18,6 +18,9 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent = nul
 // breaks stay line breaks. (Tool tips read text that looks like markup as rich text.)
 QString plainToolTip(const QString& text);
 
+// A button, menu or action text shown as it is: an "&" would otherwise mark a mnemonic.
+QString mnemonicFree(const QString& text);
+
 // A text document's text exactly as typed, paragraph separators as line breaks
 // (`toPlainText` would also turn no-break spaces into spaces).
 QString typedText(const QTextDocument& document);

@@ -36,7 +36,7 @@ QPushButton* pushButton(const QString& title, const QString& name, QWidget* pare
 {
     auto* button = new QPushButton(parent);
     // Fixed titles; an "&" would turn into a mnemonic.
-    button->setText(QString(title).replace(u'&', QStringLiteral("&&")));
+    button->setText(mnemonicFree(title));
     button->setObjectName(name);
     return button;
 }

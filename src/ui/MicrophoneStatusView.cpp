@@ -226,7 +226,7 @@ void MicrophoneStatusView::apply()
     recordingLabel_->setVisible(!shown.showsMenu);
     menuButton_->setVisible(shown.showsMenu);
     menuButton_->setEnabled(shown.menuEnabled);
-    menuButton_->setText(QString(shown.choiceLabel).replace(u'&', u"&&"_qs));
+    menuButton_->setText(mnemonicFree(shown.choiceLabel));
     menuButton_->setAccessibleDescription(shown.choiceLabel);
     if (shown.menuItems != menuItems_) {
         menuItems_ = shown.menuItems;
@@ -238,7 +238,7 @@ void MicrophoneStatusView::apply()
     bluetoothWarning_->setText(shown.bluetoothWarning);
     bluetoothRow_->setVisible(!shown.bluetoothWarning.isEmpty());
     switch_->setVisible(shown.switchOption.has_value());
-    switch_->setText(QString(shown.switchTitle).replace(u'&', u"&&"_qs));
+    switch_->setText(mnemonicFree(shown.switchTitle));
     switch_->setEnabled(shown.switchEnabled);
     quietRow_->setVisible(shown.showsQuietNote);
 
@@ -265,7 +265,7 @@ void MicrophoneStatusView::rebuildMenu()
             continue;
         }
         // Device names are shown as they are: "&" is not a mnemonic.
-        QAction* action = menu_->addAction(QString(item.title).replace(u'&', u"&&"_qs));
+        QAction* action = menu_->addAction(mnemonicFree(item.title));
         action->setCheckable(true);
         action->setChecked(item.checked);
         action->setEnabled(item.enabled);

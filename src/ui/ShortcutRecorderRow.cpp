@@ -210,4 +210,20 @@ void ShortcutRecorderRow::setNote(const QString& note)
     noteLabel_->setVisible(!note.isEmpty());
 }
 
+void showRecorderRow(ShortcutRecorderRow*& row, bool shown, bool idle, QVBoxLayout& column, int index,
+                     const std::function<ShortcutRecorderRow*()>& make)
+{
+    if (shown && !row) {
+        row = make();
+        column.insertWidget(index, row);
+    } else if (!shown && row) {
+        delete row;
+        row = nullptr;
+    }
+    if (row) {
+        row->setEditingEnabled(idle);
+        row->refresh();
+    }
+}
+
 } // namespace parlo::ui

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
+
+class QVBoxLayout;
 
 class QPushButton;
 
@@ -95,5 +99,12 @@ private:
     quint64 lastSession_ = 0;
     core::CancellationSource expiry_;
 };
+
+// Keeps the recorder row at `index` of `column` exactly while `shown`: made by `make`
+// when it appears (a fresh row: no capture, no note), deleted when it goes (a capture in
+// progress ends; the recorded combination stays). A shown row follows the model and is
+// editable only while `idle`.
+void showRecorderRow(ShortcutRecorderRow*& row, bool shown, bool idle, QVBoxLayout& column, int index,
+                     const std::function<ShortcutRecorderRow*()>& make);
 
 } // namespace parlo::ui

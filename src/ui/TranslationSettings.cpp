@@ -82,19 +82,13 @@ void TranslationSettings::refresh()
 
 void TranslationSettings::refreshRecorder(bool custom, bool idle)
 {
-    if (custom && !recorder_) {
-        recorder_ = new ShortcutRecorderRow(u"翻訳キー"_qs, bindingTo(model_.translateCombo), captures_, this);
-        recorder_->setObjectName(u"translateKeyRecorder"_qs);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(1, recorder_);
-    } else if (!custom && recorder_) {
-        delete recorder_; // ends a capture in progress; the recorded combination stays
-        recorder_ = nullptr;
-    }
-    if (recorder_) {
+    showRecorderRow(recorder_, custom, idle, *static_cast<QVBoxLayout*>(layout()), 1, [this] {
+        auto* row = new ShortcutRecorderRow(u"翻訳キー"_qs, bindingTo(model_.translateCombo), captures_, this);
+        row->setObjectName(u"translateKeyRecorder"_qs);
+        return row;
+    });
+    if (recorder_)
         recorder_->setEnabled(idle);
-        recorder_->setEditingEnabled(idle);
-        recorder_->refresh();
-    }
 }
 
 void TranslationSettings::confirmHistoryClear()

@@ -183,19 +183,11 @@ void VoiceInputSettings::refresh()
 
 void VoiceInputSettings::refreshRecorder(bool custom, bool idle)
 {
-    if (custom && !recorder_) {
-        // A fresh row each time the custom shortcut is chosen: no capture, no note.
-        recorder_ = new ShortcutRecorderRow(u"録音キー"_qs, bindingTo(model_.shortcutCombo), captures_, shortcutBlock_);
-        recorder_->setObjectName(u"recordingKeyRecorder"_qs);
-        shortcutColumn_->insertWidget(1, recorder_);
-    } else if (!custom && recorder_) {
-        delete recorder_; // ends a capture in progress
-        recorder_ = nullptr;
-    }
-    if (recorder_) {
-        recorder_->setEditingEnabled(idle);
-        recorder_->refresh();
-    }
+    showRecorderRow(recorder_, custom, idle, *shortcutColumn_, 1, [this] {
+        auto* row = new ShortcutRecorderRow(u"録音キー"_qs, bindingTo(model_.shortcutCombo), captures_, shortcutBlock_);
+        row->setObjectName(u"recordingKeyRecorder"_qs);
+        return row;
+    });
 }
 
 QStringList VoiceInputSettings::helpTexts() const

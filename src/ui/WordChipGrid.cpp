@@ -87,7 +87,7 @@ void WordChipGrid::placeChips()
         // One line; a word too long for its column ends in an ellipsis. "&" stays a letter.
         const int room = columnWidth - chip->iconSize().width() - 24;
         const QString shown = chip->fontMetrics().elidedText(words_.at(qsizetype(index)), Qt::ElideRight, room);
-        chip->setText(QString(shown).replace(u'&', QStringLiteral("&&")));
+        chip->setText(mnemonicFree(shown));
     }
 }
 
