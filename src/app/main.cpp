@@ -7,6 +7,7 @@
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "core/MainThread.h"
 #include "platform/ColorSchemeProbeFactory.h"
 #include "platform/DesktopSession.h"
 #include "platform/DesktopSettingsFactory.h"
@@ -34,17 +35,11 @@
 
 using namespace parlo;
 
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parlo"));
-    QApplication::setOrganizationName(QStringLiteral("Parlo"));
-    // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
-    QApplication::setDesktopFileName(QStringLiteral("parlo"));
-    QApplication::setWindowIcon(app::appIcon());
-    // Signals ask to quit like the menu does: the quit rule decides.
-    app::quitOnTerminationSignals();
+namespace {
 
+// Builds the application, runs its event loop and takes it down again.
+int run()
+{
     // Built before the shell and destroyed after it: views only ever see live services.
     app::Services services;
     AppModel& model = services.model();
@@ -127,5 +122,25 @@ int main(int argc, char** argv)
     // Launching runs inside the event loop, so that a quit asked for while launching
     // (another Parlo runs, or the moved copy was started) ends the loop.
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.launch(); });
-    return application.exec();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Parlo"));
+    QApplication::setOrganizationName(QStringLiteral("Parlo"));
+    // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
+    QApplication::setDesktopFileName(QStringLiteral("parlo"));
+    QApplication::setWindowIcon(app::appIcon());
+    // Signals ask to quit like the menu does: the quit rule decides.
+    app::quitOnTerminationSignals();
+
+    const int code = run();
+    // Work cancelled as the objects went away still has its resumption queued: let it end,
+    // so that nothing is left half-done in memory.
+    core::drainMainThreadWork();
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "core/MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -30,6 +31,18 @@ void postToMain(std::function<void()> work)
                 work();
             },
             Qt::QueuedConnection);
+    }
+}
+
+void drainMainThreadWork(int maximumRounds)
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (int round = 0; round < maximumRounds; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (queued.load() == 0)
+            return;
     }
 }
 

@@ -12,6 +12,13 @@ bool isMainThread();
 // caller). Thread-safe. Dropped silently when no application object exists.
 void postToMain(std::function<void()> work);
 
+// For shutdown, once the event loop has ended: runs the work queued for the main thread
+// and the deferred deletions, again and again until none is left (at most `maximumRounds`
+// times, in case work keeps queueing more), and no timer or input. Coroutines whose
+// resumption was queued by a cancellation at shutdown then run to their end, and their
+// frames are freed. Main thread only.
+void drainMainThreadWork(int maximumRounds = 1000);
+
 namespace detail {
 // Work queued by postToMain that has not run yet (any thread may read it).
 int queuedMainThreadWork();

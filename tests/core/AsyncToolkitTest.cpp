@@ -2,6 +2,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/Lifetime.h"
+#include "core/MainThread.h"
 #include "core/OneShot.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
@@ -264,6 +265,42 @@ TEST_F(AsyncToolkit, OwnerDestroyedWhileSuspendedIsNotTouched)
     auto keptTask = kept.startWork();
     EXPECT_TRUE(run([](TaskHandle<bool> t) -> QCoro::Task<bool> { co_return co_await t; }(keptTask)));
     EXPECT_EQ(kept.writes, 1);
+}
+
+TEST_F(AsyncToolkit, DrainingAtShutdownEndsCoroutinesCancelledAfterTheLoop)
+{
+    // A body waits on a child task, which waits on a sleep; the owner cancels both as
+    // it goes away, after the event loop has ended. Every resumption is queued: only
+    // draining the queue lets the frames run to their end and be freed.
+    struct Frame {
+        int& alive;
+        explicit Frame(int& count) : alive(count) { ++alive; }
+        ~Frame() { --alive; }
+    };
+    int alive = 0;
+    bool ended = false;
+    CancellationSource owner;
+    auto task = spawn(
+        [&alive, &ended](CancelToken token) -> QCoro::Task<void> {
+            const Frame frame(alive);
+            auto child = spawn(
+                [&alive](CancelToken childToken) -> QCoro::Task<bool> {
+                    const Frame childFrame(alive);
+                    co_return co_await sleepFor(3600s, childToken);
+                },
+                token);
+            co_await child;
+            ended = true;
+        },
+        owner.token());
+    ASSERT_TRUE(parlo::test::runUntil([&] { return alive == 2; }));
+
+    owner.cancel();
+    EXPECT_EQ(alive, 2); // the resumptions wait in the queue
+    drainMainThreadWork();
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(task.isFinished());
 }
 
 TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
