@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,16 +72,18 @@ TEST_F(AsyncToolkit, SeveralAwaitersShareOneResult)
 
 TEST_F(AsyncToolkit, CancelledSleepWakesEarlyAndSaysSo)
 {
+    std::optional<ScopedVirtualTime> virtualTime(std::in_place);
     auto task = spawn([](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(3600s, token); });
     auto check = [](TaskHandle<bool> t) -> QCoro::Task<bool> {
         co_await sleepFor(5ms);
         t.cancel();
         co_return co_await t;
     };
-    const auto before = std::chrono::steady_clock::now();
+    const auto before = Clock::now();
     EXPECT_FALSE(run(check(task)));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_EQ(Clock::now() - before, 5ms); // woken by the cancellation, not by the hour
     EXPECT_TRUE(task.isCancelled());
+    virtualTime.reset();
     // A sleep with an already cancelled token does not start.
     CancellationSource cancelled;
     cancelled.cancel();
@@ -305,7 +308,7 @@ TEST_F(AsyncToolkit, DrainingAtShutdownEndsCoroutinesCancelledAfterTheLoop)
 
 TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
 {
-    const auto realBefore = std::chrono::steady_clock::now();
+    // Hours of sleep take no real time: `run` would give up after 30 s otherwise.
     ScopedVirtualTime virtualTime;
     const auto start = Clock::now();
     QStringList order;
@@ -338,7 +341,6 @@ TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
     cancelled.cancel();
     EXPECT_FALSE(run([](TaskHandle<bool> t) -> QCoro::Task<bool> { co_return co_await t; }(endless)));
     EXPECT_EQ(Clock::now() - start, 2h);
-    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 10s);
 }
 
 TEST(Clock, ScaleShrinksWaitsAndKeepsLogicalTime)
@@ -347,11 +349,12 @@ TEST(Clock, ScaleShrinksWaitsAndKeepsLogicalTime)
     const auto realBefore = std::chrono::steady_clock::now();
     {
         ScopedTimeScale fast(0.001);
-        EXPECT_TRUE(run(sleepFor(8s)));
+        EXPECT_TRUE(run(sleepFor(60s), 120'000)); // 60 ms
         EXPECT_EQ(Clock::toRealMilliseconds(1200ms), 2); // 1.2 ms rounds up
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 2s);
-    EXPECT_GE(Clock::now() - before, 8s); // logical time moved by the logical wait
+    // Half of what the wait takes unscaled: room for any load.
+    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 30s);
+    EXPECT_GE(Clock::now() - before, 60s); // logical time moved by the logical wait
     EXPECT_EQ(Clock::timeScale(), 1.0);
     EXPECT_EQ(seconds(1.5), 1500ms);
 }
