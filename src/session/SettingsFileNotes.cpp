@@ -43,7 +43,7 @@ QString SettingsFileNotes::saveFailureMessage(const platform::SettingsSaveFailur
     const QString untilQuit = u"変更はParloを終了するまで有効です。"_qs;
     switch (failure.kind) {
     case Kind::heldBack:
-        return u"読み込めなかった設定ファイルを上書きしないよう、変更は保存していません。"_qs + untilQuit;
+        return u"読み込めなかった設定ファイルを上書きしないため、設定を保存していません。"_qs + untilQuit;
     case Kind::tooLarge:
         return u"設定の内容が 16 MiB を超えるため保存できませんでした。"_qs + untilQuit;
     case Kind::notWritten:
