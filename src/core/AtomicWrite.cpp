@@ -69,12 +69,15 @@ void removeStaleTemporaryFiles(const QString& folder)
         if (!isTemporaryName(name))
             continue;
         const QByteArray native = QFile::encodeName(dir.filePath(name));
+        struct stat named {};
+        // Nothing but a regular file is ever opened here.
+        if (::lstat(native.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+            continue;
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         const auto closeFile = qScopeGuard([fd] { ::close(fd); });
         struct stat held {};
-        struct stat named {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
