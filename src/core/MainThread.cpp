@@ -11,6 +11,7 @@ namespace parlo::core {
 namespace {
 
 std::atomic<int> queued{0};
+std::atomic<bool> draining{false};
 
 } // namespace
 
@@ -38,12 +39,17 @@ void drainMainThreadWork(int maximumRounds)
 {
     if (!QCoreApplication::instance())
         return;
-    for (int round = 0; round < maximumRounds; ++round) {
+    draining = true;
+    for (int round = 0; round < maximumRounds && (round == 0 || queued.load() > 0); ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (queued.load() == 0)
-            return;
     }
+    draining = false;
+}
+
+bool detail::isDraining()
+{
+    return draining.load();
 }
 
 int detail::queuedMainThreadWork()

@@ -16,10 +16,13 @@ void postToMain(std::function<void()> work);
 // and the deferred deletions, again and again until none is left (at most `maximumRounds`
 // times, in case work keeps queueing more), and no timer or input. Coroutines whose
 // resumption was queued by a cancellation at shutdown then run to their end, and their
-// frames are freed. Main thread only.
+// frames are freed. A sleep that starts meanwhile ends at once, as if cancelled: no
+// timer fires any more. Main thread only.
 void drainMainThreadWork(int maximumRounds = 1000);
 
 namespace detail {
+// True while drainMainThreadWork runs.
+bool isDraining();
 // Work queued by postToMain that has not run yet (any thread may read it).
 int queuedMainThreadWork();
 } // namespace detail

@@ -304,6 +304,15 @@ TEST_F(AsyncToolkit, DrainingAtShutdownEndsCoroutinesCancelledAfterTheLoop)
     EXPECT_EQ(alive, 0);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(task.isFinished());
+
+    // A body that only starts during the drain has no timer left to wake it: its sleep
+    // ends at once, as if cancelled. Afterwards sleeps are as before.
+    bool lateSlept = true;
+    auto late = spawn([&lateSlept]() -> QCoro::Task<void> { lateSlept = co_await sleepFor(3600s); });
+    drainMainThreadWork();
+    EXPECT_FALSE(lateSlept);
+    EXPECT_TRUE(late.isFinished());
+    EXPECT_TRUE(run(sleepFor(1ms)));
 }
 
 TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)

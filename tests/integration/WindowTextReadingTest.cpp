@@ -202,8 +202,10 @@ TEST(RecognizedText, CancellingAnswersAtOnceAndDropsTheLateResult)
     EXPECT_FALSE(engine->answered);
     ASSERT_FALSE(text);
     EXPECT_TRUE(isWindowReadingCancelled(text.error()));
+    // The late answer is dropped, and nothing holds the engine any more.
     engine->release();
-    ASSERT_TRUE(test::runUntil([&] { return bool(engine->answered); }));
+    EXPECT_TRUE(test::runUntil([&] { return engine.use_count() == 1; }));
+    EXPECT_TRUE(engine->answered);
 }
 
 TEST(RecognizedText, AnEndWithNeitherTextNorErrorIsAFailure)
