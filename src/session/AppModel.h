@@ -314,7 +314,7 @@ public:
     // Undoes the last applyDictionaryChange when nothing changed since.
     bool undoDictionaryChange();
     QString effectiveCustomInstructions() const; // what polishing is told
-    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString shortcutLabel() const; // "Ctrl+Alt+Space", "Fn / 🌐", a recorded combination, "キー未設定"
     QString translateShortcutLabel() const;
     QString replyShortcutLabel() const;
     QString recordingModeHint() const;

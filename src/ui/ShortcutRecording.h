@@ -14,10 +14,10 @@ namespace ShortcutRecorderTexts {
 inline const QString capturing = QStringLiteral("キーを押してください（Esc で中止）");
 inline const QString empty = QStringLiteral("クリックしてキーを押す");
 inline const QString clear = QStringLiteral("消去");
-inline const QString refused = QStringLiteral("⌘・⌃・⌥ のどれかと一緒に押してください。");
+inline const QString refused = QStringLiteral("Ctrl・Alt・Super のどれかと一緒に押してください。");
 inline const QString unchanged = QStringLiteral("キーは変更していません。");
 inline const QString help = QStringLiteral(
-    "⌘・⌃・⌥ のどれかと一緒に押します（F1〜F15 は単独でも可）。ほかのアプリと重ならない組み合わせを選んでください。");
+    "Ctrl・Alt・Super のどれかと一緒に押します（F1〜F15 は単独でも可）。ほかのアプリと重ならない組み合わせを選んでください。");
 } // namespace ShortcutRecorderTexts
 
 // What one key press means to a running capture.

@@ -105,7 +105,7 @@ ui::TranslationWindowSnapshot done()
 void addTranslationScenes(Scenes& scenes)
 {
     ui::TranslationWindowSnapshot idle;
-    idle.translationStatus = QStringLiteral("英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。");
+    idle.translationStatus = QStringLiteral("英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。");
     scenes.push_back(translationScene(QStringLiteral("translation-idle"), idle));
 
     ui::TranslationWindowSnapshot translating = done();

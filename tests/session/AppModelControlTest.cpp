@@ -157,7 +157,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
     EXPECT_EQ(capturedWithSurrounding, QList<bool>{false});
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。⌃⌥ Space で終了。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。Ctrl+Alt+Space で終了。"_qs);
     EXPECT_TRUE(model.ready.get());
 
     after(core::seconds(3.5));

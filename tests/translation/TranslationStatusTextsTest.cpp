@@ -21,8 +21,8 @@ TEST(TranslationStatusTexts, ProgressNamesTheChunkUnderWay)
 TEST(TranslationStatusTexts, HintAndModelStatus)
 {
     EXPECT_EQ(TranslationStatusTexts::hint(std::nullopt), u"英文を選択して「日本語に翻訳して」と話してください。"_qs);
-    EXPECT_EQ(TranslationStatusTexts::hint(u"⌃⌥T"_qs),
-        u"英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(TranslationStatusTexts::hint(u"Ctrl+Alt+T"_qs),
+        u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs);
 
     EXPECT_EQ(TranslationStatusTexts::modelStatus(TranslationAvailability::installed),
         u"英語 → 日本語：準備済み（このMac内で翻訳）"_qs);

@@ -52,7 +52,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
         EXPECT_EQ(t.toggle->isChecked(), !before) << t.key;
     }
 
-    choose(*settings.shortcutPicker(), u"⌘⇧ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Super+Shift+Space"_qs);
     EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
     choose(*settings.recordingModePicker(), u"押している間だけ録音"_qs);
     EXPECT_EQ(defaults.object("recordingMode"), platform::SettingValue("hold"));
@@ -157,7 +157,7 @@ TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
     EXPECT_EQ(settings.helpTexts().last(), model->recordingModeHint());
     choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 10);
-    choose(*settings.shortcutPicker(), u"⌃⌥ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Ctrl+Alt+Space"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 8);
 }
 
