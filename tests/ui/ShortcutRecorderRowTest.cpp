@@ -41,6 +41,11 @@ TEST(ShortcutRecording, KeysThatMakeAShortcut)
         {Qt::Key_K, Qt::NoModifier, Kind::refused, {}},
         {Qt::Key_K, Qt::ShiftModifier, Kind::refused, {}},
         {Qt::Key_F16, Qt::NoModifier, Kind::refused, {}},
+        // Keys no shortcut can use are refused for what they are, whatever the modifiers.
+        {Qt::Key_Henkan, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_Muhenkan, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_yen, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_Henkan, Qt::NoModifier, Kind::unusableKey, {}},
         {Qt::Key_Escape, Qt::NoModifier, Kind::cancel, {}},
         {Qt::Key_Escape, Qt::ControlModifier, Kind::cancel, {}},
         {Qt::Key_Control, Qt::ControlModifier, Kind::modifierOnly, {}},
@@ -148,6 +153,24 @@ TEST_F(RecorderWindow, ARefusedKeyLeavesTheNoteAndReachesNoField)
     rows[0]->captureButton()->click();
     EXPECT_EQ(rows[0]->note(), QString());
     EXPECT_TRUE(rows[0]->noteLabel()->isHidden());
+}
+
+TEST_F(RecorderWindow, AKeyNoShortcutCanUseIsNamedAsSuchAlthoughCtrlWasHeld)
+{
+    rows[0]->captureButton()->click();
+    field->setFocus();
+    for (const Qt::Key key : {Qt::Key_Henkan, Qt::Key_Muhenkan, Qt::Key_yen}) {
+        // These keys have no ASCII form for keyClick; they type no text with Ctrl held.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(rows[0]->isCapturing()) << key;
+        EXPECT_EQ(rows[0]->note(), u"このキーはショートカットに使えません。別のキーを押してください。"_qs) << key;
+    }
+    EXPECT_FALSE(stored[0]);
+    EXPECT_EQ(field->text(), QString());
+
+    // A key it can use, still without a modifier, gets the modifier note instead.
+    press(Qt::Key_K);
+    EXPECT_EQ(rows[0]->note(), ShortcutRecorderTexts::refused);
 }
 
 TEST_F(RecorderWindow, EscapeCancelsWithANoteOnlyWhenNothingIsStored)
