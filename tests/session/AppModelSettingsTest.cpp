@@ -72,7 +72,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_EQ(stored("recognitionModel"), SettingValue("apple"));
     EXPECT_EQ(model.status.get(),
-              u"このMacのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（Apple）」に切り替えました。"_qs);
+              u"このコンピューターのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_qs);
     EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
     EXPECT_TRUE(model.whisperUsesGPU.get());
     EXPECT_EQ(model.inputDeviceUID.get(), QString());

@@ -128,7 +128,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     TranslationWindowSnapshot translating = translated();
     translating.phase = VoicePhase::translating;
     translating.translationText.clear();
-    translating.translationStatus = u"このMacで翻訳しています…（1/3）"_qs;
+    translating.translationStatus = u"このコンピューターで翻訳しています…（1/3）"_qs;
     model.publish(translating);
     EXPECT_TRUE(shown("translationProgress"));
     EXPECT_TRUE(shown("translationResult"));

@@ -60,7 +60,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
     choose(*settings.recognitionModelPicker(), u"速さ重視"_qs);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"Apple の音声認識・追加ダウンロード不要・話している途中から表示"_qs);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_qs);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
