@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shortcuts/KeyCombo.h"
+#include "ui/ViewTexts.h"
 
 #include <QString>
 #include <Qt>
@@ -9,17 +10,6 @@
 
 // The recorder row's decisions and texts, apart from the widget.
 namespace parlo::ui {
-
-namespace ShortcutRecorderTexts {
-inline const QString capturing = QStringLiteral("キーを押してください（Esc で中止）");
-inline const QString empty = QStringLiteral("クリックしてキーを押す");
-inline const QString clear = QStringLiteral("消去");
-inline const QString refused = QStringLiteral("Ctrl・Alt・Super のどれかと一緒に押してください。");
-inline const QString unusableKey = QStringLiteral("このキーはショートカットに使えません。別のキーを押してください。");
-inline const QString unchanged = QStringLiteral("キーは変更していません。");
-inline const QString help = QStringLiteral(
-    "Ctrl・Alt・Super のどれかと一緒に押します（F1〜F15 は単独でも可）。ほかのアプリと重ならない組み合わせを選んでください。");
-} // namespace ShortcutRecorderTexts
 
 // What one key press means to a running capture.
 struct CapturedKey {
