@@ -30,6 +30,7 @@
 #include "shortcuts/ScreenGlowMode.h"
 #include "shortcuts/ShortcutChoices.h"
 #include "translation/TranslationRecord.h"
+#include "translation/TranslationStatusTexts.h"
 #include "vocabulary/DictionaryPackLedger.h"
 #include "vocabulary/DictionaryUndo.h"
 
@@ -201,7 +202,7 @@ public:
     core::Published<QString> pasteNotice{this, {}, announce(&AppModel::translationChanged)};
     core::Published<QString> translationStatus{this, QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。"),
                                                announce(&AppModel::translationChanged)};
-    core::Published<QString> translationModelStatus{this, QStringLiteral("翻訳はこのMac内で行います。"),
+    core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};
     core::Published<bool> translationFailed{this, false, announce(&AppModel::translationChanged)};
     core::Published<std::vector<TranslationRecord>> translationHistory{this, {}, announce(&AppModel::translationChanged)};
@@ -314,7 +315,7 @@ public:
     // Undoes the last applyDictionaryChange when nothing changed since.
     bool undoDictionaryChange();
     QString effectiveCustomInstructions() const; // what polishing is told
-    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString shortcutLabel() const; // "Ctrl+Alt+Space", "Fn / 🌐", a recorded combination, "キー未設定"
     QString translateShortcutLabel() const;
     QString replyShortcutLabel() const;
     QString recordingModeHint() const;

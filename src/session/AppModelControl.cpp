@@ -7,6 +7,7 @@
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -153,7 +154,7 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     engine_.initialBoostGain = initialBoostGain();
     engine_.comparisonEnabled = comparisonEnabled();
     microphoneFallbackNote = !inputDeviceUID.get().isEmpty() && !preferredMicrophone.get()
-        ? u"選択したマイク「"_qs + inputDeviceName.get() + u"」が見つからなかったため、Macの既定マイクで録音しました。"_qs
+        ? SessionTexts::recordedWithDefaultMissing(inputDeviceName.get())
         : QString();
 
     doubtfulWords.set({});
@@ -223,8 +224,7 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
         co_return;
     if (started) {
         if (engine_.microphoneFellBackToDefault())
-            microphoneFallbackNote += u"選択したマイク「"_qs + inputDeviceName.get()
-                + u"」を開けなかったため、Macの既定マイクで録音しました。"_qs;
+            microphoneFallbackNote += SessionTexts::recordedWithDefaultUnopened(inputDeviceName.get());
         if (!isCurrent(sessionID, token))
             co_return;
         ready.set(comparisonEnabled() ? engine_.isPrepared(recognitionModel.get()) : true);
@@ -355,7 +355,7 @@ void AppModel::startWindowCapture(bool fromHotkey, const QUuid& sessionID)
     }
     if (includesWindow(screenGlow.get()) && window->bounds.width() > 0)
         pendingWindowReference = window->bounds;
-    contextNote.set(u"前面ウインドウの文字を、このMacで読み取っています…"_qs);
+    contextNote.set(SessionTexts::readingWindow());
     const QPointer<AppModel> self(this);
     windowCapture = core::spawn(
         [self, window = *window, sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {

@@ -5,6 +5,7 @@
 #include "session/MicrophoneDevices.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -80,8 +81,7 @@ void AppModel::loadSettings()
         recognitionModel.setSilently(SpeechRecognitionModel::apple);
         defaults_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
         const auto gigabytes = std::llround(double(machine_.physicalMemoryBytes) / double(1ull << 30));
-        status.setSilently(u"このMacのメモリ（"_qs + QString::number(gigabytes)
-                           + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（Apple）」に切り替えました。"_qs);
+        status.setSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
     }
 
     // No recogniser is cached yet, so this only records the build.

@@ -14,6 +14,7 @@
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
 #include "ui/UpdateSettingsSection.h"
+#include "ui/ViewTexts.h"
 #include "ui/VoiceInputSettings.h"
 
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
     auto* heading = new QWidget(this);
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(new StyledLabel(u"Macの許可"_qs, TextStyles::headline(), PaletteColor::text, heading));
+    headingRow->addWidget(new StyledLabel(ViewTexts::permissionsHeading, TextStyles::headline(), PaletteColor::text, heading));
     headingRow->addStretch(1);
     refreshPermissions_ = new QPushButton(u"状態を更新"_qs, heading);
     refreshPermissions_->setObjectName(u"refreshPermissionsButton"_qs);

@@ -6,6 +6,7 @@
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -145,9 +146,7 @@ void OnboardingPermissionPage::buildAccessibility()
         buttons->addWidget(settings_);
     buttons->addStretch(1);
     ask->addLayout(buttons);
-    ask->addWidget(wrappingLabel(
-        u"システム設定 › プライバシーとセキュリティ › アクセシビリティ で Parlo をオンにすると、ここが「許可済み」に変わります。"_qs,
-        TextStyles::caption(), PaletteColor::secondaryText, ask_));
+    ask->addWidget(wrappingLabel(ViewTexts::accessibilityHowTo, TextStyles::caption(), PaletteColor::secondaryText, ask_));
     column->addWidget(ask_);
 }
 

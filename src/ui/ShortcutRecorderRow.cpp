@@ -182,6 +182,9 @@ void ShortcutRecorderRow::handleCapturedKey(int qtKey, Qt::KeyboardModifiers mod
     case CapturedKey::Kind::refused:
         setNote(ShortcutRecorderTexts::refused);
         return;
+    case CapturedKey::Kind::unusableKey:
+        setNote(ShortcutRecorderTexts::unusableKey);
+        return;
     case CapturedKey::Kind::accepted:
         combo_.set(key.combo);
         endCapture(false);

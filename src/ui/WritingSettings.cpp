@@ -11,6 +11,7 @@
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -72,7 +73,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     availability_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::accent, this);
     availability_->setObjectName(u"aiAvailability"_qs);
     column->addWidget(availability_);
-    aiToggle_ = settingsToggle(u"AIで文章を整える（8GBのMacでは時間がかかります）"_qs, this);
+    aiToggle_ = settingsToggle(ViewTexts::aiToggle, this);
     aiToggle_->setObjectName(u"cleanStyleUsesAIToggle"_qs);
     connect(aiToggle_, &QCheckBox::clicked, this, [this](bool on) {
         if (model_.phase.get() == VoicePhase::idle)
@@ -124,8 +125,7 @@ QWidget* WritingSettings::makeWindowBlock()
     auto* block = new QWidget(this);
     block->setObjectName(u"windowBlock"_qs);
     auto* column = settingsColumn(block, 12);
-    column->addWidget(captionText(
-        u"前面ウインドウ1枚の文字を、表記補正のヒントにします。画像と文字はこのMacで処理し、保存しません。"_qs, block));
+    column->addWidget(captionText(ViewTexts::windowContext, block));
 
     auto* permission = new QWidget(block);
     auto* row = new QHBoxLayout(permission);
@@ -146,9 +146,7 @@ QWidget* WritingSettings::makeWindowBlock()
     row->addWidget(refresh_);
     column->addWidget(permission);
 
-    permissionExplanation_ = captionText(
-        u"macOSの「画面収録」でParloを許可してください。許可後に再起動が必要な場合があります。未許可でも音声入力は使えます。"_qs,
-        block);
+    permissionExplanation_ = captionText(ViewTexts::screenReadingHowTo, block);
     permissionExplanation_->setObjectName(u"screenReadingExplanation"_qs);
     column->addWidget(permissionExplanation_);
 

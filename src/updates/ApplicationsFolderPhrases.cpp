@@ -5,7 +5,7 @@ namespace parlo::ApplicationsFolderPolicy {
 namespace {
 
 const QString unsafeUpdateSentence = QStringLiteral("このままではアップデートが正しくインストールされない場合があります。");
-const QString translocatedSentence = QStringLiteral("macOS が Parlo を一時的な場所で開いています。");
+const QString translocatedSentence = QStringLiteral("システムが Parlo を一時的な場所で開いています。");
 const QString settingsKeptSentence = QStringLiteral("設定・単語辞書はそのまま使えます。");
 const QString paragraph = QStringLiteral("\n\n");
 
@@ -21,7 +21,7 @@ QString originSentence(const Origin& origin)
     case Origin::Kind::diskImage:
         return QStringLiteral("Parlo はディスクイメージから開かれています。");
     case Origin::Kind::translocatedUnknown:
-        return QStringLiteral("Parlo はダウンロードした場所から開かれています（macOS が一時的な場所で開いています）。");
+        return QStringLiteral("Parlo はダウンロードした場所から開かれています（システムが一時的な場所で開いています）。");
     case Origin::Kind::translocatedInApplications:
         return translocatedSentence;
     case Origin::Kind::folder:
@@ -49,7 +49,7 @@ QString offerMessage(const Location& location, const Plan& plan)
     text += paragraph + QStringLiteral("移動すると、アプリケーションフォルダの Parlo を開き直します。") + settingsKeptSentence;
     if (plan.kind == Plan::Kind::copy && !isInside(plan.path, location.places.systemApplications))
         text += paragraph
-            + QStringLiteral("このMacの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。");
+            + QStringLiteral("このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。");
     return text;
 }
 
@@ -113,7 +113,7 @@ MoveAlert failureAlert(const QString& message)
 {
     return {MoveAlert::Style::warning, QStringLiteral("アプリケーションフォルダに移動できませんでした"),
             message + paragraph
-                + QStringLiteral("Finder でドラッグしてください。Parlo を終了してから、「Parlo」をアプリケーションフォルダへドラッグします。「2つのフォルダを開く」で、今の場所とアプリケーションフォルダを開きます。"),
+                + QStringLiteral("ファイルマネージャーでドラッグしてください。Parlo を終了してから、「Parlo」をアプリケーションフォルダへドラッグします。「2つのフォルダを開く」で、今の場所とアプリケーションフォルダを開きます。"),
             {QStringLiteral("2つのフォルダを開く"), QStringLiteral("閉じる")}, 1};
 }
 

@@ -114,8 +114,8 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_EQ(registeredSignatures(), (QList<quint32>{TranslateHotKey::signature, HotKey::signature}));
     EXPECT_TRUE(model.hotkeyReady.get());
     ASSERT_NE(shell.statusItem(), nullptr);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  ⌃⌥ Space"_qs);
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌃⌥ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Ctrl+Alt+Space"_qs);
     // Parts that do not exist yet leave no trace in the menu.
     EXPECT_FALSE(shell.statusItem()->openAction()->isVisible());
     // Without a tray, closing the last window quits (through the quit rule).
@@ -132,7 +132,7 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     // Changing the settings re-registers.
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_EQ(shortcuts.registered().last().key, keyOf(*presetKey(HotKeyShortcut::commandShiftSpace)));
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌘⇧ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Super+Shift+Space"_qs);
     model.replyShortcut.set(ReplyShortcut::commandShiftR);
     EXPECT_FALSE(registeredSignatures().contains(ReplyHotKey::signature));
 }
@@ -149,7 +149,7 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(shell.statusItem()->state().symbol, ui::Symbol::microphone);
     EXPECT_TRUE(shell.statusItem()->state().tintedRed);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  ⌃⌥ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  Ctrl+Alt+Space"_qs);
     EXPECT_TRUE(shell.hudPresentation().isShown.get());
     EXPECT_TRUE(shell.hud()->window()->isVisible());
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled()); // Escape does not end a recording
@@ -209,7 +209,7 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
     shortcuts.taken << keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
     launched();
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"⌃⌥ Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs);
 
     model.shortcut.set(HotKeyShortcut::custom);
     EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);

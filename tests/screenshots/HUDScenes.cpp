@@ -25,7 +25,7 @@ void addHUDScenes(Scenes& scenes)
     recording.phase = VoicePhase::recording;
     recording.isShown = true;
     recording.elapsed = 3725;
-    recording.stopHint = QStringLiteral("⌃⌥ Space で停止");
+    recording.stopHint = QStringLiteral("Ctrl+Alt+Space で停止");
     recording.activeMicrophoneName = QStringLiteral("内蔵マイク");
     recording.recognitionPreview = QStringLiteral("今日は会議の議事録をまとめて");
     scenes.push_back(hudScene(QStringLiteral("hud-recording"), recording));

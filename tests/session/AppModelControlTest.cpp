@@ -157,7 +157,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
     EXPECT_EQ(capturedWithSurrounding, QList<bool>{false});
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。⌃⌥ Space で終了。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。Ctrl+Alt+Space で終了。"_qs);
     EXPECT_TRUE(model.ready.get());
 
     after(core::seconds(3.5));
@@ -364,8 +364,8 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     apple->fellBack = true;
     AppModel& model = recording();
     EXPECT_EQ(model.microphoneFallbackNote,
-              u"選択したマイク「USBマイク」が見つからなかったため、Macの既定マイクで録音しました。"
-              "選択したマイク「USBマイク」を開けなかったため、Macの既定マイクで録音しました。"_qs);
+              u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
+              "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
 }
 
@@ -382,7 +382,7 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     std::optional<QRectF> glowFrame;
     model.onWindowReference = [&](const QRectF& frame) { glowFrame = frame; };
     model.toggleRecording(true);
-    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このMacで読み取っています…"_qs);
+    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_qs);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(glowFrame, QRectF(10, 20, 800, 600));
     EXPECT_TRUE(model.showsWindowCaptureGlow());

@@ -90,8 +90,8 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     };
     using Status = MicrophonePermission::Status;
     const Row rows[] = {
-        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
-        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
+        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
+        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
         {"asked and refused", Status::notDetermined, false, false, 1, false, deniedText},
         {"denied", Status::denied, false, true, 0, false, deniedText},
         {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
@@ -144,7 +144,7 @@ TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)
     EXPECT_FALSE(model.comparisonMode.get());
     EXPECT_EQ(defaults.object("comparisonMode"), platform::SettingValue(false));
     EXPECT_EQ(model.comparisonStatus.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。"_qs);
-    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     EXPECT_TRUE(model.ready.get());
 }
 

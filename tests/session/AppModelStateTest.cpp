@@ -36,7 +36,7 @@ TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
     EXPECT_TRUE(model.microphone.get());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle); // the preparation starts once construction is over
     ASSERT_TRUE(test::runUntil([&] { return model.ready.get() && model.phase.get() == VoicePhase::idle; }));
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     const int before = listings;
     after(core::seconds(4.5));
     EXPECT_EQ(listings, before + 2);
@@ -59,7 +59,7 @@ TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
     model.ready.set(true);
     model.status.set(deniedText);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     EXPECT_TRUE(model.microphone.get());
     EXPECT_FALSE(model.microphoneBlocked.get());
 }
@@ -101,7 +101,7 @@ TEST_F(ModelState, DerivedValues)
     EXPECT_FALSE(below.comparisonEnabled());
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(below.whisperBuildHint(), u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
+    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
     below.comparisonMode.set(true);
     EXPECT_TRUE(below.comparisonEnabled());
 

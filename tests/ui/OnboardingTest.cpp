@@ -339,7 +339,7 @@ TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
     model.current.recognitionModel = SpeechRecognitionModel::whisper;
     model.current.whisperBuild = WhisperModelVariant::largeV3Compact947;
     model.current.style = PolishStyle::verbatim;
-    model.current.shortcutLabel = u"⌃⌥ K"_qs;
+    model.current.shortcutLabel = u"Ctrl+Alt+K"_qs;
     view.show();
     for (int i = 0; i < 3; ++i)
         view.goForward();
@@ -347,7 +347,7 @@ TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(view.pendingDownload(), u"0.95GB"_qs);
     EXPECT_TRUE(page->downloadNote()->text().contains(u"約0.95GB"_qs));
-    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"⌃⌥ K"_qs));
+    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"Ctrl+Alt+K"_qs));
     EXPECT_EQ(page->result()->text(), u"結果がここに表示されます。"_qs);
 
     page->sampleButton()->click(); // verbatim: inserted, not polished

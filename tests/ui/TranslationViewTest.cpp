@@ -110,7 +110,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
 {
     // Nothing translated yet: the hint, no source, nothing to copy; the paste box open.
     TranslationWindowSnapshot idle;
-    idle.translationStatus = u"英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。"_qs;
+    idle.translationStatus = u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs;
     model.publish(idle);
     EXPECT_FALSE(shown("translationSourceSection"));
     EXPECT_FALSE(shown("translationProgress"));
@@ -128,7 +128,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     TranslationWindowSnapshot translating = translated();
     translating.phase = VoicePhase::translating;
     translating.translationText.clear();
-    translating.translationStatus = u"このMacで翻訳しています…（1/3）"_qs;
+    translating.translationStatus = u"このコンピューターで翻訳しています…（1/3）"_qs;
     model.publish(translating);
     EXPECT_TRUE(shown("translationProgress"));
     EXPECT_TRUE(shown("translationResult"));

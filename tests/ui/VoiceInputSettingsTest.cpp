@@ -52,7 +52,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
         EXPECT_EQ(t.toggle->isChecked(), !before) << t.key;
     }
 
-    choose(*settings.shortcutPicker(), u"⌘⇧ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Super+Shift+Space"_qs);
     EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
     choose(*settings.recordingModePicker(), u"押している間だけ録音"_qs);
     EXPECT_EQ(defaults.object("recordingMode"), platform::SettingValue("hold"));
@@ -60,7 +60,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
     choose(*settings.recognitionModelPicker(), u"速さ重視"_qs);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"Apple の音声認識・追加ダウンロード不要・話している途中から表示"_qs);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_qs);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
@@ -157,7 +157,7 @@ TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
     EXPECT_EQ(settings.helpTexts().last(), model->recordingModeHint());
     choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 10);
-    choose(*settings.shortcutPicker(), u"⌃⌥ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Ctrl+Alt+Space"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 8);
 }
 

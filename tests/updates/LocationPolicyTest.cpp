@@ -114,8 +114,8 @@ TEST(Origins, AreClassifiedAndWorded)
         {bundleAt(u"/home/annex/Parlo"_qs), {Kind::folder, u"/home/annex"_qs}, "Parlo は「/home/annex」から開かれています。"},
         {bundleAt(u"/srv/tools/Parlo/"_qs), {Kind::folder, u"/srv/tools"_qs}, "Parlo は「/srv/tools」から開かれています。"},
         {translocated(std::nullopt), {Kind::translocatedUnknown, {}},
-         "Parlo はダウンロードした場所から開かれています（macOS が一時的な場所で開いています）。"},
-        {translocated(u"/opt/Parlo"_qs), {Kind::translocatedInApplications, {}}, "macOS が Parlo を一時的な場所で開いています。"},
+         "Parlo はダウンロードした場所から開かれています（システムが一時的な場所で開いています）。"},
+        {translocated(u"/opt/Parlo"_qs), {Kind::translocatedInApplications, {}}, "システムが Parlo を一時的な場所で開いています。"},
         {translocated(u"/home/ann/Downloads/Parlo"_qs), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
     };
     for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST(Offer, IsDueOutsideTheApplicationsFoldersOnlyForInstalledFolders)
         {"user applications", bundleAt(u"/home/ann/Applications/Parlo"_qs), false, std::nullopt},
         {"bare executable", bundleAt(u"/home/ann/Downloads/Parlo"_qs, false), false, std::nullopt},
         {"translocated from applications", translocated(u"/opt/Parlo"_qs), true,
-         u"macOS が Parlo を一時的な場所で開いています。このままではアップデートが正しくインストールされない場合があります。"_qs},
+         u"システムが Parlo を一時的な場所で開いています。このままではアップデートが正しくインストールされない場合があります。"_qs},
         {"translocated from elsewhere", translocated(std::nullopt), true, outsideWarning},
     };
     for (const Case& c : cases) {

@@ -115,7 +115,7 @@ TEST_F(Mover, LaterStoresTheVersionAndContinues)
               u"Parlo は「ダウンロード」フォルダから開かれています。アプリケーションフォルダ以外から開いていると、アップデートが正しくインストールされない場合があります。"_qs
                   + paragraph + u"移動すると、アプリケーションフォルダの Parlo を開き直します。設定・単語辞書はそのまま使えます。"_qs
                   + paragraph
-                  + u"このMacの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_qs);
+                  + u"このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_qs);
     EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_qs);
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(QFileInfo::exists(userCopy));
@@ -280,7 +280,7 @@ TEST_F(Mover, AnInstallationFailureShowsTheInstallersMessage)
     ASSERT_EQ(presenter.alerts.size(), 2u);
     EXPECT_EQ(presenter.alerts.back().style, MoveAlert::Style::warning);
     EXPECT_TRUE(presenter.alerts.back().informativeText.startsWith(
-        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_qs + paragraph + u"Finder でドラッグしてください。"_qs));
+        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_qs + paragraph + u"ファイルマネージャーでドラッグしてください。"_qs));
     EXPECT_TRUE(presenter.opened.isEmpty()); // "閉じる"
     EXPECT_FALSE(QFileInfo::exists(userCopy));
     EXPECT_EQ(continued, 1);

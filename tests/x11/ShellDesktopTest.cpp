@@ -198,7 +198,7 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     content.phase = VoicePhase::recording;
     content.elapsed = 5;
     content.transcript = u"テスト"_qs;
-    content.stopHint = u"⌃⌥ Space で終了"_qs;
+    content.stopHint = u"Ctrl+Alt+Space で終了"_qs;
     content.activeMicrophoneName = u"内蔵マイク"_qs;
     panel.setContent(content);
     panel.update(VoicePhase::recording, true, false, content.transcript, {});
@@ -248,7 +248,7 @@ struct DesktopShell : test::SessionFixture, ::testing::Test {
         focusedField = field();
     }
 
-    // ⌃⌥ Space as the user types it.
+    // Ctrl+Alt+Space as the user types it.
     void typeShortcut(Keyboard& keyboard)
     {
         keyboard.down(XK_Control_L);
@@ -325,7 +325,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     ASSERT_TRUE(holder.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
     model.shortcut.set(HotKeyShortcut::controlShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"⌃⇧ Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Shift+Space を登録できません。設定で別のキーを選んでください。"_qs);
 }
 
 } // namespace
