@@ -23,10 +23,12 @@ AboutBox::AboutBox(const QString& versionLabel, QWidget* parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addStrut(minimumWidth - 2 * 28);
 
-    auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addSpacing(4);
+    if (const QIcon appIcon = QApplication::windowIcon(); !appIcon.isNull()) {
+        auto* icon = new QLabel(this);
+        icon->setPixmap(appIcon.pixmap(64, 64));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addSpacing(4);
+    }
 
     name_ = new ui::StyledLabel(QStringLiteral("Parlo"), ui::systemFont(20, QFont::DemiBold), ui::PaletteColor::text, this);
     name_->setObjectName(QStringLiteral("aboutName"));
