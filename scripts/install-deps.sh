@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils
   libx11-dev libxtst-dev libxcb-xkb-dev libxcb-xinput-dev libatspi2.0-dev libtesseract-dev tesseract-ocr-jpn tesseract-ocr-eng
-  xvfb dbus-daemon at-spi2-core fonts-ipafont-gothic xdg-utils
+  xvfb dbus-daemon at-spi2-core fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n locales xdg-utils
 )
 
 missing=()

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 namespace parlo::app {
 
@@ -29,19 +28,6 @@ QWidget* editTarget(const char* slot)
         return nullptr;
     const QByteArray signature = QByteArray(slot) + "()";
     return focus->metaObject()->indexOfMethod(signature.constData()) >= 0 ? focus : nullptr;
-}
-
-void showAbout()
-{
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QStringLiteral("Parlo について"));
-    box.setTextFormat(Qt::PlainText);
-    QString text = QStringLiteral("Parlo");
-    if (!QCoreApplication::applicationVersion().isEmpty())
-        text += u' ' + QCoreApplication::applicationVersion();
-    box.setText(text);
-    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    box.exec();
 }
 
 } // namespace
@@ -90,6 +76,7 @@ AppMenus::~AppMenus()
         delete mainMenu_.data();
     for (QMenu* menu : {appMenu_, editMenu_, windowMenu_, helpMenu_})
         delete menu;
+    delete about_.data();
 }
 
 QMenuBar* AppMenus::mainMenu() const
@@ -110,9 +97,20 @@ QAction* AppMenus::addItem(QMenu* menu, const QString& title, std::function<void
     return item;
 }
 
+void AppMenus::showAbout()
+{
+    if (!about_) {
+        about_ = new AboutBox(actions_.versionLabel);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
 void AppMenus::buildAppMenu()
 {
-    addItem(appMenu_, QStringLiteral("Parlo について"), showAbout);
+    addItem(appMenu_, QStringLiteral("Parlo について"), [this] { showAbout(); });
     appMenu_->addSeparator();
     QAction* settings = addItem(appMenu_, QStringLiteral("設定…"), [this] { run(actions_.showSettings); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/AboutBox.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -35,6 +38,8 @@ public:
         std::function<void()> showSupport = openSupportPage;
         // "Parlo を終了": the shell's quit route, which applies the quit rules.
         std::function<void()> quit;
+        // The About box's version line, with the build number.
+        QString versionLabel;
     };
 
     // The maker's support and contact page.
@@ -62,6 +67,9 @@ public:
     void validate();
     // The update item's action: checks only when `canCheckForUpdates` answers true.
     void checkForUpdates();
+    // "Parlo について": shows the About box, or brings the open one forward.
+    void showAbout();
+    AboutBox* aboutBox() const { return about_; }
 
 private:
     void buildAppMenu();
@@ -77,6 +85,7 @@ private:
     QMenu* windowMenu_;
     QMenu* helpMenu_;
     QAction* update_ = nullptr;
+    QPointer<AboutBox> about_;
     // The editing items and the focused widget's slot each one calls.
     std::vector<std::pair<QAction*, const char*>> editItems_;
 };

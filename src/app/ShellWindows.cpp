@@ -74,6 +74,7 @@ void ShellWindows::buildMainMenu()
             },
         .showSupport = AppMenus::openSupportPage,
         .quit = dependencies_.quit,
+        .versionLabel = dependencies_.versionLabel,
     });
     if (windows_->mainWindow())
         menus_->install(*windows_->mainWindow());

@@ -51,6 +51,8 @@ public:
         std::function<QWidget*()> settingsPane;
         std::function<QWidget*()> translationPane;
         std::function<QWidget*(std::function<void()> close)> onboarding;
+        // The About box's version line, with the build number.
+        QString versionLabel{};
     };
 
     explicit ShellWindows(Dependencies dependencies);

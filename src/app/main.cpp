@@ -3,6 +3,7 @@
 #include "app/ApplicationsFolderLaunch.h"
 #include "app/GuideLaunch.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
@@ -17,6 +18,8 @@
 #include "ui/AppModelVocabulary.h"
 #include "ui/AppNavigation.h"
 #include "ui/AppOnboardingModel.h"
+#include "ui/InterfaceFont.h"
+#include "ui/ParloStyle.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/SettingsHost.h"
 #include "ui/SettingsView.h"
@@ -42,6 +45,11 @@ int main(int argc, char** argv)
     // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
     QApplication::setDesktopFileName(QStringLiteral("parlo"));
     QApplication::setWindowIcon(app::appIcon());
+    // Proportional faces for Latin and Japanese text, the design system's controls, and
+    // Qt's own dialogs in Japanese like the rest of the program.
+    QApplication::setFont(ui::interfaceFont(QApplication::font()));
+    QApplication::setStyle(new ui::ParloStyle);
+    app::installQtTranslations(application);
     // Signals ask to quit like the menu does: the quit rule decides.
     app::quitOnTerminationSignals();
 
@@ -101,6 +109,7 @@ int main(int argc, char** argv)
         .settingsPane = settingsPane,
         .translationPane = {},
         .onboarding = app::guideContent(onboarding, *desktopSettings),
+        .versionLabel = versionLabel,
     });
 
     delegate.showWindow = [&shell] { shell->windows().showWindow(); };

@@ -7,6 +7,7 @@
 #include "ui/Labels.h"
 #include "ui/ParloCard.h"
 #include "ui/ParloSection.h"
+#include "ui/ScrollHandOff.h"
 #include "ui/SheetParts.h"
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
@@ -16,6 +17,7 @@
 #include "ui/VocabularyModel.h"
 #include "ui/VocabularySharingView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,7 +112,7 @@ VocabularyEditorView::VocabularyEditorView(VocabularyModel& model, FileDialogs& 
     connect(&model_, &VocabularyModel::changed, this, &VocabularyEditorView::modelChanged);
     rebuildList();
     refresh();
-    applyIcons();
+    applyColours();
 }
 
 QWidget* VocabularyEditorView::makeHeader()
@@ -173,6 +176,7 @@ QWidget* VocabularyEditorView::makeWordCard()
     listScroll_->setWidgetResizable(true);
     listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll_->setMaximumHeight(wordListMaximumHeight);
+    handWheelToPageAtEnds(*listScroll_);
     listColumn->addWidget(listScroll_);
     card_->addWidget(list);
 
@@ -195,16 +199,15 @@ QWidget* VocabularyEditorView::makeDeletionRow()
     deletionQuestion_->setObjectName(QStringLiteral("deletionQuestion"));
     row->addWidget(deletionQuestion_, 1);
     row->addSpacing(4);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), deletionRow_);
-    cancel->setObjectName(QStringLiteral("deletionCancelButton"));
+    deletionCancel_ = new QPushButton(QStringLiteral("キャンセル"), deletionRow_);
+    deletionCancel_->setObjectName(QStringLiteral("deletionCancelButton"));
     deletionConfirm_ = new QPushButton(QStringLiteral("削除"), deletionRow_);
     deletionConfirm_->setObjectName(QStringLiteral("deletionConfirmButton"));
-    for (QPushButton* button : {cancel, deletionConfirm_}) {
+    for (QPushButton* button : {deletionCancel_, deletionConfirm_}) {
         button->setAutoDefault(false);
         row->addWidget(button);
     }
-    setPaletteRole(*deletionConfirm_, QPalette::ButtonText, PaletteColor::warning);
-    connect(cancel, &QPushButton::clicked, this, &VocabularyEditorView::cancelDeletion);
+    connect(deletionCancel_, &QPushButton::clicked, this, &VocabularyEditorView::cancelDeletion);
     connect(deletionConfirm_, &QPushButton::clicked, this, &VocabularyEditorView::confirmDeletion);
     deletionRow_->hide();
     return deletionRow_;
@@ -386,6 +389,23 @@ void VocabularyEditorView::requestDeletion(qsizetype rowId)
     deletion_ = std::move(picked);
     setNotice({});
     refresh();
+    revealDeletionConfirmation();
+}
+
+void VocabularyEditorView::revealDeletionConfirmation()
+{
+    // The confirmation sits under the list, often below the page's fold: it comes into
+    // view with the keyboard on its safe button, so that the trash button visibly answers.
+    deletionCancel_->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        auto* page = qobject_cast<QScrollArea*>(enclosingScrollArea(*this));
+        if (!deletion_ || !page)
+            return;
+        // The row was shown a moment ago; nested layouts pass its size up one level at a time.
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page->ensureWidgetVisible(deletionRow_, 0, 12);
+    });
 }
 
 void VocabularyEditorView::confirmDeletion()
@@ -477,11 +497,12 @@ void VocabularyEditorView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        applyIcons();
+        applyColours();
 }
 
-void VocabularyEditorView::applyIcons()
+void VocabularyEditorView::applyColours()
 {
+    setPaletteRole(*deletionConfirm_, QPalette::ButtonText, PaletteColor::warning, *this);
     add_->setIcon(symbolIcon(Symbol::plus, paletteColor(PaletteColor::text, *this), 12));
     const QColor secondary = paletteColor(PaletteColor::secondaryText, *this);
     for (QWidget* widget : std::as_const(rowButtons_)) {

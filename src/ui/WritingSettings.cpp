@@ -2,6 +2,7 @@
 
 #include "session/AppModel.h"
 #include "ui/DesignMetrics.h"
+#include "ui/FilledBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/Labels.h"
 #include "ui/ParloFoldout.h"
@@ -14,7 +15,6 @@
 #include "ui/ViewTexts.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,40 +26,35 @@ namespace {
 
 constexpr int instructionsHeight = 76;
 
-// The writing preferences box: a rounded field with a hairline border.
+// The writing preferences text, drawn on the rounded field that holds it (no style
+// sheet: one would fix the colours of the look it was set in).
 class InstructionsEditor : public QPlainTextEdit {
 public:
     explicit InstructionsEditor(QWidget* parent)
         : QPlainTextEdit(parent)
     {
         setFont(systemFont(13));
-        setFixedHeight(instructionsHeight);
         setAccessibleName(u"文章の好み"_qs);
         setFrameShape(QFrame::NoFrame);
         document()->setDocumentMargin(6);
-        applyColours();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange)
-            applyColours();
-        QPlainTextEdit::changeEvent(event);
-    }
-
-private:
-    void applyColours()
-    {
-        const QColor field = paletteColor(PaletteColor::canvas, *this);
-        const QColor border = paletteColor(PaletteColor::hairline, *this);
-        const QString style = QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px; }")
-                                  .arg(field.name(), border.name());
-        // Setting a style sheet changes the palette again: only a new look sets it.
-        if (style != styleSheet())
-            setStyleSheet(style);
+        QPalette clear = palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
+        viewport()->setAutoFillBackground(false);
     }
 };
+
+// The rounded field with a hairline border around the editor.
+FilledBox* instructionsField(QPlainTextEdit* editor, QWidget* parent)
+{
+    auto* field = new FilledBox(PaletteColor::canvas, 1.0, 7, true, parent);
+    field->setFixedHeight(instructionsHeight);
+    auto* layout = new QVBoxLayout(field);
+    layout->setContentsMargins(1, 1, 1, 1);
+    editor->setParent(field);
+    layout->addWidget(editor);
+    return field;
+}
 
 } // namespace
 
@@ -109,7 +104,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
         if (text != model_.customInstructions.get())
             model_.customInstructions.set(text);
     });
-    column->addWidget(instructions_);
+    column->addWidget(instructionsField(instructions_, this));
     column->addWidget(captionText(
         u"例：です・ます調。英語の製品名は英語表記。先頭300文字を使います。事実の追加や、原文への質問に答える指示は扱いません。"_qs,
         this));

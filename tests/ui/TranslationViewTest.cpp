@@ -1,3 +1,4 @@
+#include "LookChange.h"
 #include "support/QtPrinters.h"
 #include "ui/FittingScrollArea.h"
 #include "ui/PageLink.h"
@@ -159,6 +160,19 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     reopened.translationHistoryNotice = u"原文が長いため、先頭20,000文字だけを保存しています。"_qs;
     model.publish(reopened);
     EXPECT_TRUE(shown("translationHistoryNotice"));
+}
+
+TEST_F(TranslationViewTest, AnOpenViewFollowsAChangeOfLook)
+{
+    test::LookChange look;
+    look.to(platform::ColorScheme::light);
+    model.history = {TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"Safari"_qs, {}, {})};
+    model.publish(translated());
+    look.to(platform::ColorScheme::dark);
+    EXPECT_EQ(test::leftInOtherLook(view, platform::ColorScheme::dark), QStringList());
+    EXPECT_EQ(view.palette().color(QPalette::Window), paletteColor(PaletteColor::canvas, platform::ColorScheme::dark));
+    look.to(platform::ColorScheme::light);
+    EXPECT_EQ(test::leftInOtherLook(view, platform::ColorScheme::light), QStringList());
 }
 
 TEST_F(TranslationViewTest, SourceLinkOnlyForWebAddresses)

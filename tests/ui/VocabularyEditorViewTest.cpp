@@ -3,6 +3,7 @@
 #include "ui/ClampedText.h"
 #include "ui/DictionaryEntryPopover.h"
 #include "ui/ParloSection.h"
+#include "ui/ParloToolbarButton.h"
 #include "ui/VocabularyBulkEditor.h"
 #include "ui/VocabularyEditorView.h"
 #include "ui/VocabularyEntryEditSheet.h"
@@ -11,7 +12,10 @@
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +64,84 @@ TEST(VocabularyEditorView, ListsEntryLinesAndDeletesOneLineKeepingEveryOtherByte
     EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
     EXPECT_TRUE(isShown(editor.view.get(), u"emptyState"_qs));
     EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"0 / 800件"_qs);
+}
+
+// The editor low on a scrolling page, as the settings show it.
+struct EditorOnAPage : VocabularyScreenFixture {
+    explicit EditorOnAPage(int rows)
+    {
+        QStringList lines;
+        for (int i = 0; i < rows; ++i)
+            lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+        model.dictionary.set(lines.join(u'\n'));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* above = new QWidget(content);
+        above->setFixedHeight(700);
+        column->addWidget(above);
+        view = new VocabularyEditorView(vocabulary, dialogs, content);
+        column->addWidget(view);
+        page.setWidgetResizable(true);
+        page.setWidget(content);
+        page.resize(640, 500);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    // Where `widget` lies in the page's visible area.
+    QRect onPage(QWidget* widget) const
+    {
+        return QRect(widget->mapTo(page.viewport(), QPoint()), widget->size());
+    }
+    // Turns the wheel over the word list by one notch (down when `steps` is negative).
+    void wheelOverList(int steps)
+    {
+        QWidget* list = child<QScrollArea>(view, u"wordListScroll"_qs)->viewport();
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &wheel);
+    }
+    QScrollArea page;
+    VocabularyEditorView* view;
+};
+
+TEST(VocabularyEditorView, TheDeleteConfirmationComesIntoViewWithTheKeyboardOnIt)
+{
+    EditorOnAPage editor(3);
+    QWidget* confirmation = child(editor.view, u"deletionConfirmation"_qs);
+    editor.page.verticalScrollBar()->setValue(editor.onPage(editor.view->wordRow(2)).top() - 100);
+    ASSERT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(editor.view->wordRow(2))));
+
+    child<QToolButton>(editor.view->wordRow(2), u"deleteButton"_qs)->click();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(confirmation)))
+        << editor.onPage(confirmation).y() << " of " << editor.page.viewport()->height();
+    EXPECT_EQ(editor.page.focusWidget(), child(editor.view, u"deletionCancelButton"_qs));
+}
+
+TEST(VocabularyEditorView, TheWheelMovesThePageOnceTheListIsAtItsEnd)
+{
+    EditorOnAPage editor(12);
+    auto* list = child<QScrollArea>(editor.view, u"wordListScroll"_qs)->verticalScrollBar();
+    QScrollBar* page = editor.page.verticalScrollBar();
+    ASSERT_GT(list->maximum(), 0);
+    page->setValue(200);
+
+    editor.wheelOverList(-1); // the list scrolls first
+    EXPECT_GT(list->value(), 0);
+    EXPECT_EQ(page->value(), 200);
+
+    list->setValue(list->maximum());
+    editor.wheelOverList(-1);
+    EXPECT_GT(page->value(), 200);
+
+    list->setValue(0);
+    const int before = page->value();
+    editor.wheelOverList(1); // at its top, turning up moves the page up
+    EXPECT_LT(page->value(), before);
 }
 
 TEST(VocabularyEditorView, AnyChangeOfTheTextClosesAPendingConfirmation)
@@ -224,6 +306,27 @@ TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)
     EXPECT_EQ(editor.registered, QStringList{u"こーでっくす=Codex"_qs});
     EXPECT_FALSE(editor.view->addDraft().has_value());
     EXPECT_NE(editor.view->wordRow(0), nullptr);
+}
+
+TEST(VocabularyEditorView, TheAddAndEditSheetsDrawTheirButtonsAlike)
+{
+    // Cancel and confirm look the same in both sheets: one style per role.
+    const auto look = [](const QPushButton* button) {
+        const auto* drawn = qobject_cast<const ParloToolbarButton*>(button);
+        return drawn ? QStringLiteral("toolbar, prominent %1").arg(drawn->isProminent())
+                     : QString::fromLatin1(button->metaObject()->className());
+    };
+    Editor editor(u"codex=Codex"_qs);
+    editor.view->beginAdd();
+    ASSERT_NE(editor.view->addForm(), nullptr);
+    editor.rowButton(0, u"editButton"_qs)->click();
+    ASSERT_NE(editor.view->editSheet(), nullptr);
+    const QWidget* add = editor.view->addForm();
+    const QWidget* edit = editor.view->editSheet();
+    EXPECT_EQ(look(child<QPushButton>(add, u"cancelButton"_qs)), look(child<QPushButton>(edit, u"cancelButton"_qs)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), look(child<QPushButton>(edit, u"saveButton"_qs)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), u"toolbar, prominent 1"_qs);
+    EXPECT_TRUE(child<QPushButton>(add, u"registerButton"_qs)->isDefault());
 }
 
 } // namespace
