@@ -70,9 +70,9 @@ TEST(PathRules, ApplicationsFoldersAndDisposablePlaces)
         {"/home/ann/Downloads/Parlo", false, true},
         {"/home/ann/Desktop/tools/Parlo", false, true},
         {"/tmp/unpacked/Parlo", false, true},
-        {"/media/ann/STICK/Parlo", false, true},
-        {"/run/media/ann/STICK/Parlo", false, true},
-        {"/mnt/Parlo", false, true},
+        {"/media/ann/STICK/Parlo", false, false},
+        {"/run/media/ann/STICK/Parlo", false, false},
+        {"/mnt/Parlo", false, false},
         {"/home/ann/Apps/Parlo", false, false},
         {"/home/ann/Downloads", false, false},
         {"/srv/Parlo", false, false},
@@ -85,17 +85,29 @@ TEST(PathRules, ApplicationsFoldersAndDisposablePlaces)
 
 TEST(PathRules, RootsThatHoldTheHomeFolderAreNeverDisposable)
 {
-    // A desktop set to the home folder itself (common where the folder is switched off),
-    // a temporary folder at "/" and a mount root above the home folder.
+    // A desktop set to the home folder itself (common where the folder is switched off)
+    // and a temporary folder at "/".
     Places places = annsPlaces();
     places.desktop = u"/home/ann/"_qs;
     places.temporaryFolders = {u"/"_qs, u""_qs};
-    places.removableMedia = {u"/home"_qs};
     EXPECT_FALSE(isDisposableLocation(u"/home/ann/Projects/Parlo"_qs, places));
     EXPECT_TRUE(isDisposableLocation(u"/home/ann/Downloads/Parlo"_qs, places));
     Location location = bundleAt(u"/home/ann/Projects/Parlo"_qs);
     location.places = places;
     EXPECT_EQ(origin(location), (Origin{Kind::folder, u"~/Projects"_qs}));
+}
+
+TEST(PathRules, AHomeFolderOnAMountedVolumeHasNothingDisposable)
+{
+    Places places = annsPlaces();
+    places.home = u"/media/ann/home"_qs;
+    places.downloads = u"/media/ann/home/Downloads"_qs;
+    places.desktop = u"/media/ann/home/Desktop"_qs;
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Downloads/Parlo"_qs, places));
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Desktop/Parlo"_qs, places));
+    Location location = bundleAt(u"/media/ann/home/Downloads/Parlo"_qs);
+    location.places = places;
+    EXPECT_EQ(origin(location), (Origin{Kind::downloads, {}})); // the Downloads test comes first
 }
 
 TEST(Origins, AreClassifiedAndWorded)
