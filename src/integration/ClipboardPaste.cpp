@@ -2,6 +2,7 @@
 
 #include "core/Sleep.h"
 #include "integration/InsertionTarget.h"
+#include "integration/LateClipboardReaders.h"
 #include "platform/Workspace.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@
 namespace parlo {
 
 namespace {
-
-// Applications (by identifier prefix) that read the pasted text late.
-const QStringList lateReaderPrefixes{
-    QStringLiteral("com.google.Chrome"), QStringLiteral("com.apple.Safari"),
-    QStringLiteral("com.microsoft.edgemac"), QStringLiteral("com.brave.Browser"),
-    QStringLiteral("company.thebrowser.Browser"), QStringLiteral("org.mozilla.firefox"),
-    QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("com.tinyspeck.slackmacgap"),
-    QStringLiteral("com.hnc.Discord"), QStringLiteral("notion.id"),
-    QStringLiteral("com.microsoft.VSCode"), QStringLiteral("com.openai.chat"),
-    QStringLiteral("com.anthropic.claudefordesktop"),
-};
 
 // Files beside the executable that mark an application built on a web engine:
 // Electron and Chromium-based applications ship the V8 start-up snapshot, applications
@@ -57,12 +47,8 @@ core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
     const auto application = workspace_.runningApplication(pid);
     if (!application)
         return shortDelay;
-    if (const auto& identifier = application->bundleIdentifier) {
-        for (const QString& prefix : lateReaderPrefixes) {
-            if (identifier->startsWith(prefix))
-                return longDelay;
-        }
-    }
+    if (application->bundleIdentifier && readsClipboardLate(*application->bundleIdentifier))
+        return longDelay;
     if (application->bundlePath.isEmpty())
         return shortDelay;
     const QDir folder(application->bundlePath);

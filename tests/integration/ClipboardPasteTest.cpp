@@ -2,6 +2,7 @@
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/InsertionTarget.h"
+#include "integration/LateClipboardReaders.h"
 #include "platform/FakeAccessibility.h"
 #include "platform/FakeClipboard.h"
 #include "platform/FakeSyntheticKeyboard.h"
@@ -242,6 +243,52 @@ TEST_F(ClipboardPasteTest, RestoreDelayByApplication)
     EXPECT_EQ(paste.pasteRestoreDelay(3), core::seconds(1.5));
     EXPECT_EQ(paste.pasteRestoreDelay(4), core::seconds(0.9));
     EXPECT_EQ(paste.pasteRestoreDelay(5), core::seconds(0.9)); // exited
+}
+
+TEST(LateClipboardReaders, LinuxIdentifiersOfTheSameApplications)
+{
+    struct Case {
+        const char* identifier;
+        bool late;
+    };
+    const Case cases[] = {
+        // Window classes and desktop-entry ids of Debian's and the vendors' packages.
+        {"firefox-esr", true},
+        {"firefox", true},
+        {"Firefox", true},
+        {"thunderbird", true},
+        {"thunderbird.desktop", true},
+        {"Google-chrome", true},
+        {"google-chrome-beta", true},
+        {"Chromium", true},
+        {"chromium-browser", true},
+        {"Microsoft-edge", true},
+        {"Brave-browser", true},
+        {"Vivaldi-stable", true},
+        {"Slack", true},
+        {"discord", true},
+        {"Code", true},
+        {"code-oss", true},
+        // Flatpak ids.
+        {"org.mozilla.firefox", true},
+        {"org.mozilla.Thunderbird", true},
+        {"com.google.Chrome", true},
+        {"org.chromium.Chromium", true},
+        {"com.microsoft.Edge", true},
+        {"com.brave.Browser", true},
+        {"com.slack.Slack", true},
+        {"com.discordapp.Discord", true},
+        {"com.visualstudio.code", true},
+        // Others, including longer words that start like one of the names.
+        {"codeblocks", false},
+        {"firefoxpwa-helper", false},
+        {"org.gnome.TextEditor", false},
+        {"gedit", false},
+        {"org.kde.kate", false},
+        {"xterm", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readsClipboardLate(QString::fromUtf8(c.identifier)), c.late) << c.identifier;
 }
 
 } // namespace
