@@ -83,9 +83,9 @@ struct AppModelPlatform {
     std::function<bool(qint32 pid)> isDefaultMailApp = [](qint32) { return false; };
     std::function<QString()> defaultMailAppName = [] { return QStringLiteral("メールソフト"); };
     std::function<bool()> defaultMailAppIsAppleMail = [] { return false; };
-    // Opens a "mailto:" draft; false when it did not open.
-    std::function<bool(const QString& subject, const QString& body)> openMailtoDraft =
-        [](const QString&, const QString&) { return false; };
+    // Opens a "mailto:" draft; resumes with false when it did not open.
+    std::function<QCoro::Task<bool>(QString subject, QString body)> openMailtoDraft =
+        [](QString, QString) -> QCoro::Task<bool> { co_return false; };
     // A new message in the scriptable mail application; nothing on success, else the reason.
     std::function<QCoro::Task<std::optional<QString>>(QString subject, QString content, QString sender)> composeMail =
         [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {

@@ -51,8 +51,8 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     closures.isDefaultMailApp = [&ws](qint32 pid) { return isDefaultMailApp(ws, pid); };
     closures.defaultMailAppName = [&ws] { return defaultMailAppName(ws); };
     closures.defaultMailAppIsAppleMail = [&ws] { return defaultMailAppIsAppleMail(ws); };
-    closures.openMailtoDraft = [&ws](const QString& subject, const QString& body) {
-        return openMailtoDraft(ws, subject, body);
+    closures.openMailtoDraft = [&ws](QString subject, QString body) {
+        return openMailtoDraft(ws, std::move(subject), std::move(body));
     };
     closures.composeMail = [&composer](QString subject, QString content, QString sender) {
         return composer.compose(std::move(subject), std::move(content), std::move(sender));
