@@ -348,6 +348,9 @@ public:
     // Prepares the chosen recogniser (and the second one of comparison or live preview)
     // and asks for microphone access; only while idle.
     void prepareRecognizer();
+    // Starts loading the text recognition of window reads in the background when the
+    // context mode reads the window, so the first read does not wait for it.
+    void warmUpWindowReading();
     void endMicrophoneRequestDeferral(); // the first-run guide closed
     QString readyMessage() const;
     // Switches comparison mode off, saying why.

@@ -64,6 +64,9 @@ struct AppModelPlatform {
     std::function<std::optional<WindowContextTarget>()> frontmostWindowTarget = [] {
         return std::optional<WindowContextTarget>();
     };
+    // Starts loading the text recognition of window reads off the main thread; returns
+    // at once. Loading once is enough: later calls do nothing.
+    std::function<void()> warmUpTextRecognition = [] {};
 
     // --- Clipboard ---------------------------------------------------------------------
     std::function<std::optional<QString>()> readClipboardText = [] { return std::optional<QString>(); };

@@ -9,6 +9,9 @@
 #include "session/CarefulPaste.h"
 #include "session/MicrophoneDevices.h"
 
+#include <thread>
+#include <utility>
+
 namespace parlo {
 
 AppModelPlatform desktopPlatform(const DesktopLayers& layers)
@@ -33,6 +36,13 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     closures.frontmostApplication = [&ws] { return ws.frontmostApplication(); };
     closures.ownProcessId = [&ws] { return ws.ownProcessId(); };
     closures.frontmostWindowTarget = [&ax, &ws] { return frontmostWindowTarget(ws, ax); };
+    closures.warmUpTextRecognition = [recognizer = layers.services.textRecognizer,
+                                      started = std::make_shared<bool>(false)] {
+        if (!recognizer || std::exchange(*started, true))
+            return;
+        // The thread keeps the engine alive while it loads.
+        std::thread([recognizer] { recognizer->warmUp(); }).detach();
+    };
 
     closures.readClipboardText = [&clipboard] { return clipboard.text(); };
     closures.readClipboardTypes = [&clipboard] {
