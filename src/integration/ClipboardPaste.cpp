@@ -34,12 +34,50 @@ ClipboardPaste::ClipboardPaste(platform::Clipboard& clipboard, platform::Synthet
 {
 }
 
-std::optional<PreparedPaste> ClipboardPaste::preparePaste()
+core::TaskHandle<QList<platform::ClipboardItem>> ClipboardPaste::readClipboard()
+{
+    platform::Clipboard* clipboard = &clipboard_; // lives as long as the application
+    return core::spawn([clipboard] { return clipboard->snapshot(); });
+}
+
+void ClipboardPaste::prefetchClipboard()
+{
+    if (prefetch_ && !prefetch_->isStale(clipboard_.changeCount()))
+        return; // already read, or being read, as it is now
+    auto beganAt = std::make_shared<std::optional<qint64>>();
+    const core::LifetimeWatch alive = lifetime_.watch();
+    auto items = core::spawn([this, alive, beganAt]() -> QCoro::Task<QList<platform::ClipboardItem>> {
+        // The text of the last paste is not the user's: read once it has been put back.
+        if (pendingPasteboardRestore_)
+            co_await awaitClipboardRestore();
+        if (!alive)
+            co_return {};
+        *beganAt = clipboard_.changeCount();
+        co_return co_await clipboard_.snapshot();
+    });
+    prefetch_ = Prefetch{std::move(beganAt), std::move(items)};
+    prefetchExpiry_.schedule(prefetchLifetime, [this] { prefetch_.reset(); });
+}
+
+QCoro::Task<std::optional<PreparedPaste>> ClipboardPaste::preparePaste()
 {
     const auto chord = keyboard_.preparePasteChord();
     if (!chord)
-        return std::nullopt;
-    return PreparedPaste{clipboard_.items(), *chord};
+        co_return std::nullopt;
+    const core::LifetimeWatch alive = lifetime_.watch();
+    std::optional<Prefetch> prefetch = std::exchange(prefetch_, std::nullopt);
+    prefetchExpiry_.cancel();
+    if (prefetch && !prefetch->isStale(clipboard_.changeCount())) {
+        QList<platform::ClipboardItem> items = co_await prefetch->items;
+        if (!alive)
+            co_return std::nullopt;
+        if (!prefetch->isStale(clipboard_.changeCount()))
+            co_return PreparedPaste{std::move(items), *chord};
+    }
+    QList<platform::ClipboardItem> items = co_await readClipboard();
+    if (!alive)
+        co_return std::nullopt;
+    co_return PreparedPaste{std::move(items), *chord};
 }
 
 core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const

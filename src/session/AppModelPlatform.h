@@ -72,6 +72,9 @@ struct AppModelPlatform {
     std::function<std::optional<QString>()> readClipboardText = [] { return std::optional<QString>(); };
     // The clipboard's types, then every item's types, as raw type names.
     std::function<QStringList()> readClipboardTypes = [] { return QStringList(); };
+    // Starts reading the user's clipboard in the background for a paste that may follow
+    // this recording; returns at once.
+    std::function<void()> prefetchClipboard = [] {};
     // Whether the user's clipboard is still to be put back after a paste, and waiting for it.
     std::function<bool()> clipboardRestorePending = [] { return false; };
     std::function<QCoro::Task<void>()> awaitClipboardRestore = []() -> QCoro::Task<void> { co_return; };

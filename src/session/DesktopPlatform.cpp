@@ -53,6 +53,7 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
         }
         return types;
     };
+    closures.prefetchClipboard = [&paste] { paste.prefetchClipboard(); };
     closures.clipboardRestorePending = [&paste] { return paste.clipboardRestorePending(); };
     closures.awaitClipboardRestore = [&paste] { return paste.awaitClipboardRestore(); };
     closures.copyText = [&clipboard](const QString& text) { clipboard.writeConcealedText(text); };
