@@ -27,9 +27,9 @@
 #include "updates/ApplicationsFolderMover.h"
 #include "updates/BundleFileManager.h"
 #include "updates/DialogMovePresenter.h"
+#include "updates/SupportPage.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
 
 using namespace parlo;
@@ -73,13 +73,15 @@ int main(int argc, char** argv)
 
     const AppBundleIdentity runningIdentity = AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo());
     const QString versionLabel = AppUpdates::versionLabel(runningIdentity);
+    const std::optional<QUrl> supportPage = parlo::supportPage(AppBundle::runningInfo());
 
     // The windows and menus, plugged into the launch (see AppDelegate).
     std::unique_ptr<app::ShellWindows> shell;
     const auto settingsPane = [&]() -> QWidget* {
         ui::SettingsHost host{.model = model, .updates = updates, .navigation = navigation};
         host.desktop.settings = desktopSettings.get();
-        host.desktop.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        if (supportPage)
+            host.desktop.openSupportPage = [&model, page = *supportPage] { model.openSupportPage(page); };
         host.shortVersion = runningIdentity.version;
         host.versionLabel = versionLabel;
         host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover.location());
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
         .updates = [&updates] { return &updates; },
         .quit = [&delegate] { delegate.requestQuit(); },
         .offerMoveToApplications = [&mover] { mover.offerFromSettings(); },
+        .openSupportPage = supportPage ? std::function<void()>([&model, page = *supportPage] { model.openSupportPage(page); })
+                                       : std::function<void()>(),
         .desktopSettings = desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},

@@ -341,6 +341,9 @@ public:
     // The key of the remembered input boost: the pinned uid, else "default:" + name.
     QString microphoneKey() const;
     void openSoundInputSettings();
+    // Opens the maker's support page in the browser; when it does not open, the status
+    // says so and gives the address.
+    void openSupportPage(const QUrl& page);
 
     // ===== Recognisers and preparation ==================================================
     void selectRecognitionModel(SpeechRecognitionModel model);

@@ -117,6 +117,10 @@ struct AppModelPlatform {
     // When the language model is warmed for a take; empty: the rule of the machine profile.
     std::function<PolishWarmSchedule(SpeechRecognitionModel)> polishWarmSchedule;
 
+    // --- Web pages ---------------------------------------------------------------------------
+    // Opens a page in the user's browser; resumes with false when it did not open.
+    std::function<QCoro::Task<bool>(QUrl url)> openUrl = [](QUrl) -> QCoro::Task<bool> { co_return false; };
+
     // --- Parlo's own window ------------------------------------------------------------------
     // Whether an input method is composing in one of Parlo's own text fields.
     std::function<bool()> isComposingText = [] { return false; };

@@ -76,6 +76,7 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     };
     closures.openSoundInputSettings = [] { return platform::openSoundInputSettings(); };
     closures.whisperBuildDirectory = [](WhisperModelVariant build) { return WhisperBuilds::modelDirectory(build); };
+    closures.openUrl = [&ws](QUrl url) { return ws.openUrl(std::move(url)); };
     return closures;
 }
 
