@@ -67,7 +67,8 @@ int main(int argc, char** argv)
     const auto runningApplications = platform::makeRunningApplications();
     DialogMovePresenter movePresenter;
     ApplicationsFolderMover mover({services.settings(), movePresenter, std::make_shared<BundleFileManager>(),
-                                   *runningApplications, ApplicationsFolderMover::launchDetached},
+                                   *runningApplications, ApplicationsFolderMover::launchDetached,
+                                   ApplicationsFolderMover::pointUsersMenuEntry},
                                   ApplicationsFolderPolicy::Location::current(ApplicationsFolderPolicy::Places::standard()),
                                   {});
 

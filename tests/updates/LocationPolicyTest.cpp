@@ -28,7 +28,7 @@ Location translocated(std::optional<QString> original)
     return {u"/tmp/AppTranslocation/X/Parlo"_qs, true, std::move(original), annsPlaces(), true, std::nullopt};
 }
 
-const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。このままではアップデートが正しくインストールされない場合があります。"_qs;
+const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs;
 
 } // namespace
 
@@ -150,7 +150,7 @@ TEST(Offer, IsDueOutsideTheApplicationsFoldersOnlyForInstalledFolders)
         {"user applications", bundleAt(u"/home/ann/Applications/Parlo"_qs), false, std::nullopt},
         {"bare executable", bundleAt(u"/home/ann/Downloads/Parlo"_qs, false), false, std::nullopt},
         {"translocated from applications", translocated(u"/opt/Parlo"_qs), true,
-         u"macOS が Parlo を一時的な場所で開いています。このままではアップデートが正しくインストールされない場合があります。"_qs},
+         u"macOS が Parlo を一時的な場所で開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs},
         {"translocated from elsewhere", translocated(std::nullopt), true, outsideWarning},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "platform/X11Connection.h"
 #include "platform/X11Keyboard.h"
 #include "support/Async.h"
+#include "updates/MenuEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,8 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     const QString moved = home + u"/Applications/Parlo"_qs;
     copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_qs);
     copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_qs);
+    for (const QString& shared : {MenuEntry::templateRelativePath, MenuEntry::iconRelativePath})
+        copyFile(QStringLiteral(PARLO_BUILD_DIRECTORY) + u'/' + shared, downloaded + u'/' + shared);
     const QString runtime = root.filePath(u"runtime"_qs);
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -187,6 +190,12 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
 
     EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
         << "the moved copy runs";
+    // The desktop's menu starts the moved copy, with its icon.
+    QFile entry(home + u"/.local/share/applications/parlo.desktop"_qs);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(entryText.contains(u"\nExec=\""_qs + moved + u"/bin/parlo\"\n"_qs)) << entryText.toStdString();
+    EXPECT_TRUE(entryText.contains(u"\nIcon="_qs + moved + u'/' + MenuEntry::iconRelativePath + u'\n')) << entryText.toStdString();
     EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
     EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_qs));
 
