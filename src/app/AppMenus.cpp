@@ -1,11 +1,9 @@
 #include "app/AppMenus.h"
 
-#include "ui/AppSettings.h"
 #include "ui/Labels.h"
 #include "updates/AppUpdates.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,17 +29,6 @@ QWidget* editTarget(const char* slot)
 }
 
 } // namespace
-
-QUrl AppMenus::supportPageURL()
-{
-    static const QUrl url(ui::supportPageAddress);
-    return url;
-}
-
-void AppMenus::openSupportPage()
-{
-    QDesktopServices::openUrl(supportPageURL());
-}
 
 bool AppMenus::mayCheckForUpdates(bool sessionIdle, const AppUpdates* updates)
 {
@@ -194,7 +181,8 @@ void AppMenus::buildWindowMenu()
 void AppMenus::buildHelpMenu()
 {
     addItem(helpMenu_, QStringLiteral("使い方と設定…"), [this] { run(actions_.showSettings); });
-    addItem(helpMenu_, QStringLiteral("サポート・お問い合わせ…"), [this] { run(actions_.showSupport); });
+    if (actions_.showSupport)
+        addItem(helpMenu_, QStringLiteral("サポート・お問い合わせ…"), [this] { run(actions_.showSupport); });
 }
 
 void AppMenus::validate()

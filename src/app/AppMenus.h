@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -35,17 +34,14 @@ public:
         std::function<void()> showTranslation; // selectPane with the translation
         std::function<void()> checkForUpdates;
         std::function<bool()> canCheckForUpdates;
-        std::function<void()> showSupport = openSupportPage;
+        // Opens the maker's support page; empty (no item) without one.
+        std::function<void()> showSupport;
         // "Parlo を終了": the shell's quit route, which applies the quit rules.
         std::function<void()> quit;
         // The About box's version line, with the build number.
         QString versionLabel;
     };
 
-    // The maker's support and contact page.
-    static QUrl supportPageURL();
-    // Opens the support page in the default browser.
-    static void openSupportPage();
     // The update item's answer: the session is idle and the updater can check now.
     static bool mayCheckForUpdates(bool sessionIdle, const AppUpdates* updates);
 

@@ -30,9 +30,9 @@
 #include "updates/ApplicationsFolderMover.h"
 #include "updates/BundleFileManager.h"
 #include "updates/DialogMovePresenter.h"
+#include "updates/SupportPage.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
 
 using namespace parlo;
@@ -75,19 +75,22 @@ int main(int argc, char** argv)
     const auto runningApplications = platform::makeRunningApplications();
     DialogMovePresenter movePresenter;
     ApplicationsFolderMover mover({services.settings(), movePresenter, std::make_shared<BundleFileManager>(),
-                                   *runningApplications, ApplicationsFolderMover::launchDetached},
+                                   *runningApplications, ApplicationsFolderMover::launchDetached,
+                                   ApplicationsFolderMover::pointUsersMenuEntry},
                                   ApplicationsFolderPolicy::Location::current(ApplicationsFolderPolicy::Places::standard()),
                                   {});
 
     const AppBundleIdentity runningIdentity = AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo());
     const QString versionLabel = AppUpdates::versionLabel(runningIdentity);
+    const std::optional<QUrl> supportPage = parlo::supportPage(AppBundle::runningInfo());
 
     // The windows and menus, plugged into the launch (see AppDelegate).
     std::unique_ptr<app::ShellWindows> shell;
     const auto settingsPane = [&]() -> QWidget* {
         ui::SettingsHost host{.model = model, .updates = updates, .navigation = navigation};
         host.desktop.settings = desktopSettings.get();
-        host.desktop.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        if (supportPage)
+            host.desktop.openSupportPage = [&model, page = *supportPage] { model.openSupportPage(page); };
         host.shortVersion = runningIdentity.version;
         host.versionLabel = versionLabel;
         host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover.location());
@@ -105,6 +108,8 @@ int main(int argc, char** argv)
         .updates = [&updates] { return &updates; },
         .quit = [&delegate] { delegate.requestQuit(); },
         .offerMoveToApplications = [&mover] { mover.offerFromSettings(); },
+        .openSupportPage = supportPage ? std::function<void()>([&model, page = *supportPage] { model.openSupportPage(page); })
+                                       : std::function<void()>(),
         .desktopSettings = desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},

@@ -1,6 +1,7 @@
 #include "session/AppModel.h"
 
 #include "core/Sleep.h"
+#include "core/Task.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
 #include "session/OnboardingStep.h"
@@ -150,6 +151,17 @@ void AppModel::notifyHotkeyChange()
 bool AppModel::isCurrent(const QUuid& sessionID, const core::CancelToken& token) const
 {
     return runID == sessionID && !token.isCancelled();
+}
+
+void AppModel::openSupportPage(const QUrl& page)
+{
+    const QPointer<AppModel> self(this);
+    const auto open = desktop.openUrl;
+    core::spawn([self, open, page]() -> QCoro::Task<void> {
+        const bool opened = co_await open(page);
+        if (self && !opened)
+            self->status.set(u"サポートページを開けませんでした。ブラウザで "_qs + page.toString() + u" を開いてください。"_qs);
+    });
 }
 
 } // namespace parlo

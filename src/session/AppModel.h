@@ -342,6 +342,9 @@ public:
     // The key of the remembered input boost: the pinned uid, else "default:" + name.
     QString microphoneKey() const;
     void openSoundInputSettings();
+    // Opens the maker's support page in the browser; when it does not open, the status
+    // says so and gives the address.
+    void openSupportPage(const QUrl& page);
 
     // ===== Recognisers and preparation ==================================================
     void selectRecognitionModel(SpeechRecognitionModel model);
@@ -349,6 +352,9 @@ public:
     // Prepares the chosen recogniser (and the second one of comparison or live preview)
     // and asks for microphone access; only while idle.
     void prepareRecognizer();
+    // Starts loading the text recognition of window reads in the background when the
+    // context mode reads the window, so the first read does not wait for it.
+    void warmUpWindowReading();
     void endMicrophoneRequestDeferral(); // the first-run guide closed
     QString readyMessage() const;
     // Switches comparison mode off, saying why.

@@ -135,6 +135,10 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
         correctionSuggestion.set(std::nullopt);
 
     target = fromHotkey ? desktop.captureInsertionTarget(contextMode.get() == VoiceContextMode::inputField) : std::nullopt;
+    // Reading the user's clipboard may take the owner seconds (a large picture): begun
+    // now, it is done by the time the text is pasted.
+    if (target && autoPaste.get())
+        desktop.prefetchClipboard();
     selectedText.reset();
     selectedTextError.reset();
     sessionAllowsTranslation = fromHotkey && selectionTranslationEnabled.get();

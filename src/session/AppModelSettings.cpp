@@ -163,6 +163,13 @@ void AppModel::contextModeWritten()
     storeSetting(SettingsKeys::contextMode, contextMode.get());
     stopWindowCapture();
     contextNote.set({});
+    warmUpWindowReading();
+}
+
+void AppModel::warmUpWindowReading()
+{
+    if (contextMode.get() == VoiceContextMode::window)
+        desktop.warmUpTextRecognition();
 }
 
 void AppModel::whisperUsesGPUWritten(bool old)

@@ -81,14 +81,13 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
         column->addWidget(warning);
     }
 
-    support_ = new BorderlessButton(u"サポート・お問い合わせ"_qs, this);
-    support_->setFont(systemFont(13));
-    support_->setObjectName(u"supportLink"_qs);
-    connect(support_, &QPushButton::clicked, this, [this] {
-        if (desktop_.openURL)
-            desktop_.openURL(QUrl(supportPageAddress));
-    });
-    column->addWidget(support_, 0, Qt::AlignLeft);
+    if (desktop_.openSupportPage) {
+        support_ = new BorderlessButton(u"サポート・お問い合わせ"_qs, this);
+        support_->setFont(systemFont(13));
+        support_->setObjectName(u"supportLink"_qs);
+        connect(support_, &QPushButton::clicked, this, [this] { desktop_.openSupportPage(); });
+        column->addWidget(support_, 0, Qt::AlignLeft);
+    }
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
 
     auto* heading = new QWidget(this);

@@ -137,6 +137,15 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_FALSE(registeredSignatures().contains(ReplyHotKey::signature));
 }
 
+TEST_F(Shell, LaunchWarmsTheTextRecognitionWhenTheWindowIsRead)
+{
+    int warmUps = 0;
+    desktop.warmUpTextRecognition = [&] { ++warmUps; };
+    defaults.set("contextMode", "window");
+    launched();
+    EXPECT_EQ(warmUps, 1);
+}
+
 TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
 {
     AppDelegate& shell = launched();

@@ -66,8 +66,18 @@ TEST_F(AppMenusTest, MenusAndItemsInOrder)
     EXPECT_EQ(item(menus.appMenu(), "Parlo を終了")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_TRUE(item(menus.windowMenu(), "設定")->shortcut().isEmpty());
     EXPECT_EQ(menus.updateAction()->toolTip(), parlo::ui::plainToolTip(QStringLiteral("設定の「アプリ・権限」で更新の状態を確認できます。")));
-    EXPECT_EQ(AppMenus::supportPageURL().scheme(), QStringLiteral("https"));
-    EXPECT_FALSE(AppMenus::supportPageURL().host().isEmpty());
+}
+
+TEST(AppMenus, NoSupportItemWithoutASupportPage)
+{
+    AppMenus menus{{.showMainWindow = {},
+                    .showSettings = [] {},
+                    .showTranslation = {},
+                    .checkForUpdates = {},
+                    .canCheckForUpdates = {},
+                    .showSupport = {},
+                    .quit = {}}};
+    EXPECT_EQ(titles(menus.helpMenu()), QStringList{"使い方と設定…"});
 }
 
 TEST_F(AppMenusTest, ParloItemsCallTheShell)

@@ -29,6 +29,7 @@ TEST_F(ShellWindowsTest, LaunchStepsBuildTheMenuAndTheMainWindow)
                              .updates = {},
                              .quit = [this] { ++quits; },
                              .offerMoveToApplications = {},
+                             .openSupportPage = {},
                              .desktopSettings = nullptr,
                              .settingsPane = {},
                              .translationPane = {},

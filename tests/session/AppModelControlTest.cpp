@@ -189,6 +189,35 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs);
 }
 
+TEST_F(Control, TheClipboardIsReadAheadOnlyForAPasteThatMayFollow)
+{
+    int prefetches = 0;
+    desktop.prefetchClipboard = [&] { ++prefetches; };
+    AppModel& model = build();
+    struct Case {
+        const char* name;
+        bool fromHotkey;
+        bool autoPaste;
+        bool target;
+        int prefetches;
+    };
+    const Case cases[] = {
+        {"into a field by the shortcut", true, true, true, 1},
+        {"no automatic paste", true, false, true, 0},
+        {"no field", true, true, false, 0},
+        {"from Parlo's own window", false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        prefetches = 0;
+        model.autoPaste.set(c.autoPaste);
+        focusedField = c.target ? std::optional<InsertionTarget>(field()) : std::nullopt;
+        recording(c.fromHotkey);
+        EXPECT_EQ(prefetches, c.prefetches) << c.name;
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle)) << c.name;
+    }
+}
+
 TEST_F(Control, StopAskedWhilePreparingFinishesAsSoonAsItRecords)
 {
     AppModel& model = build();

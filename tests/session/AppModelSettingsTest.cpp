@@ -100,6 +100,23 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_EQ(stored("contextMode"), SettingValue("window"));
 }
 
+TEST_F(Settings, ChoosingWindowReadingWarmsTheTextRecognition)
+{
+    int warmUps = 0;
+    desktop.warmUpTextRecognition = [&] { ++warmUps; };
+    defaults.set("contextMode", "window");
+    AppModel& model = build();
+    EXPECT_EQ(warmUps, 0); // loading the settings starts nothing; the launch asks
+    model.warmUpWindowReading();
+    EXPECT_EQ(warmUps, 1);
+
+    model.contextMode.set(VoiceContextMode::inputField);
+    model.warmUpWindowReading();
+    EXPECT_EQ(warmUps, 1);
+    model.contextMode.set(VoiceContextMode::window); // switched on
+    EXPECT_EQ(warmUps, 2);
+}
+
 TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
 {
     AppModel& model = build();

@@ -87,6 +87,28 @@ TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
     EXPECT_EQ(hotkeyChanges, 1);
 }
 
+TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
+{
+    QList<QUrl> opened;
+    bool opens = true;
+    desktop.openUrl = [&](QUrl url) -> QCoro::Task<bool> {
+        opened.append(url);
+        co_return opens;
+    };
+    AppModel& model = build();
+    const QUrl page(u"https://support.parlo.app/"_qs);
+    model.status.set(u"待機中"_qs);
+    model.openSupportPage(page);
+    settle();
+    EXPECT_EQ(model.status.get(), u"待機中"_qs);
+
+    opens = false;
+    model.openSupportPage(page);
+    settle();
+    EXPECT_EQ(model.status.get(), u"サポートページを開けませんでした。ブラウザで https://support.parlo.app/ を開いてください。"_qs);
+    EXPECT_EQ(opened, (QList<QUrl>{page, page}));
+}
+
 TEST_F(ModelState, DerivedValues)
 {
     machine.physicalMemoryBytes = 12 * test::GiB;
