@@ -43,7 +43,7 @@ TEST_F(Recognisers, WhisperIsRefusedBelowTheMemoryFloor)
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_TRUE(model.status.get().startsWith(u"このMacのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().startsWith(u"このコンピューターのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
 }
 
 TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)

@@ -24,6 +24,7 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
     int prepares = 0;
     std::optional<core::OneShot<OperationResult<void>>> preparing; // holds prepare until resumed
     QString text = u"今日は晴れです"_qs;
+    std::optional<QString> error; // the decode fails with it instead
     std::optional<core::OneShot<>> decoding; // holds transcribe until resumed
     std::vector<std::size_t> decoded;
     std::optional<SpeechPresence::Report> report;
@@ -52,6 +53,8 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
             const auto gate = *decoding;
             co_await gate;
         }
+        if (error)
+            co_return failure(core::Error{*error});
         co_return QString(text); // a copy: the promise moves what it is given
     }
     void setPartialSink(TextHandler) override { }
@@ -145,7 +148,7 @@ TEST_F(Engine, RecordsAndDecodesATake)
     ASSERT_TRUE(text.hasValue());
     EXPECT_EQ(*text, u"今日は晴れです"_qs);
     EXPECT_EQ(updates, (QStringList{QString(), u"今日は晴れです"_qs}));
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にMac内で認識します（最大5分）"_qs));
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_qs));
     EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_qs));
     EXPECT_EQ(backend->decoded, std::vector<std::size_t>{16000});
     EXPECT_GT(engine->lastBoostDecibels(), 10); // a quiet take is raised
@@ -265,21 +268,28 @@ TEST_F(Engine, HungDecodeTimesOutAndBlocksNewSessionsUntilItReturns)
     EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_qs);
 }
 
-TEST_F(Engine, CancelDuringADecodeDropsItsText)
+TEST_F(Engine, CancelDuringADecodeDropsItsTextOrItsError)
 {
-    backend->decoding.emplace();
-    ASSERT_TRUE(start().hasValue());
-    deliver(quietTone());
-    auto finishing = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
-        co_return co_await engine->finish({});
-    });
-    while (backend->decoded.empty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    backend->decoding->resume(); // the text is ready, but the cancel comes first
-    test::run(engine->cancel());
-    EXPECT_TRUE(await(finishing).error().isCancellation());
-    EXPECT_EQ(updates, QStringList{QString()});
-    EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
+    for (const std::optional<QString>& error : {std::optional<QString>(), std::optional<QString>(u"壊れた"_qs)}) {
+        SCOPED_TRACE(error.value_or(u"text"_qs).toStdString());
+        backend->error = error;
+        backend->decoded.clear();
+        updates.clear();
+        backend->decoding.emplace();
+        ASSERT_TRUE(start().hasValue());
+        deliver(quietTone());
+        auto finishing = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
+            co_return co_await engine->finish({});
+        });
+        while (backend->decoded.empty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        backend->decoding->resume(); // the outcome is ready, but the cancel comes first
+        test::run(engine->cancel());
+        EXPECT_TRUE(await(finishing).error().isCancellation());
+        EXPECT_EQ(updates, QStringList{QString()});
+        EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
+        settle();
+    }
 }
 
 TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)
