@@ -7,7 +7,7 @@ namespace {
 constexpr qint64 gibibyte = qint64(1) << 30;
 // "2.9 GiB", "1.1 GiB": the figures round to a tenth of a GiB and the compact build's is
 // stated a little above its real size, so a file may lie this far from them.
-constexpr qint64 sizeMargin = 160 * (qint64(1) << 20);
+constexpr qint64 sizeMargin = 128 * (qint64(1) << 20);
 
 const QString downloadBase = u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/"_qs;
 

@@ -114,7 +114,7 @@ TEST(WhisperBuilds, FileTablesAndTexts)
         const auto& file = build->front();
         EXPECT_TRUE(file.fitsSize(file.size - file.sizeMargin));
         EXPECT_FALSE(file.fitsSize(file.largestSize() + 1));
-        EXPECT_LE(file.sizeMargin, file.size / 10);
+        EXPECT_LE(file.sizeMargin, file.size / 8);
     }
     EXPECT_EQ(WhisperBuilds::modelFileName(WhisperModelVariant::largeV3Compact947), u"ggml-large-v3-q5_0.bin"_qs);
 

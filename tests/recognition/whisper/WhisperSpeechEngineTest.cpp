@@ -25,6 +25,8 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
     std::optional<core::OneShot<OperationResult<void>>> preparing; // holds prepare until resumed
     QString text = u"今日は晴れです"_qs;
     std::optional<QString> error; // the decode fails with it instead
+    std::optional<QString> partialBeforeReturning; // sent to the partial sink as the decode returns
+    TextHandler sink;
     std::optional<core::OneShot<>> decoding; // holds transcribe until resumed
     std::vector<std::size_t> decoded;
     std::optional<SpeechPresence::Report> report;
@@ -53,11 +55,13 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
             const auto gate = *decoding;
             co_await gate;
         }
+        if (partialBeforeReturning && sink)
+            sink(*partialBeforeReturning);
         if (error)
             co_return failure(core::Error{*error});
         co_return QString(text); // a copy: the promise moves what it is given
     }
-    void setPartialSink(TextHandler) override { }
+    void setPartialSink(TextHandler partial) override { sink = std::move(partial); }
     void setSpeechPresence(std::optional<SpeechPresence::Report> presence) override { report = std::move(presence); }
 };
 
@@ -268,28 +272,41 @@ TEST_F(Engine, HungDecodeTimesOutAndBlocksNewSessionsUntilItReturns)
     EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_qs);
 }
 
-TEST_F(Engine, CancelDuringADecodeDropsItsTextOrItsError)
+TEST_F(Engine, CancelDuringADecodeDropsItsText)
 {
-    for (const std::optional<QString>& error : {std::optional<QString>(), std::optional<QString>(u"壊れた"_qs)}) {
-        SCOPED_TRACE(error.value_or(u"text"_qs).toStdString());
-        backend->error = error;
-        backend->decoded.clear();
-        updates.clear();
-        backend->decoding.emplace();
-        ASSERT_TRUE(start().hasValue());
-        deliver(quietTone());
-        auto finishing = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
-            co_return co_await engine->finish({});
-        });
-        while (backend->decoded.empty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        backend->decoding->resume(); // the outcome is ready, but the cancel comes first
-        test::run(engine->cancel());
-        EXPECT_TRUE(await(finishing).error().isCancellation());
-        EXPECT_EQ(updates, QStringList{QString()});
-        EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
-        settle();
-    }
+    backend->decoding.emplace();
+    ASSERT_TRUE(start().hasValue());
+    deliver(quietTone());
+    auto finishing = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
+        co_return co_await engine->finish({});
+    });
+    while (backend->decoded.empty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    backend->decoding->resume(); // the text is ready, but the cancel comes first
+    test::run(engine->cancel());
+    EXPECT_TRUE(await(finishing).error().isCancellation());
+    EXPECT_EQ(updates, QStringList{QString()});
+    EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
+}
+
+TEST_F(Engine, ADecodeErrorThatMeetsACancelEndsAsTheCancel)
+{
+    // The backend fails just as the user cancels: the failure is already the decode's
+    // outcome when the cancel replaces the session, before the decode reads it.
+    backend->error = u"壊れた"_qs;
+    backend->partialBeforeReturning = u"late"_qs;
+    std::optional<QCoro::Task<void>> cancelling;
+    engine->setOnPartial([&](const QString& text) {
+        if (text == u"late"_qs)
+            cancelling.emplace(engine->cancel());
+    });
+    ASSERT_TRUE(start().hasValue());
+    deliver(quietTone());
+    const auto finished = finish();
+    ASSERT_FALSE(finished.hasValue());
+    EXPECT_TRUE(finished.error().isCancellation()) << finished.error().message().toStdString();
+    EXPECT_EQ(updates, QStringList{QString()});
+    settle();
 }
 
 TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)
