@@ -19,7 +19,7 @@ struct Recognisers : test::SessionFixture, ::testing::Test {
 
 TEST_F(Recognisers, WhisperIsRefusedWhenItsDownloadDoesNotFit)
 {
-    measureFreeDisk = [] { return std::optional<quint64>(2 * test::GiB); }; // the compact build fits, the full one not
+    measureFreeDisk = [] { return std::optional<quint64>(5 * test::GiB / 2); }; // the compact build fits, the full one not
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);

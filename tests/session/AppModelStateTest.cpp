@@ -101,7 +101,7 @@ TEST_F(ModelState, DerivedValues)
     EXPECT_FALSE(below.comparisonEnabled());
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
+    EXPECT_EQ(below.whisperBuildHint(), u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
     below.comparisonMode.set(true);
     EXPECT_TRUE(below.comparisonEnabled());
 
