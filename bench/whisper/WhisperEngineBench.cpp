@@ -3,7 +3,8 @@
 // windows, callbacks, segment copies and seeker, against whisper.cpp's bare
 // whisper_init and whisper_full on the same model and input. The tiny test model
 // decodes meaningless text, so the figures measure the plumbing, not recognition.
-// Overhead = engine time / bare time - 1; the aim is under 5 %.
+// Both decode each window once at temperature 0 with the same parameters. Overhead =
+// engine time / bare time - 1; the aim is under 5 %.
 #include "platform/LinuxWhisperInference.h"
 #include "support/TinyWhisperModel.h"
 
@@ -20,7 +21,10 @@ using namespace parlo;
 
 namespace {
 
-const QString& modelFolder()
+// Few threads: on a shared machine the spinning of many threads swamps the difference.
+constexpr int threads = 2;
+
+QString modelFolder()
 {
     static QTemporaryDir folder;
     static const bool written = test::TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_qs));
@@ -38,11 +42,22 @@ std::vector<float> speechLike(double seconds)
     return samples;
 }
 
+// Every window decoded once, so the engine does the same work as one bare call.
+class OneWindowEach final : public platform::WhisperSegmentSeeker {
+public:
+    Answer findSeekPointAndSegments(const platform::WhisperDecodingResult& result, const platform::WhisperDecodingOptions&,
+                                    const Window& window, const platform::WhisperTokenizer*) override
+    {
+        return {window.currentSeek + window.segmentSize, result.segments};
+    }
+};
+
 platform::WhisperEngineConfiguration configuration()
 {
     platform::WhisperEngineConfiguration c;
     c.modelFolder = modelFolder();
     c.modelName = u"ggml-tiny.bin"_qs;
+    c.segmentSeeker = std::make_shared<OneWindowEach>();
     return c;
 }
 
@@ -63,7 +78,7 @@ void quiet()
 
 void engineLoad(benchmark::State& state)
 {
-    platform::LinuxWhisperInference engine;
+    platform::LinuxWhisperInference engine(threads);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.load(configuration()));
 }
@@ -83,7 +98,7 @@ BENCHMARK(bareLoad)->Unit(benchmark::kMillisecond);
 
 void engineDecode(benchmark::State& state)
 {
-    platform::LinuxWhisperInference engine;
+    platform::LinuxWhisperInference engine(threads);
     const auto model = *engine.load(configuration());
     const auto audio = speechLike(double(state.range(0)));
     int reports = 0;
@@ -97,7 +112,7 @@ void engineDecode(benchmark::State& state)
     state.counters["decodeSecondsPerAudioSecond"] = benchmark::Counter(
         double(state.iterations()) * double(state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(engineDecode)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engineDecode)->Arg(2)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void bareDecode(benchmark::State& state)
 {
@@ -105,18 +120,31 @@ void bareDecode(benchmark::State& state)
     const QByteArray path = QDir(modelFolder()).filePath(u"ggml-tiny.bin"_qs).toLocal8Bit();
     whisper_context* context = whisper_init_from_file_with_params(path.constData(), whisper_context_default_params());
     const auto audio = speechLike(double(state.range(0)));
+    // The parameters the engine passes for one window at temperature 0.
     whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    p.n_threads = platform::LinuxWhisperInference::decodingThreads();
+    p.n_threads = threads;
     p.language = "ja";
+    p.no_context = true;
+    p.temperature = 0;
     p.temperature_inc = 0;
+    p.max_initial_ts = 0;
+    p.no_speech_thold = 2.0f;
+    p.greedy.best_of = 1;
     p.print_progress = false;
-    for (auto _ : state)
+    int encoderStarts = 0;
+    p.encoder_begin_callback = [](whisper_context*, whisper_state*, void* starts) {
+        return ++*static_cast<int*>(starts) == 1;
+    };
+    p.encoder_begin_callback_user_data = &encoderStarts;
+    for (auto _ : state) {
+        encoderStarts = 0;
         benchmark::DoNotOptimize(whisper_full(context, p, audio.data(), int(audio.size())));
+    }
     state.counters["decodeSecondsPerAudioSecond"] = benchmark::Counter(
         double(state.iterations()) * double(state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     whisper_free(context);
 }
-BENCHMARK(bareDecode)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bareDecode)->Arg(2)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

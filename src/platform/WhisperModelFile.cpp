@@ -164,8 +164,15 @@ public:
 
     bool skip(std::int64_t count)
     {
-        if (count < 0 || left() < count || fseeko(file_, off_t(position_ + count), SEEK_SET) != 0)
+        if (count < 0 || left() < count)
             return false;
+        // Short stretches (tokens) are read past: a seek would drop the read buffer.
+        if (count <= std::int64_t(sizeof scratch_)) {
+            if (count > 0 && std::fread(scratch_, 1, std::size_t(count), file_) != std::size_t(count))
+                return false;
+        } else if (fseeko(file_, off_t(position_ + count), SEEK_SET) != 0) {
+            return false;
+        }
         position_ += count;
         return true;
     }
@@ -174,6 +181,7 @@ private:
     std::FILE* file_;
     std::int64_t size_;
     std::int64_t position_ = 0;
+    char scratch_[4096];
 };
 
 core::Expected<Dimensions, Problem> readHeader(Reader& in)
