@@ -19,7 +19,7 @@ struct Recognisers : test::SessionFixture, ::testing::Test {
 
 TEST_F(Recognisers, WhisperIsRefusedWhenItsDownloadDoesNotFit)
 {
-    measureFreeDisk = [] { return std::optional<quint64>(2 * test::GiB); }; // the compact build fits, the full one not
+    measureFreeDisk = [] { return std::optional<quint64>(5 * test::GiB / 2); }; // the compact build fits, the full one not
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
@@ -43,7 +43,7 @@ TEST_F(Recognisers, WhisperIsRefusedBelowTheMemoryFloor)
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_TRUE(model.status.get().startsWith(u"このMacのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().startsWith(u"このコンピューターのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
 }
 
 TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
