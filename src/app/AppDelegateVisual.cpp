@@ -32,7 +32,7 @@ void AppDelegate::updateVisualState()
     if (hud_) {
         refreshHUDContent();
         hud_->update(phase, model_.hudShowsText.get(), model_.isCancelling.get(), model_.transcript.get(),
-                     model_.busyNotice.get());
+                     model_.busyNotice.get(), model_.preparesModelOnly());
     }
 }
 

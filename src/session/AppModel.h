@@ -133,7 +133,8 @@ public:
     core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
-    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)}; // a refused press, for 1.5 s
+    // A refused press or a recording that could not start, for 1.5 s.
+    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
     core::Published<QString> status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
@@ -301,6 +302,8 @@ public:
     bool inputWasQuiet() const; // the last final reading was too quiet to trust
     bool showsSessionNote() const;
     bool showsWindowCaptureGlow() const;
+    // Preparing a recogniser without starting a recording (the warm-up, "モデルを準備").
+    bool preparesModelOnly() const { return phase.get() == VoicePhase::preparing && startingSession != runID; }
     std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
     std::optional<QString> whisperSpeedHint() const;
     std::optional<QString> whisperBuildHint() const;
@@ -330,6 +333,8 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
+    // Sets the busy notice (which the HUD shows) and clears it after busyNoticeDuration.
+    void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
 
@@ -544,6 +549,7 @@ private:
 
     // --- control ---
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void beginTake();
     void startClock();
     void tickElapsedClock();
     SessionSnapshot takeSnapshot();

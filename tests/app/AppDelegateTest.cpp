@@ -3,6 +3,7 @@
 #include "platform/FakeColorSchemeProbe.h"
 #include "platform/FakeGlobalShortcuts.h"
 #include "platform/FakeKeyMonitor.h"
+#include "recognition/apple/DictationError.h"
 #include "session/SessionFixture.h"
 #include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"
@@ -225,6 +226,41 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
     EXPECT_EQ(model.status.get(), u"このデスクトップでは使えません。"_qs);
+}
+
+// The HUD is there only when it has something to say: not while the recogniser warms up
+// at launch, and, when a press cannot start a recording, with the reason for as long as
+// a busy notice.
+TEST_F(Shell, TheHUDStaysAwayAtLaunchAndSaysWhyARecordingCouldNotStart)
+{
+    apple->prepared = false;
+    apple->holding = true;
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+    shell.hud()->view()->setAnimationsEnabled(false);
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing); // the warm-up
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    after(core::seconds(1));
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+
+    const QString reason = u"マイクを開けませんでした。"_qs;
+    apple->startResults.push_back(failure(DictationError{reason}));
+    const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
+    ASSERT_TRUE(shortcuts.press(key));
+    shortcuts.release(key);
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    EXPECT_TRUE(shell.hudPresentation().isShown.get());
+    EXPECT_EQ(shell.hud()->view()->state().statusText(), reason);
+    after(core::seconds(1.4));
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    after(core::seconds(0.2));
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    after(core::seconds(0.5));
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
 }
 
 TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
