@@ -317,7 +317,7 @@ public:
     // Undoes the last applyDictionaryChange when nothing changed since.
     bool undoDictionaryChange();
     QString effectiveCustomInstructions() const; // what polishing is told
-    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 地球儀", a recorded combination, "キー未設定"
     QString translateShortcutLabel() const;
     QString replyShortcutLabel() const;
     QString recordingModeHint() const;
@@ -355,6 +355,9 @@ public:
     void prepareRecognizer();
     void endMicrophoneRequestDeferral(); // the first-run guide closed
     QString readyMessage() const;
+    // What the status line says when there is nothing to report: the ready line once the
+    // recogniser is ready, else nothing.
+    QString idleStatus() const { return ready.get() ? readyMessage() : QString(); }
     // Switches comparison mode off, saying why.
     void turnOffComparisonMode(const QString& prefix);
 

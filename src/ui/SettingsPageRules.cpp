@@ -50,8 +50,8 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
         recordingModeHint,
     };
     if (shortcut == HotKeyShortcut::function) {
-        texts << u"Fn / 🌐 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
-              << u"macOSのキーボード設定で「🌐キーを押して」を「何もしない」にすると、絵文字や入力ソース切り替えとの重複を避けられます。"_qs;
+        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+              << u"macOSのキーボード設定で「地球儀キーを押して」を「何もしない」にすると、絵文字や入力ソース切り替えとの重複を避けられます。"_qs;
     }
     return texts;
 }
