@@ -77,6 +77,11 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
     return {};
 }
 
+GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
+{
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
+}
+
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
 {
     return cleanStyleUsesAI
