@@ -446,6 +446,9 @@ public:
     // Registers `heard` → `written`; the error text, or nothing when registered (or already
     // present). With `applyToTranscript` the current text is rewritten as well when idle.
     std::optional<QString> addDictionaryEntry(const QString& heard, const QString& written, bool applyToTranscript);
+    // A vocabulary screen has shown an outcome of its own: a registration outcome still on
+    // the status line is no longer the latest and gives way to the idle status.
+    void retireDictionaryStatus();
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;
@@ -622,6 +625,7 @@ private:
     core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
     core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
+    QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
 };
 
 } // namespace parlo

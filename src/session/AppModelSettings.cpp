@@ -269,6 +269,7 @@ void AppModel::dictionaryWritten(const QString& oldText)
             dictionaryPacks.set(updated);
     }
     dropStaleDictionaryUndo();
+    retireDictionaryStatus(); // a registration reported earlier is no longer the latest change
 }
 
 void AppModel::dictionaryPacksWritten()
@@ -276,6 +277,7 @@ void AppModel::dictionaryPacksWritten()
     storeDictionaryPacks();
     emit vocabularyChanged();
     dropStaleDictionaryUndo();
+    retireDictionaryStatus();
 }
 
 void AppModel::storeDictionaryPacks()

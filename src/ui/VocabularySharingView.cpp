@@ -295,6 +295,10 @@ void VocabularySharingView::setNotice(const QString& notice)
     notice_ = notice;
     noticeLabel_->setText(notice_);
     noticeLabel_->setVisible(!notice_.isEmpty());
+    if (!notice_.isEmpty()) {
+        model_.outcomeShown();
+        emit outcomeShown();
+    }
 }
 
 // ----- Following the model --------------------------------------------------------------
