@@ -2,6 +2,7 @@
 
 #include "ui/BorderlessButton.h"
 #include "ui/DesignMetrics.h"
+#include "ui/Labels.h"
 #include "ui/PackRemovalPanel.h"
 #include "ui/PackReplacementSheet.h"
 #include "ui/ParloSection.h"
@@ -321,7 +322,8 @@ void VocabularySharingView::refresh()
     export_->setEnabled(idle && canExportDictionary(model_.dictionary()));
     const auto& undo = model_.undo();
     undo_->setVisible(undo.has_value());
-    undo_->setText(undo ? SharingTexts::undoButtonTitle(undo->label) : QString());
+    // The label names an imported file's dictionary: its "&" is no keyboard shortcut.
+    undo_->setText(undo ? mnemonicFree(SharingTexts::undoButtonTitle(undo->label)) : QString());
     undo_->setEnabled(idle);
     if (removalPanel_)
         removalPanel_->setCanEdit(idle);
