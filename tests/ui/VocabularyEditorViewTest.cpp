@@ -3,6 +3,7 @@
 #include "ui/ClampedText.h"
 #include "ui/DictionaryEntryPopover.h"
 #include "ui/ParloSection.h"
+#include "ui/VocabularyBulkEdit.h"
 #include "ui/VocabularyBulkEditor.h"
 #include "ui/VocabularyEditorView.h"
 #include "ui/VocabularyEntryEditSheet.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -197,6 +199,32 @@ TEST(VocabularyEditorView, TheBulkEditorKeepsItsCopyUntilCancelledAndSavesOnlyOv
     EXPECT_EQ(editor.model.dictionary.get(), u"# 全部\nb=B"_qs);
     EXPECT_FALSE(editor.view->bulkSection()->isExpanded());
     EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+}
+
+// A text whose lines end in CR LF or CR is compared and saved in its own line ends.
+TEST(VocabularyEditorView, TheBulkEditorKeepsTheTextsOwnLineEnds)
+{
+    for (const QString& ending : {u"\r\n"_qs, u"\r"_qs}) {
+        SCOPED_TRACE(ending.size() == 2 ? "CR LF" : "CR");
+        const QString text = u"# 単語"_qs + ending + u"a=A"_qs + ending + u"b=B"_qs;
+        Editor editor(text);
+        editor.view->setBulkEditorShown(true);
+        QPlainTextEdit* typing = editor.view->bulkEditor()->textEditor();
+        auto* save = child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs);
+        typing->moveCursor(QTextCursor::End);
+        QTest::keyClick(typing, Qt::Key_X);
+        EXPECT_TRUE(save->isEnabled());
+        QTest::keyClick(typing, Qt::Key_Backspace);
+        EXPECT_FALSE(save->isEnabled()); // typed and deleted again: nothing changed
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClicks(typing, u"c=C"_qs);
+        save->click();
+        EXPECT_EQ(editor.model.dictionary.get(), text + ending + u"c=C"_qs);
+    }
+    // A text that mixes them: a changed copy takes its most frequent ending.
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\nc\n"_qs), u"a\r\nb\nc\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\n"_qs), u"a\r\nb\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\nb"_qs, u"a\nc"_qs), u"a\nc"_qs);
 }
 
 TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMessage)
