@@ -1,6 +1,7 @@
 #include "app/StatusItem.h"
 
 #include "shortcuts/ShortcutChoices.h"
+#include "ui/Labels.h"
 
 #include <QAction>
 #include <QCursor>
@@ -104,7 +105,7 @@ void StatusItem::apply(const StatusMenuState& state)
     if (state.symbol != state_.symbol || state.tintedRed != state_.tintedRed)
         tray_->setIcon(statusIcon(state.symbol, state.tintedRed));
     state_ = state;
-    record_->setText(state.recordTitle);
+    record_->setText(ui::mnemonicFree(state.recordTitle)); // a recorded key's label may be "&"
     record_->setEnabled(state.recordEnabled);
     translate_->setEnabled(state.translateEnabled);
 }

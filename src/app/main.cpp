@@ -94,6 +94,7 @@ int main(int argc, char** argv)
         host.shortVersion = runningIdentity.version;
         host.versionLabel = versionLabel;
         host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover.location());
+        host.functionKeyUnavailable = shortcuts->modifierMonitorUnavailableReason();
         host.vocabularyEditor = [&] {
             return ui::makeVocabularyEditorPage(model, fileDialogs, ui::addDictionaryEntryAction(model));
         };

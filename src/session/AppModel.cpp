@@ -116,6 +116,9 @@ void AppModel::startMonitoring()
 
 void AppModel::handleEngineFailure(const QString& message)
 {
+    // A dictation (not a model preparation) ends: its HUD says why.
+    const VoicePhase failed = phase.get();
+    const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || startingSession == runID);
     // Whatever the phase, the session ends here and every continuation of it is stale.
     runID = QUuid::createUuid();
     operation.cancel();
@@ -129,11 +132,15 @@ void AppModel::handleEngineFailure(const QString& message)
     selectedText.reset();
     selectedTextError.reset();
     target.reset();
-    if (rawTranscript.get().isEmpty())
+    // Before recording began the text on screen is not this session's.
+    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && rawTranscript.get().isEmpty())
         rawTranscript.set(transcript.get());
     phase.set(VoicePhase::idle);
     status.set(message);
-    notifyVisualChange();
+    if (dictation)
+        showBusyNotice(message);
+    else
+        notifyVisualChange();
 }
 
 void AppModel::notifyVisualChange()

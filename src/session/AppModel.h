@@ -134,7 +134,8 @@ public:
     core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
-    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)}; // a refused press, for 1.5 s
+    // A refused press or a recording that could not start, for 1.5 s.
+    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
     core::Published<QString> status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
@@ -302,6 +303,8 @@ public:
     bool inputWasQuiet() const; // the last final reading was too quiet to trust
     bool showsSessionNote() const;
     bool showsWindowCaptureGlow() const;
+    // Preparing a recogniser without starting a recording (the warm-up, "モデルを準備").
+    bool preparesModelOnly() const { return phase.get() == VoicePhase::preparing && startingSession != runID; }
     std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
     std::optional<QString> whisperSpeedHint() const;
     std::optional<QString> whisperBuildHint() const;
@@ -315,7 +318,7 @@ public:
     // Undoes the last applyDictionaryChange when nothing changed since.
     bool undoDictionaryChange();
     QString effectiveCustomInstructions() const; // what polishing is told
-    QString shortcutLabel() const; // "Ctrl+Alt+Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString shortcutLabel() const; // "Ctrl+Alt+Space", "Fn / 地球儀", a recorded combination, "キー未設定"
     QString translateShortcutLabel() const;
     QString replyShortcutLabel() const;
     QString recordingModeHint() const;
@@ -331,6 +334,8 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
+    // Sets the busy notice (which the HUD shows) and clears it after busyNoticeDuration.
+    void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
 
@@ -357,6 +362,9 @@ public:
     void warmUpWindowReading();
     void endMicrophoneRequestDeferral(); // the first-run guide closed
     QString readyMessage() const;
+    // What the status line says when there is nothing to report: the ready line once the
+    // recogniser is ready, else nothing.
+    QString idleStatus() const { return ready.get() ? readyMessage() : QString(); }
     // Switches comparison mode off, saying why.
     void turnOffComparisonMode(const QString& prefix);
 
@@ -445,6 +453,9 @@ public:
     // Registers `heard` → `written`; the error text, or nothing when registered (or already
     // present). With `applyToTranscript` the current text is rewritten as well when idle.
     std::optional<QString> addDictionaryEntry(const QString& heard, const QString& written, bool applyToTranscript);
+    // A vocabulary screen has shown an outcome of its own: a registration outcome still on
+    // the status line is no longer the latest and gives way to the idle status.
+    void retireDictionaryStatus();
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;
@@ -551,6 +562,7 @@ private:
 
     // --- control ---
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void beginTake();
     void startClock();
     void tickElapsedClock();
     SessionSnapshot takeSnapshot();
@@ -620,6 +632,7 @@ private:
     core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
     core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
+    QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
 };
 
 } // namespace parlo

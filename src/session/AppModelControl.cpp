@@ -108,7 +108,12 @@ void AppModel::toggleRecording(bool fromHotkey)
 void AppModel::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 {
     desktop.playAlertSound();
-    busyNotice.set(busyNoticeText(refusedPhase, cancelling));
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+}
+
+void AppModel::showBusyNotice(const QString& text)
+{
+    busyNotice.set(text);
     notifyVisualChange();
     busyNoticeClear.cancel();
     const QPointer<AppModel> self(this);
@@ -161,7 +166,6 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
         ? SessionTexts::recordedWithDefaultMissing(inputDeviceName.get())
         : QString();
 
-    doubtfulWords.set({});
     comparisonRows.set({});
     comparisonNote.set({});
     comparisonToken = QUuid::createUuid();
@@ -171,16 +175,12 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     microphoneReading.set(std::nullopt);
     microphoneGap.set(0);
     microphoneChangeNote.set({});
-    transcript.set({}); // the observer resets the correction baseline
-    rawTranscript.set({});
+    // The text on screen stays until the take has really begun (beginTake).
     replySessionActive.set(reply);
     replyDraftReady.set(false);
     if (!reply)
         replySource.set(std::nullopt);
     lastRecognitionModel.set(recognitionModel.get());
-    aiNote.set({});
-    processingSeconds.set(std::nullopt);
-    lastUsedAI.set(false);
     lastPasteSucceeded.set(false);
     elapsed.set(0);
 
@@ -233,6 +233,7 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
             co_return;
         ready.set(comparisonEnabled() ? engine_.isPrepared(recognitionModel.get()) : true);
         refreshCapabilities();
+        beginTake();
         phase.set(VoicePhase::recording);
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference, std::nullopt);
             frame && onWindowReference)
@@ -255,9 +256,26 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
     selectedTextError.reset();
     target.reset();
     phase.set(VoicePhase::idle);
-    if (!started.error().isCancellation())
-        status.set(started.error().message());
-    notifyVisualChange();
+    if (started.error().isCancellation()) {
+        notifyVisualChange();
+        co_return;
+    }
+    status.set(started.error().message());
+    // Pressed from another application, the main window's status line is out of sight:
+    // the HUD says it too, for as long as a busy notice.
+    showBusyNotice(started.error().message());
+}
+
+// The recording has started: only now does the previous text and what was said about
+// it leave the screen. A start that fails or is cancelled leaves them as they were.
+void AppModel::beginTake()
+{
+    transcript.set({}); // the observer resets the correction baseline
+    rawTranscript.set({});
+    doubtfulWords.set({});
+    aiNote.set({});
+    processingSeconds.set(std::nullopt);
+    lastUsedAI.set(false);
 }
 
 // ----- Recording ------------------------------------------------------------------------------
@@ -444,8 +462,7 @@ QCoro::Task<void> AppModel::completeCancellation(QUuid cancelID, VoicePhase canc
         case VoicePhase::translating:
             outcome = TranslationStatusTexts::cancelled();
             break;
-        case VoicePhase::preparing:
-            transcript.set({});
+        case VoicePhase::preparing: // nothing was recorded: the text on screen stays
             outcome = wasSessionStart ? u"録音を取り消しました。"_qs : u"モデルの準備を中止しました。"_qs;
             break;
         case VoicePhase::recording:

@@ -276,6 +276,7 @@ void AppModel::dictionaryWritten(const QString& oldText)
             dictionaryPacks.set(updated);
     }
     dropStaleDictionaryUndo();
+    retireDictionaryStatus(); // a registration reported earlier is no longer the latest change
 }
 
 void AppModel::dictionaryPacksWritten()
@@ -283,6 +284,7 @@ void AppModel::dictionaryPacksWritten()
     storeDictionaryPacks();
     emit vocabularyChanged();
     dropStaleDictionaryUndo();
+    retireDictionaryStatus();
 }
 
 void AppModel::storeDictionaryPacks()

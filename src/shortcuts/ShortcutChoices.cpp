@@ -146,7 +146,7 @@ QString shortcutLabel(HotKeyShortcut shortcut, const std::optional<KeyCombo>& co
     case HotKeyShortcut::commandShiftSpace:
         return QStringLiteral("Super+Shift+Space");
     case HotKeyShortcut::function:
-        return QStringLiteral("Fn / 🌐");
+        return QStringLiteral("Fn / 地球儀");
     case HotKeyShortcut::custom:
         return recordedLabel(combo);
     }

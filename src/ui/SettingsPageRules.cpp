@@ -52,7 +52,7 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
         recordingModeHint,
     };
     if (shortcut == HotKeyShortcut::function) {
-        texts << u"Fn / 🌐 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
               << ViewTexts::functionKeyOverlapHelp;
     }
     return texts;
@@ -77,6 +77,11 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
         return u"前面ウインドウの文字"_qs;
     }
     return {};
+}
+
+GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
+{
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
 }
 
 QString cleanStyleExplanation(bool cleanStyleUsesAI)

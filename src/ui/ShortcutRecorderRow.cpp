@@ -2,6 +2,7 @@
 
 #include "core/Sleep.h"
 #include "core/Task.h"
+#include "ui/Labels.h"
 #include "ui/ParloRow.h"
 #include "ui/ShortcutRecording.h"
 #include "ui/StyledLabel.h"
@@ -126,7 +127,7 @@ void ShortcutRecorderRow::setEditingEnabled(bool enabled)
 void ShortcutRecorderRow::refresh()
 {
     const ShortcutRecorderPresentation shown = presentShortcutRecorder(isCapturing(), combo_.get());
-    capture_->setText(shown.buttonTitle);
+    capture_->setText(mnemonicFree(shown.buttonTitle)); // a stored key's label may be "&"
     clear_->setVisible(shown.showsClear);
 }
 

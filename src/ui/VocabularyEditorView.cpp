@@ -75,6 +75,8 @@ VocabularyEditorView::VocabularyEditorView(VocabularyModel& model, FileDialogs& 
 
     column->addWidget(makeHeader());
     sharing_ = new VocabularySharingView(model_, dialogs, true, this);
+    // One outcome line at a time: a newer one in the sharing section replaces this one.
+    connect(sharing_, &VocabularySharingView::outcomeShown, this, [this] { setNotice({}); });
     column->addWidget(sharing_);
     column->addWidget(makeWordCard());
     column->addWidget(makeDeletionRow());
@@ -351,7 +353,13 @@ void VocabularyEditorView::beginAdd()
     dismiss(addForm_);
     addDraft_ = DictionaryDraft::make({}, {});
     auto addEntry = [this](const QString& reading, const QString& term, bool applyToCurrentText) {
-        return model_.addDictionaryEntry(reading, term, applyToCurrentText);
+        std::optional<QString> problem = model_.addDictionaryEntry(reading, term, applyToCurrentText);
+        if (!problem) {
+            // The registration's outcome is the newest now (on the status line).
+            setNotice({});
+            sharing_->clearNotice();
+        }
+        return problem;
     };
     QPointer<VocabularyEditorView> self(this);
     addForm_ = new DictionaryEntryPopover(addDraft_->reading, addDraft_->term, addEntry, [self] {
@@ -459,6 +467,10 @@ void VocabularyEditorView::setNotice(const QString& notice)
     notice_ = notice;
     noticeLabel_->setText(notice_);
     noticeLabel_->setVisible(!notice_.isEmpty());
+    if (!notice_.isEmpty()) {
+        sharing_->clearNotice();
+        model_.outcomeShown();
+    }
 }
 
 // ----- Following the model --------------------------------------------------------------
@@ -468,8 +480,13 @@ void VocabularyEditorView::modelChanged()
     const bool textChanged = model_.dictionary() != listedDictionary_;
     if (textChanged)
         deletion_.reset(); // the confirmation was asked about another text
-    if (textChanged || model_.packs() != listedPacks_)
+    if (textChanged || model_.packs() != listedPacks_) {
+        // An outcome shown is about the vocabulary as it was; the action behind a
+        // change shows its own after it.
+        setNotice({});
+        sharing_->clearNotice();
         rebuildList();
+    }
     refresh();
 }
 

@@ -173,10 +173,14 @@ void WritingSettings::refresh()
     const bool idle = model_.phase.get() == VoicePhase::idle;
     availability_->setText(model_.aiAvailability.get());
     availability_->setColor(model_.aiAvailable.get() ? PaletteColor::accent : PaletteColor::warning);
-    aiToggle_->setChecked(model_.cleanStyleUsesAI.get());
-    aiToggle_->setEnabled(idle);
-    explanation_->setText(cleanStyleExplanation(model_.cleanStyleUsesAI.get()));
-    caution_->setVisible(model_.styleUsesAI(model_.style.get()));
+    // Without the on-device AI the clean style is only punctuated, whatever is stored:
+    // the switch shows that (the stored choice waits for the AI) and the caution goes.
+    const bool aiAvailable = model_.aiAvailable.get();
+    const GatedToggle ai = presentAIToggle(model_.cleanStyleUsesAI.get(), aiAvailable, idle);
+    aiToggle_->setChecked(ai.shown);
+    aiToggle_->setEnabled(ai.enabled);
+    explanation_->setText(cleanStyleExplanation(ai.shown));
+    caution_->setVisible(aiAvailable && model_.styleUsesAI(model_.style.get()));
 
     const VoiceContextMode mode = model_.contextMode.get();
     showChoice(*context_, mode);

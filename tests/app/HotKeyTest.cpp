@@ -235,12 +235,12 @@ TEST(ShortcutStatusTexts, RecordingKeyFailuresInOrderOfPrecedence)
          u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs},
         {{HotKeyShortcut::custom, false, true, u"キー未設定"_qs}, refused,
          u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs},
-        {{HotKeyShortcut::function, false, false, u"Fn / 🌐"_qs}, refused,
-         u"Fn / 🌐を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs},
-        {{HotKeyShortcut::function, false, true, u"Fn / 🌐"_qs}, refused,
-         u"Fn / 🌐 を登録できません。設定で別のキーを選んでください。"_qs},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, refused,
+         u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs},
+        {{HotKeyShortcut::function, false, true, u"Fn / 地球儀"_qs}, refused,
+         u"Fn / 地球儀 を登録できません。設定で別のキーを選んでください。"_qs},
         // The desktop's own reason comes first: granting a permission would not help.
-        {{HotKeyShortcut::function, false, false, u"Fn / 🌐"_qs}, desktop, desktop.problem},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, desktop, desktop.problem},
         {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_qs}, desktop, desktop.problem},
     };
     for (const Row& row : rows)
@@ -257,12 +257,12 @@ TEST(ShortcutStatusTexts, RecordingKeyFailuresInOrderOfPrecedence)
 
 TEST(ShortcutStatusTexts, SuccessReplacesOnlyAJustGrantedFnInstruction)
 {
-    const QString instruction = u"Fn / 🌐を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs;
-    const QString granted = u"文字入力を許可しました。入力欄で Fn / 🌐 を使えます。"_qs;
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 🌐"_qs), granted);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 🌐"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 🌐"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_qs, u"Fn / 🌐"_qs), std::nullopt);
+    const QString instruction = u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs;
+    const QString granted = u"文字入力を許可しました。入力欄で Fn / 地球儀 を使えます。"_qs;
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), granted);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 地球儀"_qs), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_qs, u"Fn / 地球儀"_qs), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,16 @@ TEST(StatusItem, IconIsRedOnlyWhileRecording)
     const QColor plain = centre(statusIcon(ui::Symbol::waveform, false));
     EXPECT_TRUE(plain.isValid());
     EXPECT_EQ(plain.red(), plain.green()); // the desktop's text colour, a grey
+}
+
+// A recorded key's label is shown as it is: its "&" is no mnemonic of the menu.
+TEST(StatusItem, AKeyLabelWithAnAmpersandIsNoMnemonic)
+{
+    StatusItem item({{}, {}, {}, {}});
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &"_qs));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⌃ &&"_qs); // "&&" shows one "&"
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &K"_qs));
+    EXPECT_TRUE(QKeySequence::mnemonic(item.recordAction()->text()).isEmpty());
 }
 
 } // namespace

@@ -35,6 +35,11 @@ void addHUDScenes(Scenes& scenes)
     finishing.transcript = QStringLiteral("今日は会議の議事録をまとめて、明日の朝に共有します。");
     finishing.polishPreview = QStringLiteral("本日の会議の議事録をまとめ、");
     scenes.push_back(hudScene(QStringLiteral("hud-polishing"), finishing));
+
+    ui::RecordingHUDState failed;
+    failed.isShown = true;
+    failed.busyNotice = QStringLiteral("マイクを開けませんでした。");
+    scenes.push_back(hudScene(QStringLiteral("hud-start-failed"), failed));
 }
 
 } // namespace parlo::screenshots

@@ -384,6 +384,70 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_qs);
     EXPECT_FALSE(model.target);
     EXPECT_FALSE(model.acceptsHotkeyCancel);
+    // Pressed from another application: the HUD shows the reason for as long as a notice.
+    EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_qs);
+    after(core::seconds(1.6));
+    EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
+// Typed text, or the result with its notes, leaves the screen only once a take has
+// really begun: a start that fails, is cancelled or breaks down keeps it.
+TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
+{
+    const QString typed = u"手で直した文"_qs;
+    const QString raw = u"てでなおしたぶん"_qs;
+    const auto shown = [&](AppModel& model) {
+        model.transcript.set(typed);
+        model.rawTranscript.set(raw);
+        model.aiNote.set(u"注記"_qs);
+        model.doubtfulWords.set({u"なおした"_qs});
+    };
+    const auto unchanged = [&](AppModel& model) {
+        EXPECT_EQ(model.transcript.get(), typed);
+        EXPECT_EQ(model.rawTranscript.get(), raw);
+        EXPECT_EQ(model.aiNote.get(), u"注記"_qs);
+        EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"なおした"_qs});
+    };
+    const struct {
+        const char* name;
+        std::function<void(AppModel&)> end;
+    } rows[] = {
+        {"the start fails",
+         [this](AppModel&) {
+             apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
+             apple->release();
+         }},
+        {"the start is cancelled", [](AppModel& model) { model.cancelOperation(); }},
+        {"the recogniser breaks down", [this](AppModel&) { apple->fail(u"マイクが使えなくなりました。"_qs); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = build();
+        shown(model);
+        apple->holding = true;
+        model.handleHotkeyPress();
+        settle(); // the recogniser is starting
+        EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
+        unchanged(model);
+        row.end(model);
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        apple->release(); // a start still held ends late and changes nothing
+        settle();
+        unchanged(model);
+    }
+
+    // Once recording begins, the new take starts from an empty text.
+    AppModel& model = build();
+    shown(model);
+    apple->holding = true;
+    model.handleHotkeyPress();
+    unchanged(model);
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.transcript.get(), QString());
+    EXPECT_EQ(model.rawTranscript.get(), QString());
+    EXPECT_EQ(model.aiNote.get(), QString());
+    EXPECT_TRUE(model.doubtfulWords.get().isEmpty());
 }
 
 TEST_F(Control, MicrophoneNotesOfTheSession)

@@ -86,7 +86,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_FALSE(defaults.contains("contextMode"));
     EXPECT_TRUE(model.cleanStyleUsesAI.get());
     EXPECT_EQ(model.recordingMode.get(), RecordingMode::toggle); // only "hold" holds
-    EXPECT_EQ(model.shortcutLabel(), u"Fn / 🌐"_qs);
+    EXPECT_EQ(model.shortcutLabel(), u"Fn / 地球儀"_qs);
     EXPECT_EQ(model.translateShortcutLabel(), u"使わない"_qs);
     EXPECT_EQ(model.translationStatus.get(), u"英文を選択して「日本語に翻訳して」と話してください。"_qs);
     EXPECT_EQ(model.screenGlow.get(), ScreenGlowMode::both);

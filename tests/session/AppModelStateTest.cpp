@@ -209,6 +209,7 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
+    EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_qs); // the HUD says it too
     EXPECT_EQ(visualChanges, 1);
     EXPECT_FALSE(model.clock);
 
@@ -216,6 +217,7 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     after(core::seconds(2));
     EXPECT_EQ(model.transcript.get(), u"ここまで話した"_qs);
     EXPECT_EQ(model.elapsed.get(), 0);
+    EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
 } // namespace

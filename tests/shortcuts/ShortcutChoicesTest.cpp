@@ -75,7 +75,7 @@ TEST(ShortcutChoices, NonPresetLabels)
     EXPECT_EQ(presetKey(HotKeyShortcut::function), std::nullopt);
     EXPECT_EQ(presetKey(HotKeyShortcut::custom), std::nullopt);
     EXPECT_EQ(presetKey(TranslateShortcut::off), std::nullopt);
-    EXPECT_EQ(shortcutLabel(HotKeyShortcut::function, f5), u"Fn / 🌐"_qs);
+    EXPECT_EQ(shortcutLabel(HotKeyShortcut::function, f5), u"Fn / 地球儀"_qs);
     EXPECT_EQ(shortcutLabel(HotKeyShortcut::custom, f5), u"F5"_qs);
     EXPECT_EQ(shortcutLabel(HotKeyShortcut::custom, std::nullopt), u"キー未設定"_qs);
     EXPECT_EQ(shortcutLabel(TranslateShortcut::custom, std::nullopt), u"キー未設定"_qs);

@@ -54,7 +54,7 @@ TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
     const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
                                                u"押している間だけ録音、離すと整文して入力"_qs, HotKeyShortcut::function);
     ASSERT_EQ(fn.size(), 10);
-    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 🌐 単独で操作します。"_qs));
+    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_qs));
     EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_qs));
 }
 

@@ -4,9 +4,11 @@
 #include "ui/DictionaryEntryPopover.h"
 #include "ui/ParloSection.h"
 #include "ui/ParloToolbarButton.h"
+#include "ui/VocabularyBulkEdit.h"
 #include "ui/VocabularyBulkEditor.h"
 #include "ui/VocabularyEditorView.h"
 #include "ui/VocabularyEntryEditSheet.h"
+#include "ui/VocabularySharingView.h"
 
 #include "vocabulary/DictionaryPackOperations.h"
 #include "vocabulary/DictionaryPacks.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -280,6 +283,32 @@ TEST(VocabularyEditorView, TheBulkEditorKeepsItsCopyUntilCancelledAndSavesOnlyOv
     EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
 }
 
+// A text whose lines end in CR LF or CR is compared and saved in its own line ends.
+TEST(VocabularyEditorView, TheBulkEditorKeepsTheTextsOwnLineEnds)
+{
+    for (const QString& ending : {u"\r\n"_qs, u"\r"_qs}) {
+        SCOPED_TRACE(ending.size() == 2 ? "CR LF" : "CR");
+        const QString text = u"# 単語"_qs + ending + u"a=A"_qs + ending + u"b=B"_qs;
+        Editor editor(text);
+        editor.view->setBulkEditorShown(true);
+        QPlainTextEdit* typing = editor.view->bulkEditor()->textEditor();
+        auto* save = child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs);
+        typing->moveCursor(QTextCursor::End);
+        QTest::keyClick(typing, Qt::Key_X);
+        EXPECT_TRUE(save->isEnabled());
+        QTest::keyClick(typing, Qt::Key_Backspace);
+        EXPECT_FALSE(save->isEnabled()); // typed and deleted again: nothing changed
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClicks(typing, u"c=C"_qs);
+        save->click();
+        EXPECT_EQ(editor.model.dictionary.get(), text + ending + u"c=C"_qs);
+    }
+    // A text that mixes them: a changed copy takes its most frequent ending.
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\nc\n"_qs), u"a\r\nb\nc\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\n"_qs), u"a\r\nb\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\nb"_qs, u"a\nc"_qs), u"a\nc"_qs);
+}
+
 TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMessage)
 {
     Editor editor({});
@@ -291,6 +320,45 @@ TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMes
     editor.view->saveBulkDraft();
     EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs), u"辞書は800件までです。"_qs);
     EXPECT_EQ(editor.model.dictionary.get(), QString());
+}
+
+// Outcomes about the vocabulary replace one another: one notice at a time in the
+// editor, and a registration reported on the status line goes once something newer is.
+TEST(VocabularyEditorView, ANewerOutcomeReplacesTheOlderOne)
+{
+    Editor editor(u"a=A\nb=B\n"_qs);
+    AppModel& model = editor.model;
+    model.ready.set(true);
+    const QString registered = u"辞書に「ぱろ=Parlo」を登録しました。"_qs;
+    ASSERT_EQ(model.addDictionaryEntry(u"ぱろ"_qs, u"Parlo"_qs, false), std::nullopt);
+    ASSERT_EQ(model.status.get(), registered);
+
+    // A deletion says so, and the registration leaves the status line.
+    editor.rowButton(0, u"deleteButton"_qs)->click();
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+    EXPECT_EQ(editor.view->notice(), u"「A」を削除しました。"_qs);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
+
+    // The sharing section's outcome replaces the editor's, and the other way round.
+    VocabularySharingView* sharing = editor.view->sharingView();
+    sharing->finishExport(2);
+    EXPECT_EQ(sharing->notice(), u"選んだ2件をファイルに書き出しました。"_qs);
+    EXPECT_EQ(editor.view->notice(), QString());
+    EXPECT_FALSE(isShown(editor.view.get(), u"editorNotice"_qs));
+    editor.view->setBulkEditorShown(true);
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"b=B\nc=C\n"_qs);
+    editor.view->saveBulkDraft();
+    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+    EXPECT_EQ(sharing->notice(), QString());
+    EXPECT_FALSE(isShown(sharing, u"sharingNotice"_qs));
+
+    // A word registered meanwhile makes the notice stale; an export makes the
+    // registration's status stale.
+    ASSERT_EQ(model.addDictionaryEntry(u"こーでっくす"_qs, u"Codex"_qs, false), std::nullopt);
+    EXPECT_EQ(editor.view->notice(), QString());
+    EXPECT_EQ(model.status.get(), u"辞書に「こーでっくす=Codex」を登録しました。"_qs);
+    sharing->finishExport(1);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
 }
 
 TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)

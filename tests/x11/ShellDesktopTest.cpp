@@ -202,6 +202,11 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     content.activeMicrophoneName = u"内蔵マイク"_qs;
     panel.setContent(content);
     panel.update(VoicePhase::recording, true, false, content.transcript, {});
+    // Without a compositor the panel is clipped to its drawn card from the first frame.
+    if (!platform::windowsCanBeTranslucent()) {
+        EXPECT_FALSE(panel.window()->mask().isEmpty());
+        EXPECT_EQ(panel.view()->state().isShown, true);
+    }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
 
     // Where the X server has the window: 680 × 150, centred, 24 above the bottom.
@@ -235,6 +240,9 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     EXPECT_LT(qGray(after.pixel(inside)), 100); // a dark card
     if (!platform::windowsCanBeTranslucent()) {
         EXPECT_EQ(after.pixel(outside), before.pixel(outside));
+        // Nor does it fade: a half-faded card would show as an empty dark shape.
+        panel.update(VoicePhase::idle, true, false, {}, {});
+        EXPECT_FALSE(panel.window()->isVisible());
     }
 }
 
