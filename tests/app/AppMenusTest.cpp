@@ -76,7 +76,8 @@ TEST(AppMenus, NoSupportItemWithoutASupportPage)
                     .checkForUpdates = {},
                     .canCheckForUpdates = {},
                     .showSupport = {},
-                    .quit = {}}};
+                    .quit = {},
+                    .versionLabel = {}}};
     EXPECT_EQ(titles(menus.helpMenu()), QStringList{"使い方と設定…"});
 }
 

@@ -74,6 +74,7 @@ TEST_F(ShellWindowsTest, TheSettingsMoveBetweenThePaneAndTheirWindowFromTheirOwn
                              .updates = {},
                              .quit = [this] { ++quits; },
                              .offerMoveToApplications = {},
+                             .openSupportPage = {},
                              .desktopSettings = nullptr,
                              .settingsPane = [this]() -> QWidget* { return new ui::SettingsView(navigation, {}, {}); },
                              .translationPane = {},

@@ -14,7 +14,7 @@ using namespace parlo::ui;
 
 namespace {
 
-// The family of the face each run of `text` is drawn with.
+// The families of the faces `text` is drawn with.
 QStringList facesOf(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
@@ -51,10 +51,11 @@ TEST(InterfaceFont, LatinComesFromAProportionalFaceAndJapaneseFromAJapaneseOne)
             japaneseFaces << family;
     }
     ASSERT_FALSE(japaneseFaces.isEmpty()) << "no proportional Japanese face installed";
-    const QStringList faces = facesOf(u"Parlo 日本語の音声入力"_qs, font);
-    ASSERT_GE(faces.size(), 2);
-    EXPECT_EQ(faces.first(), QFontInfo(font).family());
-    EXPECT_TRUE(japaneseFaces.contains(faces.last())) << faces.join(u", ").toStdString();
+    // Runs come back in no set order, so each script is laid out on its own.
+    EXPECT_EQ(facesOf(u"Parlo"_qs, font), QStringList{QFontInfo(font).family()});
+    const QStringList faces = facesOf(u"日本語の音声入力"_qs, font);
+    ASSERT_EQ(faces.size(), 1) << faces.join(u", ").toStdString();
+    EXPECT_TRUE(japaneseFaces.contains(faces.first())) << faces.first().toStdString();
 }
 
 } // namespace
