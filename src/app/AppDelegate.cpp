@@ -161,6 +161,7 @@ void AppDelegate::warmUpRecognizer()
 {
     if (!model_.ready.get() && model_.phase.get() == VoicePhase::idle)
         model_.prepareRecognizer();
+    model_.warmUpWindowReading();
 }
 
 } // namespace parlo::app

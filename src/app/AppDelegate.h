@@ -128,6 +128,7 @@ private:
     void warmUpRecognizer();
 
     void refreshHUDContent();
+    void setKeyNotice(const QString& notice, bool fallback);
 
     AppModel& model_;
     platform::GlobalShortcuts& shortcuts_;
@@ -147,6 +148,12 @@ private:
     std::unique_ptr<StatusItem> item_;
     LaunchSequence launchSteps_;
     QString hotkeyFailure_; // the recording key's registration failure, while it lasts
+    // What the status line last said about the recording and the translation key (a
+    // failure, the Fn key's fallback); replaced once the key in question is live again.
+    QString keyNotice_;
+    bool keyNoticeIsFallback_ = false;
+    bool fallbackNotePending_ = false; // the fallback note is still to replace the ready line
+    QString translateKeyNotice_;
     bool relaunchingAfterMove_ = false;
     bool quitInProgress_ = false;
     int hudElapsed_ = -1;

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace parlo::app {
 namespace {
 
@@ -51,6 +53,14 @@ void AppDelegate::installShortcutsAndHooks()
 
 void AppDelegate::applyHotkey()
 {
+    // A Fn key stored on another computer: the default key takes its place, and the
+    // status says so (below), also over the recogniser's ready line once the warm-up is
+    // done.
+    constexpr HotKeyShortcut fallbackShortcut = HotKeyShortcut::controlOptionSpace;
+    const bool fallsBack
+        = model_.shortcut.get() == HotKeyShortcut::function && !hotkey_.functionKeyUnavailableReason().isEmpty();
+    if (fallsBack)
+        model_.shortcut.set(fallbackShortcut);
     const bool wasReady = model_.hotkeyReady.get();
     const HotKeyRegistration outcome
         = hotkey_.registerHotKey(model_.shortcut.get(), model_.recordingMode.get(), model_.shortcutCombo.get());
@@ -58,26 +68,54 @@ void AppDelegate::applyHotkey()
     const QString label = model_.shortcutLabel();
     hotkeyFailure_.clear();
     if (outcome.live) {
+        // A failure no longer holds; the fallback note holds until another key is chosen
+        // (a capability refresh registers the same key again).
+        const bool noticeHolds = keyNoticeIsFallback_ && model_.shortcut.get() == fallbackShortcut;
         if (const auto status = ShortcutStatus::recordingKeySuccess(wasReady, model_.phase.get(), model_.status.get(), label))
             model_.status.set(*status);
+        else if (!noticeHolds) {
+            if (const auto idle = ShortcutStatus::replacedKeyNotice(keyNotice_, model_.phase.get(), model_.status.get(),
+                                                                     model_.idleStatus()))
+                model_.status.set(*idle);
+        }
+        if (!noticeHolds)
+            setKeyNotice({}, false);
     } else {
         hotkeyFailure_ = ShortcutStatus::recordingKeyFailure(
             {model_.shortcut.get(), model_.shortcutCombo.get().has_value(), model_.accessibility.get(), label}, outcome);
+        setKeyNotice(hotkeyFailure_, false);
         model_.status.set(hotkeyFailure_);
+    }
+    if (fallsBack && outcome.live) {
+        setKeyNotice(ShortcutStatus::functionKeyFallback(label), true);
+        model_.status.set(keyNotice_);
     }
     if (item_)
         item_->setToolTip(ShortcutStatus::statusToolTip(label));
     updateVisualState();
 }
 
+void AppDelegate::setKeyNotice(const QString& notice, bool fallback)
+{
+    keyNotice_ = notice;
+    keyNoticeIsFallback_ = fallback;
+    fallbackNotePending_ = fallback && !model_.ready.get();
+}
+
 void AppDelegate::applyTranslateHotkey()
 {
+    const QString previousNotice = std::exchange(translateKeyNotice_, QString());
     const HotKeyRegistration outcome
         = translateHotkey_.registerTranslateHotKey(model_.translateShortcut.get(), model_.translateCombo.get());
-    if (!outcome.live)
-        model_.status.set(ShortcutStatus::translateKeyFailure(model_.translateShortcut.get(),
-                                                              model_.translateCombo.get().has_value(),
-                                                              model_.translateShortcutLabel(), outcome));
+    if (outcome.live) {
+        if (const auto idle = ShortcutStatus::replacedKeyNotice(previousNotice, model_.phase.get(), model_.status.get(),
+                                                                model_.idleStatus()))
+            model_.status.set(*idle);
+        return;
+    }
+    translateKeyNotice_ = ShortcutStatus::translateKeyFailure(
+        model_.translateShortcut.get(), model_.translateCombo.get().has_value(), model_.translateShortcutLabel(), outcome);
+    model_.status.set(translateKeyNotice_);
 }
 
 void AppDelegate::applyReplyHotkey()

@@ -19,6 +19,10 @@ void AppDelegate::updateVisualState()
     // its failure stays on the status line instead.
     if (!model_.hotkeyReady.get() && !hotkeyFailure_.isEmpty() && model_.status.get() == model_.readyMessage())
         model_.status.set(hotkeyFailure_);
+    else if (fallbackNotePending_ && model_.status.get() == model_.readyMessage()) {
+        fallbackNotePending_ = false;
+        model_.status.set(keyNotice_);
+    }
     updateAbortMonitors();
     if (updates_)
         updates_->sessionStateChanged();
@@ -32,7 +36,7 @@ void AppDelegate::updateVisualState()
     if (hud_) {
         refreshHUDContent();
         hud_->update(phase, model_.hudShowsText.get(), model_.isCancelling.get(), model_.transcript.get(),
-                     model_.busyNotice.get());
+                     model_.busyNotice.get(), model_.preparesModelOnly());
     }
 }
 

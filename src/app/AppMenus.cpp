@@ -1,15 +1,12 @@
 #include "app/AppMenus.h"
 
-#include "ui/AppSettings.h"
 #include "ui/Labels.h"
 #include "updates/AppUpdates.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 namespace parlo::app {
 
@@ -31,31 +28,7 @@ QWidget* editTarget(const char* slot)
     return focus->metaObject()->indexOfMethod(signature.constData()) >= 0 ? focus : nullptr;
 }
 
-void showAbout()
-{
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QStringLiteral("Parlo について"));
-    box.setTextFormat(Qt::PlainText);
-    QString text = QStringLiteral("Parlo");
-    if (!QCoreApplication::applicationVersion().isEmpty())
-        text += u' ' + QCoreApplication::applicationVersion();
-    box.setText(text);
-    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    box.exec();
-}
-
 } // namespace
-
-QUrl AppMenus::supportPageURL()
-{
-    static const QUrl url(ui::supportPageAddress);
-    return url;
-}
-
-void AppMenus::openSupportPage()
-{
-    QDesktopServices::openUrl(supportPageURL());
-}
 
 bool AppMenus::mayCheckForUpdates(bool sessionIdle, const AppUpdates* updates)
 {
@@ -90,6 +63,7 @@ AppMenus::~AppMenus()
         delete mainMenu_.data();
     for (QMenu* menu : {appMenu_, editMenu_, windowMenu_, helpMenu_})
         delete menu;
+    delete about_.data();
 }
 
 QMenuBar* AppMenus::mainMenu() const
@@ -110,9 +84,20 @@ QAction* AppMenus::addItem(QMenu* menu, const QString& title, std::function<void
     return item;
 }
 
+void AppMenus::showAbout()
+{
+    if (!about_) {
+        about_ = new AboutBox(actions_.versionLabel);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
 void AppMenus::buildAppMenu()
 {
-    addItem(appMenu_, QStringLiteral("Parlo について"), showAbout);
+    addItem(appMenu_, QStringLiteral("Parlo について"), [this] { showAbout(); });
     appMenu_->addSeparator();
     QAction* settings = addItem(appMenu_, QStringLiteral("設定…"), [this] { run(actions_.showSettings); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -196,7 +181,8 @@ void AppMenus::buildWindowMenu()
 void AppMenus::buildHelpMenu()
 {
     addItem(helpMenu_, QStringLiteral("使い方と設定…"), [this] { run(actions_.showSettings); });
-    addItem(helpMenu_, QStringLiteral("サポート・お問い合わせ…"), [this] { run(actions_.showSupport); });
+    if (actions_.showSupport)
+        addItem(helpMenu_, QStringLiteral("サポート・お問い合わせ…"), [this] { run(actions_.showSupport); });
 }
 
 void AppMenus::validate()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/AboutBox.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
+#include <QString>
 
 #include <functional>
 
@@ -32,15 +34,14 @@ public:
         std::function<void()> showTranslation; // selectPane with the translation
         std::function<void()> checkForUpdates;
         std::function<bool()> canCheckForUpdates;
-        std::function<void()> showSupport = openSupportPage;
+        // Opens the maker's support page; empty (no item) without one.
+        std::function<void()> showSupport;
         // "Parlo を終了": the shell's quit route, which applies the quit rules.
         std::function<void()> quit;
+        // The About box's version line, with the build number.
+        QString versionLabel;
     };
 
-    // The maker's support and contact page.
-    static QUrl supportPageURL();
-    // Opens the support page in the default browser.
-    static void openSupportPage();
     // The update item's answer: the session is idle and the updater can check now.
     static bool mayCheckForUpdates(bool sessionIdle, const AppUpdates* updates);
 
@@ -62,6 +63,9 @@ public:
     void validate();
     // The update item's action: checks only when `canCheckForUpdates` answers true.
     void checkForUpdates();
+    // "Parlo について": shows the About box, or brings the open one forward.
+    void showAbout();
+    AboutBox* aboutBox() const { return about_; }
 
 private:
     void buildAppMenu();
@@ -77,6 +81,7 @@ private:
     QMenu* windowMenu_;
     QMenu* helpMenu_;
     QAction* update_ = nullptr;
+    QPointer<AboutBox> about_;
     // The editing items and the focused widget's slot each one calls.
     std::vector<std::pair<QAction*, const char*>> editItems_;
 };

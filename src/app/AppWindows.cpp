@@ -25,6 +25,7 @@ constexpr QSize translationContentSize{600, 520};
 constexpr QSize translationMinimumSize{540, 420};
 constexpr QSize onboardingContentSize{580, 560};
 constexpr QSize dockedMinimumSize{Metrics::dockedWindowMinimum, 680};
+constexpr int besideGap = 12; // between the main window and a window opened beside it
 
 void centre(QWidget& window, const std::optional<QRect>& visible)
 {
@@ -44,6 +45,17 @@ QRect fittedFrame(const QRect& saved, const QRect& visible)
     const int x = std::min(std::max(saved.x(), visible.x()), visible.x() + visible.width() - width);
     const int y = std::min(std::max(saved.y(), visible.y()), visible.y() + visible.height() - height);
     return {x, y, width, height};
+}
+
+QPoint besideFrame(const QRect& main, const QSize& size, const QRect& visible)
+{
+    const int roomRight = visible.x() + visible.width() - (main.x() + main.width());
+    const int roomLeft = main.x() - visible.x();
+    int x = roomRight >= roomLeft ? main.x() + main.width() + besideGap : main.x() - besideGap - size.width();
+    x = std::max(visible.x(), std::min(x, visible.x() + visible.width() - size.width()));
+    int y = std::min(main.y(), visible.y() + visible.height() - size.height());
+    y = std::max(y, visible.y());
+    return {x, y};
 }
 
 AppWindows::AppWindows(ui::AppNavigation& navigation, ui::WindowNotifications& notifications, Contents contents,
@@ -270,7 +282,7 @@ void AppWindows::showAuxiliaryWindow(AuxiliaryPane pane)
                           : new AuxiliaryWindow(QStringLiteral("Parlo — 翻訳"), translationContentSize);
         window->setObjectName(settings ? QStringLiteral("parlo.settings") : QStringLiteral("parlo.translation"));
         window->setMinimumSize(settings ? settingsMinimumSize : translationMinimumSize);
-        centre(*window, visibleFrame(window));
+        placeBesideMainWindow(*window);
         connect(window, &AuxiliaryWindow::closing, this,
                 settings ? &AppWindows::settingsWindowClosing : &AppWindows::translationWindowClosing);
     }
@@ -282,6 +294,16 @@ void AppWindows::showAuxiliaryWindow(AuxiliaryPane pane)
     if (settings && hooks_.refreshCapabilities)
         hooks_.refreshCapabilities();
     bringForward(window);
+}
+
+void AppWindows::placeBesideMainWindow(QWidget& window) const
+{
+    const std::optional<QRect> visible = visibleFrame(window_ ? window_.data() : &window);
+    if (!window_ || !window_->isVisible() || window_->isMinimized() || !visible) {
+        centre(window, visible);
+        return;
+    }
+    window.move(besideFrame(window_->frameGeometry(), window.size(), *visible));
 }
 
 void AppWindows::showOnboarding()

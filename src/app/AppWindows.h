@@ -24,6 +24,12 @@ class MainWindow;
 // to when it leaves the docked layout on a screen that may have changed.
 QRect fittedFrame(const QRect& saved, const QRect& visible);
 
+// Where a new separate window of `size` opens (its top-left corner): beside the main
+// window's frame `main`, on the side with more room in `visible` (the right on a tie),
+// level with its top; moved into `visible` where that side is too narrow, so that it
+// covers as little of the main window as the screen allows.
+QPoint besideFrame(const QRect& main, const QSize& size, const QRect& visible);
+
 // The application's four windows and the pane operations: the main window hosting the
 // workspace, the settings and translation windows (created on first use and kept; their
 // contents dropped on close and rebuilt on the next showing), and the first-run guide
@@ -93,6 +99,9 @@ private:
     void leaveDockedLayout();
     void closeAuxiliaryWindows();
     void showAuxiliaryWindow(ui::AuxiliaryPane pane);
+    // A new settings or translation window goes beside the shown main window, else in
+    // the middle of the screen.
+    void placeBesideMainWindow(QWidget& window) const;
     void bringForward(QWidget* window);
     void finishOnboarding();
     std::optional<QRect> visibleFrame(QWidget* window) const;

@@ -60,8 +60,10 @@ HUDPanel::HUDPanel(ui::HUDPresentation& presentation, QObject* parent)
     window_ = window;
 
     clipsToCard_ = !platform::windowsCanBeTranslucent();
-    if (clipsToCard_)
+    if (clipsToCard_) {
         view_->installEventFilter(new CardWatcher([this] { refreshMask(); }, this));
+        view_->setFades(false);
+    }
 
     connect(&presentation_, &core::ObservableModel::changed, this, &HUDPanel::refreshView);
 }
@@ -99,9 +101,10 @@ void HUDPanel::refreshMask()
 }
 
 void HUDPanel::update(VoicePhase phase, bool hudShowsText, bool isCancelling, const QString& transcript,
-                      const QString& busyNotice)
+                      const QString& busyNotice, bool preparesModelOnly)
 {
-    const HUDVisualInputs inputs{phase, lastPhase_, hudShowsText, isCancelling, transcript, busyNotice, linger_.isPending()};
+    const HUDVisualInputs inputs{phase,      lastPhase_,          hudShowsText, isCancelling, transcript,
+                                 busyNotice, linger_.isPending(), preparesModelOnly};
     switch (hudVisualAction(inputs)) {
     case HUDVisualAction::linger:
         presentation_.isLingering.set(true);
@@ -138,12 +141,18 @@ void HUDPanel::placeHUD()
 void HUDPanel::showHUD()
 {
     orderOut_.cancel();
+    // The card is laid out before the panel appears: its first frame is the card with
+    // its content, never an empty shape.
+    presentation_.isShown.set(true);
     if (window_ && !window_->isVisible()) {
+        if (clipsToCard_) {
+            view_->resize(window_->size());
+            refreshMask();
+        }
         window_->setWindowOpacity(1);
         window_->show();
         window_->raise();
     }
-    presentation_.isShown.set(true);
 }
 
 void HUDPanel::hideHUD()
@@ -151,7 +160,11 @@ void HUDPanel::hideHUD()
     if (!presentation_.isShown.get() && !(window_ && window_->isVisible()))
         return;
     presentation_.isShown.set(false);
-    orderOut_.schedule(core::seconds(orderOutDelaySeconds), [this] { orderOutHUD(); });
+    // Without a fade to wait for, the panel leaves at once.
+    if (clipsToCard_)
+        orderOutHUD();
+    else
+        orderOut_.schedule(core::seconds(orderOutDelaySeconds), [this] { orderOutHUD(); });
 }
 
 void HUDPanel::orderOutHUD()

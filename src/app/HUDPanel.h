@@ -46,7 +46,7 @@ public:
     // and the pending linger are this panel's own): shows, lingers or hides, then
     // remembers the phase.
     void update(VoicePhase phase, bool hudShowsText, bool isCancelling, const QString& transcript,
-                const QString& busyNotice);
+                const QString& busyNotice, bool preparesModelOnly = false);
 
     // Moves the panel to the bottom centre of the screen under the pointer.
     void placeHUD();

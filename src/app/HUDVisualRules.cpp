@@ -23,9 +23,9 @@ HUDVisualAction hudVisualAction(const HUDVisualInputs& in)
         if (endedWithText && in.hudShowsText && !in.isCancelling
             && !core::Characters::trimmedWhitespaceAndNewlines(in.transcript).isEmpty())
             return HUDVisualAction::linger;
-        return hideUnlessLingering();
+        return in.busyNotice.isEmpty() ? hideUnlessLingering() : HUDVisualAction::show;
     }
-    if (in.phase == VoicePhase::translating && in.busyNotice.isEmpty())
+    if ((in.phase == VoicePhase::translating || in.preparesModelOnly) && in.busyNotice.isEmpty())
         return hideUnlessLingering();
     return HUDVisualAction::show;
 }

@@ -25,6 +25,8 @@ struct HUDVisualInputs {
     QString transcript;
     QString busyNotice;
     bool lingerPending = false;
+    // The phase is preparing a recogniser, not a recording (nothing for the HUD).
+    bool preparesModelOnly = false;
 };
 
 enum class HUDVisualAction {
@@ -34,9 +36,10 @@ enum class HUDVisualAction {
     keep, // a linger is pending: leave the HUD as it is
 };
 
-// Idle right after finishing, polishing or inserting with text to show lingers; any
-// other idle hides unless a linger is pending; a translation without a busy notice is
-// treated like idle without text; every other phase shows.
+// Idle right after finishing, polishing or inserting with text to show lingers; idle
+// with a busy notice (a start that failed) shows it; any other idle hides unless a
+// linger is pending; a translation without a busy notice and a recogniser prepared
+// without a recording are treated like idle without text; every other phase shows.
 HUDVisualAction hudVisualAction(const HUDVisualInputs& inputs);
 
 } // namespace parlo::app

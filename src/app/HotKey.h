@@ -46,6 +46,10 @@ public:
     std::function<void()> onRelease;
     std::function<void()> onCancel; // the Fn/🌐 key only: a held press was spoiled
 
+    // Empty when the Fn key alone can be the recording key on this desktop; otherwise
+    // why not, for the user.
+    QString functionKeyUnavailableReason() const { return shortcuts_.modifierMonitorUnavailableReason(); }
+
     // Replaces the current registration. `custom` needs a combination.
     HotKeyRegistration registerHotKey(HotKeyShortcut shortcut, RecordingMode mode, const std::optional<KeyCombo>& combo);
     void unregister();

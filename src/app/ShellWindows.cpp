@@ -72,8 +72,9 @@ void ShellWindows::buildMainMenu()
                 return AppMenus::mayCheckForUpdates(model.phase.get() == VoicePhase::idle,
                                                     updates ? updates() : nullptr);
             },
-        .showSupport = AppMenus::openSupportPage,
+        .showSupport = dependencies_.openSupportPage,
         .quit = dependencies_.quit,
+        .versionLabel = dependencies_.versionLabel,
     });
     if (windows_->mainWindow())
         menus_->install(*windows_->mainWindow());

@@ -46,11 +46,15 @@ public:
         std::function<void()> quit;
         // Offers the move into the applications folder (only asked while idle).
         std::function<void()> offerMoveToApplications;
+        // Opens the maker's support page; empty without one.
+        std::function<void()> openSupportPage;
         platform::DesktopSettings* desktopSettings = nullptr;
         // The panes' and the guide's contents; empty ones leave the pane blank.
         std::function<QWidget*()> settingsPane;
         std::function<QWidget*()> translationPane;
         std::function<QWidget*(std::function<void()> close)> onboarding;
+        // The About box's version line, with the build number.
+        QString versionLabel{};
     };
 
     explicit ShellWindows(Dependencies dependencies);

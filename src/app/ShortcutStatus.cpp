@@ -4,7 +4,7 @@ namespace parlo::app::ShortcutStatus {
 namespace {
 
 const QString functionInstruction
-    = QStringLiteral("Fn / 🌐を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。");
+    = QStringLiteral("Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。");
 // The piece of the instruction that shows it is still on the status line.
 const QString functionInstructionMark = QStringLiteral("を許可し、「状態を更新」");
 
@@ -26,6 +26,20 @@ std::optional<QString> recordingKeySuccess(bool wasReady, VoicePhase phase, cons
     if (wasReady || phase != VoicePhase::idle || !currentStatus.contains(functionInstructionMark))
         return std::nullopt;
     return QStringLiteral("文字入力を許可しました。入力欄で ") + label + QStringLiteral(" を使えます。");
+}
+
+std::optional<QString> replacedKeyNotice(const QString& previousNotice, VoicePhase phase, const QString& currentStatus,
+                                         const QString& idleStatus)
+{
+    if (previousNotice.isEmpty() || phase != VoicePhase::idle || currentStatus != previousNotice)
+        return std::nullopt;
+    return idleStatus;
+}
+
+QString functionKeyFallback(const QString& label)
+{
+    return QStringLiteral("録音キーの Fn / 地球儀 はこのデスクトップでは使えないため、") + label
+        + QStringLiteral(" に切り替えました。");
 }
 
 QString translateKeyFailure(TranslateShortcut shortcut, bool hasCombination, const QString& label,

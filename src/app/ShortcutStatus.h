@@ -30,6 +30,16 @@ QString recordingKeyFailure(const RecordingKey& key, const HotKeyRegistration& o
 // shows the Fn permission instruction (the user has just granted it).
 std::optional<QString> recordingKeySuccess(bool wasReady, VoicePhase phase, const QString& currentStatus, const QString& label);
 
+// Once a key is live again: a notice about the key it replaced (a failure, or the Fn
+// key's fallback) still on the status line gives way to `idleStatus` while the session
+// is idle; nothing otherwise.
+std::optional<QString> replacedKeyNotice(const QString& previousNotice, VoicePhase phase, const QString& currentStatus,
+                                         const QString& idleStatus);
+
+// The note when a stored Fn key, which this desktop cannot watch, gave way to the key
+// with `label`.
+QString functionKeyFallback(const QString& label);
+
 // The status after a failed registration of the translation key.
 QString translateKeyFailure(TranslateShortcut shortcut, bool hasCombination, const QString& label,
                             const HotKeyRegistration& outcome);

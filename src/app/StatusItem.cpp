@@ -1,5 +1,8 @@
 #include "app/StatusItem.h"
 
+#include "shortcuts/ShortcutChoices.h"
+#include "ui/Labels.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
@@ -57,7 +60,9 @@ StatusItem::StatusItem(Actions actions, QObject* parent)
     , menu_(std::make_unique<QMenu>())
     , tray_(new QSystemTrayIcon(this))
 {
-    record_ = menu_->addAction(QStringLiteral("録音開始・終了  ⌃⌥ Space"));
+    // The default key until the shell applies the chosen one.
+    const QString defaultKey = shortcutLabel(HotKeyShortcut::controlOptionSpace, std::nullopt);
+    record_ = menu_->addAction(QStringLiteral("録音開始・終了  ") + defaultKey);
     connect(record_, &QAction::triggered, this, [f = actions.toggleRecording] { invoke(f); });
     open_ = menu_->addAction(QStringLiteral("Parlo を開く"));
     connect(open_, &QAction::triggered, this, [f = actions.showWindow] { invoke(f); });
@@ -70,7 +75,7 @@ StatusItem::StatusItem(Actions actions, QObject* parent)
 
     tray_->setContextMenu(menu_.get());
     tray_->setIcon(statusIcon(state_.symbol, false));
-    tray_->setToolTip(QStringLiteral("Parlo — ⌃⌥ Space で音声入力"));
+    tray_->setToolTip(QStringLiteral("Parlo — ") + defaultKey + QStringLiteral(" で音声入力"));
     // A click on the icon opens the menu, whichever button the tray reports.
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -100,7 +105,7 @@ void StatusItem::apply(const StatusMenuState& state)
     if (state.symbol != state_.symbol || state.tintedRed != state_.tintedRed)
         tray_->setIcon(statusIcon(state.symbol, state.tintedRed));
     state_ = state;
-    record_->setText(state.recordTitle);
+    record_->setText(ui::mnemonicFree(state.recordTitle)); // a recorded key's label may be "&"
     record_->setEnabled(state.recordEnabled);
     translate_->setEnabled(state.translateEnabled);
 }

@@ -3,6 +3,7 @@
 #include "app/ApplicationsFolderLaunch.h"
 #include "app/GuideLaunch.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
@@ -18,6 +19,8 @@
 #include "ui/AppModelVocabulary.h"
 #include "ui/AppNavigation.h"
 #include "ui/AppOnboardingModel.h"
+#include "ui/InterfaceFont.h"
+#include "ui/ParloStyle.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/SettingsHost.h"
 #include "ui/SettingsView.h"
@@ -28,9 +31,9 @@
 #include "updates/ApplicationsFolderMover.h"
 #include "updates/BundleFileManager.h"
 #include "updates/DialogMovePresenter.h"
+#include "updates/SupportPage.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QTimer>
 
 using namespace parlo;
@@ -62,22 +65,26 @@ int run()
     const auto runningApplications = platform::makeRunningApplications();
     DialogMovePresenter movePresenter;
     ApplicationsFolderMover mover({services.settings(), movePresenter, std::make_shared<BundleFileManager>(),
-                                   *runningApplications, ApplicationsFolderMover::launchDetached},
+                                   *runningApplications, ApplicationsFolderMover::launchDetached,
+                                   ApplicationsFolderMover::pointUsersMenuEntry},
                                   ApplicationsFolderPolicy::Location::current(ApplicationsFolderPolicy::Places::standard()),
                                   {});
 
     const AppBundleIdentity runningIdentity = AppBundleIdentity::fromInfoDictionary(AppBundle::runningInfo());
     const QString versionLabel = AppUpdates::versionLabel(runningIdentity);
+    const std::optional<QUrl> supportPage = parlo::supportPage(AppBundle::runningInfo());
 
     // The windows and menus, plugged into the launch (see AppDelegate).
     std::unique_ptr<app::ShellWindows> shell;
     const auto settingsPane = [&]() -> QWidget* {
         ui::SettingsHost host{.model = model, .updates = updates, .navigation = navigation};
         host.desktop.settings = desktopSettings.get();
-        host.desktop.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        if (supportPage)
+            host.desktop.openSupportPage = [&model, page = *supportPage] { model.openSupportPage(page); };
         host.shortVersion = runningIdentity.version;
         host.versionLabel = versionLabel;
         host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover.location());
+        host.functionKeyUnavailable = shortcuts->modifierMonitorUnavailableReason();
         host.vocabularyEditor = [&] {
             return ui::makeVocabularyEditorPage(model, fileDialogs, ui::addDictionaryEntryAction(model));
         };
@@ -92,10 +99,13 @@ int run()
         .updates = [&updates] { return &updates; },
         .quit = [&delegate] { delegate.requestQuit(); },
         .offerMoveToApplications = [&mover] { mover.offerFromSettings(); },
+        .openSupportPage = supportPage ? std::function<void()>([&model, page = *supportPage] { model.openSupportPage(page); })
+                                       : std::function<void()>(),
         .desktopSettings = desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},
         .onboarding = app::guideContent(onboarding, *desktopSettings),
+        .versionLabel = versionLabel,
     });
 
     delegate.showWindow = [&shell] { shell->windows().showWindow(); };
@@ -135,6 +145,11 @@ int main(int argc, char** argv)
     // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
     QApplication::setDesktopFileName(QStringLiteral("parlo"));
     QApplication::setWindowIcon(app::appIcon());
+    // Proportional faces for Latin and Japanese text, the design system's controls, and
+    // Qt's own dialogs in Japanese like the rest of the program.
+    QApplication::setFont(ui::interfaceFont(QApplication::font()));
+    QApplication::setStyle(new ui::ParloStyle);
+    app::installQtTranslations(application);
     // Signals ask to quit like the menu does: the quit rule decides.
     app::quitOnTerminationSignals();
 

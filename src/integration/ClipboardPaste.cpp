@@ -2,6 +2,7 @@
 
 #include "core/Sleep.h"
 #include "integration/InsertionTarget.h"
+#include "integration/LateClipboardReaders.h"
 #include "platform/Workspace.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@
 namespace parlo {
 
 namespace {
-
-// Applications (by identifier prefix) that read the pasted text late.
-const QStringList lateReaderPrefixes{
-    QStringLiteral("com.google.Chrome"), QStringLiteral("com.apple.Safari"),
-    QStringLiteral("com.microsoft.edgemac"), QStringLiteral("com.brave.Browser"),
-    QStringLiteral("company.thebrowser.Browser"), QStringLiteral("org.mozilla.firefox"),
-    QStringLiteral("com.vivaldi.Vivaldi"), QStringLiteral("com.tinyspeck.slackmacgap"),
-    QStringLiteral("com.hnc.Discord"), QStringLiteral("notion.id"),
-    QStringLiteral("com.microsoft.VSCode"), QStringLiteral("com.openai.chat"),
-    QStringLiteral("com.anthropic.claudefordesktop"),
-};
 
 // Files beside the executable that mark an application built on a web engine:
 // Electron and Chromium-based applications ship the V8 start-up snapshot, applications
@@ -44,12 +34,50 @@ ClipboardPaste::ClipboardPaste(platform::Clipboard& clipboard, platform::Synthet
 {
 }
 
-std::optional<PreparedPaste> ClipboardPaste::preparePaste()
+core::TaskHandle<QList<platform::ClipboardItem>> ClipboardPaste::readClipboard()
+{
+    platform::Clipboard* clipboard = &clipboard_; // lives as long as the application
+    return core::spawn([clipboard] { return clipboard->snapshot(); });
+}
+
+void ClipboardPaste::prefetchClipboard()
+{
+    if (prefetch_ && !prefetch_->isStale(clipboard_.changeCount()))
+        return; // already read, or being read, as it is now
+    auto beganAt = std::make_shared<std::optional<qint64>>();
+    const core::LifetimeWatch alive = lifetime_.watch();
+    auto items = core::spawn([this, alive, beganAt]() -> QCoro::Task<QList<platform::ClipboardItem>> {
+        // The text of the last paste is not the user's: read once it has been put back.
+        if (pendingPasteboardRestore_)
+            co_await awaitClipboardRestore();
+        if (!alive)
+            co_return {};
+        *beganAt = clipboard_.changeCount();
+        co_return co_await clipboard_.snapshot();
+    });
+    prefetch_ = Prefetch{std::move(beganAt), std::move(items)};
+    prefetchExpiry_.schedule(prefetchLifetime, [this] { prefetch_.reset(); });
+}
+
+QCoro::Task<std::optional<PreparedPaste>> ClipboardPaste::preparePaste()
 {
     const auto chord = keyboard_.preparePasteChord();
     if (!chord)
-        return std::nullopt;
-    return PreparedPaste{clipboard_.items(), *chord};
+        co_return std::nullopt;
+    const core::LifetimeWatch alive = lifetime_.watch();
+    std::optional<Prefetch> prefetch = std::exchange(prefetch_, std::nullopt);
+    prefetchExpiry_.cancel();
+    if (prefetch && !prefetch->isStale(clipboard_.changeCount())) {
+        QList<platform::ClipboardItem> items = co_await prefetch->items;
+        if (!alive)
+            co_return std::nullopt;
+        if (!prefetch->isStale(clipboard_.changeCount()))
+            co_return PreparedPaste{std::move(items), *chord};
+    }
+    QList<platform::ClipboardItem> items = co_await readClipboard();
+    if (!alive)
+        co_return std::nullopt;
+    co_return PreparedPaste{std::move(items), *chord};
 }
 
 core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
@@ -57,12 +85,8 @@ core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
     const auto application = workspace_.runningApplication(pid);
     if (!application)
         return shortDelay;
-    if (const auto& identifier = application->bundleIdentifier) {
-        for (const QString& prefix : lateReaderPrefixes) {
-            if (identifier->startsWith(prefix))
-                return longDelay;
-        }
-    }
+    if (application->bundleIdentifier && readsClipboardLate(*application->bundleIdentifier))
+        return longDelay;
     if (application->bundlePath.isEmpty())
         return shortDelay;
     const QDir folder(application->bundlePath);

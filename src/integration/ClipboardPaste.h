@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/DelayedCall.h"
 #include "core/Lifetime.h"
 #include "core/Task.h"
 #include "platform/Clipboard.h"
@@ -8,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace parlo::platform {
@@ -28,6 +30,11 @@ struct PreparedPaste {
 // Pastes a text through the clipboard and a synthetic paste chord, then puts the
 // user's clipboard back after a delay that suits the target application.
 //
+// The user's clipboard is read in the background (an owner may take seconds to convert
+// a large picture): ahead of time, when a dictation that may end in a paste starts, and
+// that copy serves the paste while the clipboard has not changed since; otherwise when
+// the paste is prepared. Either way the main thread never waits for the owner.
+//
 // Main thread only. One instance serves the whole application: its restore slot
 // (`pendingPasteboardRestore`) is what the session and the quit handling wait on.
 class ClipboardPaste {
@@ -35,9 +42,14 @@ public:
     ClipboardPaste(platform::Clipboard& clipboard, platform::SyntheticKeyboard& keyboard,
                    const platform::Workspace& workspace);
 
+    // A copy read ahead and never used is let go after this long.
+    static constexpr core::Duration prefetchLifetime = core::seconds(600);
+
+    // Starts reading the user's clipboard for a paste that may follow; returns at once.
+    void prefetchClipboard();
     // The user's clipboard and the paste chord; nothing when no chord can be made (the
-    // clipboard is then untouched).
-    std::optional<PreparedPaste> preparePaste();
+    // clipboard is then neither read nor changed).
+    QCoro::Task<std::optional<PreparedPaste>> preparePaste();
 
     // Writes `text` (concealed), posts the chord 10 ms per stroke and schedules the
     // restore of the saved clipboard. True when every stroke was posted; when posting
@@ -60,6 +72,16 @@ private:
         quint64 id = 0;
         core::TaskHandle<void> task;
     };
+    // A read of the clipboard begun ahead of the paste (after a pending restore), valid
+    // while the change count it began at is current.
+    struct Prefetch {
+        std::shared_ptr<std::optional<qint64>> beganAt; // set when the read begins
+        core::TaskHandle<QList<platform::ClipboardItem>> items;
+
+        bool isStale(qint64 changeCount) const { return beganAt->has_value() && **beganAt != changeCount; }
+    };
+
+    core::TaskHandle<QList<platform::ClipboardItem>> readClipboard();
 
     void restoreIfUnchanged(qint64 changeCount, const QList<platform::ClipboardItem>& items);
 
@@ -67,6 +89,8 @@ private:
     platform::SyntheticKeyboard& keyboard_;
     const platform::Workspace& workspace_;
     std::optional<PendingRestore> pendingPasteboardRestore_;
+    std::optional<Prefetch> prefetch_;
+    core::DelayedCall prefetchExpiry_;
     quint64 nextRestoreId_ = 1;
     core::LifetimeGuard lifetime_;
 };

@@ -265,10 +265,12 @@ std::optional<QUrl> mailtoURL(const QString& subject, const QString& body)
     return url;
 }
 
-bool openMailtoDraft(platform::Workspace& workspace, const QString& subject, const QString& body)
+QCoro::Task<bool> openMailtoDraft(platform::Workspace& workspace, QString subject, QString body)
 {
     const auto url = mailtoURL(subject, body);
-    return url && workspace.openUrl(*url);
+    if (!url)
+        co_return false;
+    co_return co_await workspace.openUrl(*url);
 }
 
 std::optional<QString> defaultMailAppURL(const platform::Workspace& workspace)

@@ -2,6 +2,7 @@
 
 #include "integration/EmailTone.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -82,8 +83,9 @@ bool isReplySubject(const QString& subject);
 // A mailto: draft with the subject (when not empty) and the body, every byte other
 // than ASCII letters, digits and - . _ ~ percent-encoded, line breaks as CR LF.
 std::optional<QUrl> mailtoURL(const QString& subject, const QString& body);
-// Opens the draft with the desktop's handler of mailto:; false when it did not open.
-bool openMailtoDraft(platform::Workspace& workspace, const QString& subject, const QString& body);
+// Opens the draft with the desktop's handler of mailto:; false when none is known or it
+// did not open. The workspace must outlive the call.
+QCoro::Task<bool> openMailtoDraft(platform::Workspace& workspace, QString subject, QString body);
 
 // The desktop's default mail application (the handler of mailto:), asked anew each time.
 std::optional<QString> defaultMailAppURL(const platform::Workspace& workspace);

@@ -3,6 +3,7 @@
 #include "core/Characters.h"
 #include "core/Graphemes.h"
 #include "core/Regex.h"
+#include "integration/IntegrationTexts.h"
 #include "integration/WindowContextTarget.h"
 #include "platform/Workspace.h"
 
@@ -26,8 +27,7 @@ QString SelectedTextCaptureError::description() const
     case Kind::selectionChanged:
         return QStringLiteral("文章の選択または入力先が変わったため、選択した文章を取得できませんでした。");
     case Kind::notTrusted:
-        return QStringLiteral(
-            "選択した英文を読むには「文字入力を許可」（アクセシビリティ）が必要です。システム設定の「プライバシーとセキュリティ」→「アクセシビリティ」でParloをオンにしてから、もう一度お試しください。");
+        return IntegrationTexts::selectionNeedsAccessibility();
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "core/Graphemes.h"
 #include "core/MainThread.h"
 #include "core/Sleep.h"
+#include "integration/IntegrationTexts.h"
 
 namespace parlo {
 
@@ -15,7 +16,6 @@ WindowContextSnapshot failed(const WindowContextTarget& target, const QString& n
 }
 
 const QString cancelledNote = QStringLiteral("画面参照を中止しました");
-const QString permissionNote = QStringLiteral("画面参照には「画面収録」の許可が必要です");
 const QString targetChangedAtStartNote = QStringLiteral("入力先のウインドウが変わったため画面参照を省略しました");
 const QString targetChangedNote = QStringLiteral("入力先が変わったため画面参照を省略しました");
 const QString unreadableNote = QStringLiteral("画面の文字を取得できなかったため、画面参照を省略しました");
@@ -48,7 +48,7 @@ QCoro::Task<WindowContextSnapshot> WindowContextReader::read(WindowContextTarget
         co_return failed(target, cancelledNote);
     cancel();
     if (!permissionChecker_())
-        co_return failed(target, permissionNote);
+        co_return failed(target, IntegrationTexts::screenReadingNeedsX11());
     if (!targetIsCurrent_(target))
         co_return failed(target, targetChangedAtStartNote);
     const QUuid id = QUuid::createUuid();

@@ -90,9 +90,9 @@ QStringList mimeappsFiles()
     return files;
 }
 
-QStringList defaultsIn(const QByteArray& mimeappsText, const QString& mimeType)
+QStringList defaultsIn(const QByteArray& mimeappsText, const QString& mimeType, const QByteArray& group)
 {
-    const auto value = valueOf(groupLines(mimeappsText, "Default Applications"), mimeType.toUtf8());
+    const auto value = valueOf(groupLines(mimeappsText, group), mimeType.toUtf8());
     if (!value)
         return {};
     return QString::fromUtf8(*value).split(u';', Qt::SkipEmptyParts);
@@ -122,19 +122,47 @@ std::optional<QString> findDesktopFile(const QString& desktopId)
     return std::nullopt;
 }
 
+QStringList handlerCacheFiles()
+{
+    const QString prefix = qEnvironmentVariable("XDG_MENU_PREFIX");
+    QStringList files;
+    for (const QString& folder : applicationFolders()) {
+        for (const QString& name : {prefix + QStringLiteral("defaults.list"), prefix + QStringLiteral("mimeinfo.cache"),
+                                    QStringLiteral("defaults.list"), QStringLiteral("mimeinfo.cache")}) {
+            if (!files.contains(folder + u'/' + name))
+                files.append(folder + u'/' + name);
+        }
+    }
+    return files;
+}
+
 std::optional<DefaultApplication> defaultApplication(const QString& scheme)
 {
     const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme;
+    const auto describe = [](const QString& id) -> std::optional<DefaultApplication> {
+        const auto path = findDesktopFile(id);
+        if (!path)
+            return std::nullopt;
+        const QByteArray text = readSmallFile(*path);
+        QString identifier = id;
+        identifier.chop(QStringLiteral(".desktop").size() * identifier.endsWith(QStringLiteral(".desktop")));
+        const QString name = entryValue(text, QStringLiteral("Name"), QStringLiteral("ja")).value_or(identifier);
+        return DefaultApplication{*path, identifier, name};
+    };
+    // The user's and the system's choices first, then what the installed applications
+    // declare (the order xdg-open follows).
     for (const QString& list : mimeappsFiles()) {
-        for (const QString& id : defaultsIn(readSmallFile(list), mimeType)) {
-            const auto path = findDesktopFile(id);
-            if (!path)
-                continue;
-            const QByteArray text = readSmallFile(*path);
-            QString identifier = id;
-            identifier.chop(QStringLiteral(".desktop").size() * identifier.endsWith(QStringLiteral(".desktop")));
-            const QString name = entryValue(text, QStringLiteral("Name"), QStringLiteral("ja")).value_or(identifier);
-            return DefaultApplication{*path, identifier, name};
+        for (const QString& id : defaultsIn(readSmallFile(list), mimeType, "Default Applications")) {
+            if (auto application = describe(id))
+                return application;
+        }
+    }
+    for (const QString& cache : handlerCacheFiles()) {
+        const QByteArray text = readSmallFile(cache);
+        const QByteArray group = cache.endsWith(QStringLiteral("mimeinfo.cache")) ? "MIME Cache" : "Default Applications";
+        for (const QString& id : defaultsIn(text, mimeType, group)) {
+            if (auto application = describe(id))
+                return application;
         }
     }
     return std::nullopt;

@@ -17,9 +17,13 @@ QStringList applicationFolders();
 // current desktop's own list before the common one).
 QStringList mimeappsFiles();
 
-// The desktop ids listed for `mimeType` in the [Default Applications] group of a
-// mimeapps.list text, in order.
-QStringList defaultsIn(const QByteArray& mimeappsText, const QString& mimeType);
+// The desktop ids listed for `mimeType` in a group of a mimeapps.list (or
+// mimeinfo.cache) text, in order.
+QStringList defaultsIn(const QByteArray& mimeappsText, const QString& mimeType,
+                       const QByteArray& group = "Default Applications");
+// The lists of what installed applications declare (defaults.list and mimeinfo.cache
+// of each application folder), most important first.
+QStringList handlerCacheFiles();
 // The value of `key` in the [Desktop Entry] group, the `locale` variant ("ja")
 // preferred; nothing when absent.
 std::optional<QString> entryValue(const QByteArray& desktopFileText, const QString& key, const QString& locale);
@@ -27,8 +31,8 @@ std::optional<QString> entryValue(const QByteArray& desktopFileText, const QStri
 // The path of the desktop file with this id ("thunderbird.desktop"), if installed.
 std::optional<QString> findDesktopFile(const QString& desktopId);
 
-// The handler of URLs of `scheme`, from the first mimeapps.list that names one whose
-// desktop file exists.
+// The handler of URLs of `scheme`: the first one whose desktop file exists, named by
+// a mimeapps.list, else by the installed applications' lists.
 std::optional<DefaultApplication> defaultApplication(const QString& scheme);
 
 } // namespace parlo::platform::DesktopEntries

@@ -1,6 +1,18 @@
 #include "platform/FakeClipboard.h"
 
+#include "core/Sleep.h"
+
 namespace parlo::platform {
+
+QCoro::Task<QList<ClipboardItem>> FakeClipboard::snapshot()
+{
+    ++snapshots_;
+    // The content when the read begins, as a reader in the background would get it.
+    const QList<ClipboardItem> content = items_;
+    if (snapshotDelay > core::Duration{0})
+        co_await core::sleepFor(snapshotDelay);
+    co_return content;
+}
 
 QStringList FakeClipboard::types() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "platform/Clipboard.h"
 
 namespace parlo::platform {
@@ -9,6 +10,8 @@ namespace parlo::platform {
 class FakeClipboard final : public Clipboard {
 public:
     QList<ClipboardItem> items() const override { return items_; }
+    // The items after `snapshotDelay` (a core sleep); counted.
+    QCoro::Task<QList<ClipboardItem>> snapshot() override;
     QStringList types() const override;
     std::optional<QString> text() const override;
     void write(const QList<ClipboardItem>& items) override;
@@ -17,11 +20,15 @@ public:
 
     void simulateCopy(const QList<ClipboardItem>& items) { write(items); }
     int writes() const { return writes_; }
+    int snapshots() const { return snapshots_; }
+
+    core::Duration snapshotDelay{0};
 
 private:
     QList<ClipboardItem> items_;
     qint64 changeCount_ = 0;
     int writes_ = 0;
+    int snapshots_ = 0;
 };
 
 } // namespace parlo::platform

@@ -44,6 +44,7 @@ public:
     QString unavailableReason() override { return unavailable; }
     core::Expected<quint64, GlobalShortcutError> registerKey(quint32 keySym, quint32 modifiers, HotKeyID id) override;
     void unregisterKey(quint64 token) override;
+    QString modifierMonitorUnavailableReason() override { return modifierMonitorUnavailable; }
     core::Expected<quint64, QString> startModifierMonitor(ModifierHandler handler) override;
     void stopModifierMonitor(quint64 token) override;
     quint64 currentModifierFlags() override { return modifierFlags; }

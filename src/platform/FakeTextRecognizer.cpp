@@ -32,6 +32,21 @@ QSize FakeTextRecognizer::lastImageSize() const
     return lastSize_;
 }
 
+std::thread::id FakeTextRecognizer::warmUpThread() const
+{
+    std::lock_guard lock(mutex_);
+    return warmUpThread_;
+}
+
+void FakeTextRecognizer::warmUp()
+{
+    {
+        std::lock_guard lock(mutex_);
+        warmUpThread_ = std::this_thread::get_id();
+    }
+    ++warmUps_; // after the thread, so a reader that sees the count sees the thread
+}
+
 core::Expected<QList<RecognizedLine>, TextRecognitionError> FakeTextRecognizer::recognize(
     const QImage& image, const core::CancelToken& token)
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace parlo::platform {
 
@@ -18,9 +19,13 @@ public:
     int calls() const { return calls_; }
     int cancelledCalls() const { return cancelled_; }
     QSize lastImageSize() const;
+    int warmUps() const { return warmUps_; }
+    // The thread of the last warm-up (a default id before the first).
+    std::thread::id warmUpThread() const;
 
     core::Expected<QList<RecognizedLine>, TextRecognitionError> recognize(const QImage& image,
                                                                          const core::CancelToken& token) override;
+    void warmUp() override;
 
 private:
     mutable std::mutex mutex_;
@@ -31,6 +36,8 @@ private:
     QSize lastSize_;
     std::atomic<int> calls_ = 0;
     std::atomic<int> cancelled_ = 0;
+    std::atomic<int> warmUps_ = 0;
+    std::thread::id warmUpThread_;
 };
 
 } // namespace parlo::platform

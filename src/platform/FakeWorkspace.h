@@ -31,10 +31,10 @@ public:
     }
     bool screenCaptureAllowed() const override { return captureAllowed; }
     QList<WindowInfo> onScreenWindows() const override { return windows; }
-    bool openUrl(const QUrl& url) override
+    QCoro::Task<bool> openUrl(QUrl url) override
     {
         openedUrls.append(url);
-        return openSucceeds;
+        co_return openSucceeds;
     }
     std::optional<DefaultApplication> defaultApplication(const QString& scheme) const override
     {

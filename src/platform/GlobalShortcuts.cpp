@@ -45,7 +45,7 @@ QString waylandShortcutsUnavailableText()
 
 QString functionKeyUnavailableText()
 {
-    return QStringLiteral("Fn / 🌐 キーはこのデスクトップではアプリに届かないため、録音キーに使えません。"
+    return QStringLiteral("Fn / 地球儀 キーはこのデスクトップではアプリに届かないため、録音キーに使えません。"
                           "設定で別のキーを選んでください。");
 }
 

@@ -94,6 +94,9 @@ public:
     virtual core::Expected<quint64, GlobalShortcutError> registerKey(quint32 keySym, quint32 modifiers, HotKeyID id) = 0;
     virtual void unregisterKey(quint64 token) = 0;
 
+    // Empty when a lone-modifier shortcut (the Fn key) can be watched here; otherwise
+    // why not, for the user. The settings offer the Fn key only when it is empty.
+    virtual QString modifierMonitorUnavailableReason() = 0;
     // Starts watching modifier changes and key presses for a lone-modifier shortcut and
     // returns the monitor's token, or the Japanese reason why this desktop cannot.
     virtual core::Expected<quint64, QString> startModifierMonitor(ModifierHandler handler) = 0;

@@ -1,39 +1,83 @@
 #include "platform/LinuxWhisperInference.h"
 
+#include "platform/WhisperCppModel.h"
+#include "platform/WhisperStandardSeeker.h"
+
+#include <whisper.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
 namespace parlo::platform {
 
 namespace {
 
-const QString reason = QStringLiteral(
-    "このコンピューターにはWhisperの音声認識エンジンがないため、「精度重視（Whisper）」は使えません。モデルは取得しません。"
-    "「速さ重視」をお使いください。");
+void routeLog(ggml_log_level, const char* text, void*)
+{
+    const char* debug = std::getenv("PARLO_WHISPER_DEBUG");
+    if (debug && std::strcmp(debug, "1") == 0)
+        std::fputs(text, stderr);
+}
 
-// Keeps every window and moves on by its size: the plain rule, for a seeker to wrap.
-class WholeWindowSeeker final : public WhisperSegmentSeeker {
-public:
-    Answer findSeekPointAndSegments(const WhisperDecodingResult&, const WhisperDecodingOptions&, const Window& window,
-                                    const WhisperTokenizer*) override
-    {
-        return {window.currentSeek + window.segmentSize, std::nullopt};
-    }
-};
+int readNumber(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int value = file.readAll().trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
 
 } // namespace
 
+LinuxWhisperInference::LinuxWhisperInference(std::optional<int> threads)
+    : threads_(std::max(1, threads.value_or(decodingThreads())))
+{
+    static std::once_flag routed;
+    std::call_once(routed, [] { whisper_log_set(routeLog, nullptr); });
+}
+
+int LinuxWhisperInference::decodingThreads()
+{
+    const int logical = std::max(1, int(std::thread::hardware_concurrency()));
+    std::set<std::pair<int, int>> cores;
+    for (int cpu = 0; cpu < logical; ++cpu) {
+        const QString topology = QStringLiteral("/sys/devices/system/cpu/cpu%1/topology/").arg(cpu);
+        const int package = readNumber(topology + u"physical_package_id"_qs);
+        const int core = readNumber(topology + u"core_id"_qs);
+        if (package < 0 || core < 0) {
+            cores.clear();
+            break;
+        }
+        cores.insert({package, core});
+    }
+    const int physical = cores.empty() ? logical : int(cores.size());
+    return std::max(1, physical - 1);
+}
+
 std::optional<QString> LinuxWhisperInference::unavailableReason() const
 {
-    return reason;
+    return std::nullopt;
 }
 
 std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeker() const
 {
-    return std::make_shared<WholeWindowSeeker>();
+    return std::make_shared<WhisperStandardSeeker>();
 }
 
 core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
-LinuxWhisperInference::load(const WhisperEngineConfiguration&)
+LinuxWhisperInference::load(const WhisperEngineConfiguration& configuration)
 {
-    return core::unexpected(WhisperInferenceError{reason, false});
+    return WhisperCppModel::load(configuration, defaultSegmentSeeker(), threads_);
 }
 
 } // namespace parlo::platform

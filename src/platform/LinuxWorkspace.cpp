@@ -1,5 +1,8 @@
 #include "platform/LinuxWorkspace.h"
 
+#include "core/OneShot.h"
+#include "core/Sleep.h"
+#include "core/Task.h"
 #include "platform/DesktopEntries.h"
 #include "platform/X11Connection.h"
 
@@ -196,8 +199,9 @@ bool hasAtom(const std::vector<unsigned long>& values, Atom wanted)
 
 } // namespace
 
-LinuxWorkspace::LinuxWorkspace(X11Connection& connection)
+LinuxWorkspace::LinuxWorkspace(X11Connection& connection, QString opener)
     : connection_(connection)
+    , opener_(std::move(opener))
 {
 }
 
@@ -286,12 +290,37 @@ QList<WindowInfo> LinuxWorkspace::onScreenWindows() const
     return windows;
 }
 
-bool LinuxWorkspace::openUrl(const QUrl& url)
+QCoro::Task<bool> LinuxWorkspace::openUrl(QUrl url)
 {
-    if (!url.isValid())
-        return false;
+    if (!url.isValid() || !DesktopEntries::defaultApplication(url.scheme()))
+        co_return false;
+    // Lives until the opener ends, also past this call (a handler it runs in the
+    // foreground may stay for long); the application object takes it along at exit.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener_);
     // The URL is one argument of its own; no shell ever sees it.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const core::OneShot<bool> opened;
+    QObject::connect(process, &QProcess::finished, process, [process, opened](int code, QProcess::ExitStatus status) {
+        opened.resume(status == QProcess::NormalExit && code == 0);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, opened](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opened.resume(false);
+        process->deleteLater();
+    });
+    const auto grace = core::spawn([opened](core::CancelToken token) -> QCoro::Task<void> {
+        if (co_await core::sleepFor(handlerGrace, token))
+            opened.resume(true); // still running: the handler has it
+    });
+    process->start();
+    const bool result = co_await opened;
+    grace.cancel();
+    co_return result;
 }
 
 std::optional<DefaultApplication> LinuxWorkspace::defaultApplication(const QString& scheme) const

@@ -2,6 +2,8 @@
 
 #include "platform/Workspace.h"
 
+#include <chrono>
+
 namespace parlo::platform {
 
 class X11Connection;
@@ -12,20 +14,28 @@ class X11Connection;
 // from /proc, default applications from the freedesktop mimeapps lists, and URLs opened
 // with xdg-open. Without an X server there is no frontmost application, no window and
 // no screen capture (Wayland does not let applications read other windows).
+//
+// A URL is opened only when a handler for its scheme is known; the outcome is xdg-open's
+// exit status. Without a desktop environment xdg-open runs the handler in the
+// foreground, so an opener still running after `handlerGrace` has handed the URL on.
 class LinuxWorkspace final : public Workspace {
 public:
-    explicit LinuxWorkspace(X11Connection& connection);
+    static constexpr std::chrono::seconds handlerGrace{5};
+
+    // `opener`: the program that opens a URL given as its one argument.
+    explicit LinuxWorkspace(X11Connection& connection, QString opener = QStringLiteral("xdg-open"));
 
     qint32 ownProcessId() const override;
     std::optional<RunningApplication> frontmostApplication() const override;
     std::optional<RunningApplication> runningApplication(qint32 pid) const override;
     bool screenCaptureAllowed() const override;
     QList<WindowInfo> onScreenWindows() const override;
-    bool openUrl(const QUrl& url) override;
+    QCoro::Task<bool> openUrl(QUrl url) override;
     std::optional<DefaultApplication> defaultApplication(const QString& scheme) const override;
 
 private:
     X11Connection& connection_;
+    QString opener_;
 };
 
 } // namespace parlo::platform

@@ -1,8 +1,13 @@
 #include "platform/QtClipboard.h"
 
+#include "core/Background.h"
+#include "platform/ClipboardTypes.h"
+#include "platform/X11SelectionReader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 
 namespace parlo::platform {
@@ -21,6 +26,12 @@ bool isProtocolTarget(const QString& type)
                                        QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS"),
                                        QStringLiteral("DELETE"), QStringLiteral("INCR")};
     return targets.contains(type);
+}
+
+// Another application's clipboard on X11, which X11SelectionReader can read.
+bool readsOverX11(const QClipboard& board)
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !board.ownsClipboard();
 }
 
 } // namespace
@@ -56,11 +67,27 @@ QList<ClipboardItem> QtClipboard::items() const
     if (!data)
         return {};
     ClipboardItem item;
-    for (const QString& type : types())
-        item.entries.append({type, data->data(type)});
+    for (const QString& type : ClipboardTypes::kept(types())) {
+        QByteArray bytes = data->data(type);
+        if (ClipboardTypes::carriesContent(type, bytes))
+            item.entries.append({type, std::move(bytes)});
+    }
     if (item.entries.isEmpty())
         return {};
     return {item};
+}
+
+QCoro::Task<QList<ClipboardItem>> QtClipboard::snapshot()
+{
+    QClipboard* board = clipboard();
+    if (!board || !readsOverX11(*board))
+        co_return items();
+    const QPointer<QtClipboard> self(this);
+    auto read = co_await core::onDedicatedThread([] { return X11SelectionReader::read({}); });
+    if (read)
+        co_return std::move(*read);
+    // No X server of our own to ask: through the toolkit.
+    co_return self ? self->items() : QList<ClipboardItem>();
 }
 
 std::optional<QString> QtClipboard::text() const
@@ -81,7 +108,7 @@ void QtClipboard::write(const QList<ClipboardItem>& items)
     QSet<QString> written;
     for (const ClipboardItem& item : items) {
         for (const auto& [type, bytes] : item.entries) {
-            if (!written.contains(type)) {
+            if (ClipboardTypes::writableAsGiven(type) && !written.contains(type)) {
                 data->setData(type, bytes);
                 written.insert(type);
             }

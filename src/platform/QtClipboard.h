@@ -10,7 +10,9 @@ namespace parlo::platform {
 // clipboard holds one item with any number of types; writing several items puts all
 // their types into that one item (the first item's data wins for a repeated type).
 // The change count follows Qt's change notifications, which cover this process's
-// writes and every other application's.
+// writes and every other application's. On X11 a snapshot of another application's
+// clipboard is read on a thread of its own (X11SelectionReader); this process's own
+// content, and other window systems', is read through Qt.
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 
@@ -18,6 +20,7 @@ public:
     QtClipboard();
 
     QList<ClipboardItem> items() const override;
+    QCoro::Task<QList<ClipboardItem>> snapshot() override;
     QStringList types() const override;
     std::optional<QString> text() const override;
     void write(const QList<ClipboardItem>& items) override;

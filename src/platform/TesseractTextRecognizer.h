@@ -17,7 +17,7 @@ public:
 
     // Loads the engines now (each takes a few hundred milliseconds); otherwise the
     // first recognition does. Blocks; never on the main thread.
-    void warmUp();
+    void warmUp() override;
 
     core::Expected<QList<RecognizedLine>, TextRecognitionError> recognize(const QImage& image,
                                                                          const core::CancelToken& token) override;

@@ -43,6 +43,11 @@ public:
     virtual core::Expected<QList<RecognizedLine>, TextRecognitionError> recognize(const QImage& image,
                                                                                  const core::CancelToken& token)
         = 0;
+
+    // Loads what the engine needs ahead of the first recognition, which otherwise does
+    // it. Blocks; never call it on the main thread. Nothing to do for engines that keep
+    // nothing loaded.
+    virtual void warmUp() {}
 };
 
 } // namespace parlo::platform

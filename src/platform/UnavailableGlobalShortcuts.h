@@ -20,6 +20,7 @@ public:
         return core::unexpected(GlobalShortcutError{GlobalShortcutError::Kind::unavailable, reason_});
     }
     void unregisterKey(quint64) override {}
+    QString modifierMonitorUnavailableReason() override { return reason_; }
     core::Expected<quint64, QString> startModifierMonitor(ModifierHandler) override { return core::unexpected(reason_); }
     void stopModifierMonitor(quint64) override {}
     quint64 currentModifierFlags() override { return 0; }

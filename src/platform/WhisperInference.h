@@ -107,6 +107,9 @@ struct WhisperDecodingResult {
     float noSpeechProb = 0;
     float temperature = 0;
     float compressionRatio = 0;
+    // The window's segments as the engine split them at its timestamps, with times on
+    // the recording's time line.
+    std::vector<WhisperSegment> segments;
 };
 
 // Decides after each window where the next window starts and which segments the
@@ -164,8 +167,9 @@ struct WhisperInferenceError {
     bool operator==(const WhisperInferenceError&) const = default;
 };
 
-// Answers whether to go on decoding; false stops the decode (the engine then returns
-// what it has). Called on the engine's threads.
+// Answers whether to go on decoding; false stops the decode as soon as the engine can,
+// which then returns what it has or an error marked `cancelled`. Called on the
+// engine's threads.
 using WhisperProgressCallback = std::function<bool(const WhisperProgress&)>;
 
 // A loaded model. `transcribe` blocks until the decode ends: call it off the main

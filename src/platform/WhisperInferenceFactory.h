@@ -6,7 +6,7 @@
 
 namespace parlo::platform {
 
-// The on-device Whisper engine of this platform (on Linux: none, see
+// The on-device Whisper engine of this platform (on Linux: whisper.cpp, see
 // LinuxWhisperInference).
 std::shared_ptr<WhisperInference> makeWhisperInference();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -50,7 +51,8 @@ struct DefaultApplication {
 // opening URLs.
 //
 // Contract: main thread only; every query asks the system anew (nothing is cached, so
-// a change takes effect at once) and returns quickly.
+// a change takes effect at once) and returns quickly. Opening a URL never blocks: it
+// resumes on the main thread once the outcome is known.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -67,8 +69,10 @@ public:
     // The windows on screen, front to back, desktop elements excluded.
     virtual QList<WindowInfo> onScreenWindows() const = 0;
 
-    // Hands the URL to the desktop's handler; false when it could not be handed on.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Hands the URL to the desktop's handler. True once the handler has taken it; false
+    // at once when the desktop knows no handler for the URL's scheme, and false when
+    // the handler could not be started or reported a failure.
+    virtual QCoro::Task<bool> openUrl(QUrl url) = 0;
     // The application that opens URLs of this scheme ("mailto"), if any.
     virtual std::optional<DefaultApplication> defaultApplication(const QString& scheme) const = 0;
 };

@@ -147,7 +147,7 @@ void X11GlobalShortcuts::regrabAll()
 
 core::Expected<quint64, QString> X11GlobalShortcuts::startModifierMonitor(ModifierHandler)
 {
-    return core::unexpected(functionKeyUnavailableText());
+    return core::unexpected(modifierMonitorUnavailableReason());
 }
 
 quint64 X11GlobalShortcuts::currentModifierFlags()

@@ -6,6 +6,7 @@
 #include "integration/ReplyDraftChecks.h"
 #include "polishing/MailDrafting.h"
 #include "polishing/OutputValidator.h"
+#include "polishing/PolishingTexts.h"
 
 namespace parlo {
 
@@ -118,20 +119,7 @@ QString TextPolisher::availabilityStatus() const
 
 QString TextPolisher::availabilityStatus(const platform::LanguageModelStatus& status)
 {
-    using Availability = platform::LanguageModelStatus::Availability;
-    switch (status.availability) {
-    case Availability::available:
-        return QStringLiteral("端末内AIを利用できます（AI処理のAPI料金なし）");
-    case Availability::deviceNotEligible:
-        return QStringLiteral("このMacでは端末内AIを利用できません。簡易整形を使います");
-    case Availability::appleIntelligenceNotEnabled:
-        return QStringLiteral("AI整文にはシステム設定でApple Intelligenceを有効にする必要があります");
-    case Availability::modelNotReady:
-        return QStringLiteral("Apple Intelligenceのモデル準備中です。準備が整うまでは簡易整形を使います");
-    case Availability::unavailable:
-        break;
-    }
-    return QStringLiteral("端末内AIを利用できません。簡易整形を使います");
+    return PolishingTexts::availability(status.availability);
 }
 
 // Mail reply and subject drafting share the model closures but not the polishing

@@ -2,6 +2,7 @@
 
 #include "core/Sleep.h"
 #include "platform/SettingsStore.h"
+#include "core/Task.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
 #include "session/OnboardingStep.h"
@@ -119,6 +120,9 @@ void AppModel::startMonitoring()
 
 void AppModel::handleEngineFailure(const QString& message)
 {
+    // A dictation (not a model preparation) ends: its HUD says why.
+    const VoicePhase failed = phase.get();
+    const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || startingSession == runID);
     // Whatever the phase, the session ends here and every continuation of it is stale.
     runID = QUuid::createUuid();
     operation.cancel();
@@ -132,11 +136,15 @@ void AppModel::handleEngineFailure(const QString& message)
     selectedText.reset();
     selectedTextError.reset();
     target.reset();
-    if (rawTranscript.get().isEmpty())
+    // Before recording began the text on screen is not this session's.
+    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && rawTranscript.get().isEmpty())
         rawTranscript.set(transcript.get());
     phase.set(VoicePhase::idle);
     status.set(message);
-    notifyVisualChange();
+    if (dictation)
+        showBusyNotice(message);
+    else
+        notifyVisualChange();
 }
 
 void AppModel::notifyVisualChange()
@@ -154,6 +162,17 @@ void AppModel::notifyHotkeyChange()
 bool AppModel::isCurrent(const QUuid& sessionID, const core::CancelToken& token) const
 {
     return runID == sessionID && !token.isCancelled();
+}
+
+void AppModel::openSupportPage(const QUrl& page)
+{
+    const QPointer<AppModel> self(this);
+    const auto open = desktop.openUrl;
+    core::spawn([self, open, page]() -> QCoro::Task<void> {
+        const bool opened = co_await open(page);
+        if (self && !opened)
+            self->status.set(u"サポートページを開けませんでした。ブラウザで "_qs + page.toString() + u" を開いてください。"_qs);
+    });
 }
 
 } // namespace parlo

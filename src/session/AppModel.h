@@ -31,6 +31,7 @@
 #include "shortcuts/ScreenGlowMode.h"
 #include "shortcuts/ShortcutChoices.h"
 #include "translation/TranslationRecord.h"
+#include "translation/TranslationStatusTexts.h"
 #include "vocabulary/DictionaryPackLedger.h"
 #include "vocabulary/DictionaryUndo.h"
 
@@ -134,7 +135,8 @@ public:
     core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
-    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)}; // a refused press, for 1.5 s
+    // A refused press or a recording that could not start, for 1.5 s.
+    core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
     core::Published<QString> status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
@@ -202,7 +204,7 @@ public:
     core::Published<QString> pasteNotice{this, {}, announce(&AppModel::translationChanged)};
     core::Published<QString> translationStatus{this, QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。"),
                                                announce(&AppModel::translationChanged)};
-    core::Published<QString> translationModelStatus{this, QStringLiteral("翻訳はこのMac内で行います。"),
+    core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};
     core::Published<bool> translationFailed{this, false, announce(&AppModel::translationChanged)};
     core::Published<std::vector<TranslationRecord>> translationHistory{this, {}, announce(&AppModel::translationChanged)};
@@ -307,6 +309,8 @@ public:
     bool inputWasQuiet() const; // the last final reading was too quiet to trust
     bool showsSessionNote() const;
     bool showsWindowCaptureGlow() const;
+    // Preparing a recogniser without starting a recording (the warm-up, "モデルを準備").
+    bool preparesModelOnly() const { return phase.get() == VoicePhase::preparing && startingSession != runID; }
     std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
     std::optional<QString> whisperSpeedHint() const;
     std::optional<QString> whisperBuildHint() const;
@@ -320,7 +324,7 @@ public:
     // Undoes the last applyDictionaryChange when nothing changed since.
     bool undoDictionaryChange();
     QString effectiveCustomInstructions() const; // what polishing is told
-    QString shortcutLabel() const; // "⌃⌥ Space", "Fn / 🌐", a recorded combination, "キー未設定"
+    QString shortcutLabel() const; // "Ctrl+Alt+Space", "Fn / 地球儀", a recorded combination, "キー未設定"
     QString translateShortcutLabel() const;
     QString replyShortcutLabel() const;
     QString recordingModeHint() const;
@@ -336,6 +340,8 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
+    // Sets the busy notice (which the HUD shows) and clears it after busyNoticeDuration.
+    void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
 
@@ -347,6 +353,9 @@ public:
     // The key of the remembered input boost: the pinned uid, else "default:" + name.
     QString microphoneKey() const;
     void openSoundInputSettings();
+    // Opens the maker's support page in the browser; when it does not open, the status
+    // says so and gives the address.
+    void openSupportPage(const QUrl& page);
 
     // ===== Recognisers and preparation ==================================================
     void selectRecognitionModel(SpeechRecognitionModel model);
@@ -354,8 +363,14 @@ public:
     // Prepares the chosen recogniser (and the second one of comparison or live preview)
     // and asks for microphone access; only while idle.
     void prepareRecognizer();
+    // Starts loading the text recognition of window reads in the background when the
+    // context mode reads the window, so the first read does not wait for it.
+    void warmUpWindowReading();
     void endMicrophoneRequestDeferral(); // the first-run guide closed
     QString readyMessage() const;
+    // What the status line says when there is nothing to report: the ready line once the
+    // recogniser is ready, else nothing.
+    QString idleStatus() const { return ready.get() ? readyMessage() : QString(); }
     // Switches comparison mode off, saying why.
     void turnOffComparisonMode(const QString& prefix);
 
@@ -444,6 +459,9 @@ public:
     // Registers `heard` → `written`; the error text, or nothing when registered (or already
     // present). With `applyToTranscript` the current text is rewritten as well when idle.
     std::optional<QString> addDictionaryEntry(const QString& heard, const QString& written, bool applyToTranscript);
+    // A vocabulary screen has shown an outcome of its own: a registration outcome still on
+    // the status line is no longer the latest and gives way to the idle status.
+    void retireDictionaryStatus();
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;
@@ -553,6 +571,7 @@ private:
 
     // --- control ---
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void beginTake();
     void startClock();
     void tickElapsedClock();
     SessionSnapshot takeSnapshot();
@@ -624,6 +643,7 @@ private:
     core::TaskHandle<void> exportTask_;
     SettingsFileNotes settingsNotes_;
     QString pendingSettingsNote_; // shown again once the first preparation has written its status
+    QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
 };
 
 } // namespace parlo

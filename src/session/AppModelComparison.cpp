@@ -7,6 +7,7 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
 #include "vocabulary/VocabularyMatching.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -136,8 +137,7 @@ QString AppModel::keepAppleTextAfterFailure(const QString& appleText, const Voca
         return {};
     }
     rawTranscript.set(appleText);
-    return comparisonMode.get() ? u"Apple の結果は比較欄に残しています。"_qs
-                                : u"Apple の認識結果を「入力する文章」に残しました（貼り付けはしていません）。"_qs;
+    return comparisonMode.get() ? SessionTexts::fastTextKeptInComparison() : SessionTexts::fastTextKeptInTranscript();
 }
 
 void AppModel::applyComparisonOutcome(const ComparisonOutcome& outcome, const Vocabulary& vocabulary)
@@ -166,7 +166,7 @@ void AppModel::applyComparisonOutcome(const ComparisonOutcome& outcome, const Vo
         base = &rows.front();
     if (!base) {
         comparisonRows.set(rows);
-        comparisonNote.set(u"比較できませんでした（貼り付け用と Apple の認識が失敗）。"_qs);
+        comparisonNote.set(SessionTexts::comparisonFailed());
         return;
     }
     const SpeechRecognitionModel baseModel = base->model;
@@ -266,7 +266,7 @@ void AppModel::adoptComparisonCandidate(SpeechRecognitionModel model)
     lastPasteSucceeded.set(false);
     phase.set(VoicePhase::polishing);
     status.set(message
-               + (style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs : u"このMacで文章を整えています…"_qs));
+               + (style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs : SessionTexts::polishing()));
     notifyVisualChange();
     const QPointer<AppModel> self(this);
     operation = core::spawn([self, text, style = style.get(), context = *comparisonPolishContext,

@@ -7,6 +7,7 @@
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -107,7 +108,12 @@ void AppModel::toggleRecording(bool fromHotkey)
 void AppModel::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 {
     desktop.playAlertSound();
-    busyNotice.set(busyNoticeText(refusedPhase, cancelling));
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+}
+
+void AppModel::showBusyNotice(const QString& text)
+{
+    busyNotice.set(text);
     notifyVisualChange();
     busyNoticeClear.cancel();
     const QPointer<AppModel> self(this);
@@ -134,6 +140,10 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
         correctionSuggestion.set(std::nullopt);
 
     target = fromHotkey ? desktop.captureInsertionTarget(contextMode.get() == VoiceContextMode::inputField) : std::nullopt;
+    // Reading the user's clipboard may take the owner seconds (a large picture): begun
+    // now, it is done by the time the text is pasted.
+    if (target && autoPaste.get())
+        desktop.prefetchClipboard();
     selectedText.reset();
     selectedTextError.reset();
     sessionAllowsTranslation = fromHotkey && selectionTranslationEnabled.get();
@@ -153,10 +163,9 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     engine_.initialBoostGain = initialBoostGain();
     engine_.comparisonEnabled = comparisonEnabled();
     microphoneFallbackNote = !inputDeviceUID.get().isEmpty() && !preferredMicrophone.get()
-        ? u"選択したマイク「"_qs + inputDeviceName.get() + u"」が見つからなかったため、Macの既定マイクで録音しました。"_qs
+        ? SessionTexts::recordedWithDefaultMissing(inputDeviceName.get())
         : QString();
 
-    doubtfulWords.set({});
     comparisonRows.set({});
     comparisonNote.set({});
     comparisonToken = QUuid::createUuid();
@@ -166,16 +175,12 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     microphoneReading.set(std::nullopt);
     microphoneGap.set(0);
     microphoneChangeNote.set({});
-    transcript.set({}); // the observer resets the correction baseline
-    rawTranscript.set({});
+    // The text on screen stays until the take has really begun (beginTake).
     replySessionActive.set(reply);
     replyDraftReady.set(false);
     if (!reply)
         replySource.set(std::nullopt);
     lastRecognitionModel.set(recognitionModel.get());
-    aiNote.set({});
-    processingSeconds.set(std::nullopt);
-    lastUsedAI.set(false);
     lastPasteSucceeded.set(false);
     elapsed.set(0);
 
@@ -223,12 +228,12 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
         co_return;
     if (started) {
         if (engine_.microphoneFellBackToDefault())
-            microphoneFallbackNote += u"選択したマイク「"_qs + inputDeviceName.get()
-                + u"」を開けなかったため、Macの既定マイクで録音しました。"_qs;
+            microphoneFallbackNote += SessionTexts::recordedWithDefaultUnopened(inputDeviceName.get());
         if (!isCurrent(sessionID, token))
             co_return;
         ready.set(comparisonEnabled() ? engine_.isPrepared(recognitionModel.get()) : true);
         refreshCapabilities();
+        beginTake();
         phase.set(VoicePhase::recording);
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference, std::nullopt);
             frame && onWindowReference)
@@ -251,9 +256,26 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
     selectedTextError.reset();
     target.reset();
     phase.set(VoicePhase::idle);
-    if (!started.error().isCancellation())
-        status.set(started.error().message());
-    notifyVisualChange();
+    if (started.error().isCancellation()) {
+        notifyVisualChange();
+        co_return;
+    }
+    status.set(started.error().message());
+    // Pressed from another application, the main window's status line is out of sight:
+    // the HUD says it too, for as long as a busy notice.
+    showBusyNotice(started.error().message());
+}
+
+// The recording has started: only now does the previous text and what was said about
+// it leave the screen. A start that fails or is cancelled leaves them as they were.
+void AppModel::beginTake()
+{
+    transcript.set({}); // the observer resets the correction baseline
+    rawTranscript.set({});
+    doubtfulWords.set({});
+    aiNote.set({});
+    processingSeconds.set(std::nullopt);
+    lastUsedAI.set(false);
 }
 
 // ----- Recording ------------------------------------------------------------------------------
@@ -355,7 +377,7 @@ void AppModel::startWindowCapture(bool fromHotkey, const QUuid& sessionID)
     }
     if (includesWindow(screenGlow.get()) && window->bounds.width() > 0)
         pendingWindowReference = window->bounds;
-    contextNote.set(u"前面ウインドウの文字を、このMacで読み取っています…"_qs);
+    contextNote.set(SessionTexts::readingWindow());
     const QPointer<AppModel> self(this);
     windowCapture = core::spawn(
         [self, window = *window, sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
@@ -440,8 +462,7 @@ QCoro::Task<void> AppModel::completeCancellation(QUuid cancelID, VoicePhase canc
         case VoicePhase::translating:
             outcome = TranslationStatusTexts::cancelled();
             break;
-        case VoicePhase::preparing:
-            transcript.set({});
+        case VoicePhase::preparing: // nothing was recorded: the text on screen stays
             outcome = wasSessionStart ? u"録音を取り消しました。"_qs : u"モデルの準備を中止しました。"_qs;
             break;
         case VoicePhase::recording:

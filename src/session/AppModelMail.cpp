@@ -156,8 +156,11 @@ QCoro::Task<bool> AppModel::composeNewMail()
                        + senderNote + u"宛先を入れて送れます。"_qs);
             co_return true;
         }
-        const QString& reason = *failure;
-        const bool opened = desktop.openMailtoDraft(subject, body);
+        const QString reason = *failure;
+        const auto openDraft = desktop.openMailtoDraft;
+        const bool opened = co_await openDraft(subject, body);
+        if (stale())
+            co_return opened;
         if (reason == u"permission") {
             status.set(opened ? appName
                                     + u" の新規メッセージに入れました。差出人の自動選択は未許可です。"
@@ -171,7 +174,11 @@ QCoro::Task<bool> AppModel::composeNewMail()
         co_return opened;
     }
 
-    const bool opened = desktop.openMailtoDraft(subject, body);
+    const auto openDraft = desktop.openMailtoDraft;
+    const bool opened = co_await openDraft(subject, body);
+    // A cancel while the mail application was started keeps the cancel's status.
+    if (stale())
+        co_return opened;
     status.set(opened ? appName + u" の新規メッセージに入れました。"_qs + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_qs)
                    + u"宛先を入れて送れます。"_qs
                       : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);

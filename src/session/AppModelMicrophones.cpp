@@ -1,6 +1,7 @@
 #include "session/AppModel.h"
 
 #include "platform/SettingsStore.h"
+#include "session/SessionTexts.h"
 
 namespace parlo {
 
@@ -40,7 +41,7 @@ void AppModel::refreshMicrophones()
     if (!inputDeviceUID.get().isEmpty()) {
         if (wasResolved && !resolved) {
             note = u"選択したマイク「"_qs + inputDeviceName.get() + u"」が見つかりません。"_qs;
-            next = u"接続されるまで Mac の既定マイク（"_qs + defaultName.value_or(u"不明"_qs) + u"）で録音します。"_qs;
+            next = SessionTexts::defaultUntilConnected(defaultName.value_or(u"不明"_qs));
         } else if (!wasResolved && refreshedBefore && resolved && resolved->name) {
             // A device present at launch is not news.
             note = u"選択したマイク「"_qs + *resolved->name + u"」が接続されました。"_qs;
@@ -81,10 +82,9 @@ void AppModel::selectInputDevice(const QString& uid)
     defaults_.set(SettingsKeys::inputDeviceName, name);
     microphoneChangeNote.set({});
     if (uid.isEmpty()) {
-        status.set(u"Macの既定マイク（"_qs + knownName(defaultMicrophone.get().name).value_or(u"不明"_qs)
-                   + u"）で録音します。"_qs);
+        status.set(SessionTexts::recordsWithDefault(knownName(defaultMicrophone.get().name).value_or(u"不明"_qs)));
     } else if (preferredMicrophone.get() && preferredMicrophone.get()->name) {
-        status.set(u"「"_qs + name + u"」で録音します。Macの既定マイクが変わっても、このマイクを使います。"_qs);
+        status.set(SessionTexts::recordsWithChosen(name));
     } else {
         status.set(missingMicrophoneNote());
     }
@@ -94,7 +94,7 @@ QString AppModel::missingMicrophoneNote() const
 {
     if (inputDeviceUID.get().isEmpty() || preferredMicrophone.get())
         return {};
-    return u"選択したマイク「"_qs + inputDeviceName.get() + u"」が見つからないため、Macの既定マイクを使います。"_qs;
+    return SessionTexts::missingUsesDefault(inputDeviceName.get());
 }
 
 QString AppModel::activeMicrophoneName() const

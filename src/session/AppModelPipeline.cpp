@@ -12,6 +12,7 @@
 #include "recognition/apple/DictationEngine.h"
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -181,8 +182,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     if (engine_.lastResultWasPartial()) {
         values.textIsPartial = !whisperPastesComparison;
         values.partialNote = whisperPastesComparison
-            ? u"Apple の文章の確定が間に合わず、Apple の結果は途中までです（貼り付けは "_qs
-                + shortLabel(SpeechRecognitionModel::whisper) + u"）。"_qs
+            ? SessionTexts::fastTextPartial(shortLabel(SpeechRecognitionModel::whisper))
             : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_qs;
     }
     const double boost = engine_.lastBoostDecibels();
@@ -214,7 +214,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     if (!transcript.get().isEmpty()) {
         phase.set(VoicePhase::polishing);
         status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
-                                                           : u"このMacで文章を整えています…"_qs);
+                                                           : SessionTexts::polishing());
         notifyVisualChange();
         PolishResult polished = co_await polisher_.polish(transcript.get(), snapshot.style, context,
                                                           snapshot.cleanStyleUsesModel, token);

@@ -64,11 +64,17 @@ struct AppModelPlatform {
     std::function<std::optional<WindowContextTarget>()> frontmostWindowTarget = [] {
         return std::optional<WindowContextTarget>();
     };
+    // Starts loading the text recognition of window reads off the main thread; returns
+    // at once. Loading once is enough: later calls do nothing.
+    std::function<void()> warmUpTextRecognition = [] {};
 
     // --- Clipboard ---------------------------------------------------------------------
     std::function<std::optional<QString>()> readClipboardText = [] { return std::optional<QString>(); };
     // The clipboard's types, then every item's types, as raw type names.
     std::function<QStringList()> readClipboardTypes = [] { return QStringList(); };
+    // Starts reading the user's clipboard in the background for a paste that may follow
+    // this recording; returns at once.
+    std::function<void()> prefetchClipboard = [] {};
     // Whether the user's clipboard is still to be put back after a paste, and waiting for it.
     std::function<bool()> clipboardRestorePending = [] { return false; };
     std::function<QCoro::Task<void>()> awaitClipboardRestore = []() -> QCoro::Task<void> { co_return; };
@@ -83,9 +89,9 @@ struct AppModelPlatform {
     std::function<bool(qint32 pid)> isDefaultMailApp = [](qint32) { return false; };
     std::function<QString()> defaultMailAppName = [] { return QStringLiteral("メールソフト"); };
     std::function<bool()> defaultMailAppIsAppleMail = [] { return false; };
-    // Opens a "mailto:" draft; false when it did not open.
-    std::function<bool(const QString& subject, const QString& body)> openMailtoDraft =
-        [](const QString&, const QString&) { return false; };
+    // Opens a "mailto:" draft; resumes with false when it did not open.
+    std::function<QCoro::Task<bool>(QString subject, QString body)> openMailtoDraft =
+        [](QString, QString) -> QCoro::Task<bool> { co_return false; };
     // A new message in the scriptable mail application; nothing on success, else the reason.
     std::function<QCoro::Task<std::optional<QString>>(QString subject, QString content, QString sender)> composeMail =
         [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
@@ -110,6 +116,10 @@ struct AppModelPlatform {
     std::function<QString(WhisperModelVariant)> whisperBuildDirectory = [](WhisperModelVariant) { return QString(); };
     // When the language model is warmed for a take; empty: the rule of the machine profile.
     std::function<PolishWarmSchedule(SpeechRecognitionModel)> polishWarmSchedule;
+
+    // --- Web pages ---------------------------------------------------------------------------
+    // Opens a page in the user's browser; resumes with false when it did not open.
+    std::function<QCoro::Task<bool>(QUrl url)> openUrl = [](QUrl) -> QCoro::Task<bool> { co_return false; };
 
     // --- Parlo's own window ------------------------------------------------------------------
     // Whether an input method is composing in one of Parlo's own text fields.

@@ -5,6 +5,7 @@
 #include "session/MicrophoneDevices.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -81,8 +82,7 @@ void AppModel::loadSettings()
         recognitionModel.setSilently(SpeechRecognitionModel::apple);
         defaults_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
         const auto gigabytes = std::llround(double(machine_.physicalMemoryBytes) / double(1ull << 30));
-        status.setSilently(u"このMacのメモリ（"_qs + QString::number(gigabytes)
-                           + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（Apple）」に切り替えました。"_qs);
+        status.setSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
     }
 
     if (const QString& note = settingsNotes_.startNote(); !note.isEmpty()) {
@@ -186,6 +186,13 @@ void AppModel::contextModeWritten()
     storeSetting(SettingsKeys::contextMode, contextMode.get());
     stopWindowCapture();
     contextNote.set({});
+    warmUpWindowReading();
+}
+
+void AppModel::warmUpWindowReading()
+{
+    if (contextMode.get() == VoiceContextMode::window)
+        desktop.warmUpTextRecognition();
 }
 
 void AppModel::whisperUsesGPUWritten(bool old)
@@ -292,6 +299,7 @@ void AppModel::dictionaryWritten(const QString& oldText)
             dictionaryPacks.set(updated);
     }
     dropStaleDictionaryUndo();
+    retireDictionaryStatus(); // a registration reported earlier is no longer the latest change
 }
 
 void AppModel::dictionaryPacksWritten()
@@ -299,6 +307,7 @@ void AppModel::dictionaryPacksWritten()
     storeDictionaryPacks();
     emit vocabularyChanged();
     dropStaleDictionaryUndo();
+    retireDictionaryStatus();
 }
 
 void AppModel::storeDictionaryPacks()

@@ -4,6 +4,7 @@
 #include "platform/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
 #include "session/MicrophoneAccessTexts.h"
+#include "session/SessionTexts.h"
 
 #include <cmath>
 
@@ -11,8 +12,6 @@ namespace parlo {
 
 namespace {
 
-const QString whisperSpeedText = QStringLiteral(
-    "このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。");
 const QString compactBuildAccuracyHint = QStringLiteral(
     "省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。");
 
@@ -183,7 +182,7 @@ std::optional<QString> AppModel::whisperSpeedHint() const
     if (machine_.hasTwelveGigabytes())
         return std::nullopt;
     if (whisperBuild.get() == WhisperModelVariant::largeV3)
-        return whisperSpeedText;
+        return SessionTexts::whisperSpeedHint();
     return std::nullopt;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace parlo {
 
 namespace {
@@ -146,7 +148,15 @@ std::optional<QString> AppModel::addDictionaryEntry(const QString& heardText, co
         evaluateCorrectionSuggestion();
     }
     status.set(message);
+    dictionaryStatus_ = message;
     return std::nullopt;
+}
+
+void AppModel::retireDictionaryStatus()
+{
+    const QString shown = std::exchange(dictionaryStatus_, QString());
+    if (!shown.isEmpty() && status.get() == shown && phase.get() == VoicePhase::idle)
+        status.set(idleStatus());
 }
 
 } // namespace parlo

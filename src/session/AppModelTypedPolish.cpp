@@ -5,6 +5,7 @@
 #include "polishing/TextPolisher.h"
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyMatching.h"
+#include "session/SessionTexts.h"
 
 #include <QPointer>
 
@@ -46,7 +47,7 @@ void AppModel::polishTypedText()
     microphoneGap.set(0);
     polishPreview.set({}); // the last session's streamed text is not this one's
     phase.set(VoicePhase::polishing);
-    status.set(u"このMacで文章を整えています…"_qs);
+    status.set(SessionTexts::polishing());
     aiNote.set({});
     notifyVisualChange();
 

@@ -26,10 +26,12 @@ QCoro::Task<bool> CarefulPaste::operator()(QString text, InsertionTarget target,
     const auto frontmost = desktop.frontmostApplication();
     if (pasting.modifiersHeld() || !ax.isTrusted() || !frontmost || frontmost->pid != target.pid || token.isCancelled())
         co_return false;
-    const std::optional<PreparedPaste> prepared = pasting.preparePaste();
+    const std::optional<PreparedPaste> prepared = co_await pasting.preparePaste();
     if (!prepared)
         co_return false;
-    if (!target.isStillFocused(ax, desktop) || token.isCancelled())
+    // The clipboard may have been read just now: the checks that can change meanwhile
+    // come after it.
+    if (pasting.modifiersHeld() || !target.isStillFocused(ax, desktop) || token.isCancelled())
         co_return false;
     co_return pasting.pasteText(*prepared, text, target);
 }

@@ -9,6 +9,9 @@
 #include "session/CarefulPaste.h"
 #include "session/MicrophoneDevices.h"
 
+#include <thread>
+#include <utility>
+
 namespace parlo {
 
 AppModelPlatform desktopPlatform(const DesktopLayers& layers)
@@ -33,6 +36,13 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     closures.frontmostApplication = [&ws] { return ws.frontmostApplication(); };
     closures.ownProcessId = [&ws] { return ws.ownProcessId(); };
     closures.frontmostWindowTarget = [&ax, &ws] { return frontmostWindowTarget(ws, ax); };
+    closures.warmUpTextRecognition = [recognizer = layers.services.textRecognizer,
+                                      started = std::make_shared<bool>(false)] {
+        if (!recognizer || std::exchange(*started, true))
+            return;
+        // The thread keeps the engine alive while it loads.
+        std::thread([recognizer] { recognizer->warmUp(); }).detach();
+    };
 
     closures.readClipboardText = [&clipboard] { return clipboard.text(); };
     closures.readClipboardTypes = [&clipboard] {
@@ -43,6 +53,7 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
         }
         return types;
     };
+    closures.prefetchClipboard = [&paste] { paste.prefetchClipboard(); };
     closures.clipboardRestorePending = [&paste] { return paste.clipboardRestorePending(); };
     closures.awaitClipboardRestore = [&paste] { return paste.awaitClipboardRestore(); };
     closures.copyText = [&clipboard](const QString& text) { clipboard.writeConcealedText(text); };
@@ -51,8 +62,8 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     closures.isDefaultMailApp = [&ws](qint32 pid) { return isDefaultMailApp(ws, pid); };
     closures.defaultMailAppName = [&ws] { return defaultMailAppName(ws); };
     closures.defaultMailAppIsAppleMail = [&ws] { return defaultMailAppIsAppleMail(ws); };
-    closures.openMailtoDraft = [&ws](const QString& subject, const QString& body) {
-        return openMailtoDraft(ws, subject, body);
+    closures.openMailtoDraft = [&ws](QString subject, QString body) {
+        return openMailtoDraft(ws, std::move(subject), std::move(body));
     };
     closures.composeMail = [&composer](QString subject, QString content, QString sender) {
         return composer.compose(std::move(subject), std::move(content), std::move(sender));
@@ -65,6 +76,7 @@ AppModelPlatform desktopPlatform(const DesktopLayers& layers)
     };
     closures.openSoundInputSettings = [] { return platform::openSoundInputSettings(); };
     closures.whisperBuildDirectory = [](WhisperModelVariant build) { return WhisperBuilds::modelDirectory(build); };
+    closures.openUrl = [&ws](QUrl url) { return ws.openUrl(std::move(url)); };
     return closures;
 }
 

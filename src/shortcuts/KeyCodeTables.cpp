@@ -63,7 +63,7 @@ constexpr KeyEntry keyTable[] = {
     {48, Qt::Key_Tab, false, 0xff09},
     {49, Qt::Key_Space, false, 0x20},
     {50, Qt::Key_QuoteLeft, false, 0x60},
-    {51, Qt::Key_Backspace, false, 0xff08}, // labelled "Delete"
+    {51, Qt::Key_Backspace, false, 0xff08},
     {53, Qt::Key_Escape, false, 0xff1b},
     {64, Qt::Key_F17, false, 0xffce},
     {65, Qt::Key_Period, true, 0xffae},
@@ -102,7 +102,7 @@ constexpr KeyEntry keyTable[] = {
     {114, Qt::Key_Insert, false, 0xff63}, // the Help key sits where PC keyboards have Insert
     {115, Qt::Key_Home, false, 0xff50},
     {116, Qt::Key_PageUp, false, 0xff55},
-    {117, Qt::Key_Delete, false, 0xffff}, // forward delete ⌦
+    {117, Qt::Key_Delete, false, 0xffff}, // forward delete
     {118, Qt::Key_F4, false, 0xffc1},
     {119, Qt::Key_End, false, 0xff57},
     {120, Qt::Key_F2, false, 0xffbf},
@@ -132,8 +132,8 @@ const QHash<quint16, QString>& keyNames()
         {49, QStringLiteral("Space")},
         {36, QStringLiteral("Return")},
         {48, QStringLiteral("Tab")},
-        {51, QStringLiteral("Delete")},
-        {117, QStringLiteral("⌦")},
+        {51, QStringLiteral("Backspace")},
+        {117, QStringLiteral("Delete")},
         {76, QStringLiteral("Enter")},
         {123, QStringLiteral("←")},
         {124, QStringLiteral("→")},
@@ -159,6 +159,20 @@ const QHash<quint16, QString>& keyNames()
         {107, QStringLiteral("F14")},
         {113, QStringLiteral("F15")},
     };
+    return names;
+}
+
+QStringList modifierNames(quint64 flags)
+{
+    QStringList names;
+    if (flags & KeyModifier::control)
+        names << QStringLiteral("Ctrl");
+    if (flags & KeyModifier::option)
+        names << QStringLiteral("Alt");
+    if (flags & KeyModifier::shift)
+        names << QStringLiteral("Shift");
+    if (flags & KeyModifier::command)
+        names << QStringLiteral("Super");
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <cstdint>
@@ -37,9 +38,13 @@ inline constexpr quint16 escape = 53;
 inline constexpr quint16 function = 63; // Fn/🌐
 } // namespace KeyCode
 
-// The key labels that are not the key's character: Space, Return, arrows, F1–F15 …
-// (29 entries), built once.
+// The key labels that are not the key's character: Space, Return, Backspace, arrows,
+// F1–F15 … (29 entries), built once.
 const QHash<quint16, QString>& keyNames();
+
+// The names of the stored modifiers among `flags`, in the order Ctrl, Alt, Shift, Super
+// (control, option, shift, command).
+QStringList modifierNames(quint64 flags);
 
 // F1 to F15: keys that make a shortcut without a modifier.
 bool isFunctionKey(quint16 keyCode);

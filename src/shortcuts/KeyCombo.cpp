@@ -34,16 +34,9 @@ QString labelFor(quint16 keyCode, const QString& characters)
 
 QString KeyCombo::displayLabel() const
 {
-    QString symbols;
-    if (modifiers & KeyModifier::control)
-        symbols += u'⌃';
-    if (modifiers & KeyModifier::option)
-        symbols += u'⌥';
-    if (modifiers & KeyModifier::shift)
-        symbols += u'⇧';
-    if (modifiers & KeyModifier::command)
-        symbols += u'⌘';
-    return symbols.isEmpty() ? keyLabel : symbols + u' ' + keyLabel;
+    QStringList parts = modifierNames(modifiers);
+    parts << keyNames().value(keyCode, keyLabel);
+    return parts.join(u'+');
 }
 
 std::optional<KeyCombo> KeyCombo::recorded(quint16 keyCode, quint64 modifierFlags, const QString& characters)

@@ -31,8 +31,10 @@ struct KeyCombo {
 
     ShortcutKey key() const { return {keyCode, modifiers}; }
 
-    // The modifier symbols in the order ⌃ ⌥ ⇧ ⌘, a space when there was one, the key
-    // label: "⌃⌥ A", "⇧⌘ K", "F5".
+    // The modifier names in the order Ctrl, Alt, Shift, Super, each followed by "+",
+    // then the key: "Ctrl+Alt+A", "Shift+Super+K", "F5". A named key (Space, arrows,
+    // F-keys …) shows this desktop's name for it, so a combination stored elsewhere reads
+    // the same; other keys show the label fixed at recording.
     QString displayLabel() const;
 
     // The recorder's rule for a key press: nothing for Escape, or for a key that is not

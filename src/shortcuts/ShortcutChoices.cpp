@@ -134,19 +134,19 @@ std::optional<ShortcutKey> presetKey(ReplyShortcut shortcut)
     return std::nullopt;
 }
 
-// The presets keep their own fixed texts: a recorded ⌘⇧Space is labelled in the
-// recorder's symbol order (⇧⌘ Space) while the preset shows "⌘⇧ Space".
+// The presets keep their own fixed texts: a recorded Super+Shift+Space is labelled in
+// the recorder's modifier order (Shift+Super+Space) while the preset keeps its own.
 QString shortcutLabel(HotKeyShortcut shortcut, const std::optional<KeyCombo>& combo)
 {
     switch (shortcut) {
     case HotKeyShortcut::controlOptionSpace:
-        return QStringLiteral("⌃⌥ Space");
+        return QStringLiteral("Ctrl+Alt+Space");
     case HotKeyShortcut::controlShiftSpace:
-        return QStringLiteral("⌃⇧ Space");
+        return QStringLiteral("Ctrl+Shift+Space");
     case HotKeyShortcut::commandShiftSpace:
-        return QStringLiteral("⌘⇧ Space");
+        return QStringLiteral("Super+Shift+Space");
     case HotKeyShortcut::function:
-        return QStringLiteral("Fn / 🌐");
+        return QStringLiteral("Fn / 地球儀");
     case HotKeyShortcut::custom:
         return recordedLabel(combo);
     }
@@ -157,9 +157,9 @@ QString shortcutLabel(TranslateShortcut shortcut, const std::optional<KeyCombo>&
 {
     switch (shortcut) {
     case TranslateShortcut::controlOptionT:
-        return QStringLiteral("⌃⌥ T");
+        return QStringLiteral("Ctrl+Alt+T");
     case TranslateShortcut::commandShiftT:
-        return QStringLiteral("⌘⇧ T");
+        return QStringLiteral("Super+Shift+T");
     case TranslateShortcut::custom:
         return recordedLabel(combo);
     case TranslateShortcut::off:
@@ -172,9 +172,9 @@ QString shortcutLabel(ReplyShortcut shortcut, const std::optional<KeyCombo>& com
 {
     switch (shortcut) {
     case ReplyShortcut::controlOptionR:
-        return QStringLiteral("⌃⌥ R");
+        return QStringLiteral("Ctrl+Alt+R");
     case ReplyShortcut::commandShiftR:
-        return QStringLiteral("⌘⇧ R");
+        return QStringLiteral("Super+Shift+R");
     case ReplyShortcut::custom:
         return recordedLabel(combo);
     case ReplyShortcut::off:

@@ -66,7 +66,7 @@ std::optional<ShortcutKey> presetKey(HotKeyShortcut shortcut);
 std::optional<ShortcutKey> presetKey(TranslateShortcut shortcut);
 std::optional<ShortcutKey> presetKey(ReplyShortcut shortcut);
 
-// What the settings and the status lines call the chosen key: the preset's symbols, the
+// What the settings and the status lines call the chosen key: the preset's key names, the
 // recorded combination's label, "キー未設定" without a recording, "使わない" when off.
 QString shortcutLabel(HotKeyShortcut shortcut, const std::optional<KeyCombo>& combo);
 QString shortcutLabel(TranslateShortcut shortcut, const std::optional<KeyCombo>& combo);

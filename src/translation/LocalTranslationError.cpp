@@ -1,5 +1,7 @@
 #include "translation/LocalTranslationError.h"
 
+#include "translation/TranslationStatusTexts.h"
+
 namespace parlo {
 
 QString localizedDescription(LocalTranslationError error)
@@ -12,7 +14,7 @@ QString localizedDescription(LocalTranslationError error)
     case LocalTranslationError::needsDownload:
         return QStringLiteral("英語・日本語の翻訳モデルが必要です。Parloの設定から「翻訳モデルを準備」を押してください。");
     case LocalTranslationError::unsupportedLanguages:
-        return QStringLiteral("このMacでは英語から日本語への翻訳を利用できません。");
+        return TranslationStatusTexts::unsupportedLanguages();
     case LocalTranslationError::busy:
         return QStringLiteral("翻訳中です。完了するまでお待ちください。");
     case LocalTranslationError::timedOut:

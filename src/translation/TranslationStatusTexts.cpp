@@ -29,7 +29,7 @@ QString cancelled()
 
 QString translating()
 {
-    return QStringLiteral("このMacで翻訳しています…");
+    return QStringLiteral("このコンピューターで翻訳しています…");
 }
 
 QString progress(int chunkInProgress, int chunkCount)
@@ -41,20 +41,25 @@ QString progress(int chunkInProgress, int chunkCount)
 
 QString initialModelStatus()
 {
-    return QStringLiteral("翻訳はこのMac内で行います。");
+    return QStringLiteral("翻訳はこのコンピューター内で行います。");
 }
 
 QString modelStatus(TranslationAvailability availability)
 {
     switch (availability) {
     case TranslationAvailability::installed:
-        return QStringLiteral("英語 → 日本語：準備済み（このMac内で翻訳）");
+        return QStringLiteral("英語 → 日本語：準備済み（このコンピューター内で翻訳）");
     case TranslationAvailability::needsDownload:
         return QStringLiteral("英語・日本語の翻訳モデルが必要です。");
     case TranslationAvailability::unsupported:
         break;
     }
-    return QStringLiteral("このMacでは英語 → 日本語の翻訳を利用できません。");
+    return QStringLiteral("このコンピューターでは英語 → 日本語の翻訳を利用できません。");
+}
+
+QString unsupportedLanguages()
+{
+    return QStringLiteral("このコンピューターでは英語から日本語への翻訳を利用できません。");
 }
 
 QString preparationFailed()

@@ -7,19 +7,19 @@
 
 #include <optional>
 
-// The texts of the translation window's status line and of the translation model's
-// status in the settings. Pure.
+// The texts of the translation window's status line, of the translation model's status
+// in the settings and of the translator's refusals that name this computer. Pure.
 namespace parlo::TranslationStatusTexts {
 
 // The resting status: how to start a translation, naming the translation shortcut's
 // label when one is set (nothing: the shortcut is off).
 QString hint(const std::optional<QString>& translateShortcutLabel);
 
-// While a translation starts: "このMacで翻訳しています…".
+// While a translation starts: "このコンピューターで翻訳しています…".
 QString translating();
 
 // While a text of several chunks is translated: the chunk being translated now
-// (counted from 1) and the number of chunks, "このMacで翻訳しています…（1/3）". The
+// (counted from 1) and the number of chunks, "このコンピューターで翻訳しています…（1/3）". The
 // translator reports a chunk as it starts it, so "（3/3）" means the last chunk is
 // under way, not that all three are done. A text of one chunk shows `translating()`.
 QString progress(int chunkInProgress, int chunkCount);
@@ -36,6 +36,8 @@ QString cancelled();
 QString initialModelStatus();
 // The status for the availability of English → Japanese.
 QString modelStatus(TranslationAvailability availability);
+// A translation asked for where English → Japanese is not supported.
+QString unsupportedLanguages();
 // After a model preparation that did not complete.
 QString preparationFailed();
 

@@ -65,6 +65,11 @@ std::optional<QString> AppModelVocabulary::addDictionaryEntry(const QString& rea
     return addEntry_(reading, term, applyToCurrentText);
 }
 
+void AppModelVocabulary::outcomeShown()
+{
+    model_.retireDictionaryStatus();
+}
+
 QWidget* makeVocabularyEditorPage(AppModel& model, FileDialogs& dialogs, DictionaryEntryPopover::AddEntry addEntry,
                                   QWidget* parent)
 {

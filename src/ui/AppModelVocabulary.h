@@ -31,6 +31,7 @@ public:
     void setPackEntryEnabled(const QString& packID, bool enabled) override;
     std::optional<QString> addDictionaryEntry(const QString& reading, const QString& term,
                                               bool applyToCurrentText) override;
+    void outcomeShown() override;
 
 private:
     AppModel& model_;

@@ -14,6 +14,7 @@
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
 #include "ui/UpdateSettingsSection.h"
+#include "ui/ViewTexts.h"
 #include "ui/VoiceInputSettings.h"
 
 #include <QHBoxLayout>
@@ -80,20 +81,19 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
         column->addWidget(warning);
     }
 
-    support_ = new BorderlessButton(u"サポート・お問い合わせ"_qs, this);
-    support_->setFont(systemFont(13));
-    support_->setObjectName(u"supportLink"_qs);
-    connect(support_, &QPushButton::clicked, this, [this] {
-        if (desktop_.openURL)
-            desktop_.openURL(QUrl(supportPageAddress));
-    });
-    column->addWidget(support_, 0, Qt::AlignLeft);
+    if (desktop_.openSupportPage) {
+        support_ = new BorderlessButton(u"サポート・お問い合わせ"_qs, this);
+        support_->setFont(systemFont(13));
+        support_->setObjectName(u"supportLink"_qs);
+        connect(support_, &QPushButton::clicked, this, [this] { desktop_.openSupportPage(); });
+        column->addWidget(support_, 0, Qt::AlignLeft);
+    }
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
 
     auto* heading = new QWidget(this);
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(new StyledLabel(u"Macの許可"_qs, TextStyles::headline(), PaletteColor::text, heading));
+    headingRow->addWidget(new StyledLabel(ViewTexts::permissionsHeading, TextStyles::headline(), PaletteColor::text, heading));
     headingRow->addStretch(1);
     refreshPermissions_ = new QPushButton(u"状態を更新"_qs, heading);
     refreshPermissions_->setObjectName(u"refreshPermissionsButton"_qs);

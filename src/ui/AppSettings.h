@@ -28,18 +28,15 @@ class StyledLabel;
 class SymbolView;
 class UpdateSettingsSection;
 
-// The maker's support page (the settings' app group and the help menu); a placeholder
-// until the page exists.
-inline const QString supportPageAddress = QStringLiteral("https://parlo.example/support");
-
 // What the settings reach of the desktop beyond the model.
 struct SettingsDesktop {
     // The desktop's own settings pages; nothing: no buttons lead there.
     platform::DesktopSettings* settings = nullptr;
     // Asks the desktop to allow reading the screen; empty where there is no such request.
     std::function<void()> requestScreenReading;
-    // Opens a web page in the user's browser.
-    std::function<void(const QUrl&)> openURL;
+    // Opens the maker's support page; empty where no support page is configured (the
+    // link is then left out).
+    std::function<void()> openSupportPage;
 
     PermissionActions permissionActions() const;
 };
@@ -61,7 +58,7 @@ public:
     UpdateSettingsSection* updateSection() const { return updates_; }
     StyledLabel* locationWarningLabel() const { return warning_; }
     QPushButton* moveButton() const { return move_; }
-    QPushButton* supportLink() const { return support_; }
+    QPushButton* supportLink() const { return support_; } // null without a support page
     QPushButton* refreshPermissionsButton() const { return refreshPermissions_; }
     QPushButton* onboardingButton() const { return onboarding_; }
     ParloSection* advancedSettings() const { return advanced_; }
@@ -91,7 +88,7 @@ private:
     UpdateSettingsSection* updates_;
     StyledLabel* warning_ = nullptr;
     QPushButton* move_ = nullptr;
-    QPushButton* support_;
+    QPushButton* support_ = nullptr;
     QPushButton* refreshPermissions_;
     std::map<PermissionKind, PermissionRow> rows_;
     QPushButton* onboarding_;

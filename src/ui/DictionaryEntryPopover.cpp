@@ -2,11 +2,11 @@
 
 #include "core/Characters.h"
 #include "ui/DesignMetrics.h"
-#include "ui/ProminentButton.h"
+#include "ui/SheetParts.h"
 #include "ui/StyledLabel.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace parlo::ui {
@@ -67,17 +67,11 @@ DictionaryEntryPopover::DictionaryEntryPopover(const QString& reading, const QSt
     problemLabel_->hide();
     column->addWidget(problemLabel_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setAutoDefault(false);
-    buttons->addWidget(cancel_);
-    register_ = new ProminentButton(QStringLiteral("登録"), true, this);
-    register_->setObjectName(QStringLiteral("registerButton"));
-    register_->setDefault(true);
-    buttons->addWidget(register_);
-    column->addLayout(buttons);
+    // The same cancel and confirm buttons as every other sheet.
+    const SheetParts::Buttons buttons = SheetParts::addButtons(*this, *column, QStringLiteral("登録"),
+                                                               QStringLiteral("registerButton"));
+    cancel_ = buttons.cancel;
+    register_ = buttons.confirm;
 
     connect(term_, &QLineEdit::textChanged, this, &DictionaryEntryPopover::updateEnabled);
     connect(cancel_, &QPushButton::clicked, this, &DictionaryEntryPopover::reject);

@@ -1,5 +1,7 @@
 #include "ui/MicrophoneStatus.h"
 
+#include "ui/ViewTexts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +55,7 @@ bool selectedDeviceMissing(const MicrophoneStatusSnapshot& snapshot)
 
 QString defaultChoiceTitle(const MicrophoneStatusSnapshot& snapshot)
 {
-    const QString title = QStringLiteral("Macの既定");
+    const QString title = ViewTexts::systemDefault;
     if (const std::optional<QString>& name = snapshot.defaultMicrophone.name)
         return title + u"（"_qs + *name + u"）"_qs;
     return title;
@@ -111,8 +113,7 @@ QString bluetoothWarningText(const MicrophoneStatusSnapshot& snapshot)
     const std::optional<quint32>& transport = chosenDevice(snapshot).transport;
     if (transport != MicrophoneTransport::bluetooth && transport != MicrophoneTransport::bluetoothLE)
         return {};
-    return QStringLiteral("Bluetooth イヤホンのマイクは電話品質（16kHz）になり、認識が落ちやすくなります。"
-                          "イヤホンは聞く側だけに使い、マイクは Mac 内蔵などをおすすめします。");
+    return ViewTexts::bluetoothWarning;
 }
 
 } // namespace MicrophoneStatus

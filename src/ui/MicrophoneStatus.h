@@ -77,7 +77,7 @@ MicrophoneDevice shownDevice(const MicrophoneStatusSnapshot& snapshot);
 QString deviceNameText(const MicrophoneDevice& device);
 // A chosen device that the device list does not have (compared as exact strings).
 bool selectedDeviceMissing(const MicrophoneStatusSnapshot& snapshot);
-// "Macの既定（name）", or "Macの既定" when the default device's name is unknown.
+// "システムの既定（name）", or "システムの既定" when the default device's name is unknown.
 QString defaultChoiceTitle(const MicrophoneStatusSnapshot& snapshot);
 QString choiceLabel(const MicrophoneStatusSnapshot& snapshot);
 // The live level clamped to 0…1 (not finite counts as 0); 0 outside a recording.

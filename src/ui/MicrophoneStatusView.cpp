@@ -4,6 +4,7 @@
 #include "ui/Labels.h"
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
+#include "ui/ViewTexts.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -135,7 +136,7 @@ MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
     menuButton_->setFont(systemFont(11));
     menuButton_->setPopupMode(QToolButton::InstantPopup);
     menuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    menuButton_->setToolTip(QStringLiteral("録音に使うマイク。「Macの既定」はサウンド設定の入力に従います。"));
+    menuButton_->setToolTip(ViewTexts::microphoneMenuToolTip);
     menuButton_->setAccessibleName(QStringLiteral("使用するマイク"));
     menu_ = new QMenu(menuButton_);
     menuButton_->setMenu(menu_);

@@ -30,7 +30,7 @@ class OnboardingPage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // `pendingDownload`: the Whisper download still needed ("0.95GB"), if any.
+    // `pendingDownload`: the Whisper download still needed ("1.1GB"), if any.
     virtual void refresh(const OnboardingModelState& state, const std::optional<QString>& pendingDownload) {}
 };
 

@@ -6,6 +6,7 @@
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -123,7 +124,7 @@ void OnboardingPermissionPage::buildAccessibility()
 {
     auto* column = stack(this, 12);
     column->addWidget(wrappingLabel(
-        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 🌐 にする場合にも必要です。"_qs,
+        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 地球儀 にする場合にも必要です。"_qs,
         TextStyles::body(), PaletteColor::text, this));
     column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_qs,
                                     TextStyles::body(), PaletteColor::secondaryText, this));
@@ -145,9 +146,7 @@ void OnboardingPermissionPage::buildAccessibility()
         buttons->addWidget(settings_);
     buttons->addStretch(1);
     ask->addLayout(buttons);
-    ask->addWidget(wrappingLabel(
-        u"システム設定 › プライバシーとセキュリティ › アクセシビリティ で Parlo をオンにすると、ここが「許可済み」に変わります。"_qs,
-        TextStyles::caption(), PaletteColor::secondaryText, ask_));
+    ask->addWidget(wrappingLabel(ViewTexts::accessibilityHowTo, TextStyles::caption(), PaletteColor::secondaryText, ask_));
     column->addWidget(ask_);
 }
 

@@ -32,7 +32,7 @@ std::optional<QString> pendingDownloadLabel(SpeechRecognitionModel model, Whispe
 {
     if (model != SpeechRecognitionModel::whisper || pendingBytes == 0)
         return std::nullopt;
-    return build == WhisperModelVariant::largeV3Compact947 ? u"0.95GB"_qs : u"3.1GB"_qs;
+    return build == WhisperModelVariant::largeV3Compact947 ? u"1.1GB"_qs : u"3.1GB"_qs;
 }
 
 bool needsCapabilityRefresh(MicrophonePermission::Status status, const OnboardingModelState& state,

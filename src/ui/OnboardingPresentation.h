@@ -34,7 +34,7 @@ GuideNavigation presentGuideNavigation(qsizetype index, qsizetype count);
 // Whether the guide polls the permissions while the step is shown.
 bool pollsPermissions(OnboardingStep step);
 
-// The size of the Whisper download still needed ("0.95GB", "3.1GB"), or nothing: with
+// The size of the Whisper download still needed ("1.1GB", "3.1GB"), or nothing: with
 // the fast recogniser, or when nothing is left to download.
 std::optional<QString> pendingDownloadLabel(SpeechRecognitionModel model, WhisperModelVariant build,
                                             quint64 pendingBytes);

@@ -319,10 +319,10 @@ void OnboardingView::changeEvent(QEvent* event)
 void OnboardingView::applyColours()
 {
     setPaletteRole(*this, QPalette::Window, PaletteColor::canvas);
-    setPaletteRole(*progressBar_, QPalette::Window, PaletteColor::panel);
-    setPaletteRole(*navigationBar_, QPalette::Window, PaletteColor::panel);
-    setPaletteRole(*primary_, QPalette::Button, PaletteColor::prominent);
-    setPaletteRole(*primary_, QPalette::ButtonText, PaletteColor::onAccent);
+    setPaletteRole(*progressBar_, QPalette::Window, PaletteColor::panel, *this);
+    setPaletteRole(*navigationBar_, QPalette::Window, PaletteColor::panel, *this);
+    setPaletteRole(*primary_, QPalette::Button, PaletteColor::prominent, *this);
+    setPaletteRole(*primary_, QPalette::ButtonText, PaletteColor::onAccent, *this);
 }
 
 } // namespace parlo::ui

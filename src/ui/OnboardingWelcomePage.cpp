@@ -3,6 +3,7 @@
 #include "ui/ParloCard.h"
 #include "ui/StyledLabel.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -52,8 +53,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(QWidget* parent)
     const QFont body = TextStyles::body();
     column->addWidget(wrappingLabel(
         u"Parlo は、話した日本語を文章にして、使っているアプリの入力欄に入力するアプリです。"_qs, body, PaletteColor::text, this));
-    column->addWidget(wrappingLabel(
-        u"音声の認識と文章を整える処理は、このMacの中で行います。録音した音声は保存しません。"_qs, body, PaletteColor::text, this));
+    column->addWidget(wrappingLabel(ViewTexts::welcomePrivacy, body, PaletteColor::text, this));
     column->addSpacing(6);
     column->addWidget(wrappingLabel(u"この案内では、使い始めるための準備を順に確認します。"_qs, body, PaletteColor::text, this));
 

@@ -57,7 +57,7 @@ void PackRemovalPanel::changeEvent(QEvent* event)
 // The destructive role: the remove button's label in the warning colour.
 void PackRemovalPanel::applyDestructiveColour()
 {
-    setPaletteRole(*remove_, QPalette::ButtonText, PaletteColor::warning);
+    setPaletteRole(*remove_, QPalette::ButtonText, PaletteColor::warning, *this);
 }
 
 void PackRemovalPanel::setCanEdit(bool canEdit)

@@ -54,7 +54,7 @@ QColor paletteColor(PaletteColor color, ColorScheme scheme)
 
 ColorScheme schemeOf(const QPalette& palette)
 {
-    return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
+    return palette.color(schemeRole).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
 }
 
 QColor paletteColor(PaletteColor color, const QWidget& widget)
@@ -64,9 +64,14 @@ QColor paletteColor(PaletteColor color, const QWidget& widget)
 
 void setPaletteRole(QWidget& widget, QPalette::ColorRole role, PaletteColor color)
 {
+    setPaletteRole(widget, role, color, widget);
+}
+
+void setPaletteRole(QWidget& widget, QPalette::ColorRole role, PaletteColor color, const QWidget& reference)
+{
     // An equal palette sends no change event, so calling this from one cannot loop.
     QPalette palette = widget.palette();
-    palette.setColor(role, paletteColor(color, widget));
+    palette.setColor(role, paletteColor(color, reference));
     widget.setPalette(palette);
 }
 
@@ -83,7 +88,7 @@ QPalette qtPalette(ColorScheme scheme)
     palette.setColor(QPalette::HighlightedText, c(PaletteColor::text));
     palette.setColor(QPalette::Link, c(PaletteColor::accent));
     palette.setColor(QPalette::LinkVisited, c(PaletteColor::accent));
-    palette.setColor(QPalette::ToolTipBase, c(PaletteColor::panel));
+    palette.setColor(schemeRole, c(PaletteColor::panel));
     palette.setColor(QPalette::ToolTipText, c(PaletteColor::text));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, c(PaletteColor::secondaryText));

@@ -87,8 +87,12 @@ void RecordingHUD::setState(const RecordingHUDState& state)
 {
     const RecordingHUDState before = state_;
     state_ = state;
-    if (before.isShown != state_.isShown)
-        presence_->animateTo(state_.isShown ? 1 : 0, state_.isShown ? 0.12 : 0.32, Motion::spring());
+    if (before.isShown != state_.isShown) {
+        if (fades_)
+            presence_->animateTo(state_.isShown ? 1 : 0, state_.isShown ? 0.12 : 0.32, Motion::spring());
+        else
+            presence_->set(state_.isShown ? 1 : 0);
+    }
     if (before.isLingering != state_.isLingering) {
         bounce_->set(0);
         bounce_->animateTo(1, 0.35, QEasingCurve(QEasingCurve::Linear));

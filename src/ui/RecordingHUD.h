@@ -28,6 +28,9 @@ public:
     const RecordingHUDState& state() const { return state_; }
     // Tests and reduced-motion settings: every change lands at once, symbols stay still.
     void setAnimationsEnabled(bool enabled);
+    // Off where the card cannot be see-through (a desktop without compositing): it then
+    // appears and goes at once, as a half-faded card would show as a dark shape.
+    void setFades(bool fades) { fades_ = fades; }
 
     // The widest card width of the current session (0 between sessions).
     qreal settledWidth() const { return settledWidth_; }
@@ -68,6 +71,7 @@ private:
     CardContent content_;
     qreal settledWidth_ = 0;
     bool animationsEnabled_ = true;
+    bool fades_ = true;
     StreamingText* preview_ = nullptr;
     AnimatedNumber* presence_;
     AnimatedNumber* cardWidth_;

@@ -98,7 +98,8 @@ bool RecordingHUDState::showsRecordingHints() const
 
 QString RecordingHUDState::previewText() const
 {
-    if (!hudShowsText || phase == VoicePhase::translating)
+    // While a recording is being prepared the model still holds the previous text.
+    if (!hudShowsText || phase == VoicePhase::translating || phase == VoicePhase::preparing)
         return {};
     const QString& chosen
         = (phase == VoicePhase::finishing && !recognitionPreview.isEmpty()) ? recognitionPreview : transcript;

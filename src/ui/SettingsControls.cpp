@@ -1,9 +1,11 @@
 #include "ui/SettingsControls.h"
 
+#include "ui/Labels.h"
 #include "ui/StyledLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCheckBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace parlo::ui {
@@ -14,6 +16,23 @@ QComboBox* settingsPicker(const QString& accessibleName, int maximumWidth, QWidg
     combo->setAccessibleName(accessibleName);
     combo->setMaximumWidth(maximumWidth);
     return combo;
+}
+
+void offerUnavailable(QComboBox& picker, int choice, const QString& reason)
+{
+    auto* items = qobject_cast<QStandardItemModel*>(picker.model());
+    QStandardItem* item = items ? items->item(picker.findData(choice)) : nullptr;
+    if (!item)
+        return;
+    item->setText(item->text() + u"（使えません）"_qs);
+    item->setToolTip(plainToolTip(reason));
+    item->setEnabled(false);
+}
+
+bool isOfferedAsAvailable(const QComboBox& picker, int index)
+{
+    const QModelIndex item = picker.model()->index(index, picker.modelColumn(), picker.rootModelIndex());
+    return item.isValid() && item.flags().testFlag(Qt::ItemIsEnabled);
 }
 
 QCheckBox* settingsToggle(const QString& title, QWidget* parent)

@@ -28,6 +28,12 @@ void addChoices(QComboBox& picker, const Choices& choices, Label label)
         picker.addItem(label(choice), int(choice));
 }
 
+// Shows the choice with this data disabled, its label followed by "（使えません）" and
+// `reason` as its tool tip: the platform reports it cannot work here.
+void offerUnavailable(QComboBox& picker, int choice, const QString& reason);
+// The item at `index` exists and is not offered disabled.
+bool isOfferedAsAvailable(const QComboBox& picker, int index);
+
 // Shows `choice` in `picker` (nothing selected when it is not offered).
 template<typename Choice>
 void showChoice(QComboBox& picker, Choice choice)

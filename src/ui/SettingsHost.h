@@ -30,6 +30,8 @@ struct SettingsHost {
     // The running copy's version, for the header.
     std::optional<QString> shortVersion{};
     QString versionLabel{};
+    // Why the Fn key alone cannot be the recording key on this desktop; empty when it can.
+    QString functionKeyUnavailable{};
     // Why the running copy should move into the applications folder; worked out once.
     std::optional<QString> locationWarning{};
     // The contents built by the vocabulary and translation screens; empty leaves their

@@ -1,5 +1,7 @@
 #include "ui/SettingsPageRules.h"
 
+#include "ui/ViewTexts.h"
+
 namespace parlo::ui {
 
 QString recognitionModelChoiceLabel(SpeechRecognitionModel model)
@@ -40,18 +42,18 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
                                 const QString& recordingModeHint, HotKeyShortcut shortcut)
 {
     QStringList texts{
-        u"マイクは主画面の「マイク」で選びます。「Macの既定」はサウンド設定の入力に従います。マイクを指定すると、既定が変わってもそのマイクを使います。指定したマイクが未接続の場合は、Macの既定を使ってお知らせします。"_qs,
+        ViewTexts::microphoneHelp,
         u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_qs,
         u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_qs,
-        u"「話している途中の文字を表示する」は、Whisperを選んでいる時にAppleの音声認識で途中経過を表示します。貼り付ける文章はWhisperの結果です。切ると、キーを離してから結果を表示し、Macの負荷を抑えられます。"_qs,
-        u"GPUを使うと認識が速くなるMacもありますが、動画の書き出しなどと重なると遅くなる場合があります。切り替え時のモデル再読み込みには30秒ほどかかることがあります。遅く感じる場合はオフと比べてください。"_qs,
+        ViewTexts::partialTextHelp,
+        ViewTexts::gpuHelp,
         u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_qs,
         longDescription(model, build),
         recordingModeHint,
     };
     if (shortcut == HotKeyShortcut::function) {
-        texts << u"Fn / 🌐 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
-              << u"macOSのキーボード設定で「🌐キーを押して」を「何もしない」にすると、絵文字や入力ソース切り替えとの重複を避けられます。"_qs;
+        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+              << ViewTexts::functionKeyOverlapHelp;
     }
     return texts;
 }
@@ -60,7 +62,7 @@ QString machineSummaryText(const MachineProfile& machine)
 {
     QString text = machine.summary();
     if (!meetsMemoryGate(machine))
-        text += u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のMacで選べます。"_qs;
+        text += ViewTexts::memoryGateNote;
     return text;
 }
 
@@ -77,6 +79,11 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
     return {};
 }
 
+GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
+{
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
+}
+
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
 {
     return cleanStyleUsesAI
@@ -90,7 +97,7 @@ ContextBlock contextBlock(VoiceContextMode mode)
     case VoiceContextMode::off:
         return {.explanation = u"入力欄や画面は読み取りません。"_qs};
     case VoiceContextMode::inputField:
-        return {.explanation = u"録音を始めた入力欄から最大500文字を取得します。このMac内で処理し、保存しません。"_qs};
+        return {.explanation = ViewTexts::inputFieldContext};
     case VoiceContextMode::window:
         return {std::nullopt, true};
     }

@@ -133,10 +133,16 @@ QWidget* SettingsView::makeWindowChoices()
 
     connect(presentation_, &QComboBox::activated, this, [this](int index) {
         // A choice made while a session runs is ignored; the picker shows what holds.
-        if (status_.phase == VoicePhase::idle)
-            navigation_.changePresentation(AuxiliaryPresentation(presentation_->itemData(index).toInt()),
-                                           AuxiliaryPane::settings);
-        showChoice(*presentation_, navigation_.presentation.get());
+        if (status_.phase != VoicePhase::idle) {
+            showChoice(*presentation_, navigation_.presentation.get());
+            return;
+        }
+        // The change replaces this screen (the docked pane goes, a window opens, or the
+        // reverse): nothing of it is touched afterwards. While it lives, the navigation's
+        // change shows the new choice in the picker.
+        AppNavigation& navigation = navigation_;
+        navigation.changePresentation(AuxiliaryPresentation(presentation_->itemData(index).toInt()),
+                                      AuxiliaryPane::settings);
     });
     connect(appearance_, &QComboBox::activated, this,
             [this](int index) { emit appearanceChosen(AppAppearance(appearance_->itemData(index).toInt())); });

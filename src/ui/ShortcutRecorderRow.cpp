@@ -2,6 +2,7 @@
 
 #include "core/Sleep.h"
 #include "core/Task.h"
+#include "ui/Labels.h"
 #include "ui/ParloRow.h"
 #include "ui/ShortcutRecording.h"
 #include "ui/StyledLabel.h"
@@ -126,7 +127,7 @@ void ShortcutRecorderRow::setEditingEnabled(bool enabled)
 void ShortcutRecorderRow::refresh()
 {
     const ShortcutRecorderPresentation shown = presentShortcutRecorder(isCapturing(), combo_.get());
-    capture_->setText(shown.buttonTitle);
+    capture_->setText(mnemonicFree(shown.buttonTitle)); // a stored key's label may be "&"
     clear_->setVisible(shown.showsClear);
 }
 
@@ -181,6 +182,9 @@ void ShortcutRecorderRow::handleCapturedKey(int qtKey, Qt::KeyboardModifiers mod
         return;
     case CapturedKey::Kind::refused:
         setNote(ShortcutRecorderTexts::refused);
+        return;
+    case CapturedKey::Kind::unusableKey:
+        setNote(ShortcutRecorderTexts::unusableKey);
         return;
     case CapturedKey::Kind::accepted:
         combo_.set(key.combo);

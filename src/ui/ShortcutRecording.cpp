@@ -1,5 +1,7 @@
 #include "ui/ShortcutRecording.h"
 
+#include "shortcuts/KeyCodes.h"
+
 namespace parlo::ui {
 
 namespace {
@@ -34,6 +36,10 @@ CapturedKey interpretCapturedKey(int qtKey, Qt::KeyboardModifiers modifiers)
         return {CapturedKey::Kind::modifierOnly, std::nullopt};
     if (qtKey == Qt::Key_Escape)
         return {CapturedKey::Kind::cancel, std::nullopt};
+    // A key outside the table can never be registered: saying that a modifier is
+    // missing would send the user after the wrong fault.
+    if (!keyCodeForQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier)))
+        return {CapturedKey::Kind::unusableKey, std::nullopt};
     if (auto combo = KeyCombo::recordedFromQtKey(qtKey, modifiers))
         return {CapturedKey::Kind::accepted, std::move(combo)};
     return {CapturedKey::Kind::refused, std::nullopt};

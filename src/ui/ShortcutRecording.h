@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shortcuts/KeyCombo.h"
+#include "ui/ViewTexts.h"
 
 #include <QString>
 #include <Qt>
@@ -10,22 +11,13 @@
 // The recorder row's decisions and texts, apart from the widget.
 namespace parlo::ui {
 
-namespace ShortcutRecorderTexts {
-inline const QString capturing = QStringLiteral("キーを押してください（Esc で中止）");
-inline const QString empty = QStringLiteral("クリックしてキーを押す");
-inline const QString clear = QStringLiteral("消去");
-inline const QString refused = QStringLiteral("⌘・⌃・⌥ のどれかと一緒に押してください。");
-inline const QString unchanged = QStringLiteral("キーは変更していません。");
-inline const QString help = QStringLiteral(
-    "⌘・⌃・⌥ のどれかと一緒に押します（F1〜F15 は単独でも可）。ほかのアプリと重ならない組み合わせを選んでください。");
-} // namespace ShortcutRecorderTexts
-
 // What one key press means to a running capture.
 struct CapturedKey {
     enum class Kind {
         modifierOnly, // a modifier pressed alone: not a key yet, nothing changes
         cancel, // Escape, with or without modifiers
-        refused, // not a shortcut: the refusal note, the capture goes on
+        refused, // a key without Ctrl, Alt or Super: the refusal note, the capture goes on
+        unusableKey, // a key no shortcut can use (変換, 無変換, ¥ …): its own note, the capture goes on
         accepted, // `combo` is the new combination
     };
 

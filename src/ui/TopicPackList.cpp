@@ -3,6 +3,7 @@
 #include "ui/DesignMetrics.h"
 #include "ui/HairlineDivider.h"
 #include "ui/Labels.h"
+#include "ui/ParloStyle.h"
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
@@ -76,7 +77,7 @@ TopicPackList::Row TopicPackList::makeRow(const OfficialVocabularyPacks::Pack& p
     row.menu->setObjectName(QStringLiteral("menuButton"));
     row.menu->setAutoRaise(true);
     row.menu->setPopupMode(QToolButton::InstantPopup);
-    row.menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    row.menu->setProperty(noMenuArrowProperty, true);
     row.menu->setToolTip(plainToolTip(TopicPackTexts::menuToolTip()));
     auto* menu = new QMenu(row.menu);
     row.replace = menu->addAction(QString());

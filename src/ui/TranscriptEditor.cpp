@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -111,6 +112,8 @@ void TranscriptEditor::publish()
         return;
     agreed_ = shown;
     agreedShown_ = shown;
+    historyHoldsEdits_ = true;
+    outsideStep_ = false;
     emit textEdited(shown);
 }
 
@@ -122,11 +125,26 @@ void TranscriptEditor::apply(const QString& value)
         if (view_->hasFocus())
             QGuiApplication::inputMethod()->reset();
     }
-    view_->setPlainText(value);
+    QTextDocument* document = view_->document();
+    if (historyHoldsEdits_) {
+        // The history holds what the user typed: replacing the text is one more undo step,
+        // which later writes from outside join, so one undo brings the typed text back.
+        QTextCursor cursor(document);
+        if (outsideStep_)
+            cursor.joinPreviousEditBlock();
+        else
+            cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(value);
+        cursor.endEditBlock();
+        outsideStep_ = true;
+    } else {
+        view_->setPlainText(value);
+        document->clearUndoRedoStacks();
+    }
     QTextCursor end = view_->textCursor();
     end.movePosition(QTextCursor::End);
     view_->setTextCursor(end);
-    view_->document()->clearUndoRedoStacks();
     view_->viewport()->update();
     agreed_ = value;
     agreedShown_ = shownText();

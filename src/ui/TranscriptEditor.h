@@ -13,8 +13,10 @@ namespace parlo::ui {
 // edits out. While an input method is composing, nothing is published: the preedit
 // never counts as text, and the binding learns the committed text once the composition
 // ends (an abandoned one leaves the binding as it was). Text is published exactly as
-// typed (no space or line-break folding). The editor keeps its own undo history, which
-// a write from outside clears. Main thread only.
+// typed (no space or line-break folding). The editor keeps its own undo history. A
+// write from outside clears it, except when it replaces what the user typed: then the
+// write is one more undo step (later writes from outside join it), so typed text is
+// never lost without undo. Main thread only.
 class TranscriptEditor : public QWidget {
     Q_OBJECT
 
@@ -28,7 +30,8 @@ public:
     QString text() const { return agreed_; }
     // The owner's value. A value other than the agreed one replaces the editor's text:
     // a composition is discarded, the caret goes to the end and the undo history is
-    // emptied. The agreed value does nothing at all.
+    // emptied, unless it holds the user's edits (see above). The agreed value does
+    // nothing at all.
     void setText(const QString& text);
 
     void setEditorFont(const QFont& font);
@@ -67,6 +70,10 @@ private:
     // How the text view shows `agreed_` (line breaks folded by the document).
     QString agreedShown_;
     bool applying_ = false;
+    // The undo history holds the user's edits (kept by writes from outside from then on).
+    bool historyHoldsEdits_ = false;
+    // The newest undo step is a write from outside (which the next one joins).
+    bool outsideStep_ = false;
     std::function<void()> onCancel_;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/ShortcutRecorderRow.h"
 #include "ui/StyledLabel.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -51,8 +52,7 @@ TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& capt
                            history);
     historyColumn->addWidget(history_);
     historyColumn->addWidget(captionText(
-        u"オンの間は、原文・訳文、時刻、アプリ、ウインドウやページの題名・リンクを、このMacに最新200件まで保存します。"_qs,
-        history));
+        ViewTexts::translationHistoryKept, history));
     historyColumn->addWidget(captionText(u"オフにしても、保存済みの履歴は消去するまで残ります。"_qs, history));
     clear_ = new QPushButton(u"保存した翻訳の履歴を消去…"_qs, history);
     clear_->setObjectName(u"clearHistoryButton"_qs);
@@ -98,7 +98,7 @@ void TranslationSettings::confirmHistoryClear()
     auto* box = new QMessageBox(QMessageBox::Warning, u"保存した翻訳の履歴をすべて消去しますか？"_qs,
                                 u"保存した翻訳の履歴をすべて消去しますか？"_qs, QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(u"このMacに残した原文・訳文・ウインドウやページの題名とリンクを消します。元に戻せません。"_qs);
+    box->setInformativeText(ViewTexts::translationHistoryErase);
     QPushButton* erase = box->addButton(u"消去"_qs, QMessageBox::DestructiveRole);
     box->addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
     box->setWindowModality(Qt::WindowModal);

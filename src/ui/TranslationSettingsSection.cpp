@@ -8,6 +8,7 @@
 #include "ui/SettingsControls.h"
 #include "ui/StyledLabel.h"
 #include "ui/TranslationViewModel.h"
+#include "ui/ViewTexts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ TranslationSettingsSection::TranslationSettingsSection(TranslationSettingsModel&
     buttons->addWidget(prepare_);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(wrappingLabel(QStringLiteral("このMacで翻訳します。必要な場合は翻訳モデルを取得します。"),
+    column->addWidget(wrappingLabel(ViewTexts::translationOnThisComputer,
                                     TextStyle::caption(), PaletteColor::secondaryText, this));
 
     guide_ = new ParloFoldout(QStringLiteral("翻訳・用語の使い方"), systemFont(13, QFont::Medium), usageGuideContent, this);

@@ -15,6 +15,7 @@
 #include "ui/TranslationHistoryList.h"
 #include "ui/TranslationPasteBox.h"
 #include "ui/TranslationViewModel.h"
+#include "ui/ViewTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,7 +126,7 @@ QWidget* TranslationView::makeHeader()
     row->addWidget(new SymbolView(Symbol::translate, 20, PaletteColor::accent, header));
     row->addWidget(new StyledLabel(QStringLiteral("英語 → 日本語"), systemFont(17, QFont::Bold), PaletteColor::text, header));
     row->addStretch(1);
-    row->addWidget(new StyledLabel(QStringLiteral("このMacで翻訳"), callout(), PaletteColor::secondaryText, header));
+    row->addWidget(new StyledLabel(ViewTexts::translationBadge, callout(), PaletteColor::secondaryText, header));
     return header;
 }
 

@@ -4,6 +4,22 @@
 
 namespace parlo::ui {
 
+QString inLineEndingsOf(const QString& source, const QString& shown)
+{
+    QString lines = source;
+    lines.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    if (shown == lines)
+        return source;
+    const qsizetype crlf = source.count(u"\r\n"_qs);
+    const qsizetype cr = source.count(u'\r') - crlf;
+    const qsizetype lf = source.count(u'\n') - crlf;
+    const QString ending = crlf > lf && crlf >= cr ? u"\r\n"_qs : cr > lf && cr > crlf ? u"\r"_qs : u"\n"_qs;
+    if (ending == u"\n"_qs)
+        return shown;
+    QString written = shown;
+    return written.replace(u'\n', ending);
+}
+
 void VocabularyBulkEdit::loadBulkDraft(bool expanded, const QString& dictionary)
 {
     if (!expanded || hasBulkDraft)

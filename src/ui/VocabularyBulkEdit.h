@@ -30,4 +30,10 @@ struct VocabularyBulkEdit {
     static QString savedNotice() { return QStringLiteral("辞書を保存しました。"); }
 };
 
+// The working copy as the text editor gives it (every CR LF, CR or LF of the loaded
+// text is one line break there, given as LF) in the line endings of `source`, the text
+// it was loaded from: a copy with the same lines is `source` itself, and a changed one
+// ends its lines as `source` does (a text that mixes them: with its most frequent one).
+QString inLineEndingsOf(const QString& source, const QString& shown);
+
 } // namespace parlo::ui

@@ -52,10 +52,10 @@ VocabularyBulkEditor::VocabularyBulkEditor(VocabularyBulkEdit& state, QWidget* p
     }
     column->addLayout(buttons);
 
-    // Only the user's edits write the working copy: loading it into the editor must
-    // not rewrite its line ends.
+    // Only the user's edits write the working copy, in the line endings of the text it
+    // was loaded from: loading it into the editor must not rewrite its line ends.
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        state_.bulkDraft = typedText(*editor_->document());
+        state_.bulkDraft = inLineEndingsOf(state_.bulkSource, typedText(*editor_->document()));
         refresh(idle_);
     });
     connect(cancel, &QPushButton::clicked, this, &VocabularyBulkEditor::cancelRequested);

@@ -7,6 +7,7 @@
 #include "ui/Labels.h"
 #include "ui/ParloCard.h"
 #include "ui/ParloSection.h"
+#include "ui/ScrollHandOff.h"
 #include "ui/SheetParts.h"
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
@@ -16,6 +17,7 @@
 #include "ui/VocabularyModel.h"
 #include "ui/VocabularySharingView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +75,8 @@ VocabularyEditorView::VocabularyEditorView(VocabularyModel& model, FileDialogs& 
 
     column->addWidget(makeHeader());
     sharing_ = new VocabularySharingView(model_, dialogs, true, this);
+    // One outcome line at a time: a newer one in the sharing section replaces this one.
+    connect(sharing_, &VocabularySharingView::outcomeShown, this, [this] { setNotice({}); });
     column->addWidget(sharing_);
     column->addWidget(makeWordCard());
     column->addWidget(makeDeletionRow());
@@ -109,7 +114,7 @@ VocabularyEditorView::VocabularyEditorView(VocabularyModel& model, FileDialogs& 
     connect(&model_, &VocabularyModel::changed, this, &VocabularyEditorView::modelChanged);
     rebuildList();
     refresh();
-    applyIcons();
+    applyColours();
 }
 
 QWidget* VocabularyEditorView::makeHeader()
@@ -173,6 +178,7 @@ QWidget* VocabularyEditorView::makeWordCard()
     listScroll_->setWidgetResizable(true);
     listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll_->setMaximumHeight(wordListMaximumHeight);
+    handWheelToPageAtEnds(*listScroll_);
     listColumn->addWidget(listScroll_);
     card_->addWidget(list);
 
@@ -195,16 +201,15 @@ QWidget* VocabularyEditorView::makeDeletionRow()
     deletionQuestion_->setObjectName(QStringLiteral("deletionQuestion"));
     row->addWidget(deletionQuestion_, 1);
     row->addSpacing(4);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), deletionRow_);
-    cancel->setObjectName(QStringLiteral("deletionCancelButton"));
+    deletionCancel_ = new QPushButton(QStringLiteral("キャンセル"), deletionRow_);
+    deletionCancel_->setObjectName(QStringLiteral("deletionCancelButton"));
     deletionConfirm_ = new QPushButton(QStringLiteral("削除"), deletionRow_);
     deletionConfirm_->setObjectName(QStringLiteral("deletionConfirmButton"));
-    for (QPushButton* button : {cancel, deletionConfirm_}) {
+    for (QPushButton* button : {deletionCancel_, deletionConfirm_}) {
         button->setAutoDefault(false);
         row->addWidget(button);
     }
-    setPaletteRole(*deletionConfirm_, QPalette::ButtonText, PaletteColor::warning);
-    connect(cancel, &QPushButton::clicked, this, &VocabularyEditorView::cancelDeletion);
+    connect(deletionCancel_, &QPushButton::clicked, this, &VocabularyEditorView::cancelDeletion);
     connect(deletionConfirm_, &QPushButton::clicked, this, &VocabularyEditorView::confirmDeletion);
     deletionRow_->hide();
     return deletionRow_;
@@ -348,7 +353,13 @@ void VocabularyEditorView::beginAdd()
     dismiss(addForm_);
     addDraft_ = DictionaryDraft::make({}, {});
     auto addEntry = [this](const QString& reading, const QString& term, bool applyToCurrentText) {
-        return model_.addDictionaryEntry(reading, term, applyToCurrentText);
+        std::optional<QString> problem = model_.addDictionaryEntry(reading, term, applyToCurrentText);
+        if (!problem) {
+            // The registration's outcome is the newest now (on the status line).
+            setNotice({});
+            sharing_->clearNotice();
+        }
+        return problem;
     };
     QPointer<VocabularyEditorView> self(this);
     addForm_ = new DictionaryEntryPopover(addDraft_->reading, addDraft_->term, addEntry, [self] {
@@ -386,6 +397,23 @@ void VocabularyEditorView::requestDeletion(qsizetype rowId)
     deletion_ = std::move(picked);
     setNotice({});
     refresh();
+    revealDeletionConfirmation();
+}
+
+void VocabularyEditorView::revealDeletionConfirmation()
+{
+    // The confirmation sits under the list, often below the page's fold: it comes into
+    // view with the keyboard on its safe button, so that the trash button visibly answers.
+    deletionCancel_->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        auto* page = qobject_cast<QScrollArea*>(enclosingScrollArea(*this));
+        if (!deletion_ || !page)
+            return;
+        // The row was shown a moment ago; nested layouts pass its size up one level at a time.
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page->ensureWidgetVisible(deletionRow_, 0, 12);
+    });
 }
 
 void VocabularyEditorView::confirmDeletion()
@@ -439,6 +467,10 @@ void VocabularyEditorView::setNotice(const QString& notice)
     notice_ = notice;
     noticeLabel_->setText(notice_);
     noticeLabel_->setVisible(!notice_.isEmpty());
+    if (!notice_.isEmpty()) {
+        sharing_->clearNotice();
+        model_.outcomeShown();
+    }
 }
 
 // ----- Following the model --------------------------------------------------------------
@@ -448,8 +480,13 @@ void VocabularyEditorView::modelChanged()
     const bool textChanged = model_.dictionary() != listedDictionary_;
     if (textChanged)
         deletion_.reset(); // the confirmation was asked about another text
-    if (textChanged || model_.packs() != listedPacks_)
+    if (textChanged || model_.packs() != listedPacks_) {
+        // An outcome shown is about the vocabulary as it was; the action behind a
+        // change shows its own after it.
+        setNotice({});
+        sharing_->clearNotice();
         rebuildList();
+    }
     refresh();
 }
 
@@ -477,11 +514,12 @@ void VocabularyEditorView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        applyIcons();
+        applyColours();
 }
 
-void VocabularyEditorView::applyIcons()
+void VocabularyEditorView::applyColours()
 {
+    setPaletteRole(*deletionConfirm_, QPalette::ButtonText, PaletteColor::warning, *this);
     add_->setIcon(symbolIcon(Symbol::plus, paletteColor(PaletteColor::text, *this), 12));
     const QColor secondary = paletteColor(PaletteColor::secondaryText, *this);
     for (QWidget* widget : std::as_const(rowButtons_)) {

@@ -76,7 +76,8 @@ private:
     void rebuildList();
     void modelChanged();
     void refresh();
-    void applyIcons();
+    void applyColours();
+    void revealDeletionConfirmation();
     void setNotice(const QString& notice);
     std::optional<VocabularyEditDraft> pickedRow(qsizetype rowId) const;
 
@@ -101,6 +102,7 @@ private:
     QList<QWidget*> rowButtons_;
     QWidget* deletionRow_;
     StyledLabel* deletionQuestion_;
+    QPushButton* deletionCancel_;
     QPushButton* deletionConfirm_;
     StyledLabel* noticeLabel_;
     StyledLabel* countLabel_;

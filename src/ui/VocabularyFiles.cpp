@@ -39,13 +39,12 @@ FileDialogs::OpenRequest importDialog()
 {
     return {QStringLiteral("辞書を読み込む"),
             QStringLiteral("ParloのJSON、CSV（aliases,term）、または1行1語のテキストを選んでください。"),
-            QStringLiteral("辞書ファイル"),
-            {QStringLiteral("application/json"), QStringLiteral("text/csv"), QStringLiteral("text/plain")}};
+            QStringLiteral("辞書ファイル"), exchangeFileExtensions()};
 }
 
 FileDialogs::SaveRequest exportDialog()
 {
-    return {QStringLiteral("辞書を書き出す"), QStringLiteral("JSON"), {QStringLiteral("application/json")}, exportFileName()};
+    return {QStringLiteral("辞書を書き出す"), QStringLiteral("JSON"), {QStringLiteral("json")}, exportFileName()};
 }
 
 VocabularyExchange::Result<VocabularyExchange::Package> readImportFile(const QString& path)

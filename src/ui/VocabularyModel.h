@@ -39,6 +39,9 @@ public:
     // Registers one reading → term pair; a refusal message, or nothing when registered.
     virtual std::optional<QString> addDictionaryEntry(const QString& reading, const QString& term,
                                                       bool applyToCurrentText) = 0;
+    // A vocabulary screen has just shown an outcome in its notice line: an older outcome
+    // about the vocabulary elsewhere (a registration on the status line) goes.
+    virtual void outcomeShown() = 0;
 };
 
 } // namespace parlo::ui

@@ -2,6 +2,7 @@
 
 #include "ui/BorderlessButton.h"
 #include "ui/DesignMetrics.h"
+#include "ui/Labels.h"
 #include "ui/PackRemovalPanel.h"
 #include "ui/PackReplacementSheet.h"
 #include "ui/ParloSection.h"
@@ -295,6 +296,10 @@ void VocabularySharingView::setNotice(const QString& notice)
     notice_ = notice;
     noticeLabel_->setText(notice_);
     noticeLabel_->setVisible(!notice_.isEmpty());
+    if (!notice_.isEmpty()) {
+        model_.outcomeShown();
+        emit outcomeShown();
+    }
 }
 
 // ----- Following the model --------------------------------------------------------------
@@ -317,7 +322,8 @@ void VocabularySharingView::refresh()
     export_->setEnabled(idle && canExportDictionary(model_.dictionary()));
     const auto& undo = model_.undo();
     undo_->setVisible(undo.has_value());
-    undo_->setText(undo ? SharingTexts::undoButtonTitle(undo->label) : QString());
+    // The label names an imported file's dictionary: its "&" is no keyboard shortcut.
+    undo_->setText(undo ? mnemonicFree(SharingTexts::undoButtonTitle(undo->label)) : QString());
     undo_->setEnabled(idle);
     if (removalPanel_)
         removalPanel_->setCanEdit(idle);

@@ -63,6 +63,12 @@ public:
     void beginExport();
     void finishExport(qsizetype count);
     void undoLastChange();
+    // A newer outcome of the editor around it: this section's notice goes.
+    void clearNotice() { setNotice({}); }
+
+signals:
+    // An outcome was just shown in the notice line.
+    void outcomeShown();
 
 protected:
     void changeEvent(QEvent* event) override;

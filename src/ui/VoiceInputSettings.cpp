@@ -30,7 +30,8 @@ void showToggle(QCheckBox& toggle, bool on, bool enabled)
 
 } // namespace
 
-VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, QWidget* parent)
+VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable,
+                                       QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , captures_(captures)
@@ -66,7 +67,7 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
     column->addWidget(buildPicker_);
     column->addWidget(makePreparation());
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
-    column->addWidget(makeShortcutBlock());
+    column->addWidget(makeShortcutBlock(functionKeyUnavailable));
     column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_qs, this));
     column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_qs, this));
 
@@ -114,7 +115,7 @@ QWidget* VoiceInputSettings::makePreparation()
     return holder;
 }
 
-QWidget* VoiceInputSettings::makeShortcutBlock()
+QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavailable)
 {
     shortcutBlock_ = new QWidget(this);
     shortcutBlock_->setObjectName(u"shortcutBlock"_qs);
@@ -123,8 +124,15 @@ QWidget* VoiceInputSettings::makeShortcutBlock()
     shortcut_ = settingsPicker(u"ショートカット"_qs, 230, shortcutBlock_);
     shortcut_->setObjectName(u"shortcutPicker"_qs);
     addChoices(*shortcut_, allHotKeyShortcuts, shortcutChoiceLabel);
-    connect(shortcut_, &QComboBox::activated, this,
-            [this](int index) { model_.shortcut.set(HotKeyShortcut(shortcut_->itemData(index).toInt())); });
+    if (!functionKeyUnavailable.isEmpty())
+        offerUnavailable(*shortcut_, int(HotKeyShortcut::function), functionKeyUnavailable);
+    connect(shortcut_, &QComboBox::activated, this, [this](int index) {
+        // A choice offered disabled is never stored in place of a working key.
+        if (isOfferedAsAvailable(*shortcut_, index))
+            model_.shortcut.set(HotKeyShortcut(shortcut_->itemData(index).toInt()));
+        else
+            showChoice(*shortcut_, model_.shortcut.get());
+    });
     shortcutColumn_->addWidget(new ParloRow(u"ショートカット"_qs, {}, shortcut_, shortcutBlock_));
 
     mode_ = settingsPicker(u"録音操作"_qs, 230, shortcutBlock_);

@@ -29,7 +29,10 @@ class VoiceInputSettings : public QWidget {
     Q_OBJECT
 
 public:
-    VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, QWidget* parent = nullptr);
+    // `functionKeyUnavailable`: why the Fn key alone cannot be the recording key on
+    // this desktop (the choice is then offered disabled); empty when it can.
+    VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable = {},
+                       QWidget* parent = nullptr);
 
     // Reads the model again.
     void refresh();
@@ -56,7 +59,7 @@ public:
 
 private:
     QWidget* makePreparation();
-    QWidget* makeShortcutBlock();
+    QWidget* makeShortcutBlock(const QString& functionKeyUnavailable);
     void refreshRecorder(bool custom, bool idle);
 
     AppModel& model_;

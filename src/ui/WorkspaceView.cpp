@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace parlo::ui {
 
 // ----- Divider -------------------------------------------------------------------------
@@ -201,8 +203,18 @@ void WorkspaceView::buildPaneColumn()
 
 void WorkspaceView::dropPaneColumn()
 {
-    // The panes' own state goes with them.
-    delete paneColumn_.data();
+    // The panes' own state goes with them, once the event under way has finished: the
+    // pane that asked for the change (the settings' own choice of presentation) may
+    // still be on the stack.
+    QWidget* column = std::exchange(paneColumn_, nullptr);
+    column->hide();
+    column->deleteLater();
+    paneStack_ = nullptr;
+    settingsPane_ = nullptr;
+    translationPane_ = nullptr;
+    settingsButton_ = nullptr;
+    translationButton_ = nullptr;
+    close_ = nullptr;
 }
 
 void WorkspaceView::applyPaneSelection()

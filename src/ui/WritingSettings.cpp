@@ -2,6 +2,7 @@
 
 #include "session/AppModel.h"
 #include "ui/DesignMetrics.h"
+#include "ui/FilledBox.h"
 #include "ui/HairlineDivider.h"
 #include "ui/Labels.h"
 #include "ui/ParloFoldout.h"
@@ -11,9 +12,9 @@
 #include "ui/StyledLabel.h"
 #include "ui/SymbolView.h"
 #include "ui/TextStyles.h"
+#include "ui/ViewTexts.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,40 +26,35 @@ namespace {
 
 constexpr int instructionsHeight = 76;
 
-// The writing preferences box: a rounded field with a hairline border.
+// The writing preferences text, drawn on the rounded field that holds it (no style
+// sheet: one would fix the colours of the look it was set in).
 class InstructionsEditor : public QPlainTextEdit {
 public:
     explicit InstructionsEditor(QWidget* parent)
         : QPlainTextEdit(parent)
     {
         setFont(systemFont(13));
-        setFixedHeight(instructionsHeight);
         setAccessibleName(u"文章の好み"_qs);
         setFrameShape(QFrame::NoFrame);
         document()->setDocumentMargin(6);
-        applyColours();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange)
-            applyColours();
-        QPlainTextEdit::changeEvent(event);
-    }
-
-private:
-    void applyColours()
-    {
-        const QColor field = paletteColor(PaletteColor::canvas, *this);
-        const QColor border = paletteColor(PaletteColor::hairline, *this);
-        const QString style = QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 7px; }")
-                                  .arg(field.name(), border.name());
-        // Setting a style sheet changes the palette again: only a new look sets it.
-        if (style != styleSheet())
-            setStyleSheet(style);
+        QPalette clear = palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
+        viewport()->setAutoFillBackground(false);
     }
 };
+
+// The rounded field with a hairline border around the editor.
+FilledBox* instructionsField(QPlainTextEdit* editor, QWidget* parent)
+{
+    auto* field = new FilledBox(PaletteColor::canvas, 1.0, 7, true, parent);
+    field->setFixedHeight(instructionsHeight);
+    auto* layout = new QVBoxLayout(field);
+    layout->setContentsMargins(1, 1, 1, 1);
+    editor->setParent(field);
+    layout->addWidget(editor);
+    return field;
+}
 
 } // namespace
 
@@ -72,7 +68,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     availability_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::accent, this);
     availability_->setObjectName(u"aiAvailability"_qs);
     column->addWidget(availability_);
-    aiToggle_ = settingsToggle(u"AIで文章を整える（8GBのMacでは時間がかかります）"_qs, this);
+    aiToggle_ = settingsToggle(ViewTexts::aiToggle, this);
     aiToggle_->setObjectName(u"cleanStyleUsesAIToggle"_qs);
     connect(aiToggle_, &QCheckBox::clicked, this, [this](bool on) {
         if (model_.phase.get() == VoicePhase::idle)
@@ -108,7 +104,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
         if (text != model_.customInstructions.get())
             model_.customInstructions.set(text);
     });
-    column->addWidget(instructions_);
+    column->addWidget(instructionsField(instructions_, this));
     column->addWidget(captionText(
         u"例：です・ます調。英語の製品名は英語表記。先頭300文字を使います。事実の追加や、原文への質問に答える指示は扱いません。"_qs,
         this));
@@ -124,8 +120,7 @@ QWidget* WritingSettings::makeWindowBlock()
     auto* block = new QWidget(this);
     block->setObjectName(u"windowBlock"_qs);
     auto* column = settingsColumn(block, 12);
-    column->addWidget(captionText(
-        u"前面ウインドウ1枚の文字を、表記補正のヒントにします。画像と文字はこのMacで処理し、保存しません。"_qs, block));
+    column->addWidget(captionText(ViewTexts::windowContext, block));
 
     auto* permission = new QWidget(block);
     auto* row = new QHBoxLayout(permission);
@@ -146,9 +141,7 @@ QWidget* WritingSettings::makeWindowBlock()
     row->addWidget(refresh_);
     column->addWidget(permission);
 
-    permissionExplanation_ = captionText(
-        u"macOSの「画面収録」でParloを許可してください。許可後に再起動が必要な場合があります。未許可でも音声入力は使えます。"_qs,
-        block);
+    permissionExplanation_ = captionText(ViewTexts::screenReadingHowTo, block);
     permissionExplanation_->setObjectName(u"screenReadingExplanation"_qs);
     column->addWidget(permissionExplanation_);
 
@@ -180,10 +173,14 @@ void WritingSettings::refresh()
     const bool idle = model_.phase.get() == VoicePhase::idle;
     availability_->setText(model_.aiAvailability.get());
     availability_->setColor(model_.aiAvailable.get() ? PaletteColor::accent : PaletteColor::warning);
-    aiToggle_->setChecked(model_.cleanStyleUsesAI.get());
-    aiToggle_->setEnabled(idle);
-    explanation_->setText(cleanStyleExplanation(model_.cleanStyleUsesAI.get()));
-    caution_->setVisible(model_.styleUsesAI(model_.style.get()));
+    // Without the on-device AI the clean style is only punctuated, whatever is stored:
+    // the switch shows that (the stored choice waits for the AI) and the caution goes.
+    const bool aiAvailable = model_.aiAvailable.get();
+    const GatedToggle ai = presentAIToggle(model_.cleanStyleUsesAI.get(), aiAvailable, idle);
+    aiToggle_->setChecked(ai.shown);
+    aiToggle_->setEnabled(ai.enabled);
+    explanation_->setText(cleanStyleExplanation(ai.shown));
+    caution_->setVisible(aiAvailable && model_.styleUsesAI(model_.style.get()));
 
     const VoiceContextMode mode = model_.contextMode.get();
     showChoice(*context_, mode);

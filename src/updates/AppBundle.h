@@ -14,7 +14,8 @@
 //    "updateFeedURL": "https://…", "updatePublicKey": "<base64>",
 //    "updateRequiresSignedFeed": true, "updateVerifiesBeforeExtraction": true}
 //
-// The update entries are present only in builds configured for updates.
+// The update entries are present only in builds configured for updates, and
+// "supportURL" (the maker's support page) only in builds configured with one.
 namespace parlo::AppBundle {
 
 inline const QString infoFileName = QStringLiteral("parlo-info.json");
@@ -30,6 +31,7 @@ inline const QString updateFeedURL = QStringLiteral("updateFeedURL");
 inline const QString updatePublicKey = QStringLiteral("updatePublicKey");
 inline const QString updateRequiresSignedFeed = QStringLiteral("updateRequiresSignedFeed");
 inline const QString updateVerifiesBeforeExtraction = QStringLiteral("updateVerifiesBeforeExtraction");
+inline const QString supportURL = QStringLiteral("supportURL");
 } // namespace InfoKey
 
 // The folder an executable is installed in: the parent of the folder holding it. Text

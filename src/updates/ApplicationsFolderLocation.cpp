@@ -112,9 +112,14 @@ bool isInApplicationsFolder(const QString& path, const Places& places)
 
 bool isDisposableLocation(const QString& path, const Places& places)
 {
+    // A mounted volume is never emptied, whatever folder of it the copy lies in (a home
+    // folder on such a volume included).
+    for (const QString& volume : places.removableMedia) {
+        if (!volume.isEmpty() && isInside(path, volume))
+            return false;
+    }
     return isInsideUsable(path, places.downloads, places.home) || isInsideUsable(path, places.desktop, places.home)
-        || isInsideAnyUsable(path, places.temporaryFolders, places.home)
-        || isInsideAnyUsable(path, places.removableMedia, places.home);
+        || isInsideAnyUsable(path, places.temporaryFolders, places.home);
 }
 
 bool isTranslocated(const QString&)

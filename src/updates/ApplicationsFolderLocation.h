@@ -13,10 +13,10 @@
 // Places::standard read the system.
 //
 // On Linux the applications folders are ~/Applications and /opt. The disposable places
-// (emptied after a move) are the XDG Downloads and Desktop folders, temporary folders
-// and removable media (/media, /run/media, /mnt); removable media are also what is
-// worded as a disk image. There is no translocation: isTranslocated answers false, but
-// the rules still describe a translocated location when given one.
+// (emptied after a move) are the XDG Downloads and Desktop folders and temporary
+// folders. Mounted volumes (/media, /run/media, /mnt) are worded as a disk image and are
+// never disposable. There is no translocation: isTranslocated answers false, but the
+// rules still describe a translocated location when given one.
 namespace parlo::ApplicationsFolderPolicy {
 
 // The installed folder's name inside an applications folder.
@@ -29,7 +29,7 @@ struct Places {
     QString downloads; // the XDG download folder
     QString desktop; // the XDG desktop folder
     QStringList temporaryFolders;
-    QStringList removableMedia;
+    QStringList removableMedia; // mount roots of other volumes
 
     QString userApplications() const { return home + QStringLiteral("/Applications"); }
 
@@ -77,9 +77,9 @@ QString normalizedPath(const QString& path);
 // Strictly below `folder` (the folder itself is not inside itself), by text.
 bool isInside(const QString& path, const QString& folder);
 bool isInApplicationsFolder(const QString& path, const Places& places);
-// Inside a usable disposable root. Roots that are the file-system root, the home folder
-// or one of its ancestors are not used (an XDG desktop set to the home folder would
-// otherwise make the whole home folder disposable).
+// Inside a usable disposable root and on no mounted volume. Roots that are the
+// file-system root, the home folder or one of its ancestors are not used (an XDG desktop
+// set to the home folder would otherwise make the whole home folder disposable).
 bool isDisposableLocation(const QString& path, const Places& places);
 // Linux does not run programs from a translocated copy.
 bool isTranslocated(const QString& bundlePath);

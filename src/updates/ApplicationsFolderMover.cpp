@@ -6,6 +6,7 @@
 #include "updates/AppBundle.h"
 #include "updates/ApplicationsFolderInstaller.h"
 #include "updates/ApplicationsFolderPhrases.h"
+#include "updates/MenuEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,11 @@ core::Expected<void, QString> ApplicationsFolderMover::launchDetached(const QStr
     if (!process.startDetached())
         return core::unexpected(process.errorString());
     return {};
+}
+
+void ApplicationsFolderMover::pointUsersMenuEntry(const QString& bundlePath)
+{
+    MenuEntry::pointAt(bundlePath, MenuEntry::userApplicationsFolder());
 }
 
 void ApplicationsFolderMover::setQuitForRelaunch(std::function<void()> quitForRelaunch)
@@ -166,6 +172,10 @@ void ApplicationsFolderMover::install(const QString& destination, bool replacing
 
 void ApplicationsFolderMover::relaunch(const QString& bundlePath, const std::function<void()>& completion)
 {
+    // From now on the menu starts the copy in the applications folder, also when it
+    // cannot be opened right now.
+    if (services_.pointMenuEntry)
+        services_.pointMenuEntry(bundlePath);
     const Handoff handoff{qint32(services_.running.currentProcessId()), leftBehind(location_, bundlePath)};
     const auto started = services_.launch(AppBundle::executablePathIn(bundlePath), handoff.arguments());
     if (!started) {

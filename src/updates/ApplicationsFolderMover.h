@@ -40,6 +40,9 @@ public:
         std::shared_ptr<BundleFileManager> files;
         platform::RunningApplications& running;
         Launcher launch;
+        // Points the desktop's menu entry at the copy about to be opened (its folder);
+        // empty: the menu is left alone.
+        std::function<void(const QString& bundlePath)> pointMenuEntry;
     };
 
     inline static const QString neverAskKey = QStringLiteral("moveToApplicationsNeverAsk");
@@ -56,6 +59,9 @@ public:
 
     // QProcess::startDetached in the home folder.
     static core::Expected<void, QString> launchDetached(const QString& program, const QStringList& arguments);
+    // The user's menu entry made from the folder's own template; a failure leaves the
+    // entry as it was (the move itself has succeeded).
+    static void pointUsersMenuEntry(const QString& bundlePath);
 
     const ApplicationsFolderPolicy::Location& location() const { return location_; }
     void setQuitForRelaunch(std::function<void()> quitForRelaunch);

@@ -4,10 +4,30 @@ namespace parlo::ApplicationsFolderPolicy {
 
 namespace {
 
-const QString unsafeUpdateSentence = QStringLiteral("このままではアップデートが正しくインストールされない場合があります。");
-const QString translocatedSentence = QStringLiteral("macOS が Parlo を一時的な場所で開いています。");
+// Why the move helps here: the desktop's menu entry then starts one copy from one place.
+const QString placeReason
+    = QStringLiteral("アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。");
+const QString translocatedSentence = QStringLiteral("システムが Parlo を一時的な場所で開いています。");
 const QString settingsKeptSentence = QStringLiteral("設定・単語辞書はそのまま使えます。");
 const QString paragraph = QStringLiteral("\n\n");
+
+// The plans that end with the copy in an applications folder opened (the others refuse).
+bool opensACopy(const Plan& plan)
+{
+    switch (plan.kind) {
+    case Plan::Kind::copy:
+    case Plan::Kind::replaceAfterConfirming:
+    case Plan::Kind::openExisting:
+    case Plan::Kind::openNewer:
+    case Plan::Kind::sameLocation:
+        return true;
+    case Plan::Kind::refuseRunning:
+    case Plan::Kind::refuseOtherApp:
+    case Plan::Kind::refuseNotReplaceable:
+        break;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -21,7 +41,7 @@ QString originSentence(const Origin& origin)
     case Origin::Kind::diskImage:
         return QStringLiteral("Parlo はディスクイメージから開かれています。");
     case Origin::Kind::translocatedUnknown:
-        return QStringLiteral("Parlo はダウンロードした場所から開かれています（macOS が一時的な場所で開いています）。");
+        return QStringLiteral("Parlo はダウンロードした場所から開かれています（システムが一時的な場所で開いています）。");
     case Origin::Kind::translocatedInApplications:
         return translocatedSentence;
     case Origin::Kind::folder:
@@ -37,19 +57,20 @@ std::optional<QString> locationWarning(const Location& location)
     const QString first = origin(location).kind == Origin::Kind::translocatedInApplications
         ? translocatedSentence
         : QStringLiteral("アプリケーションフォルダ以外の場所から開いています。");
-    return first + unsafeUpdateSentence;
+    return first + placeReason;
 }
 
 QString offerMessage(const Location& location, const Plan& plan)
 {
     const Origin where = origin(location);
-    QString text = where.kind == Origin::Kind::translocatedInApplications
-        ? translocatedSentence + unsafeUpdateSentence
-        : originSentence(where) + QStringLiteral("アプリケーションフォルダ以外から開いていると、アップデートが正しくインストールされない場合があります。");
+    QString text = where.kind == Origin::Kind::translocatedInApplications ? translocatedSentence + placeReason
+                                                                          : originSentence(where) + placeReason;
     text += paragraph + QStringLiteral("移動すると、アプリケーションフォルダの Parlo を開き直します。") + settingsKeptSentence;
+    if (opensACopy(plan))
+        text += paragraph + u"移動先："_qs + plan.path;
     if (plan.kind == Plan::Kind::copy && !isInside(plan.path, location.places.systemApplications))
         text += paragraph
-            + QStringLiteral("このMacの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。");
+            + QStringLiteral("このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。");
     return text;
 }
 
@@ -113,7 +134,7 @@ MoveAlert failureAlert(const QString& message)
 {
     return {MoveAlert::Style::warning, QStringLiteral("アプリケーションフォルダに移動できませんでした"),
             message + paragraph
-                + QStringLiteral("Finder でドラッグしてください。Parlo を終了してから、「Parlo」をアプリケーションフォルダへドラッグします。「2つのフォルダを開く」で、今の場所とアプリケーションフォルダを開きます。"),
+                + QStringLiteral("ファイルマネージャーでドラッグしてください。Parlo を終了してから、「Parlo」をアプリケーションフォルダへドラッグします。「2つのフォルダを開く」で、今の場所とアプリケーションフォルダを開きます。"),
             {QStringLiteral("2つのフォルダを開く"), QStringLiteral("閉じる")}, 1};
 }
 

@@ -8,8 +8,9 @@
 // The fixed texts of the move and its alerts.
 namespace parlo::ApplicationsFolderPolicy {
 
-// The launch offer's explanation: where Parlo runs from, why that matters, and, when
-// the plan copies into the user's applications folder, why it goes there.
+// The launch offer's explanation: where Parlo runs from, why moving helps (one copy,
+// started from one place by the desktop's menu), where the copy goes when the plan opens
+// one, and, when the plan copies into the user's applications folder, why it goes there.
 QString offerMessage(const Location& location, const Plan& plan);
 // What becomes of the copy that stays behind.
 QString leftBehindNote(const Location& location, bool trashing);

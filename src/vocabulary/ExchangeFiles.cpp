@@ -80,6 +80,11 @@ Result<Package> readJson(const QString& text)
 
 } // namespace
 
+QStringList exchangeFileExtensions()
+{
+    return {QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("txt")};
+}
+
 Result<Package> readExchangeFile(QByteArrayView bytes, const QString& extension)
 {
     if (bytes.size() > maximumFileBytes)

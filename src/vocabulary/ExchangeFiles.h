@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringList>
 
 // Vocabulary exchange files. Export writes JSON ("parlo-dictionary", schema 1);
 // import reads JSON, CSV (header "aliases,term") and plain text in the vocabulary
 // line format, chosen by the file name's extension. Every refusal carries the message
 // to show; nothing is changed by a failed read or write.
 namespace parlo {
+
+// The extensions import reads (without the dot, any letter case): "json", "csv", "txt".
+QStringList exchangeFileExtensions();
 
 // The package in a file's bytes; `extension` is the path extension without the dot.
 VocabularyExchange::Result<VocabularyExchange::Package> readExchangeFile(QByteArrayView bytes,

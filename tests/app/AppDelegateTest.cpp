@@ -3,6 +3,7 @@
 #include "platform/FakeColorSchemeProbe.h"
 #include "platform/FakeGlobalShortcuts.h"
 #include "platform/FakeKeyMonitor.h"
+#include "recognition/apple/DictationError.h"
 #include "session/SessionFixture.h"
 #include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"
@@ -114,8 +115,8 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_EQ(registeredSignatures(), (QList<quint32>{TranslateHotKey::signature, HotKey::signature}));
     EXPECT_TRUE(model.hotkeyReady.get());
     ASSERT_NE(shell.statusItem(), nullptr);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  ⌃⌥ Space"_qs);
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌃⌥ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Ctrl+Alt+Space"_qs);
     // Parts that do not exist yet leave no trace in the menu.
     EXPECT_FALSE(shell.statusItem()->openAction()->isVisible());
     // Without a tray, closing the last window quits (through the quit rule).
@@ -132,9 +133,18 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     // Changing the settings re-registers.
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_EQ(shortcuts.registered().last().key, keyOf(*presetKey(HotKeyShortcut::commandShiftSpace)));
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — ⌘⇧ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Super+Shift+Space"_qs);
     model.replyShortcut.set(ReplyShortcut::commandShiftR);
     EXPECT_FALSE(registeredSignatures().contains(ReplyHotKey::signature));
+}
+
+TEST_F(Shell, LaunchWarmsTheTextRecognitionWhenTheWindowIsRead)
+{
+    int warmUps = 0;
+    desktop.warmUpTextRecognition = [&] { ++warmUps; };
+    defaults.set("contextMode", "window");
+    launched();
+    EXPECT_EQ(warmUps, 1);
 }
 
 TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
@@ -149,7 +159,7 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(shell.statusItem()->state().symbol, ui::Symbol::microphone);
     EXPECT_TRUE(shell.statusItem()->state().tintedRed);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  ⌃⌥ Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  Ctrl+Alt+Space"_qs);
     EXPECT_TRUE(shell.hudPresentation().isShown.get());
     EXPECT_TRUE(shell.hud()->window()->isVisible());
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled()); // Escape does not end a recording
@@ -209,7 +219,7 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
     shortcuts.taken << keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
     launched();
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"⌃⌥ Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs);
 
     model.shortcut.set(HotKeyShortcut::custom);
     EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);
@@ -225,6 +235,79 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
     EXPECT_EQ(model.status.get(), u"このデスクトップでは使えません。"_qs);
+}
+
+// The HUD is there only when it has something to say: not while the recogniser warms up
+// at launch, and, when a press cannot start a recording, with the reason for as long as
+// a busy notice.
+TEST_F(Shell, TheHUDStaysAwayAtLaunchAndSaysWhyARecordingCouldNotStart)
+{
+    apple->prepared = false;
+    apple->holding = true;
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+    shell.hud()->view()->setAnimationsEnabled(false);
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing); // the warm-up
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    after(core::seconds(1));
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+
+    const QString reason = u"マイクを開けませんでした。"_qs;
+    apple->startResults.push_back(failure(DictationError{reason}));
+    const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
+    ASSERT_TRUE(shortcuts.press(key));
+    shortcuts.release(key);
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    EXPECT_TRUE(shell.hudPresentation().isShown.get());
+    EXPECT_EQ(shell.hud()->view()->state().statusText(), reason);
+    after(core::seconds(1.4));
+    EXPECT_TRUE(shell.hud()->window()->isVisible());
+    after(core::seconds(0.2));
+    EXPECT_FALSE(shell.hudPresentation().isShown.get());
+    after(core::seconds(0.5));
+    EXPECT_FALSE(shell.hud()->window()->isVisible());
+}
+
+// A notice about the recording or translation key goes once that key works again; a
+// Fn key this desktop cannot watch gives way to the default key, with a note.
+TEST_F(Shell, KeyNoticesGoWhenTheKeyWorksAndAnUnusableFnKeyFallsBack)
+{
+    defaults.set("shortcut", "function");
+    shortcuts.modifierMonitorUnavailable = u"Fn キーはこのデスクトップでは届きません。"_qs;
+    AppModel& model = build();
+    launched();
+    EXPECT_EQ(model.shortcut.get(), HotKeyShortcut::controlOptionSpace);
+    EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("controlOptionSpace"));
+    EXPECT_TRUE(model.hotkeyReady.get());
+    const QString fallback = u"録音キーの Fn / 地球儀 はこのデスクトップでは使えないため、"_qs + model.shortcutLabel()
+        + u" に切り替えました。"_qs;
+    // Shown after the recogniser's warm-up, in place of its ready line.
+    EXPECT_EQ(model.status.get(), fallback);
+
+    model.shortcut.set(HotKeyShortcut::commandShiftSpace);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
+
+    model.shortcut.set(HotKeyShortcut::custom);
+    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);
+    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control | KeyModifier::option, u"K"_qs});
+    EXPECT_TRUE(model.hotkeyReady.get());
+    EXPECT_EQ(model.status.get(), model.readyMessage());
+
+    model.translateShortcut.set(TranslateShortcut::custom);
+    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
+    model.translateShortcut.set(TranslateShortcut::controlOptionT);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
+
+    // Another outcome since stays: only the key's own notice goes.
+    model.shortcut.set(HotKeyShortcut::custom);
+    model.shortcutCombo.set(std::nullopt);
+    model.status.set(u"文章ができました。"_qs);
+    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control, u"K"_qs});
+    EXPECT_EQ(model.status.get(), u"文章ができました。"_qs);
 }
 
 TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)

@@ -1,13 +1,16 @@
+#include "app/AboutBox.h"
 #include "app/AppMenus.h"
 #include "support/QtPrinters.h"
 #include "ui/Labels.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,7 @@ struct AppMenusTest : ::testing::Test {
         .canCheckForUpdates = [this] { return canCheck; },
         .showSupport = [this] { ++supports; },
         .quit = [this] { ++quits; },
+        .versionLabel = QStringLiteral("バージョン 1.4.2（ビルド 318）"),
     }};
 };
 
@@ -62,8 +66,19 @@ TEST_F(AppMenusTest, MenusAndItemsInOrder)
     EXPECT_EQ(item(menus.appMenu(), "Parlo を終了")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_TRUE(item(menus.windowMenu(), "設定")->shortcut().isEmpty());
     EXPECT_EQ(menus.updateAction()->toolTip(), parlo::ui::plainToolTip(QStringLiteral("設定の「アプリ・権限」で更新の状態を確認できます。")));
-    EXPECT_EQ(AppMenus::supportPageURL().scheme(), QStringLiteral("https"));
-    EXPECT_FALSE(AppMenus::supportPageURL().host().isEmpty());
+}
+
+TEST(AppMenus, NoSupportItemWithoutASupportPage)
+{
+    AppMenus menus{{.showMainWindow = {},
+                    .showSettings = [] {},
+                    .showTranslation = {},
+                    .checkForUpdates = {},
+                    .canCheckForUpdates = {},
+                    .showSupport = {},
+                    .quit = {},
+                    .versionLabel = {}}};
+    EXPECT_EQ(titles(menus.helpMenu()), QStringList{"使い方と設定…"});
 }
 
 TEST_F(AppMenusTest, ParloItemsCallTheShell)
@@ -80,6 +95,31 @@ TEST_F(AppMenusTest, ParloItemsCallTheShell)
     EXPECT_EQ(translations, 1);
     EXPECT_EQ(supports, 1);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppMenusTest, AboutBoxShowsNameVersionAndBuildReadably)
+{
+    item(menus.appMenu(), "Parlo について")->trigger();
+    AboutBox* box = menus.aboutBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Parlo について"));
+    EXPECT_EQ(box->nameLabel()->text(), QStringLiteral("Parlo"));
+    EXPECT_EQ(box->versionLabel()->text(), QStringLiteral("バージョン 1.4.2（ビルド 318）"));
+    EXPECT_EQ(box->versionLabel()->textFormat(), Qt::PlainText);
+    // Wide enough for its title bar and every line in full.
+    EXPECT_GE(box->width(), AboutBox::minimumWidth);
+    for (QLabel* line : {box->nameLabel(), box->versionLabel()})
+        EXPECT_GE(line->width(), line->sizeHint().width()) << line->text().toStdString();
+    EXPECT_EQ(box->closeButton()->text(), QStringLiteral("閉じる"));
+
+    // Asked again, the open box comes forward instead of a second one.
+    item(menus.appMenu(), "Parlo について")->trigger();
+    EXPECT_EQ(menus.aboutBox(), box);
+    box->closeButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisible());
 }
 
 TEST_F(AppMenusTest, UpdateItemFollowsItsAnswer)

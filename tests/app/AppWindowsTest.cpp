@@ -27,6 +27,28 @@ TEST(AppWindowsFrames, SavedFrameIsFittedIntoTheVisibleFrame)
     EXPECT_EQ(fittedFrame({0, 0, 2000, 900}, visible), visible);
 }
 
+TEST(AppWindowsFrames, NewWindowsOpenBesideTheMainWindow)
+{
+    const QSize settings(700, 740);
+    struct Case {
+        QRect main;
+        QRect visible;
+        QPoint expected;
+    } cases[] = {
+        {{100, 50, 720, 800}, {0, 0, 1920, 1080}, {832, 50}}, // room on the right
+        {{1100, 50, 720, 800}, {0, 0, 1920, 1080}, {388, 50}}, // room on the left only
+        {{0, 25, 720, 800}, {0, 25, 1920, 1055}, {732, 25}},
+        // Too narrow: on the roomier side, moved in so it covers as little as it can.
+        {{100, 50, 720, 800}, {0, 0, 1440, 900}, {740, 50}},
+        {{620, 50, 720, 800}, {0, 0, 1440, 900}, {0, 50}},
+        {{360, 50, 720, 800}, {0, 0, 1440, 900}, {740, 50}}, // a tie goes right
+        {{100, 300, 720, 800}, {0, 0, 1920, 900}, {832, 160}}, // kept on the screen
+        {{100, 0, 720, 400}, {0, 0, 1920, 600}, {832, 0}}, // taller than the screen: top stays visible
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(besideFrame(c.main, settings, c.visible), c.expected) << c.main.x() << "," << c.visible.width();
+}
+
 struct AppWindowsTest : ::testing::Test {
     AppWindowsTest()
     {
@@ -130,6 +152,8 @@ TEST_F(AppWindowsTest, SeparateWindowsAndTheirContents)
     EXPECT_NE(settings->content(), nullptr);
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(windows.undockedFrame());
+    // Hidden main window: the new window is centred.
+    EXPECT_LE((settings->geometry().center() - visible.center()).manhattanLength(), 4);
 
     windows.selectPane(AuxiliaryPane::translation);
     ASSERT_NE(windows.translationWindow(), nullptr);
@@ -155,6 +179,18 @@ TEST_F(AppWindowsTest, SeparateWindowsAndTheirContents)
     EXPECT_FALSE(windows.translationWindow()->isVisible());
     EXPECT_EQ(windows.translationWindow()->content(), nullptr);
     EXPECT_EQ(navigation.pane.get(), AuxiliaryPane::settings);
+}
+
+TEST_F(AppWindowsTest, ASeparateWindowOpensBesideTheShownMainWindow)
+{
+    visible = QRect(0, 0, 1920, 1080);
+    windows.showWindow();
+    navigation.presentation.set(AuxiliaryPresentation::windows);
+    windows.selectPane(AuxiliaryPane::translation);
+    AuxiliaryWindow* translation = windows.translationWindow();
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(translation->frameGeometry().topLeft(), besideFrame(window()->frameGeometry(), translation->size(), visible));
+    EXPECT_FALSE(translation->frameGeometry().intersects(window()->frameGeometry()));
 }
 
 TEST_F(AppWindowsTest, ChangingThePresentationReopensThePane)

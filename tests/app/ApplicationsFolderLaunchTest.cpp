@@ -60,7 +60,8 @@ struct MoveLaunch : test::SessionFixture, ::testing::Test {
                 [this](const QString& program, const QStringList& arguments) -> core::Expected<void, QString> {
                     launches.push_back({program, arguments});
                     return {};
-                }},
+                },
+                {}},
             Location::describing(AppBundle::executablePathIn(bundle), temporary.places), std::function<void()>{});
         delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies{
             build(), shortcuts, keys, colorScheme, nullptr, nullptr, [this](int status) { exits << status; }});

@@ -54,6 +54,15 @@ TEST(HUDVisualRules, ShowsWhileWorkingLingersAfterTextAndOtherwiseHides)
     EXPECT_EQ(action(translating, idle), A::hide);
     EXPECT_EQ(action(translating, idle, {}, true, false, {}, true), A::keep);
     EXPECT_EQ(action(translating, idle, {}, true, false, u"翻訳中です"_qs), A::show);
+    // A start that failed says why while its notice lasts.
+    EXPECT_EQ(action(idle, preparing, {}, true, false, u"マイクを開けませんでした。"_qs), A::show);
+    // Preparing a recogniser without a recording (the warm-up) is nothing to show.
+    const auto preparingModel = [](bool lingering, QString notice) {
+        return hudVisualAction({preparing, idle, true, false, {}, notice, lingering, true});
+    };
+    EXPECT_EQ(preparingModel(false, {}), A::hide);
+    EXPECT_EQ(preparingModel(true, {}), A::keep);
+    EXPECT_EQ(preparingModel(false, u"準備中です"_qs), A::show);
 }
 
 class HUDPanelTest : public testing::Test {

@@ -161,9 +161,9 @@ TEST_F(HotKeyTest, TheThreeKeysShareTheDesktopAndEachGetsItsOwnPresses)
     ASSERT_TRUE(reply.registerReplyHotKey(ReplyShortcut::commandShiftR, std::nullopt).live);
     EXPECT_EQ(layer.registered().size(), 3);
 
-    layer.press({0x74, controlAlt}); // ⌃⌥T
+    layer.press({0x74, controlAlt}); // Ctrl+Alt+T
     layer.release({0x74, controlAlt}); // press-only keys ignore releases
-    layer.press({0x72, 0x40 | 0x1}); // ⇧⌘R
+    layer.press({0x72, 0x40 | 0x1}); // Shift+Super+R
     layer.press(controlAltSpace);
     EXPECT_EQ(translations, 1);
     EXPECT_EQ(replies, 1);
@@ -231,38 +231,38 @@ TEST(ShortcutStatusTexts, RecordingKeyFailuresInOrderOfPrecedence)
         HotKeyRegistration outcome;
         QString expected;
     } rows[] = {
-        {{HotKeyShortcut::controlOptionSpace, false, true, u"⌃⌥ Space"_qs}, refused,
-         u"⌃⌥ Space を登録できません。設定で別のキーを選んでください。"_qs},
+        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_qs}, refused,
+         u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs},
         {{HotKeyShortcut::custom, false, true, u"キー未設定"_qs}, refused,
          u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs},
-        {{HotKeyShortcut::function, false, false, u"Fn / 🌐"_qs}, refused,
-         u"Fn / 🌐を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs},
-        {{HotKeyShortcut::function, false, true, u"Fn / 🌐"_qs}, refused,
-         u"Fn / 🌐 を登録できません。設定で別のキーを選んでください。"_qs},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, refused,
+         u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs},
+        {{HotKeyShortcut::function, false, true, u"Fn / 地球儀"_qs}, refused,
+         u"Fn / 地球儀 を登録できません。設定で別のキーを選んでください。"_qs},
         // The desktop's own reason comes first: granting a permission would not help.
-        {{HotKeyShortcut::function, false, false, u"Fn / 🌐"_qs}, desktop, desktop.problem},
-        {{HotKeyShortcut::controlOptionSpace, false, true, u"⌃⌥ Space"_qs}, desktop, desktop.problem},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, desktop, desktop.problem},
+        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_qs}, desktop, desktop.problem},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ShortcutStatus::recordingKeyFailure(row.key, row.outcome), row.expected);
 
     EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::custom, false, u"キー未設定"_qs, refused),
               u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
-    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"⇧⌘ T"_qs, refused),
-              u"⇧⌘ T を登録できません。設定の「翻訳」で別のキーを選んでください。"_qs);
-    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"⇧⌘ T"_qs, desktop),
+    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_qs, refused),
+              u"Shift+Super+T を登録できません。設定の「翻訳」で別のキーを選んでください。"_qs);
+    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_qs, desktop),
               desktop.problem);
-    EXPECT_EQ(ShortcutStatus::statusToolTip(u"⌃⌥ Space"_qs), u"Parlo — ⌃⌥ Space"_qs);
+    EXPECT_EQ(ShortcutStatus::statusToolTip(u"Ctrl+Alt+Space"_qs), u"Parlo — Ctrl+Alt+Space"_qs);
 }
 
 TEST(ShortcutStatusTexts, SuccessReplacesOnlyAJustGrantedFnInstruction)
 {
-    const QString instruction = u"Fn / 🌐を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs;
-    const QString granted = u"文字入力を許可しました。入力欄で Fn / 🌐 を使えます。"_qs;
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 🌐"_qs), granted);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 🌐"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 🌐"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_qs, u"Fn / 🌐"_qs), std::nullopt);
+    const QString instruction = u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs;
+    const QString granted = u"文字入力を許可しました。入力欄で Fn / 地球儀 を使えます。"_qs;
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), granted);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 地球儀"_qs), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_qs, u"Fn / 地球儀"_qs), std::nullopt);
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "support/QtPrinters.h"
 #include "ui/AppNavigation.h"
 #include "ui/MainView.h"
+#include "ui/SettingsView.h"
+#include "ui/WorkspaceView.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +34,7 @@ TEST_F(ShellWindowsTest, LaunchStepsBuildTheMenuAndTheMainWindow)
                              .updates = {},
                              .quit = [this] { ++quits; },
                              .offerMoveToApplications = {},
+                             .openSupportPage = {},
                              .desktopSettings = nullptr,
                              .settingsPane = {},
                              .translationPane = {},
@@ -56,6 +62,51 @@ TEST_F(ShellWindowsTest, LaunchStepsBuildTheMenuAndTheMainWindow)
     shell.notifications().postSettings();
     EXPECT_EQ(navigation.pane.get(), std::nullopt);
     EXPECT_TRUE(shell.mainView()->isEnabled());
+}
+
+// The settings' own choice of how they open replaces the very screen it is made on:
+// the docked pane goes and a window opens, and back. Each way, several times.
+TEST_F(ShellWindowsTest, TheSettingsMoveBetweenThePaneAndTheirWindowFromTheirOwnChoice)
+{
+    app::ShellWindows shell({.model = *model,
+                             .defaults = defaults,
+                             .navigation = navigation,
+                             .updates = {},
+                             .quit = [this] { ++quits; },
+                             .offerMoveToApplications = {},
+                             .openSupportPage = {},
+                             .desktopSettings = nullptr,
+                             .settingsPane = [this]() -> QWidget* { return new ui::SettingsView(navigation, {}, {}); },
+                             .translationPane = {},
+                             .onboarding = {}});
+    shell.createMainWindow();
+    shell.windows().setAnimationsEnabled(false);
+    shell.windows().selectPane(ui::AuxiliaryPane::settings);
+    const auto settled = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto* docked = shell.workspace()->findChild<ui::SettingsView*>();
+        ASSERT_NE(docked, nullptr);
+        ASSERT_EQ(docked->presentationPicker()->currentText(), u"同じ画面の右側"_qs);
+        QTest::keyClick(docked->presentationPicker(), Qt::Key_Down); // "別ウインドウ"
+        EXPECT_EQ(navigation.presentation.get(), ui::AuxiliaryPresentation::windows);
+        settled();
+        EXPECT_EQ(shell.workspace()->findChild<ui::SettingsView*>(), nullptr);
+        app::AuxiliaryWindow* window = shell.windows().settingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        auto* separate = window->findChild<ui::SettingsView*>();
+        ASSERT_NE(separate, nullptr);
+        ASSERT_EQ(separate->presentationPicker()->currentText(), u"別ウインドウ"_qs);
+
+        QTest::keyClick(separate->presentationPicker(), Qt::Key_Up); // "同じ画面の右側"
+        EXPECT_EQ(navigation.presentation.get(), ui::AuxiliaryPresentation::docked);
+        EXPECT_EQ(navigation.pane.get(), ui::AuxiliaryPane::settings);
+        settled();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->findChild<ui::SettingsView*>(), nullptr);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,14 @@ namespace {
 
 TEST(StatusMenuState, FollowsThePhase)
 {
-    const QString label = u"⌃⌥ Space"_qs;
+    const QString label = u"Ctrl+Alt+Space"_qs;
     for (const VoicePhase phase : allVoicePhases) {
         const StatusMenuState state = statusMenuState(phase, label);
         const bool recording = phase == VoicePhase::recording;
         const bool idle = phase == VoicePhase::idle;
         EXPECT_EQ(state.symbol, recording ? ui::Symbol::microphone : ui::Symbol::waveform) << int(phase);
         EXPECT_EQ(state.tintedRed, recording);
-        EXPECT_EQ(state.recordTitle, recording ? u"録音を終了  ⌃⌥ Space"_qs : u"録音を開始  ⌃⌥ Space"_qs);
+        EXPECT_EQ(state.recordTitle, recording ? u"録音を終了  Ctrl+Alt+Space"_qs : u"録音を開始  Ctrl+Alt+Space"_qs);
         EXPECT_EQ(state.recordEnabled, recording || idle) << int(phase);
         EXPECT_EQ(state.translateEnabled, idle) << int(phase);
     }
@@ -37,12 +38,12 @@ TEST(StatusItem, MenuRunsItsActionsAndShowsThePhase)
         action->trigger();
     EXPECT_EQ(calls, (QStringList{u"record"_qs, u"open"_qs, u"translate"_qs, u"quit"_qs}));
 
-    item.apply(statusMenuState(VoicePhase::finishing, u"⇧⌘ Space"_qs));
-    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⇧⌘ Space"_qs);
+    item.apply(statusMenuState(VoicePhase::finishing, u"Shift+Super+Space"_qs));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  Shift+Super+Space"_qs);
     EXPECT_FALSE(item.recordAction()->isEnabled());
     EXPECT_FALSE(item.translateAction()->isEnabled());
-    item.setToolTip(u"Parlo — ⇧⌘ Space"_qs);
-    EXPECT_EQ(item.toolTip(), u"Parlo — ⇧⌘ Space"_qs);
+    item.setToolTip(u"Parlo — Shift+Super+Space"_qs);
+    EXPECT_EQ(item.toolTip(), u"Parlo — Shift+Super+Space"_qs);
     // No tray on this platform: nothing shows, and the shell keeps Parlo reachable.
     EXPECT_EQ(item.isShown(), StatusItem::trayAvailable());
 }
@@ -64,6 +65,16 @@ TEST(StatusItem, IconIsRedOnlyWhileRecording)
     const QColor plain = centre(statusIcon(ui::Symbol::waveform, false));
     EXPECT_TRUE(plain.isValid());
     EXPECT_EQ(plain.red(), plain.green()); // the desktop's text colour, a grey
+}
+
+// A recorded key's label is shown as it is: its "&" is no mnemonic of the menu.
+TEST(StatusItem, AKeyLabelWithAnAmpersandIsNoMnemonic)
+{
+    StatusItem item({{}, {}, {}, {}});
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &"_qs));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⌃ &&"_qs); // "&&" shows one "&"
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &K"_qs));
+    EXPECT_TRUE(QKeySequence::mnemonic(item.recordAction()->text()).isEmpty());
 }
 
 } // namespace

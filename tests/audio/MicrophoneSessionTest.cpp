@@ -95,7 +95,7 @@ TEST_F(MicrophoneSessionTest, OpensTheCandidatesInOrder)
 TEST(MicrophoneSessionError, TextsNameStepAndStatus)
 {
     EXPECT_EQ(localizedDescription(MicrophoneSessionError::unit("format", -10868)),
-              "選択したマイクを開けませんでした（format、Core Audio エラー -10868）。マイクの選択を「Macの既定」に戻してお試しください。");
+              "選択したマイクを開けませんでした（format、オーディオエラー -10868）。マイクの選択を「システムの既定」に戻してお試しください。");
 }
 
 TEST_F(MicrophoneSessionTest, OpenThatHangsTimesOutAndIsStoppedWhenItReturns)
@@ -163,5 +163,5 @@ TEST_F(MicrophoneSessionTest, StartErrorsBecomeSessionErrors)
     ASSERT_FALSE(started);
     ASSERT_TRUE(started.error().as<MicrophoneSessionError>());
     EXPECT_EQ(*started.error().as<MicrophoneSessionError>(), MicrophoneSessionError::inputFormatChanged());
-    EXPECT_EQ(started.error().message(), "録音を始める直前に Mac の既定マイクが切り替わりました。もう一度お試しください。");
+    EXPECT_EQ(started.error().message(), "録音を始める直前にシステムの既定マイクが切り替わりました。もう一度お試しください。");
 }

@@ -2,6 +2,7 @@
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/InsertionTarget.h"
+#include "integration/LateClipboardReaders.h"
 #include "platform/FakeAccessibility.h"
 #include "platform/FakeClipboard.h"
 #include "platform/FakeSyntheticKeyboard.h"
@@ -158,7 +159,7 @@ TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
         }
     });
 
-    const auto prepared = paste.preparePaste();
+    const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
     EXPECT_TRUE(paste.pasteText(*prepared, u"こんにちは"_qs, target));
     EXPECT_EQ(keyboard.posted(), QList<platform::KeyStroke>(platform::FakeSyntheticKeyboard::chord.strokes.begin(),
@@ -177,7 +178,7 @@ TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 {
     // The user copies during the delay: their new content stays.
     clipboard.simulateCopy({textItem(u"before"_qs)});
-    auto prepared = paste.preparePaste();
+    auto prepared = test::run(paste.preparePaste());
     paste.pasteText(*prepared, u"dictated"_qs, target);
     clipboard.simulateCopy({textItem(u"copied meanwhile"_qs)});
     test::run(paste.awaitClipboardRestore());
@@ -185,7 +186,7 @@ TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 
     // An empty clipboard before the paste is empty again after it.
     clipboard.write({});
-    prepared = paste.preparePaste();
+    prepared = test::run(paste.preparePaste());
     paste.pasteText(*prepared, u"dictated"_qs, target);
     test::run(paste.awaitClipboardRestore());
     EXPECT_TRUE(clipboard.items().isEmpty());
@@ -195,14 +196,14 @@ TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
 {
     core::ScopedTimeScale realTime{1.0}; // wide margins around the 0.9 s and 1.5 s restores
     clipboard.simulateCopy({textItem(u"first"_qs)});
-    auto prepared = paste.preparePaste();
+    auto prepared = test::run(paste.preparePaste());
     paste.pasteText(*prepared, u"one"_qs, target);
     // A second paste before the first restore (a caller that did not wait): the first
     // restore task must not empty the slot that now holds the second.
     workspace.applications.insert(99, {99, u"com.google.Chrome.beta"_qs, u"Chrome"_qs, {}});
     InsertionTarget browser = target;
     browser.pid = 99;
-    prepared = paste.preparePaste();
+    prepared = test::run(paste.preparePaste());
     paste.pasteText(*prepared, u"two"_qs, browser);
 
     test::run(core::sleepFor(core::seconds(1.2)));
@@ -216,15 +217,56 @@ TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)
 {
     clipboard.simulateCopy({textItem(u"mine"_qs)});
     keyboard.failPostingFrom(1);
-    const auto prepared = paste.preparePaste();
+    const auto prepared = test::run(paste.preparePaste());
     EXPECT_FALSE(paste.pasteText(*prepared, u"dictated"_qs, target));
     EXPECT_EQ(clipboard.text(), u"mine"_qs); // given back at once
     EXPECT_FALSE(paste.clipboardRestorePending());
 
     keyboard.setCanPrepare(false);
     const int writes = clipboard.writes();
-    EXPECT_FALSE(paste.preparePaste());
+    const int reads = clipboard.snapshots();
+    EXPECT_FALSE(test::run(paste.preparePaste()));
     EXPECT_EQ(clipboard.writes(), writes);
+    EXPECT_EQ(clipboard.snapshots(), reads);
+}
+
+TEST_F(ClipboardPasteTest, AClipboardReadAheadServesThePaste)
+{
+    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    clipboard.snapshotDelay = core::seconds(2); // an owner converting a large picture
+    paste.prefetchClipboard();
+    paste.prefetchClipboard(); // unchanged: no second read
+    test::run(core::sleepFor(core::seconds(3))); // the recording
+    const auto prepared = test::run(paste.preparePaste());
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_qs)});
+    EXPECT_EQ(clipboard.snapshots(), 1);
+}
+
+TEST_F(ClipboardPasteTest, ACopyAfterTheReadAheadIsReadAgain)
+{
+    clipboard.simulateCopy({textItem(u"old"_qs)});
+    clipboard.snapshotDelay = core::seconds(2);
+    paste.prefetchClipboard();
+    test::run(core::sleepFor(core::seconds(1)));
+    clipboard.simulateCopy({textItem(u"new"_qs)}); // while the old content is read
+    const auto prepared = test::run(paste.preparePaste());
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"new"_qs)});
+    EXPECT_EQ(clipboard.snapshots(), 2);
+}
+
+TEST_F(ClipboardPasteTest, AReadAheadDuringARestoreReadsTheUsersClipboard)
+{
+    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    auto prepared = test::run(paste.preparePaste());
+    ASSERT_TRUE(paste.pasteText(*prepared, u"one"_qs, target));
+    paste.prefetchClipboard(); // the next dictation starts while the restore is due
+    test::run(paste.awaitClipboardRestore());
+    prepared = test::run(paste.preparePaste());
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_qs)});
+    EXPECT_EQ(clipboard.snapshots(), 2);
 }
 
 TEST_F(ClipboardPasteTest, RestoreDelayByApplication)
@@ -242,6 +284,52 @@ TEST_F(ClipboardPasteTest, RestoreDelayByApplication)
     EXPECT_EQ(paste.pasteRestoreDelay(3), core::seconds(1.5));
     EXPECT_EQ(paste.pasteRestoreDelay(4), core::seconds(0.9));
     EXPECT_EQ(paste.pasteRestoreDelay(5), core::seconds(0.9)); // exited
+}
+
+TEST(LateClipboardReaders, LinuxIdentifiersOfTheSameApplications)
+{
+    struct Case {
+        const char* identifier;
+        bool late;
+    };
+    const Case cases[] = {
+        // Window classes and desktop-entry ids of Debian's and the vendors' packages.
+        {"firefox-esr", true},
+        {"firefox", true},
+        {"Firefox", true},
+        {"thunderbird", true},
+        {"thunderbird.desktop", true},
+        {"Google-chrome", true},
+        {"google-chrome-beta", true},
+        {"Chromium", true},
+        {"chromium-browser", true},
+        {"Microsoft-edge", true},
+        {"Brave-browser", true},
+        {"Vivaldi-stable", true},
+        {"Slack", true},
+        {"discord", true},
+        {"Code", true},
+        {"code-oss", true},
+        // Flatpak ids.
+        {"org.mozilla.firefox", true},
+        {"org.mozilla.Thunderbird", true},
+        {"com.google.Chrome", true},
+        {"org.chromium.Chromium", true},
+        {"com.microsoft.Edge", true},
+        {"com.brave.Browser", true},
+        {"com.slack.Slack", true},
+        {"com.discordapp.Discord", true},
+        {"com.visualstudio.code", true},
+        // Others, including longer words that start like one of the names.
+        {"codeblocks", false},
+        {"firefoxpwa-helper", false},
+        {"org.gnome.TextEditor", false},
+        {"gedit", false},
+        {"org.kde.kate", false},
+        {"xterm", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readsClipboardLate(QString::fromUtf8(c.identifier)), c.late) << c.identifier;
 }
 
 } // namespace

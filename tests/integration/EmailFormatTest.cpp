@@ -1,6 +1,7 @@
 #include "integration/EmailFormat.h"
 #include "platform/FakeWorkspace.h"
 #include "platform/InMemorySettingsStore.h"
+#include "support/Async.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -162,10 +163,10 @@ TEST(Mailto, EncodesEveryByteButUnreservedAscii)
               u"mailto:?subject=x%26bcc%3Devil%40example.com&body=%3Fto%3Da%23b"_qs);
 
     platform::FakeWorkspace workspace;
-    EXPECT_TRUE(openMailtoDraft(workspace, u"s"_qs, u"b"_qs));
+    EXPECT_TRUE(test::run(openMailtoDraft(workspace, u"s"_qs, u"b"_qs)));
     ASSERT_EQ(workspace.openedUrls.size(), 1);
     workspace.openSucceeds = false;
-    EXPECT_FALSE(openMailtoDraft(workspace, u"s"_qs, u"b"_qs));
+    EXPECT_FALSE(test::run(openMailtoDraft(workspace, u"s"_qs, u"b"_qs)));
 }
 
 TEST(DefaultMailApp, NamesAndIdentity)

@@ -115,7 +115,7 @@ TEST_F(WindowContextReaderTest, NotesForEveryRefusal)
         const char16_t* note;
     };
     const std::vector<Case> cases{
-        {"no permission", [](Script& s) { s.permission = false; }, u"画面参照には「画面収録」の許可が必要です"},
+        {"no permission", [](Script& s) { s.permission = false; }, u"画面参照にはX11のデスクトップが必要です"},
         {"target changed before the read", [](Script& s) { s.current = false; },
          u"入力先のウインドウが変わったため画面参照を省略しました"},
         {"target changed during recognition", [](Script& s) { s.duringRecognition = [&s] { s.current = false; }; },
@@ -173,7 +173,7 @@ TEST_F(WindowContextReaderTest, ASecondReadEndsTheFirst)
     test::run(core::sleepFor(core::seconds(1)));
     script.imageDelay = {};
     script.permission = false;
-    EXPECT_EQ(read().note, u"画面参照には「画面収録」の許可が必要です"_qs);
+    EXPECT_EQ(read().note, u"画面参照にはX11のデスクトップが必要です"_qs);
     EXPECT_EQ(answer(first).note,
               u"画面参照を中止しました"_qs);
 }

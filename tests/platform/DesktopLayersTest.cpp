@@ -1,7 +1,11 @@
+#include "core/Clock.h"
 #include "platform/DesktopEntries.h"
 #include "platform/FakeClipboard.h"
+#include "platform/LinuxWorkspace.h"
 #include "platform/QtClipboard.h"
 #include "platform/TesseractTextRecognizer.h"
+#include "platform/X11Connection.h"
+#include "support/Async.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -11,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+using namespace parlo;
 using namespace parlo::platform;
 
 namespace {
@@ -55,6 +62,106 @@ TEST(DesktopEntries, FindsTheMailHandlerInTheUsersLists)
     EXPECT_EQ(handler->identifier, u"org.example.Mail"_qs);
     EXPECT_EQ(handler->displayName, u"Example Mail"_qs);
     EXPECT_TRUE(handler->path.endsWith(u"/org.example.Mail.desktop"_qs));
+}
+
+// A home of its own for the freedesktop lists (the environment is restored afterwards).
+class DesktopHome {
+public:
+    DesktopHome()
+    {
+        QDir(home.path()).mkpath(u"data/applications"_qs);
+        QDir(home.path()).mkpath(u"config"_qs);
+        for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CONFIG_DIRS", "none"},
+                                           std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_DATA_DIRS", "none"}}) {
+            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qputenv(name, home.filePath(QString::fromLatin1(folder)).toLocal8Bit());
+        }
+    }
+    ~DesktopHome()
+    {
+        for (const auto& [name, value, wasSet] : saved) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    void write(const QString& path, const QByteArray& text, bool executable = false)
+    {
+        QFile file(home.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        if (executable)
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const QString& relative) const { return home.filePath(relative); }
+
+private:
+    QTemporaryDir home;
+    QList<std::tuple<const char*, QByteArray, bool>> saved;
+};
+
+TEST(DesktopEntries, InstalledHandlersCountWhenNoListNamesOne)
+{
+    DesktopHome desktop;
+    desktop.write(u"data/applications/mimeinfo.cache"_qs,
+                  "[MIME Cache]\nx-scheme-handler/mailto=gone.desktop;thunderbird.desktop;\n");
+    desktop.write(u"data/applications/thunderbird.desktop"_qs, "[Desktop Entry]\nName=Thunderbird\n");
+    const auto handler = DesktopEntries::defaultApplication(u"mailto"_qs);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->identifier, u"thunderbird"_qs);
+    // A list's choice comes first.
+    desktop.write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=org.example.Mail.desktop\n");
+    desktop.write(u"data/applications/org.example.Mail.desktop"_qs, "[Desktop Entry]\nName=Example Mail\n");
+    EXPECT_EQ(DesktopEntries::defaultApplication(u"mailto"_qs)->identifier, u"org.example.Mail"_qs);
+}
+
+// Opening a URL answers with the opener's outcome, not with its start.
+TEST(LinuxWorkspaceOpening, AnswersWithTheOutcome)
+{
+    DesktopHome desktop;
+    const QUrl draft(u"mailto:?subject=a&body=b"_qs);
+    // The opener notes each start; its exit status comes from the file "status".
+    desktop.write(u"opener"_qs,
+                  "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/started\"\n"
+                  "read status < \"$(dirname \"$0\")/status\"\n"
+                  "[ \"$status\" = wait ] && exec sleep 30\nexit \"$status\"\n",
+                  true);
+    platform::X11Connection x11;
+    LinuxWorkspace workspace(x11, desktop.path(u"opener"_qs));
+    const auto started = [&] {
+        QFile file(desktop.path(u"started"_qs));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+
+    // No handler of mailto: anywhere: refused without starting anything.
+    desktop.write(u"status"_qs, "0\n");
+    EXPECT_FALSE(test::run(workspace.openUrl(draft)));
+    EXPECT_EQ(started(), 0);
+
+    desktop.write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n");
+    desktop.write(u"data/applications/mail.desktop"_qs, "[Desktop Entry]\nName=Mail\n");
+    struct Case {
+        QByteArray status;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"0", true},
+        {"3", false}, // xdg-open: no method available
+        {"4", false}, // xdg-open: the handler failed
+        {"wait", true}, // still running its handler after the grace
+    };
+    for (const Case& c : cases) {
+        desktop.write(u"status"_qs, c.status + '\n');
+        // A failing opener ends well within the grace; the waiting one needs it to pass.
+        core::ScopedTimeScale scale{c.status == "wait" ? 0.01 : 1.0};
+        EXPECT_EQ(test::run(workspace.openUrl(draft)), c.opened) << c.status.constData();
+    }
+    EXPECT_TRUE(test::runUntil([&] { return started() == 4; })); // the waiting one may note itself late
+
+    LinuxWorkspace missing(x11, desktop.path(u"no-such-opener"_qs));
+    EXPECT_FALSE(test::run(missing.openUrl(draft)));
 }
 
 TEST(QtClipboardLayer, WritesConcealedTextAndCountsChanges)

@@ -106,7 +106,7 @@ TEST_F(Drafting, ReplyOutcomes)
     EXPECT_EQ(reply().note, u"AIの前置きを検出しました"_qs);
 
     model->setStatus({platform::LanguageModelStatus::Availability::modelNotReady, {}});
-    EXPECT_EQ(reply(), (PolishResult{{}, false, u"Apple Intelligenceのモデル準備中です。準備が整うまでは簡易整形を使います"_qs, false}));
+    EXPECT_EQ(reply(), (PolishResult{{}, false, u"端末内AIのモデル準備中です。準備が整うまでは簡易整形を使います"_qs, false}));
     EXPECT_EQ(model->requests().size(), 3u);
 }
 

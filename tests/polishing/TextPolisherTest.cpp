@@ -211,7 +211,7 @@ TEST_F(Polisher, PathsThatSkipTheModel)
     model->setStatus({platform::LanguageModelStatus::Availability::appleIntelligenceNotEnabled, {}});
     EXPECT_EQ(polish(u"えーと、"_qs + spoken, PolishStyle::clean),
               (PolishResult{spoken, false,
-                            u"簡易整形のみ：AI整文にはシステム設定でApple Intelligenceを有効にする必要があります"_qs, false}));
+                            u"簡易整形のみ：AI整文にはシステム設定で端末内AIを有効にする必要があります"_qs, false}));
     EXPECT_TRUE(model->requests().empty());
 }
 
@@ -254,9 +254,9 @@ TEST(PolisherStatus, AvailabilityTexts)
     using A = platform::LanguageModelStatus::Availability;
     const std::pair<A, const char16_t*> texts[] = {
         {A::available, u"端末内AIを利用できます（AI処理のAPI料金なし）"},
-        {A::deviceNotEligible, u"このMacでは端末内AIを利用できません。簡易整形を使います"},
-        {A::appleIntelligenceNotEnabled, u"AI整文にはシステム設定でApple Intelligenceを有効にする必要があります"},
-        {A::modelNotReady, u"Apple Intelligenceのモデル準備中です。準備が整うまでは簡易整形を使います"},
+        {A::deviceNotEligible, u"このコンピューターでは端末内AIを利用できません。簡易整形を使います"},
+        {A::appleIntelligenceNotEnabled, u"AI整文にはシステム設定で端末内AIを有効にする必要があります"},
+        {A::modelNotReady, u"端末内AIのモデル準備中です。準備が整うまでは簡易整形を使います"},
         {A::unavailable, u"端末内AIを利用できません。簡易整形を使います"},
     };
     for (const auto& [availability, text] : texts)

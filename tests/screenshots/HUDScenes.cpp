@@ -25,7 +25,7 @@ void addHUDScenes(Scenes& scenes)
     recording.phase = VoicePhase::recording;
     recording.isShown = true;
     recording.elapsed = 3725;
-    recording.stopHint = QStringLiteral("⌃⌥ Space で停止");
+    recording.stopHint = QStringLiteral("Ctrl+Alt+Space で停止");
     recording.activeMicrophoneName = QStringLiteral("内蔵マイク");
     recording.recognitionPreview = QStringLiteral("今日は会議の議事録をまとめて");
     scenes.push_back(hudScene(QStringLiteral("hud-recording"), recording));
@@ -35,6 +35,11 @@ void addHUDScenes(Scenes& scenes)
     finishing.transcript = QStringLiteral("今日は会議の議事録をまとめて、明日の朝に共有します。");
     finishing.polishPreview = QStringLiteral("本日の会議の議事録をまとめ、");
     scenes.push_back(hudScene(QStringLiteral("hud-polishing"), finishing));
+
+    ui::RecordingHUDState failed;
+    failed.isShown = true;
+    failed.busyNotice = QStringLiteral("マイクを開けませんでした。");
+    scenes.push_back(hudScene(QStringLiteral("hud-start-failed"), failed));
 }
 
 } // namespace parlo::screenshots

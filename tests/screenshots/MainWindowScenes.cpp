@@ -14,7 +14,7 @@ ui::MainViewState baseState()
 {
     ui::MainViewState state;
     state.ready = state.microphone = state.accessibility = state.hotkeyReady = true;
-    state.shortcutLabel = QStringLiteral("⌃⌥ Space");
+    state.shortcutLabel = QStringLiteral("Ctrl+Alt+Space");
     state.recordingModeHint = QStringLiteral("押して話し、もう一度押して終了");
     state.status = QStringLiteral("話した言葉を、使える文章へ。");
     return state;
@@ -70,7 +70,7 @@ void addMainWindowScenes(Scenes& scenes)
     ui::MainViewState recording = baseState();
     recording.phase = VoicePhase::recording;
     recording.elapsed = 83;
-    recording.status = QStringLiteral("テキストエディタ に入力します。⌃⌥ Space で終了。");
+    recording.status = QStringLiteral("テキストエディタ に入力します。Ctrl+Alt+Space で終了。");
     recording.transcript = QStringLiteral("明日の会議は十時から");
     scenes.push_back(mainScene(QStringLiteral("main-recording"), recording));
 

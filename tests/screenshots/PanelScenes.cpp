@@ -1,5 +1,6 @@
 #include "Scenes.h"
 
+#include "app/AboutBox.h"
 #include "ui/ComparisonPanel.h"
 #include "ui/CorrectionSuggestionCard.h"
 #include "ui/DictionaryEntryPopover.h"
@@ -85,6 +86,10 @@ void addPanelScenes(Scenes& scenes)
                               [](const QString&, const QString&, bool) { return std::optional<QString>(); }, [] {});
                           popover->setWindowFlags(Qt::Widget);
                           return onPage(popover, {460, 260});
+                      }});
+
+    scenes.push_back({QStringLiteral("panel-about"), [](AppAppearance) -> std::unique_ptr<QWidget> {
+                          return std::make_unique<app::AboutBox>(QStringLiteral("バージョン 0.1.0（ビルド 1）"));
                       }});
 }
 

@@ -121,6 +121,12 @@ void addSettingsScenes(Scenes& scenes)
     scenes.push_back(guideScene(u"guide-try-it"_qs, 3, [](test::SettingsFixture& fixture) {
         fixture.model->transcript.set(u"今日は会議の議事録をまとめて、明日の朝に共有します。"_qs);
     }));
+    scenes.push_back(settingsScene(u"settings-writing-without-ai"_qs, ui::SettingsGroup::writing,
+                                   [](test::SettingsFixture& fixture) {
+                                       fixture.model->cleanStyleUsesAI.set(true);
+                                       fixture.model->aiAvailable.set(false);
+                                       fixture.model->aiAvailability.set(u"端末内AIを利用できません。簡易整形を使います"_qs);
+                                   }));
     scenes.push_back(settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->phase.set(VoicePhase::recording);

@@ -43,7 +43,7 @@ public:
     void setSelectionTranslationEnabled(bool) override {}
     QString translationGlossary() const override { return QStringLiteral("Sorano=空野\nAcme=アクメ"); }
     void setTranslationGlossary(const QString&) override {}
-    QString translationModelStatus() const override { return QStringLiteral("英語 → 日本語：準備済み（このMac内で翻訳）"); }
+    QString translationModelStatus() const override { return QStringLiteral("英語 → 日本語：準備済み（このコンピューター内で翻訳）"); }
     void setTranslationModelStatus(const QString&) override {}
     void insertTranslationSample() override {}
     QCoro::Task<void> refreshTranslationModelStatus() override { co_return; }
@@ -105,13 +105,13 @@ ui::TranslationWindowSnapshot done()
 void addTranslationScenes(Scenes& scenes)
 {
     ui::TranslationWindowSnapshot idle;
-    idle.translationStatus = QStringLiteral("英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。");
+    idle.translationStatus = QStringLiteral("英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。");
     scenes.push_back(translationScene(QStringLiteral("translation-idle"), idle));
 
     ui::TranslationWindowSnapshot translating = done();
     translating.phase = VoicePhase::translating;
     translating.translationText.clear();
-    translating.translationStatus = QStringLiteral("このMacで翻訳しています…（2/3）");
+    translating.translationStatus = QStringLiteral("このコンピューターで翻訳しています…（2/3）");
     scenes.push_back(translationScene(QStringLiteral("translation-translating"), translating));
 
     scenes.push_back(translationScene(QStringLiteral("translation-done"), done(), sampleHistory()));

@@ -49,6 +49,7 @@ public:
         emit changed();
     }
     std::optional<QString> addDictionaryEntry(const QString&, const QString&, bool) override { return std::nullopt; }
+    void outcomeShown() override {}
 
     QString text;
     DictionaryPackLedger ledger;

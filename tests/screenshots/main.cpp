@@ -1,6 +1,9 @@
 #include "Scenes.h"
 
+#include "app/QtTranslations.h"
+#include "ui/InterfaceFont.h"
 #include "ui/Palette.h"
+#include "ui/ParloStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +46,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The program's own style and font over Fusion, so the pictures do not depend on the desktop.
+    QApplication::setStyle(new ui::ParloStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QApplication::setFont(ui::interfaceFont(QApplication::font()));
+    app::installQtTranslations(app);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2) {
         std::fprintf(stderr, "usage: parlo_screenshots <folder> [name-filter]\n");

@@ -112,7 +112,7 @@ TEST_F(Comparison, FailureOfTheSelectedRecogniserKeepsTheAppleText)
     whisper->transcribeResult = failure(RecognitionError{u"デコードに失敗しました。"_qs});
     AppModel& model = dictate();
     EXPECT_TRUE(pastedTexts.isEmpty());
-    EXPECT_EQ(model.status.get(), u"精度重視: デコードに失敗しました。 Apple の結果は比較欄に残しています。"_qs);
+    EXPECT_EQ(model.status.get(), u"精度重視: デコードに失敗しました。 速さ重視の結果は比較欄に残しています。"_qs);
     EXPECT_EQ(model.transcript.get(), u"アップルの文"_qs);
     EXPECT_EQ(row(model, Model::whisper).error, u"デコードに失敗しました。"_qs);
     EXPECT_EQ(model.comparisonNote.get(), u"「速さ重視」の文を基準に精度重視: 失敗"_qs);
@@ -177,7 +177,7 @@ TEST_F(Comparison, WithoutKeptSamplesEveryPendingRowSaysSo)
     AppModel& model = dictate();
     EXPECT_EQ(row(model, Model::whisper).error, u"録音の音声を保持できなかったため、比較できません。"_qs);
     EXPECT_EQ(model.status.get(),
-              u"録音の音声を保持できなかったため、精度重視で認識できません。Apple の結果は比較欄に残しています。"_qs);
+              u"録音の音声を保持できなかったため、精度重視で認識できません。速さ重視の結果は比較欄に残しています。"_qs);
     EXPECT_TRUE(pastedTexts.isEmpty());
 }
 

@@ -157,7 +157,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
     EXPECT_EQ(capturedWithSurrounding, QList<bool>{false});
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。⌃⌥ Space で終了。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。Ctrl+Alt+Space で終了。"_qs);
     EXPECT_TRUE(model.ready.get());
 
     after(core::seconds(3.5));
@@ -187,6 +187,35 @@ TEST_F(Control, DictationFromPressToPaste)
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_FALSE(model.lastPasteSucceeded.get());
     EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs);
+}
+
+TEST_F(Control, TheClipboardIsReadAheadOnlyForAPasteThatMayFollow)
+{
+    int prefetches = 0;
+    desktop.prefetchClipboard = [&] { ++prefetches; };
+    AppModel& model = build();
+    struct Case {
+        const char* name;
+        bool fromHotkey;
+        bool autoPaste;
+        bool target;
+        int prefetches;
+    };
+    const Case cases[] = {
+        {"into a field by the shortcut", true, true, true, 1},
+        {"no automatic paste", true, false, true, 0},
+        {"no field", true, true, false, 0},
+        {"from Parlo's own window", false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        prefetches = 0;
+        model.autoPaste.set(c.autoPaste);
+        focusedField = c.target ? std::optional<InsertionTarget>(field()) : std::nullopt;
+        recording(c.fromHotkey);
+        EXPECT_EQ(prefetches, c.prefetches) << c.name;
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle)) << c.name;
+    }
 }
 
 TEST_F(Control, StopAskedWhilePreparingFinishesAsSoonAsItRecords)
@@ -355,6 +384,70 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_qs);
     EXPECT_FALSE(model.target);
     EXPECT_FALSE(model.acceptsHotkeyCancel);
+    // Pressed from another application: the HUD shows the reason for as long as a notice.
+    EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_qs);
+    after(core::seconds(1.6));
+    EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
+// Typed text, or the result with its notes, leaves the screen only once a take has
+// really begun: a start that fails, is cancelled or breaks down keeps it.
+TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
+{
+    const QString typed = u"手で直した文"_qs;
+    const QString raw = u"てでなおしたぶん"_qs;
+    const auto shown = [&](AppModel& model) {
+        model.transcript.set(typed);
+        model.rawTranscript.set(raw);
+        model.aiNote.set(u"注記"_qs);
+        model.doubtfulWords.set({u"なおした"_qs});
+    };
+    const auto unchanged = [&](AppModel& model) {
+        EXPECT_EQ(model.transcript.get(), typed);
+        EXPECT_EQ(model.rawTranscript.get(), raw);
+        EXPECT_EQ(model.aiNote.get(), u"注記"_qs);
+        EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"なおした"_qs});
+    };
+    const struct {
+        const char* name;
+        std::function<void(AppModel&)> end;
+    } rows[] = {
+        {"the start fails",
+         [this](AppModel&) {
+             apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
+             apple->release();
+         }},
+        {"the start is cancelled", [](AppModel& model) { model.cancelOperation(); }},
+        {"the recogniser breaks down", [this](AppModel&) { apple->fail(u"マイクが使えなくなりました。"_qs); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModel& model = build();
+        shown(model);
+        apple->holding = true;
+        model.handleHotkeyPress();
+        settle(); // the recogniser is starting
+        EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
+        unchanged(model);
+        row.end(model);
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        apple->release(); // a start still held ends late and changes nothing
+        settle();
+        unchanged(model);
+    }
+
+    // Once recording begins, the new take starts from an empty text.
+    AppModel& model = build();
+    shown(model);
+    apple->holding = true;
+    model.handleHotkeyPress();
+    unchanged(model);
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.transcript.get(), QString());
+    EXPECT_EQ(model.rawTranscript.get(), QString());
+    EXPECT_EQ(model.aiNote.get(), QString());
+    EXPECT_TRUE(model.doubtfulWords.get().isEmpty());
 }
 
 TEST_F(Control, MicrophoneNotesOfTheSession)
@@ -364,8 +457,8 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     apple->fellBack = true;
     AppModel& model = recording();
     EXPECT_EQ(model.microphoneFallbackNote,
-              u"選択したマイク「USBマイク」が見つからなかったため、Macの既定マイクで録音しました。"
-              "選択したマイク「USBマイク」を開けなかったため、Macの既定マイクで録音しました。"_qs);
+              u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
+              "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
 }
 
@@ -382,7 +475,7 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     std::optional<QRectF> glowFrame;
     model.onWindowReference = [&](const QRectF& frame) { glowFrame = frame; };
     model.toggleRecording(true);
-    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このMacで読み取っています…"_qs);
+    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_qs);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(glowFrame, QRectF(10, 20, 800, 600));
     EXPECT_TRUE(model.showsWindowCaptureGlow());

@@ -42,9 +42,9 @@ struct Mail : test::SessionFixture, ::testing::Test {
         };
         desktop.defaultMailAppName = [this] { return mailAppName; };
         desktop.defaultMailAppIsAppleMail = [this] { return appleMail; };
-        desktop.openMailtoDraft = [this](const QString& subject, const QString& body) {
+        desktop.openMailtoDraft = [this](QString subject, QString body) -> QCoro::Task<bool> {
             mailtoDrafts.append({subject, body});
-            return mailtoOpens;
+            co_return mailtoOpens;
         };
         desktop.composeMail = [this](QString subject, QString content,
                                      QString sender) -> QCoro::Task<std::optional<QString>> {

@@ -29,8 +29,8 @@ TEST_F(Microphones, APinnedMicrophoneGoingAndComingBackIsAnnounced)
     presentMicrophones.clear();
     after(core::seconds(2));
     EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が見つかりません。"_qs);
-    EXPECT_EQ(model.status.get(), u"選択したマイク「USB Mic」が見つかりません。接続されるまで Mac の既定マイク（内蔵マイク）で録音します。"_qs);
-    EXPECT_EQ(model.missingMicrophoneNote(), u"選択したマイク「USB Mic」が見つからないため、Macの既定マイクを使います。"_qs);
+    EXPECT_EQ(model.status.get(), u"選択したマイク「USB Mic」が見つかりません。接続されるまでシステムの既定マイク（内蔵マイク）で録音します。"_qs);
+    EXPECT_EQ(model.missingMicrophoneNote(), u"選択したマイク「USB Mic」が見つからないため、システムの既定マイクを使います。"_qs);
     EXPECT_EQ(model.activeMicrophoneName(), u"内蔵マイク"_qs);
 
     presentMicrophones.insert(u"usb-21"_qs, usb);
@@ -81,7 +81,7 @@ TEST_F(Microphones, ChoosingAMicrophone)
     EXPECT_EQ(model.inputDeviceName.get(), u"USB Mic"_qs);
     EXPECT_EQ(defaults.object("inputDeviceUID"), platform::SettingValue("usb-21"));
     EXPECT_EQ(defaults.object("inputDeviceName"), platform::SettingValue("USB Mic"));
-    EXPECT_EQ(model.status.get(), u"「USB Mic」で録音します。Macの既定マイクが変わっても、このマイクを使います。"_qs);
+    EXPECT_EQ(model.status.get(), u"「USB Mic」で録音します。システムの既定マイクが変わっても、このマイクを使います。"_qs);
     EXPECT_EQ(model.microphoneKey(), u"usb-21"_qs);
 
     // The same device again, or any device while busy, changes nothing at all.
@@ -96,10 +96,10 @@ TEST_F(Microphones, ChoosingAMicrophone)
     model.phase.set(VoicePhase::idle);
     model.selectInputDevice(QString());
     EXPECT_FALSE(model.preferredMicrophone.get());
-    EXPECT_EQ(model.status.get(), u"Macの既定マイク（内蔵マイク）で録音します。"_qs);
+    EXPECT_EQ(model.status.get(), u"システムの既定マイク（内蔵マイク）で録音します。"_qs);
 
     model.selectInputDevice(u"gone-5"_qs); // not present: the missing note
-    EXPECT_EQ(model.status.get(), u"選択したマイク「」が見つからないため、Macの既定マイクを使います。"_qs);
+    EXPECT_EQ(model.status.get(), u"選択したマイク「」が見つからないため、システムの既定マイクを使います。"_qs);
 }
 
 TEST_F(Microphones, ListingSkipsAggregatesDeadDevicesAndRepeatsAndSortsByName)

@@ -352,9 +352,9 @@ TEST_F(Pipeline, EmailStyleOpensNewMailUnlessDictatingIntoTheMailApplication)
     format.trimsForReplies = true;
     model.emailFormat.set(format);
     QStringList opened;
-    model.desktop.openMailtoDraft = [&](const QString&, const QString& body) {
+    model.desktop.openMailtoDraft = [&](QString, QString body) -> QCoro::Task<bool> {
         opened.append(body);
-        return true;
+        co_return true;
     };
     focusedField.reset();
     dictate();

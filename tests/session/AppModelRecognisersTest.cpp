@@ -19,7 +19,7 @@ struct Recognisers : test::SessionFixture, ::testing::Test {
 
 TEST_F(Recognisers, WhisperIsRefusedWhenItsDownloadDoesNotFit)
 {
-    measureFreeDisk = [] { return std::optional<quint64>(2 * test::GiB); }; // the compact build fits, the full one not
+    measureFreeDisk = [] { return std::optional<quint64>(5 * test::GiB / 2); }; // the compact build fits, the full one not
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
@@ -43,7 +43,7 @@ TEST_F(Recognisers, WhisperIsRefusedBelowTheMemoryFloor)
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_TRUE(model.status.get().startsWith(u"このMacのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().startsWith(u"このコンピューターのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
 }
 
 TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
@@ -90,8 +90,8 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     };
     using Status = MicrophonePermission::Status;
     const Row rows[] = {
-        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
-        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs},
+        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
+        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
         {"asked and refused", Status::notDetermined, false, false, 1, false, deniedText},
         {"denied", Status::denied, false, true, 0, false, deniedText},
         {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
@@ -144,7 +144,7 @@ TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)
     EXPECT_FALSE(model.comparisonMode.get());
     EXPECT_EQ(defaults.object("comparisonMode"), platform::SettingValue(false));
     EXPECT_EQ(model.comparisonStatus.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。"_qs);
-    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     EXPECT_TRUE(model.ready.get());
 }
 

@@ -24,15 +24,15 @@ TEST_F(Settings, FreshDefaultsFollowTheMemoryClass)
     for (const auto* flag : {&large.livePreview, &large.autoPaste, &large.hudShowsText, &large.boostsQuietInput,
                              &large.selectionTranslationEnabled, &large.keepsTranslationHistory})
         EXPECT_TRUE(flag->get());
-    EXPECT_EQ(large.shortcutLabel(), u"⌃⌥ Space"_qs);
+    EXPECT_EQ(large.shortcutLabel(), u"Ctrl+Alt+Space"_qs);
     EXPECT_EQ(large.recordingMode.get(), RecordingMode::toggle);
-    EXPECT_EQ(large.translateShortcutLabel(), u"⌃⌥ T"_qs);
-    EXPECT_EQ(large.replyShortcutLabel(), u"⌃⌥ R"_qs);
+    EXPECT_EQ(large.translateShortcutLabel(), u"Ctrl+Alt+T"_qs);
+    EXPECT_EQ(large.replyShortcutLabel(), u"Ctrl+Alt+R"_qs);
     EXPECT_EQ(large.screenGlow.get(), ScreenGlowMode::both);
     EXPECT_EQ(large.appearance.get(), AppAppearance::system);
     EXPECT_EQ(large.contextMode.get(), VoiceContextMode::off);
     EXPECT_EQ(large.status.get(), u"話した言葉を、使える文章へ。"_qs);
-    EXPECT_EQ(large.translationStatus.get(), u"英文を選択して ⌃⌥ T を押すか、「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(large.translationStatus.get(), u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs);
 
     machine.physicalMemoryBytes = 8 * test::GiB;
     AppModel& eight = build();
@@ -72,7 +72,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_EQ(stored("recognitionModel"), SettingValue("apple"));
     EXPECT_EQ(model.status.get(),
-              u"このMacのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（Apple）」に切り替えました。"_qs);
+              u"このコンピューターのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_qs);
     EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
     EXPECT_TRUE(model.whisperUsesGPU.get());
     EXPECT_EQ(model.inputDeviceUID.get(), QString());
@@ -86,18 +86,35 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_FALSE(defaults.contains("contextMode"));
     EXPECT_TRUE(model.cleanStyleUsesAI.get());
     EXPECT_EQ(model.recordingMode.get(), RecordingMode::toggle); // only "hold" holds
-    EXPECT_EQ(model.shortcutLabel(), u"Fn / 🌐"_qs);
+    EXPECT_EQ(model.shortcutLabel(), u"Fn / 地球儀"_qs);
     EXPECT_EQ(model.translateShortcutLabel(), u"使わない"_qs);
     EXPECT_EQ(model.translationStatus.get(), u"英文を選択して「日本語に翻訳して」と話してください。"_qs);
     EXPECT_EQ(model.screenGlow.get(), ScreenGlowMode::both);
     EXPECT_EQ(model.appearance.get(), AppAppearance::dark);
-    EXPECT_EQ(model.replyShortcutLabel(), u"⌃⌘ R"_qs);
+    EXPECT_EQ(model.replyShortcutLabel(), u"Ctrl+Super+R"_qs);
     EXPECT_EQ(model.customInstructions.get(), u"です・ます調"_qs);
     EXPECT_FALSE(engine.comparisonEnabled);
 
     // The first write of the migrated mode stores it.
     model.contextMode.set(VoiceContextMode::window);
     EXPECT_EQ(stored("contextMode"), SettingValue("window"));
+}
+
+TEST_F(Settings, ChoosingWindowReadingWarmsTheTextRecognition)
+{
+    int warmUps = 0;
+    desktop.warmUpTextRecognition = [&] { ++warmUps; };
+    defaults.set("contextMode", "window");
+    AppModel& model = build();
+    EXPECT_EQ(warmUps, 0); // loading the settings starts nothing; the launch asks
+    model.warmUpWindowReading();
+    EXPECT_EQ(warmUps, 1);
+
+    model.contextMode.set(VoiceContextMode::inputField);
+    model.warmUpWindowReading();
+    EXPECT_EQ(warmUps, 1);
+    model.contextMode.set(VoiceContextMode::window); // switched on
+    EXPECT_EQ(warmUps, 2);
 }
 
 TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
@@ -145,7 +162,7 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
         EXPECT_EQ(defaults.writes().back(), (InMemorySettingsStore::Write{write.key, write.value})) << write.key.toStdString();
         EXPECT_EQ(hooks, write.hooks) << write.key.toStdString();
     }
-    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して ⌃⌘ R を押すか、「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して Ctrl+Super+R を押すか、「日本語に翻訳して」と話してください。"_qs);
 
     // Writing the value it already holds stores again, except for the GPU switch.
     defaults.clearWrites();
@@ -317,7 +334,7 @@ TEST_F(Settings, SwitchingAPackWritesOnlyARealChange)
 TEST_F(Settings, LabelsAndHints)
 {
     AppModel& model = build();
-    EXPECT_EQ(model.stopHint(), u"⌃⌥ Space で終了"_qs);
+    EXPECT_EQ(model.stopHint(), u"Ctrl+Alt+Space で終了"_qs);
     model.shortcut.set(HotKeyShortcut::function);
     model.recordingMode.set(RecordingMode::hold);
     EXPECT_EQ(model.stopHint(), u"画面の録音ボタンで終了"_qs);

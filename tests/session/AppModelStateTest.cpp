@@ -36,7 +36,7 @@ TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
     EXPECT_TRUE(model.microphone.get());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle); // the preparation starts once construction is over
     ASSERT_TRUE(test::runUntil([&] { return model.ready.get() && model.phase.get() == VoicePhase::idle; }));
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     const int before = listings;
     after(core::seconds(4.5));
     EXPECT_EQ(listings, before + 2);
@@ -59,7 +59,7 @@ TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
     model.ready.set(true);
     model.status.set(deniedText);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で ⌃⌥ Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     EXPECT_TRUE(model.microphone.get());
     EXPECT_FALSE(model.microphoneBlocked.get());
 }
@@ -87,6 +87,28 @@ TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
     EXPECT_EQ(hotkeyChanges, 1);
 }
 
+TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
+{
+    QList<QUrl> opened;
+    bool opens = true;
+    desktop.openUrl = [&](QUrl url) -> QCoro::Task<bool> {
+        opened.append(url);
+        co_return opens;
+    };
+    AppModel& model = build();
+    const QUrl page(u"https://support.parlo.app/"_qs);
+    model.status.set(u"待機中"_qs);
+    model.openSupportPage(page);
+    settle();
+    EXPECT_EQ(model.status.get(), u"待機中"_qs);
+
+    opens = false;
+    model.openSupportPage(page);
+    settle();
+    EXPECT_EQ(model.status.get(), u"サポートページを開けませんでした。ブラウザで https://support.parlo.app/ を開いてください。"_qs);
+    EXPECT_EQ(opened, (QList<QUrl>{page, page}));
+}
+
 TEST_F(ModelState, DerivedValues)
 {
     machine.physicalMemoryBytes = 12 * test::GiB;
@@ -101,7 +123,7 @@ TEST_F(ModelState, DerivedValues)
     EXPECT_FALSE(below.comparisonEnabled());
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(below.whisperBuildHint(), u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
+    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
     below.comparisonMode.set(true);
     EXPECT_TRUE(below.comparisonEnabled());
 
@@ -187,6 +209,7 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
+    EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_qs); // the HUD says it too
     EXPECT_EQ(visualChanges, 1);
     EXPECT_FALSE(model.clock);
 
@@ -194,6 +217,7 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     after(core::seconds(2));
     EXPECT_EQ(model.transcript.get(), u"ここまで話した"_qs);
     EXPECT_EQ(model.elapsed.get(), 0);
+    EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
 } // namespace

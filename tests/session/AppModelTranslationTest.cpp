@@ -106,7 +106,7 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
         EXPECT_EQ(model.phase.get(), VoicePhase::translating);
         settle();
         EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しています…"_qs);
-        EXPECT_EQ(model.translationStatus.get(), u"このMacで翻訳しています…"_qs);
+        EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…"_qs);
         finishes();
         EXPECT_EQ(model.translationSource.get(), row.source);
         EXPECT_EQ(model.translationText.get(), u"訳:"_qs + row.source);
@@ -418,12 +418,12 @@ TEST_F(Translation, ProgressAndModelStatus)
     EXPECT_EQ(model.translationStatus.get(), model.translationHint()); // only while translating
     model.phase.set(VoicePhase::translating);
     model.showTranslationProgress(2, 3);
-    EXPECT_EQ(model.translationStatus.get(), u"このMacで翻訳しています…（2/3）"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…（2/3）"_qs);
 
     const std::pair<platform::LanguagePairStatus, QString> rows[] = {
-        {platform::LanguagePairStatus::installed, u"英語 → 日本語：準備済み（このMac内で翻訳）"_qs},
+        {platform::LanguagePairStatus::installed, u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_qs},
         {platform::LanguagePairStatus::supported, u"英語・日本語の翻訳モデルが必要です。"_qs},
-        {platform::LanguagePairStatus::unsupported, u"このMacでは英語 → 日本語の翻訳を利用できません。"_qs},
+        {platform::LanguagePairStatus::unsupported, u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_qs},
     };
     for (const auto& [pairStatus, text] : rows) {
         translation->setStatus(pairStatus);

@@ -36,7 +36,7 @@ TEST_F(TypedPolish, TheTypedTextIsCorrectedPolishedAndKeptForComparison)
     languageModel->queue(FakeLanguageModel::Response::answer(u"Parloで議事録を書きます。"_qs, core::seconds(2.0)));
     model.polishTypedText();
     EXPECT_EQ(model.phase.get(), VoicePhase::polishing);
-    EXPECT_EQ(model.status.get(), u"このMacで文章を整えています…"_qs);
+    EXPECT_EQ(model.status.get(), u"このコンピューターで文章を整えています…"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"  ぱるろで議事録を書きます\n"_qs);
     ASSERT_TRUE(reaches(VoicePhase::idle));
 

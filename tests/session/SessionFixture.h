@@ -36,9 +36,12 @@ struct SessionFixture {
 
     std::shared_ptr<FakeDictationBackend> apple = std::make_shared<FakeDictationBackend>();
     std::shared_ptr<FakeDictationBackend> whisper = std::make_shared<FakeDictationBackend>();
+    std::shared_ptr<DictationBackend> realWhisper; // when set, the accurate recogniser instead of `whisper`
     DictationEngine engine{SpeechRecognitionModel::apple,
                            [this](SpeechRecognitionModel model) -> std::shared_ptr<DictationBackend> {
-                               return model == SpeechRecognitionModel::apple ? apple : whisper;
+                               if (model == SpeechRecognitionModel::apple)
+                                   return apple;
+                               return realWhisper ? realWhisper : whisper;
                            },
                            WhisperModelVariant::largeV3};
     std::shared_ptr<platform::FakeLanguageModel> languageModel = std::make_shared<platform::FakeLanguageModel>();

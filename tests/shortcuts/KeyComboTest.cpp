@@ -50,14 +50,20 @@ TEST(KeyCombo, RecorderRule)
     }
 }
 
-TEST(KeyCombo, DisplayLabel)
+TEST(KeyCombo, DisplayLabelNamesTheKeysOfThisDesktop)
 {
     EXPECT_EQ((KeyCombo{96, 0, u"F5"_qs}).displayLabel(), u"F5"_qs);
-    EXPECT_EQ((KeyCombo{0, option | control, u"A"_qs}).displayLabel(), u"⌃⌥ A"_qs);
-    EXPECT_EQ((KeyCombo{40, command | shift, u"K"_qs}).displayLabel(), u"⇧⌘ K"_qs);
-    EXPECT_EQ((KeyCombo{40, command | shift | option | control, u"K"_qs}).displayLabel(), u"⌃⌥⇧⌘ K"_qs);
-    // A recorded ⌘⇧Space follows the symbol order, unlike the preset's fixed text.
-    EXPECT_EQ(KeyCombo::recorded(49, command | shift, u" "_qs)->displayLabel(), u"⇧⌘ Space"_qs);
+    EXPECT_EQ((KeyCombo{0, option | control, u"A"_qs}).displayLabel(), u"Ctrl+Alt+A"_qs);
+    EXPECT_EQ((KeyCombo{40, command | shift, u"K"_qs}).displayLabel(), u"Shift+Super+K"_qs);
+    EXPECT_EQ((KeyCombo{40, command | shift | option | control, u"K"_qs}).displayLabel(), u"Ctrl+Alt+Shift+Super+K"_qs);
+    // A recorded Super+Shift+Space follows the modifier order, unlike the preset's fixed text.
+    EXPECT_EQ(KeyCombo::recorded(49, command | shift, u" "_qs)->displayLabel(), u"Shift+Super+Space"_qs);
+    // Stored labels of named keys from another keyboard's naming read as this desktop's keys.
+    EXPECT_EQ((KeyCombo{51, control, u"Delete"_qs}).displayLabel(), u"Ctrl+Backspace"_qs);
+    EXPECT_EQ((KeyCombo{117, control, u"⌦"_qs}).displayLabel(), u"Ctrl+Delete"_qs);
+    // Only the four stored modifiers are named.
+    EXPECT_EQ((KeyCombo{40, control | KeyModifier::capsLock | KeyModifier::numericPad, u"K"_qs}).displayLabel(),
+              u"Ctrl+K"_qs);
 }
 
 TEST(KeyCombo, QtKeysMapToTheStoredKeyCodes)
@@ -94,7 +100,7 @@ TEST(KeyCodes, NamesFunctionKeysAndX11Symbols)
         EXPECT_TRUE(x11KeySym(it.key()).has_value()) << it.value().toStdString();
     EXPECT_EQ(x11KeySym(49), 0x20u);
     EXPECT_EQ(x11KeySym(0), 0x61u); // lower-case a
-    EXPECT_EQ(x11KeySym(51), 0xff08u); // BackSpace, labelled "Delete"
+    EXPECT_EQ(x11KeySym(51), 0xff08u); // BackSpace
     EXPECT_EQ(x11KeySym(117), 0xffffu); // forward Delete
     EXPECT_EQ(x11KeySym(122), 0xffbeu); // F1
     EXPECT_EQ(x11KeySym(KeyCode::function), std::nullopt);

@@ -47,19 +47,19 @@ TEST(ShortcutChoices, PresetKeysMasksAndLabels)
 {
     const std::vector<std::pair<PresetRow, PresetRow>> rows{
         {{presetKey(HotKeyShortcut::controlOptionSpace), 0, shortcutLabel(HotKeyShortcut::controlOptionSpace, {})},
-            {ShortcutKey{49, KeyModifier::control | KeyModifier::option}, 0x1800, u"⌃⌥ Space"_qs}},
+            {ShortcutKey{49, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+Space"_qs}},
         {{presetKey(HotKeyShortcut::controlShiftSpace), 0, shortcutLabel(HotKeyShortcut::controlShiftSpace, {})},
-            {ShortcutKey{49, KeyModifier::control | KeyModifier::shift}, 0x1200, u"⌃⇧ Space"_qs}},
+            {ShortcutKey{49, KeyModifier::control | KeyModifier::shift}, 0x1200, u"Ctrl+Shift+Space"_qs}},
         {{presetKey(HotKeyShortcut::commandShiftSpace), 0, shortcutLabel(HotKeyShortcut::commandShiftSpace, {})},
-            {ShortcutKey{49, KeyModifier::command | KeyModifier::shift}, 0x0300, u"⌘⇧ Space"_qs}},
+            {ShortcutKey{49, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+Space"_qs}},
         {{presetKey(TranslateShortcut::controlOptionT), 0, shortcutLabel(TranslateShortcut::controlOptionT, {})},
-            {ShortcutKey{17, KeyModifier::control | KeyModifier::option}, 0x1800, u"⌃⌥ T"_qs}},
+            {ShortcutKey{17, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+T"_qs}},
         {{presetKey(TranslateShortcut::commandShiftT), 0, shortcutLabel(TranslateShortcut::commandShiftT, {})},
-            {ShortcutKey{17, KeyModifier::command | KeyModifier::shift}, 0x0300, u"⌘⇧ T"_qs}},
+            {ShortcutKey{17, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+T"_qs}},
         {{presetKey(ReplyShortcut::controlOptionR), 0, shortcutLabel(ReplyShortcut::controlOptionR, {})},
-            {ShortcutKey{15, KeyModifier::control | KeyModifier::option}, 0x1800, u"⌃⌥ R"_qs}},
+            {ShortcutKey{15, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+R"_qs}},
         {{presetKey(ReplyShortcut::commandShiftR), 0, shortcutLabel(ReplyShortcut::commandShiftR, {})},
-            {ShortcutKey{15, KeyModifier::command | KeyModifier::shift}, 0x0300, u"⌘⇧ R"_qs}},
+            {ShortcutKey{15, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+R"_qs}},
     };
     for (const auto& [actual, expected] : rows) {
         ASSERT_TRUE(actual.key.has_value()) << expected.label.toStdString();
@@ -75,7 +75,7 @@ TEST(ShortcutChoices, NonPresetLabels)
     EXPECT_EQ(presetKey(HotKeyShortcut::function), std::nullopt);
     EXPECT_EQ(presetKey(HotKeyShortcut::custom), std::nullopt);
     EXPECT_EQ(presetKey(TranslateShortcut::off), std::nullopt);
-    EXPECT_EQ(shortcutLabel(HotKeyShortcut::function, f5), u"Fn / 🌐"_qs);
+    EXPECT_EQ(shortcutLabel(HotKeyShortcut::function, f5), u"Fn / 地球儀"_qs);
     EXPECT_EQ(shortcutLabel(HotKeyShortcut::custom, f5), u"F5"_qs);
     EXPECT_EQ(shortcutLabel(HotKeyShortcut::custom, std::nullopt), u"キー未設定"_qs);
     EXPECT_EQ(shortcutLabel(TranslateShortcut::custom, std::nullopt), u"キー未設定"_qs);

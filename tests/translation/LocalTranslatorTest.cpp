@@ -128,7 +128,7 @@ TEST_F(LocalTranslatorTest, DefaultBackendOnLinuxReportsThePairUnsupported)
 {
     LocalTranslator onThisSystem;
     EXPECT_EQ(outcome(run(onThisSystem.translateEnglishToJapanese("Hello."))),
-              "error:このMacでは英語から日本語への翻訳を利用できません。");
+              "error:このコンピューターでは英語から日本語への翻訳を利用できません。");
     EXPECT_EQ(run(onThisSystem.backend().availability()), TranslationAvailability::unsupported);
 }
 

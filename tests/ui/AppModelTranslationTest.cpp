@@ -147,7 +147,7 @@ TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
     TranslationSettingsSection section(settingsModel, frameworkPreparation(translation));
     section.show();
     EXPECT_TRUE(test::runUntil([&] {
-        return section.modelStatusLabel()->text() == u"このMacでは英語 → 日本語の翻訳を利用できません。"_qs;
+        return section.modelStatusLabel()->text() == u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_qs;
     }));
 }
 

@@ -128,6 +128,14 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::microphone).button));
 }
 
+TEST_F(AppGroup, NoSupportLinkWithoutASupportPage)
+{
+    buildSettings();
+    hasSupportPage = false;
+    EXPECT_EQ(page().supportLink(), nullptr);
+    EXPECT_TRUE(view->findChildren<QPushButton*>(u"supportLink"_qs).isEmpty());
+}
+
 TEST_F(AppGroup, GuideSupportAndDetails)
 {
     buildSettings();
@@ -137,7 +145,7 @@ TEST_F(AppGroup, GuideSupportAndDetails)
     settings.onboardingButton()->click();
     EXPECT_EQ(guides.size(), 2);
     settings.supportLink()->click();
-    EXPECT_EQ(openedPages, QList{QUrl(supportPageAddress)});
+    EXPECT_EQ(supportPageOpens, 1);
 
     EXPECT_EQ(settings.advancedSettings()->content(), nullptr);
     navigation.showDetails.set(true);

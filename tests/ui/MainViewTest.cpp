@@ -28,7 +28,7 @@ MainViewState readyState(VoicePhase phase = VoicePhase::idle)
     MainViewState state;
     state.ready = state.microphone = state.accessibility = state.hotkeyReady = true;
     state.phase = phase;
-    state.shortcutLabel = QStringLiteral("⌃⌥ Space");
+    state.shortcutLabel = QStringLiteral("Ctrl+Alt+Space");
     state.recordingModeHint = QStringLiteral("押して話し、もう一度押して終了");
     state.status = QStringLiteral("話した言葉を、使える文章へ。");
     return state;
@@ -91,7 +91,7 @@ TEST_F(MainViewTest, ControlsFollowThePhase)
         EXPECT_FALSE(shown("readinessChecklist"));
     }
     EXPECT_EQ(find<QLabel>("clock")->text(), QStringLiteral("1:15"));
-    EXPECT_EQ(find<QLabel>("shortcutLabel")->text(), QStringLiteral("⌃⌥ Space"));
+    EXPECT_EQ(find<QLabel>("shortcutLabel")->text(), QStringLiteral("Ctrl+Alt+Space"));
     EXPECT_EQ(find<QLabel>("shortcutLabel")->textFormat(), Qt::PlainText);
 }
 

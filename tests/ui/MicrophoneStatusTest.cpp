@@ -64,7 +64,7 @@ MicrophoneStatusSnapshot recording(std::optional<MicrophoneReading> r)
 }
 
 const QString bluetoothWarning = u"Bluetooth イヤホンのマイクは電話品質（16kHz）になり、認識が落ちやすくなります。"
-                                 "イヤホンは聞く側だけに使い、マイクは Mac 内蔵などをおすすめします。"_qs;
+                                 "イヤホンは聞く側だけに使い、マイクはコンピューター内蔵などをおすすめします。"_qs;
 
 TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
 {
@@ -72,11 +72,11 @@ TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
     MicrophoneStatusPresentation shown = MicrophoneStatusPresentation::of(idle(), true);
     EXPECT_EQ(shown.headerText, u"マイク"_qs);
     EXPECT_EQ(shown.deviceNameText, u"内蔵マイク"_qs);
-    EXPECT_EQ(shown.choiceLabel, u"Macの既定（内蔵マイク）"_qs);
+    EXPECT_EQ(shown.choiceLabel, u"システムの既定（内蔵マイク）"_qs);
     EXPECT_TRUE(shown.showsMenu && shown.menuEnabled);
     EXPECT_FALSE(shown.showsLevelRow);
     const std::vector<MicrophoneMenuItem> items{
-        {Kind::choice, u"Macの既定（内蔵マイク）"_qs, true, true, u""_qs},
+        {Kind::choice, u"システムの既定（内蔵マイク）"_qs, true, true, u""_qs},
         {Kind::separator, {}, false, true, std::nullopt},
         {Kind::choice, u"内蔵マイク"_qs, false, true, u"builtin"_qs},
         {Kind::choice, u"USB マイク"_qs, false, true, u"usb"_qs},
@@ -95,7 +95,7 @@ TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
     MicrophoneStatusSnapshot unplugged = idle();
     unplugged.inputDeviceUID = u"headset"_qs;
     unplugged.inputDeviceName = u"ヘッドセット"_qs;
-    unplugged.missingMicrophoneNote = u"選択したマイク「ヘッドセット」が見つからないため、Macの既定マイクを使います。"_qs;
+    unplugged.missingMicrophoneNote = u"選択したマイク「ヘッドセット」が見つからないため、システムの既定マイクを使います。"_qs;
     shown = MicrophoneStatusPresentation::of(unplugged, true);
     EXPECT_EQ(shown.choiceLabel, u"ヘッドセット（未接続）"_qs);
     EXPECT_EQ(shown.menuItems.front().checked, false);
@@ -117,7 +117,7 @@ TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
     MicrophoneStatusSnapshot unnamed = idle();
     unnamed.defaultMicrophone.name.reset();
     shown = MicrophoneStatusPresentation::of(unnamed, false);
-    EXPECT_EQ(shown.choiceLabel, u"Macの既定"_qs);
+    EXPECT_EQ(shown.choiceLabel, u"システムの既定"_qs);
     EXPECT_EQ(shown.headerText, u"名前を取得できません"_qs);
 
     // A disconnected device outside a recording: named so and flagged.

@@ -125,7 +125,7 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
     EXPECT_EQ(pendingDownloadLabel(M::apple, V::largeV3, 100), std::nullopt);
     EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3, 0), std::nullopt);
     EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3, 1), u"3.1GB"_qs);
-    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3Compact947, 1), u"0.95GB"_qs);
+    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3Compact947, 1), u"1.1GB"_qs);
 
     struct Case {
         Status status;
@@ -160,12 +160,12 @@ TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
     EXPECT_EQ(microphonePageVariant(true, true), MicrophonePageVariant::granted);
 
     OnboardingModelState state;
-    TryItPresentation idle = presentTryIt(state, u"0.95GB"_qs);
+    TryItPresentation idle = presentTryIt(state, u"1.1GB"_qs);
     EXPECT_EQ(idle.recordTitle, u"ここで録音を試す"_qs);
     EXPECT_TRUE(idle.recordEnabled && idle.sampleEnabled && idle.showsPrepare);
     EXPECT_FALSE(idle.showsClear);
     EXPECT_EQ(idle.result, u"結果がここに表示されます。"_qs);
-    EXPECT_EQ(idle.downloadNote, u"「精度重視（Whisper）」の初回は、音声認識モデル（約0.95GB）の取得が終わると試せます。"_qs);
+    EXPECT_EQ(idle.downloadNote, u"「精度重視（Whisper）」の初回は、音声認識モデル（約1.1GB）の取得が終わると試せます。"_qs);
 
     state.phase = VoicePhase::preparing;
     TryItPresentation preparing = presentTryIt(state, std::nullopt);
@@ -339,15 +339,15 @@ TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
     model.current.recognitionModel = SpeechRecognitionModel::whisper;
     model.current.whisperBuild = WhisperModelVariant::largeV3Compact947;
     model.current.style = PolishStyle::verbatim;
-    model.current.shortcutLabel = u"⌃⌥ K"_qs;
+    model.current.shortcutLabel = u"Ctrl+Alt+K"_qs;
     view.show();
     for (int i = 0; i < 3; ++i)
         view.goForward();
     auto* page = qobject_cast<OnboardingTryItPage*>(view.page());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(view.pendingDownload(), u"0.95GB"_qs);
-    EXPECT_TRUE(page->downloadNote()->text().contains(u"約0.95GB"_qs));
-    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"⌃⌥ K"_qs));
+    EXPECT_EQ(view.pendingDownload(), u"1.1GB"_qs);
+    EXPECT_TRUE(page->downloadNote()->text().contains(u"約1.1GB"_qs));
+    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"Ctrl+Alt+K"_qs));
     EXPECT_EQ(page->result()->text(), u"結果がここに表示されます。"_qs);
 
     page->sampleButton()->click(); // verbatim: inserted, not polished

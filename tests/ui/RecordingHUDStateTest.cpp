@@ -13,7 +13,7 @@ RecordingHUDState inPhase(VoicePhase phase)
     RecordingHUDState state;
     state.phase = phase;
     state.isShown = phase != VoicePhase::idle;
-    state.stopHint = u"⌃⌥ Space で終了"_qs;
+    state.stopHint = u"Ctrl+Alt+Space で終了"_qs;
     state.activeMicrophoneName = u"内蔵マイク"_qs;
     return state;
 }

@@ -25,7 +25,7 @@ protected:
         state.isShown = true;
         state.elapsed = 75;
         state.transcript = transcript;
-        state.stopHint = u"⌃⌥ Space で終了"_qs;
+        state.stopHint = u"Ctrl+Alt+Space で終了"_qs;
         state.activeMicrophoneName = u"内蔵マイク"_qs;
         return state;
     }

@@ -22,7 +22,8 @@ struct SettingsFixture : SessionFixture {
     ui::AppNavigation navigation{defaults};
     platform::FakeDesktopSettings desktopSettings;
     int screenRequests = 0;
-    QList<QUrl> openedPages;
+    bool hasSupportPage = true; // a build configured with the maker's support page
+    int supportPageOpens = 0;
 
     static core::JsonObject configuredInfo()
     {
@@ -54,7 +55,8 @@ struct SettingsFixture : SessionFixture {
         desktop.settings = &desktopSettings;
         if (screenRequest)
             desktop.requestScreenReading = [this] { ++screenRequests; };
-        desktop.openURL = [this](const QUrl& url) { openedPages.append(url); };
+        if (hasSupportPage)
+            desktop.openSupportPage = [this] { ++supportPageOpens; };
         return desktop;
     }
 

@@ -1,9 +1,13 @@
 #include "SettingsFixture.h"
+#include "LookChange.h"
 #include "SettingsTestSupport.h"
 
 #include "support/QtPrinters.h"
+#include "ui/AppModelPanels.h"
+#include "ui/AppModelVocabulary.h"
 #include "ui/AppSettings.h"
 #include "ui/ClampedText.h"
+#include "ui/FakeFileDialogs.h"
 #include "ui/ParloSection.h"
 #include "ui/SelectableText.h"
 #include "ui/SettingsStatusBar.h"
@@ -37,6 +41,34 @@ struct Host : test::SettingsFixture, ::testing::Test {
 
     std::unique_ptr<SettingsView> view;
 };
+
+TEST_F(Host, EveryOpenGroupFollowsAChangeOfLook)
+{
+    buildSettings();
+    FakeFileDialogs dialogs;
+    SettingsHost settingsHost = host();
+    settingsHost.vocabularyEditor = [&] {
+        return makeVocabularyEditorPage(*model, dialogs, addDictionaryEntryAction(*model));
+    };
+    test::LookChange look;
+    look.to(platform::ColorScheme::light);
+    SettingsView& settings = screen(settingsHost);
+    for (SettingsGroup group : allSettingsGroups) {
+        if (!settings.section(group)->content())
+            settings.section(group)->header()->click();
+    }
+    settings.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(test::leftInOtherLook(settings, platform::ColorScheme::light), QStringList());
+
+    // Switched while open, the page and every group re-read the colours: no light pane
+    // left under light text, and back again.
+    look.to(platform::ColorScheme::dark);
+    EXPECT_EQ(test::leftInOtherLook(settings, platform::ColorScheme::dark), QStringList());
+    EXPECT_EQ(settings.palette().color(QPalette::Window), paletteColor(PaletteColor::canvas, platform::ColorScheme::dark));
+    look.to(platform::ColorScheme::light);
+    EXPECT_EQ(test::leftInOtherLook(settings, platform::ColorScheme::light), QStringList());
+}
 
 TEST_F(Host, AFreshScreenOpensOnlyVoiceInput)
 {

@@ -54,15 +54,15 @@ TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
     const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
                                                u"押している間だけ録音、離すと整文して入力"_qs, HotKeyShortcut::function);
     ASSERT_EQ(fn.size(), 10);
-    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 🌐 単独で操作します。"_qs));
-    EXPECT_TRUE(fn.at(9).startsWith(u"macOSのキーボード設定で"_qs));
+    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_qs));
+    EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_qs));
 }
 
 TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
 {
     const MachineProfile small{8 * GiB, 50'000'000'000ull};
     EXPECT_EQ(machineSummaryText(small),
-              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のMacで選べます。"_qs);
+              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_qs);
     const MachineProfile large{16 * GiB, std::nullopt};
     EXPECT_EQ(machineSummaryText(large), large.summary());
 }
@@ -71,7 +71,7 @@ TEST(SettingsPageRules, ContextBlocks)
 {
     EXPECT_EQ(contextBlock(VoiceContextMode::off), ContextBlock{u"入力欄や画面は読み取りません。"_qs});
     EXPECT_EQ(contextBlock(VoiceContextMode::inputField),
-              ContextBlock{u"録音を始めた入力欄から最大500文字を取得します。このMac内で処理し、保存しません。"_qs});
+              ContextBlock{u"録音を始めた入力欄から最大500文字を取得します。このコンピューター内で処理し、保存しません。"_qs});
     EXPECT_EQ(contextBlock(VoiceContextMode::window), (ContextBlock{std::nullopt, true}));
     EXPECT_EQ(cleanStyleExplanation(true), u"「自然な文章」を端末内AIで整えます。"_qs);
 }

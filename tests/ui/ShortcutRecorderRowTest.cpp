@@ -34,13 +34,18 @@ TEST(ShortcutRecording, KeysThatMakeAShortcut)
         QString label; // display label when accepted
     };
     const Case cases[] = {
-        {Qt::Key_K, Qt::ControlModifier, Kind::accepted, u"⌃ K"_qs},
-        {Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, Kind::accepted, u"⌃⌥ K"_qs},
-        {Qt::Key_Space, Qt::MetaModifier | Qt::ShiftModifier, Kind::accepted, u"⇧⌘ Space"_qs},
+        {Qt::Key_K, Qt::ControlModifier, Kind::accepted, u"Ctrl+K"_qs},
+        {Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, Kind::accepted, u"Ctrl+Alt+K"_qs},
+        {Qt::Key_Space, Qt::MetaModifier | Qt::ShiftModifier, Kind::accepted, u"Shift+Super+Space"_qs},
         {Qt::Key_F5, Qt::NoModifier, Kind::accepted, u"F5"_qs},
         {Qt::Key_K, Qt::NoModifier, Kind::refused, {}},
         {Qt::Key_K, Qt::ShiftModifier, Kind::refused, {}},
         {Qt::Key_F16, Qt::NoModifier, Kind::refused, {}},
+        // Keys no shortcut can use are refused for what they are, whatever the modifiers.
+        {Qt::Key_Henkan, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_Muhenkan, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_yen, Qt::ControlModifier, Kind::unusableKey, {}},
+        {Qt::Key_Henkan, Qt::NoModifier, Kind::unusableKey, {}},
         {Qt::Key_Escape, Qt::NoModifier, Kind::cancel, {}},
         {Qt::Key_Escape, Qt::ControlModifier, Kind::cancel, {}},
         {Qt::Key_Control, Qt::ControlModifier, Kind::modifierOnly, {}},
@@ -59,7 +64,7 @@ TEST(ShortcutRecording, ButtonAndNotes)
 {
     const KeyCombo combo{40, KeyModifier::control | KeyModifier::option, u"K"_qs};
     EXPECT_EQ(presentShortcutRecorder(false, std::nullopt), (ShortcutRecorderPresentation{u"クリックしてキーを押す"_qs, false}));
-    EXPECT_EQ(presentShortcutRecorder(false, combo), (ShortcutRecorderPresentation{u"⌃⌥ K"_qs, true}));
+    EXPECT_EQ(presentShortcutRecorder(false, combo), (ShortcutRecorderPresentation{u"Ctrl+Alt+K"_qs, true}));
     EXPECT_EQ(presentShortcutRecorder(true, combo), (ShortcutRecorderPresentation{u"キーを押してください（Esc で中止）"_qs, false}));
     EXPECT_EQ(noteAfterCapture({}, true, false), u"キーは変更していません。"_qs);
     EXPECT_EQ(noteAfterCapture(ShortcutRecorderTexts::refused, true, true), ShortcutRecorderTexts::refused);
@@ -121,9 +126,9 @@ TEST_F(RecorderWindow, ACapturedCombinationIsStoredAndNoMenuActionFires)
 
     EXPECT_EQ(triggered.size(), 1);
     ASSERT_TRUE(stored[0]);
-    EXPECT_EQ(stored[0]->displayLabel(), u"⌃ K"_qs);
+    EXPECT_EQ(stored[0]->displayLabel(), u"Ctrl+K"_qs);
     EXPECT_FALSE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->captureButton()->text(), u"⌃ K"_qs);
+    EXPECT_EQ(rows[0]->captureButton()->text(), u"Ctrl+K"_qs);
     EXPECT_FALSE(rows[0]->clearButton()->isHidden());
 
     rows[0]->clearButton()->click();
@@ -137,7 +142,7 @@ TEST_F(RecorderWindow, ARefusedKeyLeavesTheNoteAndReachesNoField)
     field->setFocus();
     press(Qt::Key_K);
     EXPECT_TRUE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->note(), u"⌘・⌃・⌥ のどれかと一緒に押してください。"_qs);
+    EXPECT_EQ(rows[0]->note(), u"Ctrl・Alt・Super のどれかと一緒に押してください。"_qs);
     EXPECT_FALSE(rows[0]->noteLabel()->isHidden());
     EXPECT_EQ(field->text(), QString());
 
@@ -148,6 +153,24 @@ TEST_F(RecorderWindow, ARefusedKeyLeavesTheNoteAndReachesNoField)
     rows[0]->captureButton()->click();
     EXPECT_EQ(rows[0]->note(), QString());
     EXPECT_TRUE(rows[0]->noteLabel()->isHidden());
+}
+
+TEST_F(RecorderWindow, AKeyNoShortcutCanUseIsNamedAsSuchAlthoughCtrlWasHeld)
+{
+    rows[0]->captureButton()->click();
+    field->setFocus();
+    for (const Qt::Key key : {Qt::Key_Henkan, Qt::Key_Muhenkan, Qt::Key_yen}) {
+        // These keys have no ASCII form for keyClick; they type no text with Ctrl held.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(rows[0]->isCapturing()) << key;
+        EXPECT_EQ(rows[0]->note(), u"このキーはショートカットに使えません。別のキーを押してください。"_qs) << key;
+    }
+    EXPECT_FALSE(stored[0]);
+    EXPECT_EQ(field->text(), QString());
+
+    // A key it can use, still without a modifier, gets the modifier note instead.
+    press(Qt::Key_K);
+    EXPECT_EQ(rows[0]->note(), ShortcutRecorderTexts::refused);
 }
 
 TEST_F(RecorderWindow, EscapeCancelsWithANoteOnlyWhenNothingIsStored)
@@ -163,7 +186,7 @@ TEST_F(RecorderWindow, EscapeCancelsWithANoteOnlyWhenNothingIsStored)
     EXPECT_TRUE(rows[1]->clearButton()->isHidden());
     press(Qt::Key_Escape);
     EXPECT_EQ(rows[1]->note(), QString());
-    EXPECT_EQ(stored[1]->displayLabel(), u"⌘ T"_qs);
+    EXPECT_EQ(stored[1]->displayLabel(), u"Super+T"_qs);
 }
 
 TEST_F(RecorderWindow, StartingOneCaptureCancelsTheOther)
@@ -176,7 +199,7 @@ TEST_F(RecorderWindow, StartingOneCaptureCancelsTheOther)
 
     press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(stored[0]);
-    EXPECT_EQ(stored[1]->displayLabel(), u"⌃⌥ T"_qs);
+    EXPECT_EQ(stored[1]->displayLabel(), u"Ctrl+Alt+T"_qs);
 }
 
 TEST_F(RecorderWindow, ClosingTheSettingsEndsTheCaptureAndKeysReachTheApplicationAgain)

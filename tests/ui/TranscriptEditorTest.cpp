@@ -85,23 +85,41 @@ TEST_F(TranscriptEditorTest, CompositionReachesTheOwnerOnlyWhenCommitted)
     EXPECT_EQ(shown(), u"はじめ日本"_qs);
 }
 
-TEST_F(TranscriptEditorTest, AnOutsideWriteDiscardsTheCompositionAndTheUndoHistory)
+TEST_F(TranscriptEditorTest, AnOutsideWriteDiscardsTheCompositionButNeverTypedTextWithoutUndo)
 {
+    // Nothing typed since: the write replaces the text and leaves no history.
+    editor->setText(u"最初の結果"_qs);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), u"最初の結果"_qs);
+
     view->moveCursor(QTextCursor::End);
     QTest::keyClicks(view, u"x"_qs);
     compose(u"か"_qs);
-
-    editor->setText(u"新しい文"_qs);
+    // A new take: the text goes, then the take's text grows.
+    editor->setText(QString());
     EXPECT_FALSE(editor->hasMarkedText());
+    EXPECT_EQ(shown(), QString());
+    editor->setText(u"新しい"_qs);
+    editor->setText(u"新しい文"_qs);
     EXPECT_EQ(shown(), u"新しい文"_qs);
     EXPECT_EQ(view->textCursor().position(), 4);
-    EXPECT_EQ(edits, QStringList{u"はじめx"_qs}); // the write itself is not echoed
+    EXPECT_EQ(edits, QStringList{u"最初の結果x"_qs}); // the writes themselves are not echoed
 
+    // One undo brings back what was typed, and the owner learns it; redo returns.
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), u"最初の結果x"_qs);
+    EXPECT_EQ(edits.back(), u"最初の結果x"_qs);
+    EXPECT_EQ(editor->text(), u"最初の結果x"_qs);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shown(), u"新しい文"_qs);
+    EXPECT_EQ(edits.back(), u"新しい文"_qs);
+
+    // After a further edit, the next write from outside is a step of its own.
+    view->moveCursor(QTextCursor::End);
     QTest::keyClicks(view, u"!"_qs);
+    editor->setText(u"次の文"_qs);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(shown(), u"新しい文"_qs); // undoes only the edit made since
+    EXPECT_EQ(shown(), u"新しい文!"_qs);
 }
 
 TEST_F(TranscriptEditorTest, WritingTheAgreedTextChangesNothing)

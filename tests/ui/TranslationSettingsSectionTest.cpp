@@ -20,7 +20,7 @@ using namespace parlo::ui;
 
 namespace {
 
-const QString installedText = u"英語 → 日本語：準備済み（このMac内で翻訳）"_qs;
+const QString installedText = u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_qs;
 const QString failedText = u"翻訳モデルの準備が完了しませんでした。もう一度お試しください。"_qs;
 
 // Settings kept in memory; the status refresh answers from `installed`.
@@ -28,7 +28,7 @@ class FakeSettings final : public TranslationSettingsModel {
 public:
     bool enabled = true;
     QString glossary;
-    QString status = u"翻訳はこのMac内で行います。"_qs;
+    QString status = u"翻訳はこのコンピューター内で行います。"_qs;
     bool installed = false;
     int refreshes = 0;
     int samples = 0;
@@ -85,7 +85,7 @@ TEST_F(TranslationSettingsSectionTest, ShowingRefreshesTheStatus)
 {
     model.installed = true;
     TranslationSettingsSection section(model, slowPreparation());
-    EXPECT_EQ(section.modelStatusLabel()->text(), u"翻訳はこのMac内で行います。"_qs);
+    EXPECT_EQ(section.modelStatusLabel()->text(), u"翻訳はこのコンピューター内で行います。"_qs);
     section.show();
     after(core::Duration{1});
     EXPECT_EQ(model.refreshes, 1);

@@ -55,7 +55,7 @@ TEST_F(Translation, ShortcutChoiceAndItsRecorder)
 {
     TranslationSettings& settings = page();
     EXPECT_EQ(test::itemTexts(*settings.shortcutPicker()),
-              (QStringList{u"⌃⌥ T"_qs, u"⌘⇧ T"_qs, u"自分で決めたキー"_qs, u"使わない"_qs}));
+              (QStringList{u"Ctrl+Alt+T"_qs, u"Super+Shift+T"_qs, u"自分で決めたキー"_qs, u"使わない"_qs}));
     choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
     EXPECT_EQ(defaults.object("translateShortcut"), platform::SettingValue("custom"));
     ASSERT_NE(settings.recorderRow(), nullptr);

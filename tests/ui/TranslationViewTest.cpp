@@ -1,3 +1,4 @@
+#include "LookChange.h"
 #include "support/QtPrinters.h"
 #include "ui/FittingScrollArea.h"
 #include "ui/PageLink.h"
@@ -110,7 +111,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
 {
     // Nothing translated yet: the hint, no source, nothing to copy; the paste box open.
     TranslationWindowSnapshot idle;
-    idle.translationStatus = u"英文を選択して ⌃⌥T を押すか、「日本語に翻訳して」と話してください。"_qs;
+    idle.translationStatus = u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs;
     model.publish(idle);
     EXPECT_FALSE(shown("translationSourceSection"));
     EXPECT_FALSE(shown("translationProgress"));
@@ -128,7 +129,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     TranslationWindowSnapshot translating = translated();
     translating.phase = VoicePhase::translating;
     translating.translationText.clear();
-    translating.translationStatus = u"このMacで翻訳しています…（1/3）"_qs;
+    translating.translationStatus = u"このコンピューターで翻訳しています…（1/3）"_qs;
     model.publish(translating);
     EXPECT_TRUE(shown("translationProgress"));
     EXPECT_TRUE(shown("translationResult"));
@@ -159,6 +160,19 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     reopened.translationHistoryNotice = u"原文が長いため、先頭20,000文字だけを保存しています。"_qs;
     model.publish(reopened);
     EXPECT_TRUE(shown("translationHistoryNotice"));
+}
+
+TEST_F(TranslationViewTest, AnOpenViewFollowsAChangeOfLook)
+{
+    test::LookChange look;
+    look.to(platform::ColorScheme::light);
+    model.history = {TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"Safari"_qs, {}, {})};
+    model.publish(translated());
+    look.to(platform::ColorScheme::dark);
+    EXPECT_EQ(test::leftInOtherLook(view, platform::ColorScheme::dark), QStringList());
+    EXPECT_EQ(view.palette().color(QPalette::Window), paletteColor(PaletteColor::canvas, platform::ColorScheme::dark));
+    look.to(platform::ColorScheme::light);
+    EXPECT_EQ(test::leftInOtherLook(view, platform::ColorScheme::light), QStringList());
 }
 
 TEST_F(TranslationViewTest, SourceLinkOnlyForWebAddresses)

@@ -3,20 +3,27 @@
 #include "ui/ClampedText.h"
 #include "ui/DictionaryEntryPopover.h"
 #include "ui/ParloSection.h"
+#include "ui/ParloToolbarButton.h"
+#include "ui/VocabularyBulkEdit.h"
 #include "ui/VocabularyBulkEditor.h"
 #include "ui/VocabularyEditorView.h"
 #include "ui/VocabularyEntryEditSheet.h"
+#include "ui/VocabularySharingView.h"
 
 #include "vocabulary/DictionaryPackOperations.h"
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -60,6 +67,84 @@ TEST(VocabularyEditorView, ListsEntryLinesAndDeletesOneLineKeepingEveryOtherByte
     EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
     EXPECT_TRUE(isShown(editor.view.get(), u"emptyState"_qs));
     EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"0 / 800件"_qs);
+}
+
+// The editor low on a scrolling page, as the settings show it.
+struct EditorOnAPage : VocabularyScreenFixture {
+    explicit EditorOnAPage(int rows)
+    {
+        QStringList lines;
+        for (int i = 0; i < rows; ++i)
+            lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+        model.dictionary.set(lines.join(u'\n'));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* above = new QWidget(content);
+        above->setFixedHeight(700);
+        column->addWidget(above);
+        view = new VocabularyEditorView(vocabulary, dialogs, content);
+        column->addWidget(view);
+        page.setWidgetResizable(true);
+        page.setWidget(content);
+        page.resize(640, 500);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    // Where `widget` lies in the page's visible area.
+    QRect onPage(QWidget* widget) const
+    {
+        return QRect(widget->mapTo(page.viewport(), QPoint()), widget->size());
+    }
+    // Turns the wheel over the word list by one notch (down when `steps` is negative).
+    void wheelOverList(int steps)
+    {
+        QWidget* list = child<QScrollArea>(view, u"wordListScroll"_qs)->viewport();
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &wheel);
+    }
+    QScrollArea page;
+    VocabularyEditorView* view;
+};
+
+TEST(VocabularyEditorView, TheDeleteConfirmationComesIntoViewWithTheKeyboardOnIt)
+{
+    EditorOnAPage editor(3);
+    QWidget* confirmation = child(editor.view, u"deletionConfirmation"_qs);
+    editor.page.verticalScrollBar()->setValue(editor.onPage(editor.view->wordRow(2)).top() - 100);
+    ASSERT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(editor.view->wordRow(2))));
+
+    child<QToolButton>(editor.view->wordRow(2), u"deleteButton"_qs)->click();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(confirmation)))
+        << editor.onPage(confirmation).y() << " of " << editor.page.viewport()->height();
+    EXPECT_EQ(editor.page.focusWidget(), child(editor.view, u"deletionCancelButton"_qs));
+}
+
+TEST(VocabularyEditorView, TheWheelMovesThePageOnceTheListIsAtItsEnd)
+{
+    EditorOnAPage editor(12);
+    auto* list = child<QScrollArea>(editor.view, u"wordListScroll"_qs)->verticalScrollBar();
+    QScrollBar* page = editor.page.verticalScrollBar();
+    ASSERT_GT(list->maximum(), 0);
+    page->setValue(200);
+
+    editor.wheelOverList(-1); // the list scrolls first
+    EXPECT_GT(list->value(), 0);
+    EXPECT_EQ(page->value(), 200);
+
+    list->setValue(list->maximum());
+    editor.wheelOverList(-1);
+    EXPECT_GT(page->value(), 200);
+
+    list->setValue(0);
+    const int before = page->value();
+    editor.wheelOverList(1); // at its top, turning up moves the page up
+    EXPECT_LT(page->value(), before);
 }
 
 TEST(VocabularyEditorView, AnyChangeOfTheTextClosesAPendingConfirmation)
@@ -198,6 +283,32 @@ TEST(VocabularyEditorView, TheBulkEditorKeepsItsCopyUntilCancelledAndSavesOnlyOv
     EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
 }
 
+// A text whose lines end in CR LF or CR is compared and saved in its own line ends.
+TEST(VocabularyEditorView, TheBulkEditorKeepsTheTextsOwnLineEnds)
+{
+    for (const QString& ending : {u"\r\n"_qs, u"\r"_qs}) {
+        SCOPED_TRACE(ending.size() == 2 ? "CR LF" : "CR");
+        const QString text = u"# 単語"_qs + ending + u"a=A"_qs + ending + u"b=B"_qs;
+        Editor editor(text);
+        editor.view->setBulkEditorShown(true);
+        QPlainTextEdit* typing = editor.view->bulkEditor()->textEditor();
+        auto* save = child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs);
+        typing->moveCursor(QTextCursor::End);
+        QTest::keyClick(typing, Qt::Key_X);
+        EXPECT_TRUE(save->isEnabled());
+        QTest::keyClick(typing, Qt::Key_Backspace);
+        EXPECT_FALSE(save->isEnabled()); // typed and deleted again: nothing changed
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClicks(typing, u"c=C"_qs);
+        save->click();
+        EXPECT_EQ(editor.model.dictionary.get(), text + ending + u"c=C"_qs);
+    }
+    // A text that mixes them: a changed copy takes its most frequent ending.
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\nc\n"_qs), u"a\r\nb\nc\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\n"_qs), u"a\r\nb\r\n"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\nb"_qs, u"a\nc"_qs), u"a\nc"_qs);
+}
+
 TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMessage)
 {
     Editor editor({});
@@ -209,6 +320,45 @@ TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMes
     editor.view->saveBulkDraft();
     EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs), u"辞書は800件までです。"_qs);
     EXPECT_EQ(editor.model.dictionary.get(), QString());
+}
+
+// Outcomes about the vocabulary replace one another: one notice at a time in the
+// editor, and a registration reported on the status line goes once something newer is.
+TEST(VocabularyEditorView, ANewerOutcomeReplacesTheOlderOne)
+{
+    Editor editor(u"a=A\nb=B\n"_qs);
+    AppModel& model = editor.model;
+    model.ready.set(true);
+    const QString registered = u"辞書に「ぱろ=Parlo」を登録しました。"_qs;
+    ASSERT_EQ(model.addDictionaryEntry(u"ぱろ"_qs, u"Parlo"_qs, false), std::nullopt);
+    ASSERT_EQ(model.status.get(), registered);
+
+    // A deletion says so, and the registration leaves the status line.
+    editor.rowButton(0, u"deleteButton"_qs)->click();
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+    EXPECT_EQ(editor.view->notice(), u"「A」を削除しました。"_qs);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
+
+    // The sharing section's outcome replaces the editor's, and the other way round.
+    VocabularySharingView* sharing = editor.view->sharingView();
+    sharing->finishExport(2);
+    EXPECT_EQ(sharing->notice(), u"選んだ2件をファイルに書き出しました。"_qs);
+    EXPECT_EQ(editor.view->notice(), QString());
+    EXPECT_FALSE(isShown(editor.view.get(), u"editorNotice"_qs));
+    editor.view->setBulkEditorShown(true);
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"b=B\nc=C\n"_qs);
+    editor.view->saveBulkDraft();
+    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+    EXPECT_EQ(sharing->notice(), QString());
+    EXPECT_FALSE(isShown(sharing, u"sharingNotice"_qs));
+
+    // A word registered meanwhile makes the notice stale; an export makes the
+    // registration's status stale.
+    ASSERT_EQ(model.addDictionaryEntry(u"こーでっくす"_qs, u"Codex"_qs, false), std::nullopt);
+    EXPECT_EQ(editor.view->notice(), QString());
+    EXPECT_EQ(model.status.get(), u"辞書に「こーでっくす=Codex」を登録しました。"_qs);
+    sharing->finishExport(1);
+    EXPECT_EQ(model.status.get(), model.readyMessage());
 }
 
 TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)
@@ -224,6 +374,27 @@ TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)
     EXPECT_EQ(editor.registered, QStringList{u"こーでっくす=Codex"_qs});
     EXPECT_FALSE(editor.view->addDraft().has_value());
     EXPECT_NE(editor.view->wordRow(0), nullptr);
+}
+
+TEST(VocabularyEditorView, TheAddAndEditSheetsDrawTheirButtonsAlike)
+{
+    // Cancel and confirm look the same in both sheets: one style per role.
+    const auto look = [](const QPushButton* button) {
+        const auto* drawn = qobject_cast<const ParloToolbarButton*>(button);
+        return drawn ? QStringLiteral("toolbar, prominent %1").arg(drawn->isProminent())
+                     : QString::fromLatin1(button->metaObject()->className());
+    };
+    Editor editor(u"codex=Codex"_qs);
+    editor.view->beginAdd();
+    ASSERT_NE(editor.view->addForm(), nullptr);
+    editor.rowButton(0, u"editButton"_qs)->click();
+    ASSERT_NE(editor.view->editSheet(), nullptr);
+    const QWidget* add = editor.view->addForm();
+    const QWidget* edit = editor.view->editSheet();
+    EXPECT_EQ(look(child<QPushButton>(add, u"cancelButton"_qs)), look(child<QPushButton>(edit, u"cancelButton"_qs)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), look(child<QPushButton>(edit, u"saveButton"_qs)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), u"toolbar, prominent 1"_qs);
+    EXPECT_TRUE(child<QPushButton>(add, u"registerButton"_qs)->isDefault());
 }
 
 } // namespace

@@ -107,9 +107,8 @@ TEST(QtFileDialogs, OpenOffersVocabularyFilesAndReportsTheChoiceOnce)
     EXPECT_EQ(dialog->windowTitle(), u"辞書を読み込む"_qs);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
-    const QString filter = dialog->nameFilters().value(0);
-    for (const char* pattern : {"*.json", "*.csv", "*.txt"})
-        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << filter.toStdString();
+    // Exactly the types the importer reads: no "*.asc" or "*,v" of the text type.
+    EXPECT_EQ(dialog->nameFilters(), QStringList{u"辞書ファイル (*.json *.csv *.txt)"_qs});
     dialog->setDirectory(dir.path());
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
@@ -144,6 +143,38 @@ TEST(QtFileDialogs, SaveProposesTheNameAndCancelReportsNothing)
     QApplication::processEvents();
     EXPECT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[1], std::nullopt);
+}
+
+TEST(QtFileDialogs, OpenInTheHomeFolderThenInTheLastFolderUsed)
+{
+    QTemporaryDir home;
+    QTemporaryDir chosen;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString path = writeFile(chosen, u"words.txt"_qs, "ぱろ=Parlo\n");
+    QtFileDialogs dialogs;
+    const auto ignore = [](std::optional<QString>) {};
+
+    dialogs.beginOpen(VocabularyFiles::importDialog(), ignore);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(QDir(openDialog()->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+    openDialog()->setDirectory(chosen.path());
+    openDialog()->selectFile(path);
+    static_cast<QDialog*>(openDialog())->accept(); // protected in QFileDialog
+    QApplication::processEvents();
+
+    // The next dialog, open or save, starts where the user last chose a file.
+    dialogs.beginSave(VocabularyFiles::exportDialog(), ignore);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(QDir(openDialog()->directory()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    openDialog()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(QDir(dialogs.startFolder()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+
+    // A folder removed since then is not offered.
+    chosen.remove();
+    EXPECT_EQ(dialogs.startFolder(), QDir::homePath());
+    qputenv("HOME", savedHome);
 }
 
 } // namespace

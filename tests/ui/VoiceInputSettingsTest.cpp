@@ -3,6 +3,7 @@
 
 #include "support/QtPrinters.h"
 #include "ui/ParloFoldout.h"
+#include "ui/SettingsControls.h"
 #include "ui/ShortcutRecorderRow.h"
 #include "ui/StyledLabel.h"
 #include "ui/VoiceInputSettings.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
         EXPECT_EQ(t.toggle->isChecked(), !before) << t.key;
     }
 
-    choose(*settings.shortcutPicker(), u"⌘⇧ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Super+Shift+Space"_qs);
     EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
     choose(*settings.recordingModePicker(), u"押している間だけ録音"_qs);
     EXPECT_EQ(defaults.object("recordingMode"), platform::SettingValue("hold"));
@@ -60,7 +62,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
     choose(*settings.recognitionModelPicker(), u"速さ重視"_qs);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"Apple の音声認識・追加ダウンロード不要・話している途中から表示"_qs);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_qs);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
@@ -111,12 +113,37 @@ TEST_F(VoiceInput, CustomShortcutShowsAFreshRecorderBelowThePicker)
     row->beginCapture();
     EXPECT_EQ(captures.capturingRow(), row);
 
-    choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
+    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_qs);
     EXPECT_EQ(settings.recorderRow(), nullptr);
     EXPECT_EQ(captures.capturingRow(), nullptr);
     choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
     EXPECT_FALSE(settings.recorderRow()->isCapturing());
     EXPECT_TRUE(settings.recorderRow()->note().isEmpty());
+}
+
+// Where the desktop cannot deliver the Fn key, its choice is shown disabled with the
+// reason, and never replaces the working key, however the picker is driven.
+TEST_F(VoiceInput, TheFnKeyIsOfferedDisabledWhereTheDesktopCannotDeliverIt)
+{
+    const QString reason = u"Fn キーはこのデスクトップではアプリに届きません。"_qs;
+    build();
+    model->shortcut.set(HotKeyShortcut::commandShiftSpace);
+    view = std::make_unique<VoiceInputSettings>(*model, captures, reason);
+    QComboBox& picker = *view->shortcutPicker();
+    const int fn = picker.findData(int(HotKeyShortcut::function));
+    ASSERT_GE(fn, 0);
+    EXPECT_EQ(picker.itemText(fn), u"Fn / 地球儀（使えません）"_qs);
+    EXPECT_FALSE(isOfferedAsAvailable(picker, fn));
+    EXPECT_TRUE(picker.itemData(fn, Qt::ToolTipRole).toString().contains(reason));
+
+    picker.setCurrentIndex(fn);
+    emit picker.activated(fn);
+    EXPECT_EQ(model->shortcut.get(), HotKeyShortcut::commandShiftSpace);
+    EXPECT_EQ(picker.currentIndex(), picker.findData(int(HotKeyShortcut::commandShiftSpace)));
+    EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
+    // The keyboard steps over it.
+    QTest::keyClick(&picker, Qt::Key_Down);
+    EXPECT_EQ(model->shortcut.get(), HotKeyShortcut::custom);
 }
 
 TEST_F(VoiceInput, ARefusedRecogniserKeepsThePickerOnTheModelsChoice)
@@ -155,9 +182,9 @@ TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
     settings.helpFoldout()->header()->click();
     ASSERT_EQ(settings.helpTexts().size(), 8);
     EXPECT_EQ(settings.helpTexts().last(), model->recordingModeHint());
-    choose(*settings.shortcutPicker(), u"Fn / 🌐"_qs);
+    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 10);
-    choose(*settings.shortcutPicker(), u"⌃⌥ Space"_qs);
+    choose(*settings.shortcutPicker(), u"Ctrl+Alt+Space"_qs);
     EXPECT_EQ(settings.helpTexts().size(), 8);
 }
 

@@ -112,10 +112,24 @@ TEST_F(Writing, LanguageModelToggleExplanationAndCaution)
     settings.aiToggle()->click();
     EXPECT_TRUE(shown(settings.cautionLine()));
 
+    // Without the on-device AI the switch does not claim to work: it shows off and
+    // waits, the explanation says what happens instead, and the caution goes.
+    model->style.set(PolishStyle::clean);
+    model->cleanStyleUsesAI.set(true);
     model->aiAvailable.set(false);
     model->aiAvailability.set(u"端末内AIを利用できません。簡易整形を使います"_qs);
     EXPECT_EQ(settings.availabilityLine()->text(), u"端末内AIを利用できません。簡易整形を使います"_qs);
     EXPECT_EQ(settings.availabilityLine()->color(), PaletteColor::warning);
+    EXPECT_FALSE(settings.aiToggle()->isChecked());
+    EXPECT_FALSE(settings.aiToggle()->isEnabled());
+    EXPECT_EQ(settings.aiExplanation()->text(),
+              u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_qs);
+    EXPECT_FALSE(shown(settings.cautionLine()));
+    EXPECT_TRUE(model->cleanStyleUsesAI.get()); // the stored choice stays for when the AI is there
+    model->aiAvailable.set(true);
+    EXPECT_TRUE(settings.aiToggle()->isChecked());
+    EXPECT_TRUE(settings.aiToggle()->isEnabled());
+    EXPECT_TRUE(shown(settings.cautionLine()));
 }
 
 TEST_F(Writing, InstructionsAreStoredWholeAsTyped)

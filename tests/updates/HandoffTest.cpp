@@ -82,7 +82,7 @@ TEST(HandoffArguments, OnlyADisposableSourceIsLeftBehind)
     };
     const Case cases[] = {
         {"downloads", at(u"/home/ann/Downloads/Parlo"_qs), destination, LeftBehind{u"/home/ann/Downloads/Parlo"_qs, {5, 6}}},
-        {"removable media", at(u"/media/ann/STICK/Parlo"_qs), destination, LeftBehind{u"/media/ann/STICK/Parlo"_qs, {5, 6}}},
+        {"a mounted volume", at(u"/media/ann/STICK/Parlo"_qs), destination, std::nullopt},
         {"a folder of the user's own", at(u"/home/ann/Apps/Parlo"_qs), destination, std::nullopt},
         {"identity unknown", at(u"/home/ann/Downloads/Parlo"_qs, std::nullopt), destination, std::nullopt},
         {"the destination itself", at(u"/home/ann/Desktop/Parlo"_qs), u"/home/ann/Desktop/Parlo/"_qs, std::nullopt},
@@ -129,6 +129,8 @@ TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
     test::writeBundle(unpacked, {u"org.example.Other"_qs});
     const QString userFolder = temporary.places.home + u"/Apps/Parlo"_qs;
     test::writeBundle(userFolder);
+    const QString onVolume = temporary.path(u"media/STICK/Parlo"_qs);
+    test::writeBundle(onVolume);
     // Links from the downloads folder to the user's own folder: to the folder itself, and
     // to the folder holding it.
     const QString linkInDownloads = temporary.places.downloads + u"/ParloLink"_qs;
@@ -153,6 +155,7 @@ TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
         {"another folder now at the path", replaced, runningCopy()},
         {"another program's folder", [&] { return recorded(unpacked); }, runningCopy()},
         {"not in a disposable place", [&] { return recorded(userFolder); }, runningCopy()},
+        {"on a mounted volume", [&] { return recorded(onVolume); }, runningCopy()},
         {"the running folder itself", [&] { return recorded(oldCopy); }, {temporary.places, oldCopy + u"/"_qs, u"local.brenlow.Parlo"_qs}},
         {"running without an identifier", [&] { return recorded(oldCopy); }, {temporary.places, runningBundle, std::nullopt}},
         {"a link in the path", [&] { return recorded(linkedParent + u"/Parlo"_qs); }, runningCopy()},
@@ -166,4 +169,5 @@ TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
     EXPECT_TRUE(files.trashed.isEmpty());
     EXPECT_TRUE(QFile::exists(AppBundle::infoFilePathIn(oldCopy)));
     EXPECT_TRUE(QFile::exists(AppBundle::infoFilePathIn(userFolder)));
+    EXPECT_TRUE(QFile::exists(AppBundle::infoFilePathIn(onVolume)));
 }

@@ -28,7 +28,7 @@ Location translocated(std::optional<QString> original)
     return {u"/tmp/AppTranslocation/X/Parlo"_qs, true, std::move(original), annsPlaces(), true, std::nullopt};
 }
 
-const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。このままではアップデートが正しくインストールされない場合があります。"_qs;
+const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs;
 
 } // namespace
 
@@ -70,9 +70,9 @@ TEST(PathRules, ApplicationsFoldersAndDisposablePlaces)
         {"/home/ann/Downloads/Parlo", false, true},
         {"/home/ann/Desktop/tools/Parlo", false, true},
         {"/tmp/unpacked/Parlo", false, true},
-        {"/media/ann/STICK/Parlo", false, true},
-        {"/run/media/ann/STICK/Parlo", false, true},
-        {"/mnt/Parlo", false, true},
+        {"/media/ann/STICK/Parlo", false, false},
+        {"/run/media/ann/STICK/Parlo", false, false},
+        {"/mnt/Parlo", false, false},
         {"/home/ann/Apps/Parlo", false, false},
         {"/home/ann/Downloads", false, false},
         {"/srv/Parlo", false, false},
@@ -85,17 +85,29 @@ TEST(PathRules, ApplicationsFoldersAndDisposablePlaces)
 
 TEST(PathRules, RootsThatHoldTheHomeFolderAreNeverDisposable)
 {
-    // A desktop set to the home folder itself (common where the folder is switched off),
-    // a temporary folder at "/" and a mount root above the home folder.
+    // A desktop set to the home folder itself (common where the folder is switched off)
+    // and a temporary folder at "/".
     Places places = annsPlaces();
     places.desktop = u"/home/ann/"_qs;
     places.temporaryFolders = {u"/"_qs, u""_qs};
-    places.removableMedia = {u"/home"_qs};
     EXPECT_FALSE(isDisposableLocation(u"/home/ann/Projects/Parlo"_qs, places));
     EXPECT_TRUE(isDisposableLocation(u"/home/ann/Downloads/Parlo"_qs, places));
     Location location = bundleAt(u"/home/ann/Projects/Parlo"_qs);
     location.places = places;
     EXPECT_EQ(origin(location), (Origin{Kind::folder, u"~/Projects"_qs}));
+}
+
+TEST(PathRules, AHomeFolderOnAMountedVolumeHasNothingDisposable)
+{
+    Places places = annsPlaces();
+    places.home = u"/media/ann/home"_qs;
+    places.downloads = u"/media/ann/home/Downloads"_qs;
+    places.desktop = u"/media/ann/home/Desktop"_qs;
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Downloads/Parlo"_qs, places));
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Desktop/Parlo"_qs, places));
+    Location location = bundleAt(u"/media/ann/home/Downloads/Parlo"_qs);
+    location.places = places;
+    EXPECT_EQ(origin(location), (Origin{Kind::downloads, {}})); // the Downloads test comes first
 }
 
 TEST(Origins, AreClassifiedAndWorded)
@@ -114,8 +126,8 @@ TEST(Origins, AreClassifiedAndWorded)
         {bundleAt(u"/home/annex/Parlo"_qs), {Kind::folder, u"/home/annex"_qs}, "Parlo は「/home/annex」から開かれています。"},
         {bundleAt(u"/srv/tools/Parlo/"_qs), {Kind::folder, u"/srv/tools"_qs}, "Parlo は「/srv/tools」から開かれています。"},
         {translocated(std::nullopt), {Kind::translocatedUnknown, {}},
-         "Parlo はダウンロードした場所から開かれています（macOS が一時的な場所で開いています）。"},
-        {translocated(u"/opt/Parlo"_qs), {Kind::translocatedInApplications, {}}, "macOS が Parlo を一時的な場所で開いています。"},
+         "Parlo はダウンロードした場所から開かれています（システムが一時的な場所で開いています）。"},
+        {translocated(u"/opt/Parlo"_qs), {Kind::translocatedInApplications, {}}, "システムが Parlo を一時的な場所で開いています。"},
         {translocated(u"/home/ann/Downloads/Parlo"_qs), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
     };
     for (const Case& c : cases) {
@@ -138,7 +150,7 @@ TEST(Offer, IsDueOutsideTheApplicationsFoldersOnlyForInstalledFolders)
         {"user applications", bundleAt(u"/home/ann/Applications/Parlo"_qs), false, std::nullopt},
         {"bare executable", bundleAt(u"/home/ann/Downloads/Parlo"_qs, false), false, std::nullopt},
         {"translocated from applications", translocated(u"/opt/Parlo"_qs), true,
-         u"macOS が Parlo を一時的な場所で開いています。このままではアップデートが正しくインストールされない場合があります。"_qs},
+         u"システムが Parlo を一時的な場所で開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs},
         {"translocated from elsewhere", translocated(std::nullopt), true, outsideWarning},
     };
     for (const Case& c : cases) {

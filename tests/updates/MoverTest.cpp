@@ -44,7 +44,9 @@ protected:
             };
         const Location location = Location::describing(AppBundle::executablePathIn(bundlePath), temporary.places);
         return std::make_unique<ApplicationsFolderMover>(
-            ApplicationsFolderMover::Services{defaults, presenter, files, running, std::move(launch)}, location,
+            ApplicationsFolderMover::Services{defaults, presenter, files, running, std::move(launch),
+                                              [this](const QString& bundlePath) { menuEntries.append(bundlePath); }},
+            location,
             [this] { ++quits; });
     }
 
@@ -64,6 +66,7 @@ protected:
     std::shared_ptr<test::TestFileManager> files = std::make_shared<test::TestFileManager>(temporary.trash);
     platform::FakeRunningApplications running{4242};
     std::vector<Launch> launches;
+    QStringList menuEntries; // the folders the menu entry was pointed at
     std::optional<QString> launchError;
     int quits = 0;
     int continued = 0;
@@ -97,10 +100,10 @@ TEST_F(Mover, LaterStoresTheVersionAndContinues)
     EXPECT_EQ(offer.buttons, (QStringList{u"アプリケーションフォルダに移動"_qs, u"あとで"_qs, u"今後は確認しない"_qs}));
     EXPECT_EQ(offer.escapeButton, 1);
     EXPECT_EQ(offer.informativeText,
-              u"Parlo は「ダウンロード」フォルダから開かれています。アプリケーションフォルダ以外から開いていると、アップデートが正しくインストールされない場合があります。"_qs
+              u"Parlo は「ダウンロード」フォルダから開かれています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs
                   + paragraph + u"移動すると、アプリケーションフォルダの Parlo を開き直します。設定・単語辞書はそのまま使えます。"_qs
-                  + paragraph
-                  + u"このMacの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_qs);
+                  + paragraph + u"移動先："_qs + userCopy + paragraph
+                  + u"このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_qs);
     EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_qs);
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(QFileInfo::exists(userCopy));
@@ -135,10 +138,13 @@ TEST_F(Mover, MovesIntoTheApplicationsFolderAndRelaunches)
         QDir(userCopy).removeRecursively();
         files->writable[temporary.places.systemApplications] = c.systemWritable;
         launches.clear();
+        menuEntries.clear();
         quits = 0;
         presenter.answers = {0};
         offerAtLaunch();
+        EXPECT_EQ(menuEntries, QStringList{c.destination});
         EXPECT_EQ(presenter.alerts.back().informativeText.contains(u"ホームフォルダ"_qs), !c.systemWritable);
+        EXPECT_TRUE(presenter.alerts.back().informativeText.contains(u"移動先："_qs + c.destination));
         EXPECT_EQ(AppBundleIdentity::fromBundle(c.destination), AppBundleIdentity::fromBundle(bundle));
         EXPECT_EQ(launches, (std::vector<Launch>{{AppBundle::executablePathIn(c.destination), handoffArguments(bundle)}}));
         EXPECT_EQ(quits, 1);
@@ -167,6 +173,7 @@ TEST_F(Mover, AFailedOpenIsExplainedAndLaunchingGoesOn)
     EXPECT_EQ(presenter.alerts.back().informativeText,
               u"移動は済んでいます（プログラムが見つかりません）。この Parlo を終了してから、アプリケーションフォルダの Parlo を開いてください。"_qs);
     EXPECT_EQ(presenter.revealed, QStringList{userCopy});
+    EXPECT_EQ(menuEntries, QStringList{userCopy}); // the menu starts the moved copy from now on
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(continued, 1);
 }
@@ -265,7 +272,7 @@ TEST_F(Mover, AnInstallationFailureShowsTheInstallersMessage)
     ASSERT_EQ(presenter.alerts.size(), 2u);
     EXPECT_EQ(presenter.alerts.back().style, MoveAlert::Style::warning);
     EXPECT_TRUE(presenter.alerts.back().informativeText.startsWith(
-        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_qs + paragraph + u"Finder でドラッグしてください。"_qs));
+        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_qs + paragraph + u"ファイルマネージャーでドラッグしてください。"_qs));
     EXPECT_TRUE(presenter.opened.isEmpty()); // "閉じる"
     EXPECT_FALSE(QFileInfo::exists(userCopy));
     EXPECT_EQ(continued, 1);

@@ -2,6 +2,7 @@
 #include "updates/AppBundle.h"
 #include "updates/AppUpdateConfiguration.h"
 #include "updates/AppUpdates.h"
+#include "updates/SupportPage.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,16 @@ TEST(VersionLabel, ShowsVersionAndBuild)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppUpdates::versionLabel(c.identity), QString::fromUtf8(c.label));
+}
+
+TEST(SupportPage, OnlyAConfiguredPublicAddress)
+{
+    EXPECT_EQ(supportPage({}), std::nullopt); // a build without one
+    EXPECT_EQ(supportPage({{Key::supportURL, "https://parlo.app/support"}}), QUrl(u"https://parlo.app/support"_qs));
+    for (const char* placeholder : {"https://parlo.example/support", "https://www.example.com/help", "http://parlo.app/support",
+                                    "", "support"})
+        EXPECT_EQ(supportPage({{Key::supportURL, placeholder}}), std::nullopt) << placeholder;
+    EXPECT_EQ(supportPage({{Key::supportURL, 7}}), std::nullopt);
 }
 
 TEST(BuildInformation, TheBuildWritesItsInformationBesideBinParlo)

@@ -120,6 +120,13 @@ TEST(ExchangeFiles, ChecksSizeEncodingAndExtension)
     EXPECT_EQ(readFailure("x", u"exe"_qs), u"JSON・CSV・TXT の辞書ファイルを選んでください。"_qs);
     EXPECT_EQ(readFailure("x", u""_qs), u"JSON・CSV・TXT の辞書ファイルを選んでください。"_qs);
     EXPECT_TRUE(readExchangeFile("x", u"TxT"_qs).hasValue());
+    // The file dialogs offer exactly the extensions read here.
+    const QString wrongKind = u"JSON・CSV・TXT の辞書ファイルを選んでください。"_qs;
+    EXPECT_EQ(exchangeFileExtensions(), (QStringList{u"json"_qs, u"csv"_qs, u"txt"_qs}));
+    for (const QString& extension : exchangeFileExtensions())
+        EXPECT_NE(readFailure("{", extension), wrongKind) << extension.toStdString();
+    for (const QString& other : {u"asc"_qs, u",v"_qs, u"tsv"_qs})
+        EXPECT_EQ(readFailure("x", other), wrongKind) << other.toStdString();
 
     // A byte-order mark is dropped for every format.
     const QByteArray bom = "\xef\xbb\xbf";

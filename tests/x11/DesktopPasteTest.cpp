@@ -14,8 +14,12 @@
 #include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace parlo;
 
@@ -52,7 +56,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     EXPECT_EQ(target->windowTitle, u"入力"_qs);
     EXPECT_TRUE(target->isStillFocused(accessibility, workspace));
 
-    const auto prepared = paste.preparePaste();
+    const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
     ASSERT_EQ(prepared->savedItems.size(), 1);
     QStringList savedTypes;
@@ -87,6 +91,54 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     EXPECT_TRUE(test::runUntil([&] { return isSecureFieldFocused(accessibility, qint32(editor.pid())); }));
     EXPECT_FALSE(captureInsertionTarget(accessibility, workspace, true));
     EXPECT_FALSE(frontmostWindowTarget(workspace, accessibility));
+}
+
+// A picture copied in a toolkit application is offered in a dozen encodings, each made
+// on request. The saved copy holds one lossless picture, read while the main thread goes
+// on, and the restored clipboard offers no type without data.
+TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
+{
+    test::FixtureApp viewer(u"picture"_qs);
+    ASSERT_TRUE(viewer.waitReady());
+    platform::QtClipboard clipboard;
+    ASSERT_TRUE(test::runUntil([&] { return clipboard.types().contains(u"image/bmp"_qs); }));
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    clock.start();
+    ticker.start();
+    const QList<platform::ClipboardItem> saved = test::run(clipboard.snapshot());
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+
+    ASSERT_EQ(saved.size(), 1);
+    QStringList types;
+    for (const auto& entry : saved.first().entries)
+        types << entry.first;
+    EXPECT_EQ(types, QStringList{u"image/png"_qs});
+    const QByteArray png = saved.first().entries.value(0).second;
+    EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(1920, 1080));
+    // The owner's encoding held up only the reader: the main thread kept turning.
+    EXPECT_LT(longestGap, std::max<qint64>(took / 2, 100)) << "read in " << took << " ms";
+
+    // Put back as the restore does: every type offered for the content carries data.
+    clipboard.write(saved);
+    const QString formats = QString::fromUtf8(viewer.ask("formats", true));
+    EXPECT_TRUE(formats.contains(u"image/png="_qs + QString::number(png.size()))) << formats.toStdString();
+    EXPECT_FALSE(formats.contains(u"image/bmp"_qs)) << formats.toStdString();
+    const QStringList protocol{u"TARGETS"_qs, u"MULTIPLE"_qs, u"TIMESTAMP"_qs, u"SAVE_TARGETS"_qs};
+    for (const QString& entry : formats.split(u' ', Qt::SkipEmptyParts)) {
+        if (!protocol.contains(entry.section(u'=', 0, 0))) {
+            EXPECT_FALSE(entry.endsWith(u"=0"_qs)) << entry.toStdString();
+        }
+    }
 }
 
 } // namespace

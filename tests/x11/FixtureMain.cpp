@@ -1,8 +1,10 @@
 // A separate application for the desktop tests: a text field that owns the user's
-// clipboard, or a window of Japanese and English text. It takes commands on stdin
-// and answers on stdout, one line each.
+// clipboard, a picture on the clipboard as an image viewer puts it there (the toolkit
+// offers it in every encoding it knows and encodes on request), or a window of Japanese
+// and English text. It takes commands on stdin and answers on stdout, one line each.
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,6 +59,43 @@ protected:
     }
 };
 
+// A screenshot-like picture: a desktop gradient, windows with title bars, lines of text
+// and a photo-like noisy panel.
+QImage picture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(40 + 80 * x / size.width(), 60 + 100 * y / size.height(), 140);
+    }
+    QPainter painter(&image);
+    const int unit = size.width() / 32;
+    for (int i = 0; i < 4; ++i) {
+        const QRect window(unit * (1 + 7 * i), unit * (2 + 3 * i), unit * 12, unit * 8);
+        painter.fillRect(window, QColor(246, 246, 244));
+        painter.fillRect(window.adjusted(0, 0, 0, -window.height() + unit / 2), QColor(220, 220, 218));
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setPixelSize(std::max(10, unit / 4));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int row = 1; row < 14; ++row)
+            painter.drawText(window.left() + unit / 3, window.top() + unit / 2 + row * unit / 2,
+                             QStringLiteral("議事録 %1: The release notes are ready for review.").arg(row));
+    }
+    quint32 noise = 12345;
+    const QRect photo(size.width() / 2, size.height() / 2, size.width() / 3, size.height() / 3);
+    for (int y = photo.top(); y < photo.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = photo.left(); x < photo.right(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 27);
+            line[x] = qRgb((x / 7 + n) & 255, (y / 5 + n) & 255, (x + y) / 9 & 255);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +122,11 @@ int main(int argc, char** argv)
         data->setData(QStringLiteral("application/x-parlo-test"), QByteArray("\x01\x02\x03", 3));
         QGuiApplication::clipboard()->setMimeData(data);
     }
+    const QImage copied = mode == u"picture" ? picture({1920, 1080})
+        : mode == u"picture4k"               ? picture({3840, 2160})
+                                             : QImage();
+    if (!copied.isNull())
+        QGuiApplication::clipboard()->setImage(copied);
     shown->move(0, 0);
     shown->show();
     shown->activateWindow();
@@ -114,6 +159,23 @@ int main(int argc, char** argv)
                             : QByteArray());
             } else if (command == "window") {
                 answer(QByteArray::number(shown->winId()));
+            } else if (command == "copy-picture") {
+                // A user copies with a key or a click, which gives the toolkit a fresh
+                // server time; a property change of our own window does the same here,
+                // so the new owner is newer than the one before.
+                shown->setWindowTitle(shown->windowTitle() == u"picture" ? QStringLiteral("picture ") : QStringLiteral("picture"));
+                QTimer::singleShot(100, [&] {
+                    QGuiApplication::clipboard()->setImage(copied);
+                    answer("copied");
+                });
+            } else if (command == "formats") {
+                // Every type the clipboard's owner offers, with the size of its data.
+                QStringList sizes;
+                if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+                    for (const QString& type : data->formats())
+                        sizes << type + u'=' + QString::number(data->data(type).size());
+                }
+                answer(sizes.join(u' ').toUtf8().toBase64());
             }
         }
     });

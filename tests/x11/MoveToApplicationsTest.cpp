@@ -1,6 +1,7 @@
 #include "platform/X11Connection.h"
 #include "platform/X11Keyboard.h"
 #include "support/Async.h"
+#include "updates/MenuEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,21 +71,23 @@ QList<Window> windowsOf(Display* display, qint64 pid)
     return found;
 }
 
-// The program and arguments that start `program` where /opt cannot take the copy: as
-// is when this user cannot write there, else in a mount namespace of its own with /opt
-// read-only (the program keeps the process id). Nothing when neither is possible.
+// The program and arguments that start `program` with the machine's /opt hidden: in a
+// mount namespace of its own (and, without root, a user namespace) where /opt is an
+// empty read-only folder, so neither a Parlo installed there nor a writable /opt changes
+// the move. The program keeps the process id (unshare and sh exec it). Nothing when the
+// system allows no such namespace.
 std::optional<std::pair<QString, QStringList>> withoutSystemApplications(const QString& program)
 {
-    if (::access("/opt", W_OK) != 0)
-        return std::pair{program, QStringList{}};
-    const QString unshare = u"unshare"_qs;
-    const QStringList isolated{u"--mount"_qs, u"--propagation"_qs, u"private"_qs, u"sh"_qs, u"-c"_qs,
-                               u"mount --bind -o ro /opt /opt && exec \"$0\""_qs, program};
+    const QString hide = u"mount -t tmpfs -o ro,mode=755 parlo-empty-opt /opt"_qs;
+    QStringList namespaces;
+    if (::geteuid() != 0)
+        namespaces << u"--user"_qs << u"--map-root-user"_qs;
+    namespaces << u"--mount"_qs << u"--propagation"_qs << u"private"_qs;
     QProcess probe;
-    probe.start(unshare, QStringList(isolated.begin(), isolated.end() - 2) + QStringList{u"mount --bind -o ro /opt /opt"_qs});
+    probe.start(u"unshare"_qs, namespaces + QStringList{u"sh"_qs, u"-c"_qs, hide + u" && [ -z \"$(ls -A /opt)\" ]"_qs});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         return std::nullopt;
-    return std::pair{unshare, isolated};
+    return std::pair{u"unshare"_qs, namespaces + QStringList{u"sh"_qs, u"-c"_qs, hide + u" && exec \"$0\""_qs, program}};
 }
 
 // Whether the keyboard goes to `window` or a window inside it.
@@ -127,6 +130,8 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     const QString moved = home + u"/Applications/Parlo"_qs;
     copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_qs);
     copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_qs);
+    for (const QString& shared : {MenuEntry::templateRelativePath, MenuEntry::iconRelativePath})
+        copyFile(QStringLiteral(PARLO_BUILD_DIRECTORY) + u'/' + shared, downloaded + u'/' + shared);
     const QString runtime = root.filePath(u"runtime"_qs);
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -139,7 +144,7 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
     const auto start = withoutSystemApplications(downloaded + u"/bin/parlo"_qs);
     if (!start)
-        GTEST_SKIP() << "/opt is writable here and cannot be hidden: the copy would land there";
+        GTEST_SKIP() << "/opt cannot be hidden here (no mount namespace): the machine's /opt would change the move";
     QProcess first;
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -185,6 +190,12 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
 
     EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
         << "the moved copy runs";
+    // The desktop's menu starts the moved copy, with its icon.
+    QFile entry(home + u"/.local/share/applications/parlo.desktop"_qs);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(entryText.contains(u"\nExec=\""_qs + moved + u"/bin/parlo\"\n"_qs)) << entryText.toStdString();
+    EXPECT_TRUE(entryText.contains(u"\nIcon="_qs + moved + u'/' + MenuEntry::iconRelativePath + u'\n')) << entryText.toStdString();
     EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
     EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_qs));
 

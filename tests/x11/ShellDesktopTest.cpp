@@ -198,10 +198,15 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     content.phase = VoicePhase::recording;
     content.elapsed = 5;
     content.transcript = u"テスト"_qs;
-    content.stopHint = u"⌃⌥ Space で終了"_qs;
+    content.stopHint = u"Ctrl+Alt+Space で終了"_qs;
     content.activeMicrophoneName = u"内蔵マイク"_qs;
     panel.setContent(content);
     panel.update(VoicePhase::recording, true, false, content.transcript, {});
+    // Without a compositor the panel is clipped to its drawn card from the first frame.
+    if (!platform::windowsCanBeTranslucent()) {
+        EXPECT_FALSE(panel.window()->mask().isEmpty());
+        EXPECT_EQ(panel.view()->state().isShown, true);
+    }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
 
     // Where the X server has the window: 680 × 150, centred, 24 above the bottom.
@@ -235,6 +240,9 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     EXPECT_LT(qGray(after.pixel(inside)), 100); // a dark card
     if (!platform::windowsCanBeTranslucent()) {
         EXPECT_EQ(after.pixel(outside), before.pixel(outside));
+        // Nor does it fade: a half-faded card would show as an empty dark shape.
+        panel.update(VoicePhase::idle, true, false, {}, {});
+        EXPECT_FALSE(panel.window()->isVisible());
     }
 }
 
@@ -248,7 +256,7 @@ struct DesktopShell : test::SessionFixture, ::testing::Test {
         focusedField = field();
     }
 
-    // ⌃⌥ Space as the user types it.
+    // Ctrl+Alt+Space as the user types it.
     void typeShortcut(Keyboard& keyboard)
     {
         keyboard.down(XK_Control_L);
@@ -325,7 +333,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     ASSERT_TRUE(holder.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
     model.shortcut.set(HotKeyShortcut::controlShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"⌃⇧ Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Shift+Space を登録できません。設定で別のキーを選んでください。"_qs);
 }
 
 } // namespace

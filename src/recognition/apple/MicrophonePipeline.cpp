@@ -9,6 +9,14 @@ namespace parlo {
 using platform::AnalyzerInputStream;
 using platform::AudioBuffer;
 
+namespace {
+
+const QString fellBehindText
+    = QStringLiteral("音声認識が録音に追いつきませんでした。ほかの重い処理を終了して再試行してください。");
+const QString noMemoryText = QStringLiteral("録音用のメモリを確保できません。");
+
+} // namespace
+
 core::Expected<std::unique_ptr<MicrophonePipeline>, SpeechEngineError>
 MicrophonePipeline::make(const platform::AudioFormat& source, const platform::AudioFormat& target,
                          std::shared_ptr<AnalyzerInputStream> continuation, ErrorHandler onError)
@@ -20,7 +28,7 @@ MicrophonePipeline::make(const platform::AudioFormat& source, const platform::Au
     for (int i = 0; i < slotCount; ++i) {
         auto slot = AudioBuffer::make(source, platform::MicrophoneInputStream::maximumFrames);
         if (!slot)
-            return core::unexpected(SpeechEngineError::message(QStringLiteral("録音用のメモリを確保できません。")));
+            return core::unexpected(SpeechEngineError::message(noMemoryText));
         copies.push_back(std::move(slot));
     }
     return std::unique_ptr<MicrophonePipeline>(
@@ -71,7 +79,7 @@ void MicrophonePipeline::submit(const AudioBuffer& buffer)
     if (buffer.frameLength() <= platform::MicrophoneInputStream::maximumFrames
         && buffer.format() == slots_.front()->format()) {
         if (freeSlots_.empty()) {
-            allocationFailed_ = true; // the conversion has fallen this far behind
+            fellBehind_ = true; // every copy still waits for its conversion
         } else {
             const int slot = freeSlots_.back();
             freeSlots_.pop_back();
@@ -112,11 +120,12 @@ void MicrophonePipeline::run()
 {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || allocationFailed_ || ringCount_ > 0 || drain_; });
-        if (allocationFailed_) {
-            allocationFailed_ = false;
+        wake_.wait(lock, [this] { return stopping_ || allocationFailed_ || fellBehind_ || ringCount_ > 0 || drain_; });
+        if (allocationFailed_ || fellBehind_) {
+            const QString& text = allocationFailed_ ? noMemoryText : fellBehindText;
+            allocationFailed_ = fellBehind_ = false;
             lock.unlock();
-            report(SpeechEngineError::message(QStringLiteral("録音用のメモリを確保できません。")));
+            report(SpeechEngineError::message(text));
             lock.lock();
             continue;
         }
@@ -161,8 +170,7 @@ void MicrophonePipeline::convert(const AudioBuffer& copy)
 void MicrophonePipeline::yield(std::unique_ptr<AudioBuffer> converted)
 {
     if (continuation_->yield(std::move(converted)) == AnalyzerInputStream::YieldResult::dropped)
-        report(SpeechEngineError::message(
-            QStringLiteral("音声認識が録音に追いつきませんでした。ほかの重い処理を終了して再試行してください。")));
+        report(SpeechEngineError::message(fellBehindText));
 }
 
 void MicrophonePipeline::report(OperationFailure error)

@@ -19,8 +19,9 @@ namespace parlo {
 // Carries one recording's audio to the analyser without ever blocking the capture
 // thread: each buffer is copied into a preallocated slot, converted on the pipeline's
 // own serial thread ("local.parlo.audio-conversion") and yielded into the analyser's
-// bounded input. The first failure (no free slot, a conversion error, a full input)
-// ends the input and is reported once through `onError`, on the conversion thread.
+// bounded input. The first failure (no free slot or a full input: the conversion fell
+// behind; a copy that could not be made; a conversion error) ends the input and is
+// reported once through `onError`, on the conversion thread.
 //
 // Contract: `submit` on the capture thread; `finish` and destruction on the main thread.
 class MicrophonePipeline {
@@ -62,7 +63,8 @@ private:
     std::condition_variable wake_;
     bool accepting_ = true;
     bool stopping_ = false;
-    bool allocationFailed_ = false;
+    bool allocationFailed_ = false; // a copy of its own could not be made
+    bool fellBehind_ = false; // no free slot
     // Queued conversions in arrival order: slot numbers, or `oversizedItem` for the next
     // of `oversized_` (copies that fit no slot). A fixed ring: queuing never allocates.
     static constexpr int oversizedItem = -1;

@@ -4,6 +4,7 @@
 #include "core/Graphemes.h"
 #include "core/Normalization.h"
 #include "core/Sleep.h"
+#include "recognition/apple/RecognitionTexts.h"
 
 #include <QChar>
 #include <QSet>
@@ -111,8 +112,7 @@ QCoro::Task<OperationResult<SpeechEngine::Selection>> SpeechEngine::prepareSelec
         if (!alive)
             co_return cancelled();
         if (!locale)
-            co_return engineFailure(
-                QStringLiteral("このMacでは日本語のローカル音声認識を利用できません。macOSを更新してください。"));
+            co_return engineFailure(RecognitionTexts::japaneseUnavailable());
         selection = Selection {SpeechModuleKind::dictation, *locale};
     }
     if (token.isCancelled())
@@ -121,7 +121,7 @@ QCoro::Task<OperationResult<SpeechEngine::Selection>> SpeechEngine::prepareSelec
     const auto module = makeModule(*selection);
     const SpeechAssetStatus before = co_await framework->assetStatus(module);
     if (before == SpeechAssetStatus::unsupported)
-        co_return engineFailure(QStringLiteral("日本語の音声認識モデルがこのMacに対応していません。"));
+        co_return engineFailure(RecognitionTexts::modelUnsupported());
     if (auto reserved = co_await framework->reserve(selection->locale); !reserved)
         co_return failure(reserved.error());
     if (before == SpeechAssetStatus::installed) {
@@ -131,7 +131,7 @@ QCoro::Task<OperationResult<SpeechEngine::Selection>> SpeechEngine::prepareSelec
         co_return *selection;
     }
 
-    status(QStringLiteral("日本語モデルをダウンロードしています。音声の認識はMac内で行います…"));
+    status(RecognitionTexts::downloadingModel());
     auto request = co_await framework->assetInstallationRequest(module);
     if (!request)
         co_return failure(request.error());

@@ -24,7 +24,7 @@ QString displayName(WhisperModelVariant variant)
 
 QString sizeText(WhisperModelVariant variant)
 {
-    return variant == WhisperModelVariant::largeV3 ? QStringLiteral("3.1GB") : QStringLiteral("0.95GB");
+    return variant == WhisperModelVariant::largeV3 ? QStringLiteral("3.1GB") : QStringLiteral("1.1GB");
 }
 
 QString sizeLabel(WhisperModelVariant variant)

@@ -24,9 +24,9 @@ std::optional<WhisperModelVariant> whisperModelVariant(const QString& rawValue);
 
 // "Whisper large-v3", "Whisper large-v3（省メモリ版）".
 QString displayName(WhisperModelVariant variant);
-// "3.1GB", "0.95GB".
+// "3.1GB", "1.1GB".
 QString sizeText(WhisperModelVariant variant);
-// "通常版（3.1GB）", "省メモリ版（0.95GB）".
+// "通常版（3.1GB）", "省メモリ版（1.1GB）".
 QString sizeLabel(WhisperModelVariant variant);
 
 } // namespace parlo

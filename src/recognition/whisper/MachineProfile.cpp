@@ -71,7 +71,7 @@ std::vector<SpeechRecognitionModel> MachineProfile::availableModels() const
 
 QString MachineProfile::summary() const
 {
-    QString text = u"このMac: メモリ "_qs + memoryFigure(physicalMemoryBytes) + u"GB"_qs;
+    QString text = u"このコンピューター: メモリ "_qs + memoryFigure(physicalMemoryBytes) + u"GB"_qs;
     if (freeDiskBytes)
         text += u"・空き容量 "_qs + gigabytes(*freeDiskBytes, 0) + u"GB"_qs;
     text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs
@@ -84,7 +84,7 @@ std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel mod
     if (model == SpeechRecognitionModel::apple)
         return std::nullopt;
     if (physicalMemoryBytes < whisperMemoryFloor)
-        return u"このMacのメモリ（"_qs + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_qs
+        return u"このコンピューターのメモリ（"_qs + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_qs
             + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
 }
@@ -110,7 +110,7 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
 {
     const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
     if (machine.physicalMemoryBytes < whisperMemoryFloor && wantsWhisper)
-        return u"このMacのメモリ（"_qs + memoryFigure(machine.physicalMemoryBytes)
+        return u"このコンピューターのメモリ（"_qs + memoryFigure(machine.physicalMemoryBytes)
             + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
     QStringList names;
     quint64 total = 0;

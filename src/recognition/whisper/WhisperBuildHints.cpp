@@ -15,7 +15,7 @@ std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperMo
 std::optional<QString> whisperSpeedHint(const MachineProfile& machine, WhisperModelVariant build)
 {
     if (!machine.hasTwelveGigabytes() && build == WhisperModelVariant::largeV3)
-        return u"このMacでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs;
+        return u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs;
     return std::nullopt;
 }
 

@@ -16,7 +16,9 @@ namespace WhisperBuilds {
 QString loadingMessage(WhisperModelVariant variant);
 // The build's folder under the application's data folder; computed once.
 QString modelDirectory(WhisperModelVariant variant);
-QString remoteFolder(WhisperModelVariant variant);
+// The build's one model file inside its folder: "ggml-large-v3.bin",
+// "ggml-large-v3-q5_0.bin".
+QString modelFileName(WhisperModelVariant variant);
 // The build's files in download order; computed once.
 const std::vector<WhisperModelStore::Artifact>& artifacts(WhisperModelVariant variant);
 // Names the whole set of pinned files of the build.

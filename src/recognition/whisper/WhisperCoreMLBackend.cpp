@@ -60,9 +60,9 @@ platform::WhisperEngineConfiguration WhisperCoreMLBackend::configuration(Whisper
 {
     const auto units = usesGPU_ ? platform::WhisperComputeUnits::cpuAndGPU : platform::WhisperComputeUnits::cpuAndNeuralEngine;
     platform::WhisperEngineConfiguration configuration;
-    configuration.modelName = WhisperBuilds::remoteFolder(build);
+    configuration.modelName = WhisperBuilds::modelFileName(build);
     configuration.modelFolder = sources_.folder(build);
-    configuration.tokenizerFolder = configuration.modelFolder + u"/Tokenizer"_qs;
+    configuration.tokenizerFolder = configuration.modelFolder; // the model file carries its vocabulary
     configuration.melCompute = units;
     configuration.audioEncoderCompute = units;
     configuration.textDecoderCompute = units;

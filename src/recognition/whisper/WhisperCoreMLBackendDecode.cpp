@@ -200,10 +200,14 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
         });
     };
     auto decoded = co_await core::onDedicatedThread(std::move(decoding));
-    if (!decoded)
-        co_return finish(decoded.error().cancelled ? cancelled() : failure(core::Error{decoded.error().description}));
+    // A decode the guard stopped may end as cancelled in the engine's words: the limit decides.
     if (guard->exhausted())
         co_return finish(failure(WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_qs}));
+    if (!decoded) {
+        if (auto checked = control->checkpoint(); !checked) // stopped for the operation's cancel or deadline
+            co_return finish(core::unexpected(checked.error()));
+        co_return finish(decoded.error().cancelled ? cancelled() : failure(core::Error{decoded.error().description}));
+    }
     if (auto checked = control->checkpoint(); !checked)
         co_return finish(core::unexpected(checked.error()));
 

@@ -1,36 +1,25 @@
 #pragma once
 
+#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/whisper/WhisperArtifact.h"
+
 #include <QString>
-#include <QtGlobal>
 
-#include <vector>
-
-// Where the Whisper model files come from and what they are: the file table of both
-// builds with their sizes, and the pinned sources. Values not known to this project
-// are empty: an empty digest is never accepted as verified and an empty URL is never
-// fetched.
+// Where the Whisper model files come from and what they are: one ggml conversion of
+// Whisper large-v3 per build, at the address whisper.cpp's own model script uses,
+// pinned by the SHA-1 digest its model table publishes. The table gives sizes only to
+// a tenth of a GiB, so each file's size carries a margin.
 namespace parlo::WhisperModelSources {
 
-inline constexpr qint64 notInBuild = -1;
-
-struct Row {
-    const char* path;
-    qint64 largeSize;
-    qint64 compactSize; // notInBuild for the files only the normal build has
-    const char* largeDigest;
-    const char* compactDigest;
+struct Source {
+    const char* fileName;
+    qint64 publishedSize; // bytes
+    const char* sha1;
 };
 
-// Core ML model files, then the tokenizer files (paths beginning with "Tokenizer/").
-const std::vector<Row>& rows();
+const Source& source(WhisperModelVariant variant);
 
-struct Pinned {
-    QString host; // the model-hosting service
-    QString coreMLRepository; // public repository of Core ML conversions of Whisper
-    QString tokenizerRepository; // the publisher's own Whisper large-v3 repository
-    QString coreMLRevision; // 40 hex digits
-    QString tokenizerRevision; // 40 hex digits
-};
-const Pinned& pinned();
+// The file of the build as the store fetches and checks it.
+WhisperModelStore::Artifact artifact(WhisperModelVariant variant);
 
 } // namespace parlo::WhisperModelSources

@@ -27,9 +27,15 @@ QString pathIn(const QString& folder, const QString& relative)
     return folder + u'/' + relative;
 }
 
-bool isKnownDigest(const QString& digest)
+int digestLength(DigestAlgorithm algorithm)
 {
-    return digest.size() == 64
+    return algorithm == DigestAlgorithm::sha1 ? 40 : 64;
+}
+
+bool isKnownDigest(const Artifact& artifact)
+{
+    const QString& digest = artifact.digest;
+    return digest.size() == digestLength(artifact.digestAlgorithm)
         && std::all_of(digest.begin(), digest.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
@@ -55,9 +61,11 @@ std::optional<Entry> entryFrom(const JsonValue& value)
     const JsonObject* object = value.objectIf();
     if (!object)
         return std::nullopt;
+    auto algorithm = object->get<QString>("algorithm");
+    auto digest = object->get<QString>("digest");
     auto sha256 = object->get<QString>("sha256");
     auto file = object->get<JsonObject>("file");
-    if (!sha256 || !file)
+    if (!algorithm || !digest || !sha256 || !file)
         return std::nullopt;
     auto size = file->get<qint64>("size");
     auto device = file->get<qint64>("device");
@@ -66,30 +74,42 @@ std::optional<Entry> entryFrom(const JsonValue& value)
     auto changed = timeFrom(*file, "changed");
     if (!size || !device || !inode || !modified || !changed)
         return std::nullopt;
-    return Entry{*sha256, FileIdentity{*size, *device, *inode, *modified, *changed}};
+    return Entry{*algorithm, *digest, *sha256, FileIdentity{*size, *device, *inode, *modified, *changed}};
 }
 
-// Hashes the file in 1 MiB chunks. Runs on its own thread.
-OperationResult<QString> sha256Of(const QString& path, const core::CancelToken& token)
+struct Digests {
+    QString pinned; // of the artifact's algorithm
+    QString sha256;
+};
+
+// Hashes the file in 1 MiB chunks, with the pinned algorithm and SHA-256 in one pass.
+// Runs on its own thread.
+OperationResult<Digests> digestsOf(const QString& path, DigestAlgorithm algorithm, const core::CancelToken& token)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return core::unexpected(OperationFailure(core::Error{file.errorString()}));
     if (token.isCancelled())
         return cancelled();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    std::optional<QCryptographicHash> other;
+    if (algorithm == DigestAlgorithm::sha1)
+        other.emplace(QCryptographicHash::Sha1);
     for (;;) {
         QByteArray chunk = file.read(hashChunkBytes);
         if (file.error() != QFileDevice::NoError)
             return core::unexpected(OperationFailure(core::Error{file.errorString()}));
         if (chunk.isEmpty())
             break;
-        hash.addData(chunk);
+        sha256.addData(chunk);
+        if (other)
+            other->addData(chunk);
         chunk = QByteArray(); // one chunk in memory at a time
         if (token.isCancelled())
             return cancelled();
     }
-    return QString::fromLatin1(hash.result().toHex());
+    const QString whole = QString::fromLatin1(sha256.result().toHex());
+    return Digests{other ? QString::fromLatin1(other->result().toHex()) : whole, whole};
 }
 
 core::Unexpected<OperationFailure> systemFailure(const QString& text)
@@ -97,7 +117,17 @@ core::Unexpected<OperationFailure> systemFailure(const QString& text)
     return failure(core::Error{text});
 }
 
+Entry entryFor(const Artifact& artifact, const Verified& verified)
+{
+    return Entry{algorithmName(artifact.digestAlgorithm), artifact.digest, verified.sha256, verified.file};
+}
+
 } // namespace
+
+QString algorithmName(DigestAlgorithm algorithm)
+{
+    return algorithm == DigestAlgorithm::sha1 ? u"sha1"_qs : u"sha256"_qs;
+}
 
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
@@ -117,11 +147,11 @@ qint64 remainingDownloadBytes(const std::vector<Artifact>& artifacts, const QStr
     for (const Artifact& artifact : artifacts) {
         const QString path = pathIn(folder, artifact.path);
         const auto present = fileIdentity(path);
-        if (present && present->size == artifact.size)
+        if (present && artifact.fitsSize(present->size))
             continue;
         const auto part = fileIdentity(path + u".part"_qs);
-        const qint64 partSize = part && part->size <= artifact.size ? part->size : 0;
-        remaining += artifact.size - partSize;
+        const qint64 partSize = part && part->size <= artifact.largestSize() ? part->size : 0;
+        remaining += std::max<qint64>(artifact.size - partSize, 0);
     }
     return remaining;
 }
@@ -154,7 +184,9 @@ void writeVerificationRecord(const std::map<QString, Entry>& files, const QStrin
     JsonObject entries;
     for (const auto& [path, entry] : files) {
         const FileIdentity& id = entry.file;
-        entries.insert(path, JsonObject{{"sha256", entry.sha256},
+        entries.insert(path, JsonObject{{"algorithm", entry.algorithm},
+                                        {"digest", entry.digest},
+                                        {"sha256", entry.sha256},
                                         {"file", JsonObject{{"size", id.size}, {"device", id.device}, {"inode", id.inode},
                                                             {"modified", timeJson(id.modified)},
                                                             {"changed", timeJson(id.changed)}}}});
@@ -168,30 +200,32 @@ void writeVerificationRecord(const std::map<QString, Entry>& files, const QStrin
         QFile::remove(path);
 }
 
-QCoro::Task<OperationResult<std::optional<FileIdentity>>>
+QCoro::Task<OperationResult<std::optional<Verified>>>
 verifyModelFile(QString path, Artifact artifact, core::CancelToken token)
 {
+    using Answer = std::optional<Verified>;
     if (!QFileInfo::exists(path))
-        co_return std::optional<FileIdentity>();
+        co_return Answer();
     const auto before = fileIdentity(path);
     if (!before)
         co_return systemFailure(u"cannot read the attributes of "_qs + path);
-    if (before->size != artifact.size || !isKnownDigest(artifact.sha256))
-        co_return std::optional<FileIdentity>();
-    auto hashing = [path, token] { return sha256Of(path, token); }; // named: g++ 12 destroys a temporary twice
-    const auto digest = co_await core::onDedicatedThread(std::move(hashing));
-    if (!digest)
-        co_return core::unexpected(digest.error());
-    if (*digest != artifact.sha256)
-        co_return std::optional<FileIdentity>();
+    if (!artifact.fitsSize(before->size) || !isKnownDigest(artifact))
+        co_return Answer();
+    // named: g++ 12 destroys a temporary twice
+    auto hashing = [path, algorithm = artifact.digestAlgorithm, token] { return digestsOf(path, algorithm, token); };
+    const auto digests = co_await core::onDedicatedThread(std::move(hashing));
+    if (!digests)
+        co_return core::unexpected(digests.error());
+    if (digests->pinned != artifact.digest)
+        co_return Answer();
     // A file that changed while it was hashed is not the file that was hashed.
     const auto after = fileIdentity(path);
     if (after != before)
-        co_return std::optional<FileIdentity>();
-    co_return after;
+        co_return Answer();
+    co_return Verified{*after, digests->sha256};
 }
 
-QCoro::Task<OperationResult<void>>
+QCoro::Task<OperationResult<Verified>>
 downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& session, double interval, qint64 doneBefore,
                   qint64 total, std::function<void(qint64, qint64)> progress, core::CancelToken token)
 {
@@ -203,22 +237,31 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
     if (platform::isSymbolicLink(part))
         QFile::remove(part); // a part file is only ever our own
     qint64 partSize = fileIdentity(part) ? fileIdentity(part)->size : 0;
-    if (partSize > artifact.size) {
+    if (partSize > artifact.largestSize()) {
         QFile::remove(part);
         partSize = 0;
     }
     progress(doneBefore + partSize, total);
 
-    if (partSize < artifact.size) {
+    // Where the size is known only roughly, a part file of a possible size may already be
+    // whole: it is checked before anything is fetched.
+    bool complete = partSize == artifact.largestSize();
+    if (!complete && artifact.sizeMargin > 0 && artifact.fitsSize(partSize)) {
+        auto whole = co_await verifyModelFile(part, artifact, token);
+        if (!whole)
+            co_return core::unexpected(whole.error());
+        complete = whole->has_value();
+    }
+    if (!complete) {
         std::optional<QString> range;
         if (partSize >= 1)
             range = u"bytes="_qs + QString::number(partSize) + u'-';
         PartDownload download(artifact.url, part, partSize, range, interval,
                               [progress, doneBefore, total](qint64 bytes) { progress(doneBefore + bytes, total); },
-                              artifact.size);
+                              artifact.largestSize());
         auto fetched = co_await download.run(session, token);
         if (!fetched)
-            co_return fetched;
+            co_return core::unexpected(fetched.error());
     }
     if (token.isCancelled())
         co_return cancelled();
@@ -234,7 +277,7 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
         co_return systemFailure(u"cannot replace "_qs + path);
     if (!QFile::rename(part, path))
         co_return systemFailure(u"cannot move the downloaded file to "_qs + path);
-    co_return {};
+    co_return **verified;
 }
 
 QCoro::Task<OperationResult<void>>
@@ -270,8 +313,9 @@ ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::Down
         const auto identity = fileIdentity(path);
 
         const auto entry = files.find(artifact.path);
-        if (identity && entry != files.end() && isKnownDigest(artifact.sha256) && entry->second.sha256 == artifact.sha256
-            && entry->second.file == *identity && identity->size == artifact.size) {
+        if (identity && entry != files.end() && isKnownDigest(artifact)
+            && entry->second.algorithm == algorithmName(artifact.digestAlgorithm) && entry->second.digest == artifact.digest
+            && entry->second.file == *identity && artifact.fitsSize(identity->size)) {
             done += artifact.size;
             continue;
         }
@@ -281,7 +325,7 @@ ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::Down
         if (!verified)
             co_return finish(core::unexpected(verified.error()));
         if (*verified) {
-            files[artifact.path] = Entry{artifact.sha256, **verified};
+            files[artifact.path] = entryFor(artifact, **verified);
             done += artifact.size;
             continue;
         }
@@ -292,9 +336,10 @@ ensureModelFiles(std::vector<Artifact> artifacts, QString folder, platform::Down
         };
         auto downloaded = co_await downloadModelFile(artifact, path, session, interval, done, total, report, token);
         if (!downloaded)
-            co_return finish(downloaded);
-        if (const auto placed = fileIdentity(path))
-            files[artifact.path] = Entry{artifact.sha256, *placed};
+            co_return finish(core::unexpected(downloaded.error()));
+        if (const auto placed = fileIdentity(path); placed && placed->inode == downloaded->file.inode
+                                                     && placed->device == downloaded->file.device)
+            files[artifact.path] = entryFor(artifact, Verified{*placed, downloaded->sha256});
         done += artifact.size;
     }
     co_return finish({});

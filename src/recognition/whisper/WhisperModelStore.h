@@ -19,7 +19,8 @@
 namespace parlo {
 
 // Makes sure a build's folder holds every file of its list, byte for byte: missing or
-// wrong files are downloaded resumably and verified with SHA-256. Files once verified
+// wrong files are downloaded resumably and verified against their pinned digest (the
+// file's SHA-256 is recorded as well). Files once verified
 // are not hashed again while the file system reports the same file, which the record
 // "verified.json" in the folder remembers. Stateless; main thread only (hashing runs
 // on a thread of its own).
@@ -29,7 +30,9 @@ using FileIdentity = platform::FileStatus;
 
 struct VerificationRecord {
     struct Entry {
-        QString sha256; // the artifact's digest when the file was found to match it
+        QString algorithm; // the name of the digest's algorithm
+        QString digest; // the artifact's digest when the file was found to match it
+        QString sha256; // the file's SHA-256 then
         FileIdentity file; // the file's identity right after that
 
         bool operator==(const Entry&) const = default;
@@ -61,15 +64,20 @@ qint64 remainingDownloadBytes(const std::vector<Artifact>& artifacts, const QStr
 
 QString downloadStatusText(WhisperModelVariant build, qint64 done, qint64 total);
 
-// Whether the file at `path` has the artifact's size and digest. A match gives the
-// identity the file kept while it was hashed; a file that changed meanwhile, or one
-// whose digest is unknown, does not match.
-QCoro::Task<OperationResult<std::optional<FileIdentity>>>
+// A file found to match its artifact: its identity while it was hashed and its SHA-256.
+struct Verified {
+    FileIdentity file;
+    QString sha256;
+};
+
+// Whether the file at `path` has the artifact's size and digest. A file that changed
+// while it was hashed, or one whose digest is unknown, does not match.
+QCoro::Task<OperationResult<std::optional<Verified>>>
 verifyModelFile(QString path, Artifact artifact, core::CancelToken token = {});
 
 // Downloads the artifact into its part file beside `path`, verifies it and moves it
 // into place. `progress` gets (bytes done, bytes in all).
-QCoro::Task<OperationResult<void>>
+QCoro::Task<OperationResult<Verified>>
 downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& session, double interval, qint64 doneBefore,
                   qint64 total, std::function<void(qint64, qint64)> progress, core::CancelToken token = {});
 

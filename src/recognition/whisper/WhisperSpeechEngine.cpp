@@ -269,7 +269,7 @@ QCoro::Task<OperationResult<void>> WhisperSpeechEngine::startRecording(QUuid ide
         co_return cancelled();
     state_ = State::recording;
     microphoneMonitor_->start();
-    sendStatus(displayName() + u"で録音中… 離した後にMac内で認識します（最大5分）"_qs);
+    sendStatus(displayName() + u"で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_qs);
     co_return OperationResult<void>();
 }
 

@@ -115,7 +115,8 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples sa
 
     OperationResult<QString> result = co_await outcome;
     registration.reset();
-    if (result && !stillCurrent(identity, token))
+    // A session cancelled or replaced meanwhile ends as cancelled, whatever the decode gave.
+    if (!stillCurrent(identity, token))
         result = cancelled();
     if (result) {
         if (auto checked = control->checkpoint(); !checked)

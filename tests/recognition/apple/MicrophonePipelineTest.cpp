@@ -101,7 +101,7 @@ TEST(MicrophonePipeline, FullAnalyserInputFailsOnceAndEndsTheStream)
     EXPECT_TRUE(input->isFinished());
 }
 
-TEST(MicrophonePipeline, NoFreeCopyIsReportedAsMissingMemory)
+TEST(MicrophonePipeline, NoFreeCopyIsReportedAsFallingBehind)
 {
     const AudioFormat same = AudioFormat::standard(16000, 1);
     auto input = std::make_shared<AnalyzerInputStream>(256);
@@ -117,5 +117,6 @@ TEST(MicrophonePipeline, NoFreeCopyIsReportedAsMissingMemory)
         (*pipeline)->submit(*numbered(0.1f, 100, same));
     blocked = false;
     run((*pipeline)->finish());
-    EXPECT_EQ(errors.all(), QStringList {"録音用のメモリを確保できません。"});
+    EXPECT_EQ(errors.all(),
+              QStringList {"音声認識が録音に追いつきませんでした。ほかの重い処理を終了して再試行してください。"});
 }

@@ -114,9 +114,9 @@ TEST_F(SpeechEngineTest, ChoosesTheModuleAndReportsPreparationFailures)
              s.speechLocale.reset();
              s.dictationLocale.reset();
          },
-         "このMacでは日本語のローカル音声認識を利用できません。macOSを更新してください。", std::nullopt},
+         "Linuxには日本語のシステム音声認識がありません。「精度重視（Whisper）」をお使いください。", std::nullopt},
         {"assets unsupported", [](auto& s, auto&) { s.statuses = {SpeechAssetStatus::unsupported}; },
-         "日本語の音声認識モデルがこのMacに対応していません。", std::nullopt},
+         "日本語の音声認識モデルがこのコンピューターに対応していません。", std::nullopt},
         {"still not installed after download",
          [](auto& s, auto&) { s.statuses = {SpeechAssetStatus::supported}; },
          "日本語モデルの準備が完了しませんでした。通信を確認して再試行してください。", std::nullopt},
@@ -153,7 +153,7 @@ TEST_F(SpeechEngineTest, ConcurrentPreparationsShareOneDownloadWithProgress)
     EXPECT_EQ(describe(await(first)), "ok");
     EXPECT_EQ(describe(await(second)), "ok");
     EXPECT_EQ(framework->record().downloads, 1);
-    EXPECT_TRUE(statuses.contains("日本語モデルをダウンロードしています。音声の認識はMac内で行います…"));
+    EXPECT_TRUE(statuses.contains("日本語モデルをダウンロードしています。音声の認識はこのコンピューター内で行います…"));
     const auto progress = statuses.filter("日本語モデルをダウンロード中… ");
     ASSERT_GE(progress.size(), 2);
     EXPECT_EQ(progress.first(), "日本語モデルをダウンロード中… 0%");

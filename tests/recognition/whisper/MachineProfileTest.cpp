@@ -26,17 +26,17 @@ TEST(MachineProfile, MemoryGate)
     const auto enough = machine(8 * GiB);
     EXPECT_EQ(enough.availableModels(), (std::vector<Model>{Model::apple, Model::whisper}));
     EXPECT_FALSE(enough.whisperProblem(Model::whisper, 0));
-    EXPECT_EQ(enough.summary(), u"このMac: メモリ 8GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+    EXPECT_EQ(enough.summary(), u"このコンピューター: メモリ 8GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
 
     const auto short_ = machine(8 * GiB - 1, 500'000'000'000);
     EXPECT_EQ(short_.availableModels(), std::vector<Model>{Model::apple});
     EXPECT_EQ(short_.whisperProblem(Model::whisper, 0),
-              u"このMacのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
     EXPECT_FALSE(short_.whisperProblem(Model::apple, 0));
-    EXPECT_EQ(short_.summary(), u"このMac: メモリ 8GB・空き容量 500GB。速さ重視（Apple）のみ使えます。"_qs);
+    EXPECT_EQ(short_.summary(), u"このコンピューター: メモリ 8GB・空き容量 500GB。速さ重視（Apple）のみ使えます。"_qs);
 
     EXPECT_EQ(machine(16 * GiB, 245'300'000'000).summary(),
-              u"このMac: メモリ 16GB・空き容量 245GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+              u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
 }
 
 TEST(MachineProfile, DiskGate)
@@ -62,18 +62,18 @@ TEST(MachineProfile, DownloadSummaryAndPendingBytes)
 {
     QTemporaryDir folder;
     const MachineProfile::BuildFolder inTemp = [&](WhisperModelVariant) { return folder.path(); };
-    const quint64 compact = 952'493'331;
+    const quint64 compact = 1'181'116'006;
     EXPECT_EQ(MachineProfile::pendingWhisperDownloadBytes(Model::whisper, WhisperModelVariant::largeV3Compact947, inTemp), compact);
     EXPECT_EQ(MachineProfile::pendingWhisperDownloadBytes(Model::apple, WhisperModelVariant::largeV3, inTemp), 0u);
 
     const auto small = machine(16 * GiB, 1'000'000'000);
     EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, small,
                                                      WhisperModelVariant::largeV3Compact947, inTemp),
-              u"空き容量が足りません。精度重視の取得に合計約1.0GB（作業用の余裕を含めて約2.0GB）必要ですが、空きは1.0GBです。"_qs);
+              u"空き容量が足りません。精度重視の取得に合計約1.2GB（作業用の余裕を含めて約2.3GB）必要ですが、空きは1.0GBです。"_qs);
     EXPECT_FALSE(MachineProfile::downloadProblemSummary({Model::apple}, small, WhisperModelVariant::largeV3, inTemp));
     EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, machine(6 * GiB, 0),
                                                      WhisperModelVariant::largeV3, inTemp),
-              u"このMacのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
 
     // With every file present at its size nothing is pending, so no message.
     for (const auto& artifact : WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947)) {
@@ -95,38 +95,35 @@ TEST(MachineProfile, WarmSchedule)
 
 TEST(WhisperBuilds, FileTablesAndTexts)
 {
+    // One ggml file per build, at whisper.cpp's download address, pinned by the SHA-1 of
+    // its model table; the published sizes (2.9 and 1.1 GiB) with a margin.
     const auto& large = WhisperBuilds::artifacts(WhisperModelVariant::largeV3);
     const auto& compact = WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947);
-    ASSERT_EQ(large.size(), 27u);
-    ASSERT_EQ(compact.size(), 25u);
-    qint64 largeTotal = 0;
-    qint64 compactTotal = 0;
-    for (const auto& a : large)
-        largeTotal += a.size;
-    for (const auto& a : compact)
-        compactTotal += a.size;
-    EXPECT_EQ(largeTotal, 3'094'704'444);
-    EXPECT_EQ(compactTotal, 952'493'331);
-    const QStringList tokenizerOrder = {u"tokenizer.json"_qs, u"tokenizer_config.json"_qs, u"config.json"_qs,
-                                        u"special_tokens_map.json"_qs, u"added_tokens.json"_qs, u"normalizer.json"_qs,
-                                        u"merges.txt"_qs, u"vocab.json"_qs};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(compact[std::size_t(17 + i)], large[std::size_t(19 + i)]);
-        EXPECT_EQ(compact[std::size_t(17 + i)].path, u"Tokenizer/"_qs + tokenizerOrder[i]);
+    ASSERT_EQ(large.size(), 1u);
+    ASSERT_EQ(compact.size(), 1u);
+    EXPECT_EQ(large[0].path, u"ggml-large-v3.bin"_qs);
+    EXPECT_EQ(large[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3.bin"_qs);
+    EXPECT_EQ(large[0].digest, u"ad82bf6a9043ceed055076d0fd39f5f186ff8062"_qs);
+    EXPECT_EQ(large[0].digestAlgorithm, WhisperModelStore::DigestAlgorithm::sha1);
+    EXPECT_EQ(large[0].size, 3'113'851'289);
+    EXPECT_EQ(compact[0].path, u"ggml-large-v3-q5_0.bin"_qs);
+    EXPECT_EQ(compact[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3-q5_0.bin"_qs);
+    EXPECT_EQ(compact[0].digest, u"e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_qs);
+    EXPECT_EQ(compact[0].size, 1'181'116'006);
+    for (const auto* build : {&large, &compact}) {
+        const auto& file = build->front();
+        EXPECT_TRUE(file.fitsSize(file.size - file.sizeMargin));
+        EXPECT_FALSE(file.fitsSize(file.largestSize() + 1));
+        EXPECT_LE(file.sizeMargin, file.size / 8);
     }
-    int largeModels = 0;
-    for (const auto& a : large)
-        largeModels += a.path.endsWith(u"model.mlmodel"_qs) ? 1 : 0;
-    EXPECT_EQ(largeModels, 2);
-    for (const auto& a : compact)
-        EXPECT_FALSE(a.path.endsWith(u"model.mlmodel"_qs));
-    EXPECT_EQ(compact[0].size, 243);
-    EXPECT_EQ(compact[5].path, u"MelSpectrogram.mlmodelc/analytics/coremldata.bin"_qs);
+    EXPECT_EQ(WhisperBuilds::modelFileName(WhisperModelVariant::largeV3Compact947), u"ggml-large-v3-q5_0.bin"_qs);
 
-    EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3), u"Whisper large-v3をMacのメモリへ読み込んでいます…"_qs);
-    EXPECT_TRUE(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3Compact947).startsWith(u"Whisper large-v3（省メモリ版）を"_qs));
+    EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3),
+              u"Whisper large-v3をこのコンピューターのメモリへ読み込んでいます…"_qs);
+    EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3Compact947),
+              u"Whisper large-v3（省メモリ版）をこのコンピューターのメモリへ読み込んでいます…"_qs);
     EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3).endsWith(u"/Parlo/Models/Whisper-large-v3"_qs));
     EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3Compact947).endsWith(u"/Parlo/Models/Whisper-large-v3-947MB"_qs));
-    EXPECT_TRUE(WhisperBuilds::expectedRevision(WhisperModelVariant::largeV3Compact947)
-                    .startsWith(u"openai_whisper-large-v3_947MB@"_qs));
+    EXPECT_EQ(WhisperBuilds::expectedRevision(WhisperModelVariant::largeV3Compact947),
+              u"ggml-large-v3-q5_0.bin@sha1:e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_qs);
 }

@@ -105,9 +105,9 @@ TEST_F(Backend, PreparesOnceWithTheChosenComputeUnits)
     ASSERT_EQ(engine->loads().size(), 1u);
     const auto loads = engine->loads();
     const auto& loaded = loads.front();
-    EXPECT_EQ(loaded.modelName, u"openai_whisper-large-v3_947MB"_qs);
+    EXPECT_EQ(loaded.modelName, u"ggml-large-v3-q5_0.bin"_qs);
     EXPECT_EQ(loaded.modelFolder, home.filePath(u"largeV3Compact947"_qs));
-    EXPECT_EQ(loaded.tokenizerFolder, loaded.modelFolder + u"/Tokenizer"_qs);
+    EXPECT_EQ(loaded.tokenizerFolder, loaded.modelFolder); // the model file carries its vocabulary
     EXPECT_EQ(loaded.audioEncoderCompute, platform::WhisperComputeUnits::cpuAndGPU);
     EXPECT_FALSE(loaded.download);
     EXPECT_TRUE(dynamic_cast<WhisperTailSegmentSeeker*>(loaded.segmentSeeker.get()));

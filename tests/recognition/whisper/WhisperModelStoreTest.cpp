@@ -4,6 +4,7 @@
 #include "support/Async.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
+#include "support/TinyWhisperModel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -113,9 +114,11 @@ TEST_F(Store, FirstRunDownloadsEverythingInOrderAndRecordsIt)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->revision, u"rev-1"_qs);
     ASSERT_EQ(record->files.size(), 7u);
-    EXPECT_EQ(record->files.at(artifacts[1].path).sha256, artifacts[1].sha256);
+    EXPECT_EQ(record->files.at(artifacts[1].path).algorithm, u"sha256"_qs);
+    EXPECT_EQ(record->files.at(artifacts[1].path).digest, artifacts[1].digest);
+    EXPECT_EQ(record->files.at(artifacts[1].path).sha256, artifacts[1].digest);
     EXPECT_EQ(record->files.at(artifacts[1].path).file, *fileIdentity(pathOf(1)));
-    EXPECT_TRUE(read(folder + u"/verified.json"_qs).contains(R"("Encoder.mlmodelc\/weights\/weight.bin":{"sha256":)"));
+    EXPECT_TRUE(read(folder + u"/verified.json"_qs).contains(R"("Encoder.mlmodelc\/weights\/weight.bin":{"algorithm":"sha256","digest":")"));
 }
 
 TEST_F(Store, CompleteFolderIsTrustedRehashedOrReverified)
@@ -254,8 +257,9 @@ TEST_F(Store, UnknownDigestsAndLinkedRecordsAreNeverTrusted)
     // never verifies.
     artifacts.resize(1);
     write(pathOf(0), contents[0]);
-    writeVerificationRecord({{artifacts[0].path, {QString(), *fileIdentity(pathOf(0))}}}, folder, u"rev-1"_qs);
-    artifacts[0].sha256.clear();
+    writeVerificationRecord({{artifacts[0].path, {u"sha256"_qs, QString(), QString(), *fileIdentity(pathOf(0))}}}, folder,
+                            u"rev-1"_qs);
+    artifacts[0].digest.clear();
     const Outcome unknown = ensure();
     ASSERT_FALSE(unknown.hasValue());
     EXPECT_EQ(unknown.error().message(), PartDownload::verificationFailed().message);
@@ -282,9 +286,45 @@ TEST_F(Store, RemainingBytesCountSizesOnly)
         write(pathOf(i), QByteArray(contents[std::size_t(i)].size(), 'w')); // wrong content, right size
     EXPECT_EQ(remainingDownloadBytes(artifacts, folder), 0);
 
-    EXPECT_EQ(remainingDownloadBytes(WhisperBuilds::artifacts(WhisperModelVariant::largeV3), folder), 3'094'704'444);
+    EXPECT_EQ(remainingDownloadBytes(WhisperBuilds::artifacts(WhisperModelVariant::largeV3), folder), 3'113'851'289);
     EXPECT_EQ(remainingDownloadBytes(WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947), folder),
-              952'493'331);
+              1'181'116'006);
+}
+
+TEST_F(Store, AModelPinnedBySha1IsAcceptedWhileAChangedByteOrAnOversizedFileIsRefused)
+{
+    // A model table publishing a SHA-1 digest and a rough size.
+    const QByteArray model = test::TinyWhisperModel().bytes();
+    const auto hex = [](const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+    };
+    contents = {model};
+    artifacts = {Artifact{u"ggml-tiny.bin"_qs, server.url(u"/files/0"_qs).toString(), model.size() - model.size() / 50,
+                          hex(model, QCryptographicHash::Sha1), DigestAlgorithm::sha1, model.size() / 20}};
+
+    ASSERT_TRUE(ensure().hasValue());
+    EXPECT_EQ(read(pathOf(0)), model);
+    const auto entry = readVerificationRecord(folder)->files.at(u"ggml-tiny.bin"_qs);
+    EXPECT_EQ(entry.algorithm, u"sha1"_qs);
+    EXPECT_EQ(entry.digest, artifacts[0].digest);
+    EXPECT_EQ(entry.sha256, hex(model, QCryptographicHash::Sha256));
+    fetched.clear();
+    ASSERT_TRUE(ensure().hasValue()); // trusted by its record
+    EXPECT_TRUE(fetched.isEmpty());
+
+    QDir(folder).removeRecursively();
+    contents[0][4096] = char(contents[0][4096] ^ 1);
+    const Outcome changed = ensure();
+    ASSERT_FALSE(changed.hasValue());
+    EXPECT_EQ(changed.error().message(), PartDownload::verificationFailed().message);
+    EXPECT_FALSE(QFile::exists(pathOf(0)));
+    EXPECT_FALSE(QFile::exists(pathOf(0) + u".part"_qs));
+
+    contents[0] = model + QByteArray(model.size() / 10, 'x'); // past the published size and its margin
+    const Outcome oversized = ensure();
+    ASSERT_FALSE(oversized.hasValue());
+    EXPECT_EQ(oversized.error().message(), PartDownload::verificationFailed().message);
+    EXPECT_FALSE(QFile::exists(pathOf(0)));
 }
 
 TEST(StoreText, DownloadStatus)

@@ -24,6 +24,9 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
     int prepares = 0;
     std::optional<core::OneShot<OperationResult<void>>> preparing; // holds prepare until resumed
     QString text = u"今日は晴れです"_qs;
+    std::optional<QString> error; // the decode fails with it instead
+    std::optional<QString> partialBeforeReturning; // sent to the partial sink as the decode returns
+    TextHandler sink;
     std::optional<core::OneShot<>> decoding; // holds transcribe until resumed
     std::vector<std::size_t> decoded;
     std::optional<SpeechPresence::Report> report;
@@ -52,9 +55,13 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
             const auto gate = *decoding;
             co_await gate;
         }
+        if (partialBeforeReturning && sink)
+            sink(*partialBeforeReturning);
+        if (error)
+            co_return failure(core::Error{*error});
         co_return QString(text); // a copy: the promise moves what it is given
     }
-    void setPartialSink(TextHandler) override { }
+    void setPartialSink(TextHandler partial) override { sink = std::move(partial); }
     void setSpeechPresence(std::optional<SpeechPresence::Report> presence) override { report = std::move(presence); }
 };
 
@@ -145,7 +152,7 @@ TEST_F(Engine, RecordsAndDecodesATake)
     ASSERT_TRUE(text.hasValue());
     EXPECT_EQ(*text, u"今日は晴れです"_qs);
     EXPECT_EQ(updates, (QStringList{QString(), u"今日は晴れです"_qs}));
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にMac内で認識します（最大5分）"_qs));
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_qs));
     EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_qs));
     EXPECT_EQ(backend->decoded, std::vector<std::size_t>{16000});
     EXPECT_GT(engine->lastBoostDecibels(), 10); // a quiet take is raised
@@ -280,6 +287,26 @@ TEST_F(Engine, CancelDuringADecodeDropsItsText)
     EXPECT_TRUE(await(finishing).error().isCancellation());
     EXPECT_EQ(updates, QStringList{QString()});
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
+}
+
+TEST_F(Engine, ADecodeErrorThatMeetsACancelEndsAsTheCancel)
+{
+    // The backend fails just as the user cancels: the failure is already the decode's
+    // outcome when the cancel replaces the session, before the decode reads it.
+    backend->error = u"壊れた"_qs;
+    backend->partialBeforeReturning = u"late"_qs;
+    std::optional<QCoro::Task<void>> cancelling;
+    engine->setOnPartial([&](const QString& text) {
+        if (text == u"late"_qs)
+            cancelling.emplace(engine->cancel());
+    });
+    ASSERT_TRUE(start().hasValue());
+    deliver(quietTone());
+    const auto finished = finish();
+    ASSERT_FALSE(finished.hasValue());
+    EXPECT_TRUE(finished.error().isCancellation()) << finished.error().message().toStdString();
+    EXPECT_EQ(updates, QStringList{QString()});
+    settle();
 }
 
 TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The microphone failures' texts that name the system's default microphone or its sound
+// service, in one place for wording passes.
+namespace parlo::AudioTexts {
+
+// A step of opening the chosen microphone failed with `status`.
+QString deviceFailed(const QString& step, qint32 status);
+// Opening or starting (`what`) did not return in time.
+QString unresponsive(const QString& what);
+QString noDevice();
+// The default input changed between opening and starting.
+QString defaultChanged();
+
+} // namespace parlo::AudioTexts

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The texts of reading other applications that tell what this desktop needs, in one
+// place for wording passes.
+namespace parlo::IntegrationTexts {
+
+// The window cannot be read: no X11 display to capture from.
+QString screenReadingNeedsX11();
+// The selection cannot be read: the accessibility service is not reachable.
+QString selectionNeedsAccessibility();
+
+} // namespace parlo::IntegrationTexts

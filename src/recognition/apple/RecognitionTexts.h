@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The recognisers' texts that name this computer or the system recogniser, in one place
+// for wording passes.
+namespace parlo::RecognitionTexts {
+
+// The settings' one-line descriptions: the fast system recogniser, and Whisper in
+// `buildName` with its first download of `size`.
+QString fastSummary();
+QString whisperSummary(const QString& buildName, const QString& size);
+// The settings' explanations of the same.
+QString fastExplanation();
+QString whisperExplanation(const QString& buildName, const QString& size);
+
+// The fast recogniser's failures and status while it prepares.
+QString japaneseUnavailable();
+QString modelUnsupported();
+QString downloadingModel();
+
+} // namespace parlo::RecognitionTexts

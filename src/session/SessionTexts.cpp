@@ -1,0 +1,86 @@
+#include "session/SessionTexts.h"
+
+#include "recognition/apple/SpeechRecognitionModel.h"
+
+namespace parlo::SessionTexts {
+
+namespace {
+
+const QString defaultMicrophone = QStringLiteral("システムの既定マイク");
+const QString fastRecogniser = shortLabel(SpeechRecognitionModel::apple);
+
+} // namespace
+
+QString polishing()
+{
+    return QStringLiteral("このコンピューターで文章を整えています…");
+}
+
+QString readingWindow()
+{
+    return QStringLiteral("前面ウインドウの文字を、このコンピューターで読み取っています…");
+}
+
+QString recordedWithDefaultMissing(const QString& chosenName)
+{
+    return u"選択したマイク「"_qs + chosenName + u"」が見つからなかったため、"_qs + defaultMicrophone + u"で録音しました。"_qs;
+}
+
+QString recordedWithDefaultUnopened(const QString& chosenName)
+{
+    return u"選択したマイク「"_qs + chosenName + u"」を開けなかったため、"_qs + defaultMicrophone + u"で録音しました。"_qs;
+}
+
+QString missingUsesDefault(const QString& chosenName)
+{
+    return u"選択したマイク「"_qs + chosenName + u"」が見つからないため、"_qs + defaultMicrophone + u"を使います。"_qs;
+}
+
+QString defaultUntilConnected(const QString& defaultName)
+{
+    return u"接続されるまで"_qs + defaultMicrophone + u"（"_qs + defaultName + u"）で録音します。"_qs;
+}
+
+QString recordsWithDefault(const QString& defaultName)
+{
+    return defaultMicrophone + u"（"_qs + defaultName + u"）で録音します。"_qs;
+}
+
+QString recordsWithChosen(const QString& chosenName)
+{
+    return u"「"_qs + chosenName + u"」で録音します。"_qs + defaultMicrophone + u"が変わっても、このマイクを使います。"_qs;
+}
+
+QString whisperSpeedHint()
+{
+    return QStringLiteral("このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。");
+}
+
+QString switchedToFastRecogniser(qint64 gigabytes)
+{
+    return u"このコンピューターのメモリ（"_qs + QString::number(gigabytes)
+        + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_qs;
+}
+
+QString fastTextKeptInComparison()
+{
+    return fastRecogniser + u"の結果は比較欄に残しています。"_qs;
+}
+
+QString fastTextKeptInTranscript()
+{
+    return fastRecogniser + u"の認識結果を「入力する文章」に残しました（貼り付けはしていません）。"_qs;
+}
+
+QString comparisonFailed()
+{
+    return u"比較できませんでした（貼り付け用と"_qs + fastRecogniser + u"の認識が失敗）。"_qs;
+}
+
+QString fastTextPartial(const QString& pastedLabel)
+{
+    return fastRecogniser + u"の文章の確定が間に合わず、"_qs + fastRecogniser + u"の結果は途中までです（貼り付けは "_qs
+        + pastedLabel + u"）。"_qs;
+}
+
+} // namespace parlo::SessionTexts

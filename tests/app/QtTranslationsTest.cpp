@@ -1,0 +1,27 @@
+#include "app/QtTranslations.h"
+#include "support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QtTranslations, QtsOwnDialogTextsAreJapanese)
+{
+    // Button texts of the standard dialogs, and the file dialog's own words.
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto open = [] { return QCoreApplication::translate("QFileDialog", "Open"); };
+    ASSERT_EQ(cancel(), u"Cancel"_qs);
+
+    QTranslator* translator = parlo::app::installQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Qt's Japanese translations are not installed";
+    EXPECT_EQ(translator->parent(), QCoreApplication::instance());
+    EXPECT_EQ(cancel(), u"キャンセル"_qs);
+    EXPECT_NE(open(), u"Open"_qs);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+} // namespace

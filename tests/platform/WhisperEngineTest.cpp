@@ -1,0 +1,223 @@
+#include "platform/LinuxWhisperInference.h"
+#include "platform/WhisperModelFile.h"
+#include "platform/WhisperStandardSeeker.h"
+#include "support/TinyWhisperModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace parlo::platform {
+namespace {
+
+using test::TinyWhisperModel;
+
+constexpr int textEnd = 50257; // large-v3: text tokens below, special tokens from here
+constexpr int timeBegin = 50365;
+
+std::vector<float> tone(double seconds)
+{
+    std::vector<float> samples(std::size_t(seconds * 16000));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.3 * std::sin(double(i) * 0.05) + 0.05 * std::sin(double(i) * 0.71));
+    return samples;
+}
+
+WhisperDecodingOptions japanese()
+{
+    WhisperDecodingOptions options;
+    options.language = u"ja"_qs;
+    options.skipSpecialTokens = true;
+    options.temperatureFallbackCount = 2;
+    options.compressionRatioThreshold = 2.4f;
+    options.logProbThreshold = -1.0f;
+    options.noSpeechThreshold = 0.6f;
+    return options;
+}
+
+class WhisperEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_qs))); }
+
+    core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError> load(const QString& name = u"ggml-tiny.bin"_qs)
+    {
+        WhisperEngineConfiguration configuration;
+        configuration.modelFolder = folder.path();
+        configuration.modelName = name;
+        return engine.load(configuration);
+    }
+
+    QTemporaryDir folder;
+    LinuxWhisperInference engine{2}; // few threads: the machine may be busy with other work
+};
+
+TEST_F(WhisperEngineTest, IsAvailableAndLoadsTheModelWithItsTokenizer)
+{
+    EXPECT_EQ(engine.unavailableReason(), std::nullopt);
+    auto model = load();
+    ASSERT_TRUE(model) << model.error().description.toStdString();
+    const auto tokenizer = (*model)->tokenizer();
+    ASSERT_TRUE(tokenizer);
+    EXPECT_EQ(tokenizer->specialTokenBegin(), textEnd);
+    EXPECT_EQ(tokenizer->timeTokenBegin(), timeBegin);
+    // Special and timestamp tokens are not text.
+    EXPECT_EQ(tokenizer->decode({10, textEnd, 11, timeBegin + 50, 12}),
+              test::tinyWhisperToken(10) + test::tinyWhisperToken(11) + test::tinyWhisperToken(12));
+}
+
+TEST_F(WhisperEngineTest, TranscribesTwoSecondsWithProgressSegmentsAndTokens)
+{
+    auto model = load();
+    ASSERT_TRUE(model);
+    std::mutex mutex;
+    std::vector<WhisperProgress> reports;
+    const auto decoded = (*model)->transcribe(tone(2), japanese(), [&](const WhisperProgress& report) {
+        std::lock_guard lock(mutex);
+        reports.push_back(report);
+        return true;
+    });
+    ASSERT_TRUE(decoded) << decoded.error().description.toStdString();
+    ASSERT_EQ(decoded->size(), 1u);
+    const WhisperTranscriptionResult& result = decoded->front();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().windowId, 0);
+    EXPECT_FALSE(reports.back().tokens.empty());
+
+    QString joined;
+    const auto tokenizer = (*model)->tokenizer();
+    for (const WhisperSegment& segment : result.segments) {
+        EXPECT_EQ(segment.seek, 0);
+        EXPECT_LE(0.0f, segment.start);
+        EXPECT_LE(segment.start, segment.end);
+        EXPECT_LE(segment.end, 30.0f) << "within its window (a timestamp may lie past the audio)";
+        EXPECT_FALSE(segment.tokens.empty());
+        ASSERT_EQ(segment.tokenLogProbs.size(), segment.tokens.size());
+        for (std::size_t i = 0; i < segment.tokens.size(); ++i) {
+            ASSERT_EQ(segment.tokenLogProbs[i].count(segment.tokens[i]), 1u);
+            EXPECT_LE(segment.tokenLogProbs[i].at(segment.tokens[i]), 0.0f);
+        }
+        EXPECT_LE(segment.avgLogprob, 0.0f);
+        EXPECT_GE(segment.noSpeechProb, 0.0f);
+        EXPECT_LE(segment.noSpeechProb, 1.0f);
+        EXPECT_LE(segment.temperature, 0.4f + 1e-5f) << "at most two fallbacks of 0.2";
+        EXPECT_EQ(tokenizer->decode(segment.tokens), segment.text);
+        joined += segment.text;
+    }
+    EXPECT_EQ(result.text, joined);
+}
+
+TEST_F(WhisperEngineTest, WithoutTimestampsDecodesNoTimestampToken)
+{
+    auto model = load();
+    ASSERT_TRUE(model);
+    WhisperDecodingOptions options = japanese();
+    options.withoutTimestamps = true;
+    const auto decoded = (*model)->transcribe(tone(2), options, {});
+    ASSERT_TRUE(decoded);
+    for (const WhisperSegment& segment : decoded->front().segments)
+        for (int token : segment.tokens)
+            EXPECT_LT(token, timeBegin);
+}
+
+TEST_F(WhisperEngineTest, AFalseProgressAnswerStopsALongDecodeAsACancellation)
+{
+    auto model = load();
+    ASSERT_TRUE(model);
+    std::atomic<int> reports = 0;
+    std::atomic<int> lastWindow = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto decoded = (*model)->transcribe(tone(90), japanese(), [&](const WhisperProgress& report) {
+        lastWindow = report.windowId;
+        return ++reports < 3;
+    });
+    ASSERT_FALSE(decoded);
+    EXPECT_TRUE(decoded.error().cancelled);
+    EXPECT_EQ(reports, 3) << "no report after the answer to stop";
+    EXPECT_EQ(lastWindow, 0);
+
+    // The model decodes again afterwards.
+    EXPECT_TRUE((*model)->transcribe(tone(1), japanese(), {}));
+}
+
+TEST_F(WhisperEngineTest, RefusesBadFilesWithTheirTextBeforeWhisperSeesThem)
+{
+    const QByteArray good = TinyWhisperModel().bytes();
+    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    writeFile(u"truncated.bin"_qs, good.left(good.size() / 2));
+    writeFile(u"zeros.bin"_qs, QByteArray(good.size(), '\0'));
+    writeFile(u"empty.bin"_qs, {});
+    writeFile(u"long.bin"_qs, good + QByteArray(16, '\1'));
+    TinyWhisperModel allFloats;
+    allFloats.fileType = 0; // loads in whisper.cpp, then aborts the process in the convolution
+    writeFile(u"f32.bin"_qs, allFloats.bytes());
+    QByteArray otherVocabulary = good;
+    const qint32 small = 51864;
+    otherVocabulary.replace(4, 4, reinterpret_cast<const char*>(&small), 4);
+    writeFile(u"vocabulary.bin"_qs, otherVocabulary);
+    ASSERT_TRUE(QFile::link(folder.filePath(u"ggml-tiny.bin"_qs), folder.filePath(u"link.bin"_qs)));
+    QDir(folder.path()).mkdir(u"folder.bin"_qs);
+
+    using WhisperModelFile::Problem;
+    const std::vector<std::pair<QString, Problem>> cases = {
+        {u"missing.bin"_qs, Problem::missing},      {u"folder.bin"_qs, Problem::missing},
+        {u"truncated.bin"_qs, Problem::truncated}, {u"empty.bin"_qs, Problem::truncated},
+        {u"zeros.bin"_qs, Problem::foreign},       {u"long.bin"_qs, Problem::foreign},
+        {u"f32.bin"_qs, Problem::foreign},         {u"vocabulary.bin"_qs, Problem::foreign},
+        {u"link.bin"_qs, Problem::foreign},
+    };
+    for (const auto& [name, problem] : cases) {
+        const auto loaded = load(name);
+        ASSERT_FALSE(loaded) << name.toStdString();
+        EXPECT_EQ(loaded.error().description, WhisperModelFile::message(problem)) << name.toStdString();
+        EXPECT_FALSE(loaded.error().cancelled);
+    }
+    EXPECT_EQ(WhisperModelFile::message(Problem::truncated),
+              u"Whisperのモデルファイルが途中で切れています。再度準備してください。"_qs);
+}
+
+TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)
+{
+    const auto segment = [](float start, float end) {
+        WhisperSegment s;
+        s.start = start;
+        s.end = end;
+        return s;
+    };
+    const int t = 50365;
+    WhisperDecodingResult result;
+    result.segments = {segment(10, 12), segment(12, 20), segment(20, 30)};
+    const WhisperSegmentSeeker::Window window{0, 160000, 480000, 16000, t, 50257};
+    struct Case {
+        std::vector<int> tokens;
+        int seek;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {{t, 5, t + 100, t + 100, 6, t + 500, t + 500, 7}, 160000 + 500 * 320, 2}, // text after the last pair: again
+        {{t, 5, t + 100, t + 100, 6, t + 500}, 640000, 3}, // a single closing timestamp: the window's end
+        {{5, 6, 7}, 640000, 3}, // no timestamps
+        {{}, 640000, 3},
+    };
+    WhisperStandardSeeker seeker;
+    for (const Case& c : cases) {
+        result.tokens = c.tokens;
+        const auto answer = seeker.findSeekPointAndSegments(result, {}, window, nullptr);
+        EXPECT_EQ(answer.seek, c.seek);
+        ASSERT_TRUE(answer.segments);
+        EXPECT_EQ(answer.segments->size(), c.kept);
+    }
+}
+
+} // namespace
+} // namespace parlo::platform
