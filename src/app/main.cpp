@@ -8,6 +8,7 @@
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "core/MainThread.h"
 #include "platform/ColorSchemeProbeFactory.h"
 #include "platform/DesktopSession.h"
 #include "platform/DesktopSettingsFactory.h"
@@ -37,22 +38,11 @@
 
 using namespace parlo;
 
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parlo"));
-    QApplication::setOrganizationName(QStringLiteral("Parlo"));
-    // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
-    QApplication::setDesktopFileName(QStringLiteral("parlo"));
-    QApplication::setWindowIcon(app::appIcon());
-    // Proportional faces for Latin and Japanese text, the design system's controls, and
-    // Qt's own dialogs in Japanese like the rest of the program.
-    QApplication::setFont(ui::interfaceFont(QApplication::font()));
-    QApplication::setStyle(new ui::ParloStyle);
-    app::installQtTranslations(application);
-    // Signals ask to quit like the menu does: the quit rule decides.
-    app::quitOnTerminationSignals();
+namespace {
 
+// Builds the application, runs its event loop and takes it down again.
+int run()
+{
     // Built before the shell and destroyed after it: views only ever see live services.
     app::Services services;
     AppModel& model = services.model();
@@ -142,5 +132,30 @@ int main(int argc, char** argv)
     // Launching runs inside the event loop, so that a quit asked for while launching
     // (another Parlo runs, or the moved copy was started) ends the loop.
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.launch(); });
-    return application.exec();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Parlo"));
+    QApplication::setOrganizationName(QStringLiteral("Parlo"));
+    // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
+    QApplication::setDesktopFileName(QStringLiteral("parlo"));
+    QApplication::setWindowIcon(app::appIcon());
+    // Proportional faces for Latin and Japanese text, the design system's controls, and
+    // Qt's own dialogs in Japanese like the rest of the program.
+    QApplication::setFont(ui::interfaceFont(QApplication::font()));
+    QApplication::setStyle(new ui::ParloStyle);
+    app::installQtTranslations(application);
+    // Signals ask to quit like the menu does: the quit rule decides.
+    app::quitOnTerminationSignals();
+
+    const int code = run();
+    // Work cancelled as the objects went away still has its resumption queued: let it end,
+    // so that nothing is left half-done in memory.
+    core::drainMainThreadWork();
+    return code;
 }

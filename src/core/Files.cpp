@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,43 +23,32 @@ Unexpected<FileError> failure(const QString& message, FileError::Kind kind = Fil
 
 } // namespace
 
-Expected<void, FileError> writeFileAtomically(const QString& path, QByteArrayView data, FilePermissions permissions)
-{
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    if (permissions == FilePermissions::OwnerOnly
-        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return failure(QStringLiteral("cannot restrict the permissions of %1: %2").arg(path, file.errorString()));
-    }
-    if (file.write(data.data(), data.size()) != data.size()) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(QStringLiteral("cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return {};
-}
-
 Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximumBytes)
 {
     QFile file(path);
     if (!QFileInfo::exists(path))
         return failure(QStringLiteral("%1 does not exist").arg(path), FileError::Kind::NotFound);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     const auto tooLarge = [&] {
         return failure(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maximumBytes), FileError::Kind::TooLarge);
     };
-    if (file.size() > maximumBytes)
+    const qint64 size = file.size();
+    if (size > maximumBytes)
         return tooLarge();
-    // Read one byte past the limit: the size of special or growing files is not trusted.
-    QByteArray data = file.read(maximumBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    // Memory for what the file holds, not for the limit; the end is found by reading up
+    // to one byte past the limit, since the size of special or growing files is not trusted.
+    QByteArray data;
+    data.reserve(qsizetype(std::min(size, maximumBytes)) + 1);
+    char chunk[64 * 1024];
+    while (data.size() <= maximumBytes) {
+        const qint64 count = file.read(chunk, std::min<qint64>(sizeof chunk, maximumBytes + 1 - data.size()));
+        if (count < 0)
+            return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        if (count == 0)
+            break;
+        data.append(chunk, qsizetype(count));
+    }
     if (data.size() > maximumBytes)
         return tooLarge();
     return data;

@@ -31,14 +31,18 @@ enum class FilePermissions {
 };
 
 // Replaces the file at `path` with `data` so that readers see either the old or the
-// new content, never a mix: the data goes into a temporary file in the same folder,
-// is flushed to disk and renamed over the target. On failure the old file is left
-// as it was and the temporary file is removed. The folder must exist.
+// new content, never a mix: the data goes into a temporary file in the same folder
+// ("<name>.parlo-tmp-" and eight letters or digits), is flushed to disk and renamed over
+// the target, and the folder is flushed after the rename. On failure the old file is
+// left as it was and the temporary file is removed. Temporary files of that form in
+// the folder that no writer holds any more (left by a process killed while writing)
+// are removed first. A link at `path` is followed. The folder must exist.
 Expected<void, FileError> writeFileAtomically(
     const QString& path, QByteArrayView data, FilePermissions permissions = FilePermissions::Default);
 
 // Reads the whole file, refusing one larger than `maximumBytes` (exactly
-// `maximumBytes` is accepted) before reading it.
+// `maximumBytes` is accepted) before reading it. Memory is taken for what the file
+// holds, not for the limit.
 Expected<QByteArray, FileError> readWholeFile(const QString& path, qint64 maximumBytes);
 
 // The first `maximumBytes` bytes of the file at `path`, or all of it when it is

@@ -1,6 +1,7 @@
 #include "core/JsonParser.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,14 @@ namespace parlo::core {
 namespace {
 
 constexpr int maximumDepth = 512;
+
+// Validated UTF-8 as text. QString::fromUtf8 drops a byte-order mark at the start of
+// what it decodes, which inside a string is a character like any other.
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 class Parser {
 public:
@@ -311,7 +320,7 @@ private:
         qsizetype runStart = pos_;
         const auto flushRun = [&] {
             if (pos_ > runStart)
-                result += QString::fromUtf8(text_.sliced(runStart, pos_ - runStart));
+                result += decodeUtf8(text_.sliced(runStart, pos_ - runStart));
         };
         for (;;) {
             if (atEnd())

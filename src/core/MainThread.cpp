@@ -1,6 +1,7 @@
 #include "core/MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -10,6 +11,7 @@ namespace parlo::core {
 namespace {
 
 std::atomic<int> queued{0};
+std::atomic<bool> draining{false};
 
 } // namespace
 
@@ -31,6 +33,23 @@ void postToMain(std::function<void()> work)
             },
             Qt::QueuedConnection);
     }
+}
+
+void drainMainThreadWork(int maximumRounds)
+{
+    if (!QCoreApplication::instance())
+        return;
+    draining = true;
+    for (int round = 0; round < maximumRounds && (round == 0 || queued.load() > 0); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    draining = false;
+}
+
+bool detail::isDraining()
+{
+    return draining.load();
 }
 
 int detail::queuedMainThreadWork()

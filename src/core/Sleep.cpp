@@ -72,7 +72,8 @@ QCoro::Task<bool> sleepInVirtualTime(Duration duration, CancelToken token)
 
 QCoro::Task<bool> sleepFor(Duration duration, CancelToken token)
 {
-    if (token.isCancelled())
+    // After the event loop has ended no timer fires: the sleep would never end.
+    if (token.isCancelled() || detail::isDraining())
         co_return false;
     if (virtualSleeps().scopes > 0) {
         const bool slept = co_await sleepInVirtualTime(duration, std::move(token));

@@ -1,7 +1,10 @@
 #include "platform/FakeLanguageModel.h"
 
+#include "core/Cancellation.h"
 #include "core/OneShot.h"
 #include "core/Sleep.h"
+
+#include <utility>
 
 namespace parlo::platform {
 
@@ -16,6 +19,8 @@ struct FakeLanguageModel::State {
     QStringList countedTexts;
     int running = 0;
     int cancelled = 0;
+    // Cancelled by endStreams, then replaced for the streams after it.
+    core::CancellationSource ending;
 
     Response next()
     {
@@ -55,7 +60,9 @@ public:
         auto state = state_; // the frame keeps the record alive
         state->requests.push_back({index_, state->sessions[size_t(index_)].instructions, prompt, options});
         const FakeLanguageModel::Response response = state->next();
-        const core::CancelToken heeded = response.honoursCancellation ? token : core::CancelToken();
+        const core::CancellationSource ends(response.honoursCancellation ? token : core::CancelToken());
+        auto ended = state->ending.token().onCancel([ends] { ends.cancel(); });
+        const core::CancelToken heeded = ends.token();
         ++state->running;
         auto stop = [&state] {
             --state->running;
@@ -128,6 +135,12 @@ FakeLanguageModel::Response FakeLanguageModel::Response::ignoringCancellation() 
 FakeLanguageModel::FakeLanguageModel()
     : state_(std::make_shared<State>())
 {
+}
+
+void FakeLanguageModel::endStreams()
+{
+    const core::CancellationSource ending = std::exchange(state_->ending, core::CancellationSource());
+    ending.cancel();
 }
 
 void FakeLanguageModel::setStatus(LanguageModelStatus status)

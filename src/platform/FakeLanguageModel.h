@@ -57,6 +57,9 @@ public:
     // Turns token counting on: `count` answers every tokenCount call.
     void setTokenCounting(qint64 contextSize,
                           std::function<core::Expected<qint64, LanguageModelError>(const QString&)> count);
+    // Ends every stream still running as cancelled, also one that is silent or ignores
+    // its caller's cancellation: for the end of a test, so that no caller waits forever.
+    void endStreams();
     void queue(Response response);
     void setDefaultResponse(Response response);
 

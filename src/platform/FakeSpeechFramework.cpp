@@ -149,8 +149,8 @@ public:
     {
         ++shared_->record.finalizations;
         if (script().finalizeHangs) {
-            core::OneShot<> never;
-            co_await never;
+            co_await shared_->untilGone();
+            co_return core::fail(QStringLiteral("the speech framework went away"));
         }
         co_await core::yieldToEventLoop(); // the last conversions reach the analyser first
         consume();
@@ -168,10 +168,8 @@ public:
     {
         ++shared_->record.cancelledAnalyzers;
         module_->stream().end();
-        if (script().cancelHangs) {
-            core::OneShot<> never;
-            co_await never;
-        }
+        if (script().cancelHangs)
+            co_await shared_->untilGone();
     }
 
 private:
@@ -205,6 +203,19 @@ private:
 };
 
 } // namespace
+
+QCoro::Task<void> FakeSpeechFramework::Shared::untilGone()
+{
+    core::OneShot<> gone;
+    auto registration = going.token().onCancel([gone] { gone.resume(); });
+    co_await gone;
+}
+
+FakeSpeechFramework::~FakeSpeechFramework()
+{
+    shared_->owner = nullptr;
+    shared_->going.cancel();
+}
 
 const FakeSpeechFramework::Record& FakeSpeechFramework::record() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Cancellation.h"
 #include "platform/SpeechFramework.h"
 
 #include <deque>
@@ -9,7 +10,8 @@ namespace parlo::platform {
 
 // The speech recogniser of tests. Everything it answers is scripted in `script` (edit it
 // before the call that reads it); results are delivered when the audio fed to the
-// analyser reaches their time, and at finalisation. Every call is recorded.
+// analyser reaches their time, and at finalisation. Every call is recorded. A call that
+// hangs by the script ends when the framework goes away, so that none outlives the test.
 class FakeSpeechFramework final : public SpeechFramework {
 public:
     struct Script {
@@ -53,6 +55,11 @@ public:
         core::Duration fedAudio {};
     };
 
+    FakeSpeechFramework() = default;
+    ~FakeSpeechFramework() override;
+    FakeSpeechFramework(const FakeSpeechFramework&) = delete;
+    FakeSpeechFramework& operator=(const FakeSpeechFramework&) = delete;
+
     Script script;
     const Record& record() const;
 
@@ -80,6 +87,10 @@ struct FakeSpeechFramework::Shared {
     }
     FakeSpeechFramework* owner; // cleared when the framework goes
     Record record;
+    core::CancellationSource going; // cancelled when the framework goes
+
+    // Waits until the framework goes.
+    QCoro::Task<void> untilGone();
 };
 
 } // namespace parlo::platform

@@ -55,17 +55,18 @@ struct FakeWhisperInference::State {
 
 namespace {
 
+// Held weakly: the state records the configurations that hold the seeker.
 class ScriptedSeeker final : public WhisperSegmentSeeker {
 public:
-    explicit ScriptedSeeker(std::shared_ptr<FakeWhisperInference::State> state)
-        : state_(std::move(state))
+    explicit ScriptedSeeker(const std::shared_ptr<FakeWhisperInference::State>& state)
+        : state_(state)
     {
     }
     Answer findSeekPointAndSegments(const WhisperDecodingResult&, const WhisperDecodingOptions&, const Window& window,
                                     const WhisperTokenizer*) override;
 
 private:
-    std::shared_ptr<FakeWhisperInference::State> state_;
+    std::weak_ptr<FakeWhisperInference::State> state_;
 };
 
 class FakeInstance final : public WhisperModelInstance {
@@ -99,9 +100,13 @@ WhisperSegmentSeeker::Answer ScriptedSeeker::findSeekPointAndSegments(const Whis
                                                                        const WhisperDecodingOptions&,
                                                                        const Window& window, const WhisperTokenizer*)
 {
-    std::lock_guard lock(state_->mutex);
-    state_->baseAsked = true;
-    return state_->pendingBase.value_or(Answer{window.currentSeek + window.segmentSize, std::nullopt});
+    const Answer next{window.currentSeek + window.segmentSize, std::nullopt};
+    const auto state = state_.lock();
+    if (!state)
+        return next;
+    std::lock_guard lock(state->mutex);
+    state->baseAsked = true;
+    return state->pendingBase.value_or(next);
 }
 
 std::vector<WhisperTranscriptionResult>

@@ -11,12 +11,16 @@ void InMemorySettingsStore::set(const QString& key, SettingValue value)
 {
     writes_.push_back({key, value});
     values_.insert_or_assign(key, std::move(value));
+    if (reportsSaves_)
+        reportSave(saveOutcome_);
 }
 
 void InMemorySettingsStore::remove(const QString& key)
 {
     writes_.push_back({key, std::nullopt});
     values_.erase(key);
+    if (reportsSaves_)
+        reportSave(saveOutcome_);
 }
 
 QStringList InMemorySettingsStore::keys() const

@@ -35,11 +35,21 @@ public:
     void clearWrites() { writes_.clear(); }
     // Makes the store report a start-up recovery, as the file store does.
     void setRecovery(std::optional<SettingsRecovery> recovery) { recovery_ = std::move(recovery); }
+    // Makes every later write report a save to the observer, as the file store does:
+    // this failure, or a save that reached the disk (nothing). Until called, no write
+    // reports a save.
+    void reportSaves(std::optional<SettingsSaveFailure> outcome)
+    {
+        reportsSaves_ = true;
+        saveOutcome_ = std::move(outcome);
+    }
 
 private:
     SettingDictionary values_;
     std::vector<Write> writes_;
     std::optional<SettingsRecovery> recovery_;
+    bool reportsSaves_ = false;
+    std::optional<SettingsSaveFailure> saveOutcome_;
 };
 
 } // namespace parlo::platform

@@ -222,28 +222,31 @@ QStringList JsonFileSettingsStore::keys() const
 
 void JsonFileSettingsStore::save()
 {
-    if (!mayWrite_) {
-        lastSaveError_ = core::FileError {core::FileError::Kind::Failed,
-            QStringLiteral("settings are not saved: the unreadable file %1 could not be moved aside").arg(path_)};
-        return;
-    }
+    lastSaveFailure_ = write();
+    reportSave(lastSaveFailure_);
+}
+
+std::optional<SettingsSaveFailure> JsonFileSettingsStore::write() const
+{
+    using Kind = SettingsSaveFailure::Kind;
+    if (!mayWrite_)
+        return SettingsSaveFailure {Kind::heldBack, QStringLiteral("the unreadable file %1 could not be moved aside").arg(path_)};
     JsonObject values;
     for (const auto& [key, value] : values_)
         values.insert(key, encode(value));
     const JsonObject top {{"schemaVersion", schemaVersion}, {"values", std::move(values)}};
     auto bytes = core::writeJson(top, {.keys = core::JsonKeyOrder::Sorted, .layout = core::JsonLayout::Pretty, .slashes = core::JsonSlashes::Plain});
-
-    if (!bytes) {
-        lastSaveError_ = core::FileError {core::FileError::Kind::Failed, bytes.error().message};
-        return;
-    }
+    if (!bytes)
+        return SettingsSaveFailure {Kind::notWritten, bytes.error().message};
+    // A file the next start would refuse to read is worse than the one on disk.
+    if (bytes->size() > maximumFileBytes)
+        return SettingsSaveFailure {Kind::tooLarge, QStringLiteral("%1 bytes").arg(bytes->size())};
     auto written = core::createFolder(folder_);
     if (written)
         written = core::writeFileAtomically(path_, *bytes, core::FilePermissions::OwnerOnly);
-    if (written)
-        lastSaveError_.reset();
-    else
-        lastSaveError_ = written.error();
+    if (!written)
+        return SettingsSaveFailure {Kind::notWritten, written.error().message};
+    return std::nullopt;
 }
 
 } // namespace parlo::platform

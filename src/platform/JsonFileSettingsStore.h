@@ -14,7 +14,9 @@ namespace parlo::platform {
 // The whole file is rewritten atomically, readable by the owner only, on every change.
 // A file that cannot be read or decoded is never overwritten: it is moved aside as
 // settings.broken-<yyyyMMdd-HHmmss>[-n].json, the store starts empty and `recovery`
-// says so. If it cannot even be moved, the store keeps changes in memory only.
+// says so. If it cannot even be moved, the store keeps changes in memory only. Settings
+// that would make the file larger than it may be read back are not saved either. Every
+// save's outcome goes to the save observer.
 class JsonFileSettingsStore final : public SettingsStore {
 public:
     static constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
@@ -29,17 +31,19 @@ public:
 
     QString filePath() const { return path_; }
     // The failure of the last save; cleared by the next successful one.
-    const std::optional<core::FileError>& lastSaveError() const { return lastSaveError_; }
+    const std::optional<SettingsSaveFailure>& lastSaveFailure() const { return lastSaveFailure_; }
 
 private:
     void load();
     void save();
+    // Writes the file; why not, when it was not written.
+    std::optional<SettingsSaveFailure> write() const;
 
     QString folder_;
     QString path_;
     SettingDictionary values_;
     std::optional<SettingsRecovery> recovery_;
-    std::optional<core::FileError> lastSaveError_;
+    std::optional<SettingsSaveFailure> lastSaveFailure_;
     bool mayWrite_ = true;
 };
 

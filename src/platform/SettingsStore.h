@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 namespace parlo::platform {
@@ -12,6 +14,19 @@ namespace parlo::platform {
 struct SettingsRecovery {
     QString reason; // why the saved settings were unusable
     QString movedTo; // where they were moved; empty when they could not be moved (see the backend)
+};
+
+// A save that did not reach the disk; the store keeps the value for this run.
+struct SettingsSaveFailure {
+    enum class Kind {
+        notWritten, // writing the file failed; `reason` says why
+        tooLarge, // the settings would make a file larger than the store reads back
+        heldBack, // the unreadable file could not be moved aside and is never written over
+    };
+    Kind kind = Kind::notWritten;
+    QString reason; // for diagnostics (English, from the system)
+
+    bool operator==(const SettingsSaveFailure&) const = default;
 };
 
 // The user defaults: a flat, typed key-value store. Keys are arbitrary strings (dots,
@@ -34,6 +49,11 @@ public:
     virtual QStringList keys() const = 0;
     // Set when the store had to start empty because its saved settings were unusable.
     virtual std::optional<SettingsRecovery> recovery() const { return std::nullopt; }
+
+    // Called after every save of a persistent backend, inside `set`/`remove`: nothing
+    // when it reached the disk, else why not. One observer; an empty function removes it.
+    using SaveObserver = std::function<void(const std::optional<SettingsSaveFailure>&)>;
+    void observeSaves(SaveObserver observer) { saveObserver_ = std::move(observer); }
 
     bool contains(const QString& key) const { return object(key).has_value(); }
 
@@ -60,6 +80,17 @@ public:
     std::optional<QByteArray> dataValue(const QString& key) const { return value<QByteArray>(key); }
     std::optional<SettingArray> arrayValue(const QString& key) const { return value<SettingArray>(key); }
     std::optional<SettingDictionary> dictionaryValue(const QString& key) const { return value<SettingDictionary>(key); }
+
+protected:
+    // For backends: tells the observer how a save ended.
+    void reportSave(const std::optional<SettingsSaveFailure>& failure) const
+    {
+        if (saveObserver_)
+            saveObserver_(failure);
+    }
+
+private:
+    SaveObserver saveObserver_;
 };
 
 } // namespace parlo::platform

@@ -1,6 +1,7 @@
 #include "session/AppModel.h"
 
 #include "core/Sleep.h"
+#include "platform/SettingsStore.h"
 #include "core/Task.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/apple/DictationEngine.h"
@@ -39,6 +40,8 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     aiAvailable.setSilently(polisher_.available());
     aiAvailability.setSilently(polisher_.availabilityStatus());
 
+    settingsNotes_ = SettingsFileNotes(defaults_.recovery());
+    defaults_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { settingsSaved(failure); });
     loadSettings();
     installCallbacks();
     translationStatus.setSilently(translationHint());
@@ -57,6 +60,7 @@ AppModel::~AppModel()
                                                &correctionSettle, &cancellation_, &exportTask_})
         task->cancel();
     windowCapture.cancel();
+    defaults_.observeSaves({});
     // The callbacks left in the engine and the polisher hold the model weakly.
 }
 

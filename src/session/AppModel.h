@@ -23,6 +23,7 @@
 #include "session/AppModelPlatform.h"
 #include "session/FinishingValues.h"
 #include "session/SessionSnapshot.h"
+#include "session/SettingsFileNotes.h"
 #include "session/SettingsKeys.h"
 #include "session/VoiceContextMode.h"
 #include "session/VoicePhase.h"
@@ -214,6 +215,11 @@ public:
                                                               dictionaryPacksWritten();
                                                           }};
     core::Published<std::optional<DictionaryUndo>> dictionaryUndo{this, std::nullopt, announce(&AppModel::vocabularyChanged)};
+
+    // ===== The settings file ==============================================================
+    // That it could not be read at start and where the old file went, and saves that
+    // fail; shown by the settings window, each new note once in `status` as well.
+    core::Published<QString> settingsNotice{this, {}, announce(&AppModel::settingsChanged)};
 
     // ===== Settings (each stored under its key on every write) ==========================
     // Written through selectRecognitionModel / selectWhisperBuild / selectInputDevice.
@@ -556,6 +562,9 @@ private:
 
     // --- settings ---
     void loadSettings();
+    void settingsSaved(const std::optional<platform::SettingsSaveFailure>& failure);
+    // The start note of the settings file in front of the status, once.
+    void showPendingSettingsNote();
     void loadVocabulary();
     void storeDictionaryPacks();
     void reloadWhisperForGPU();
@@ -632,6 +641,8 @@ private:
     core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
     core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
+    SettingsFileNotes settingsNotes_;
+    QString pendingSettingsNote_; // shown again once the first preparation has written its status
     QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
 };
 

@@ -133,6 +133,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
         if (runID != preparationID)
             co_return;
         status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
+        showPendingSettingsNote();
         phase.set(VoicePhase::idle);
         refreshCapabilities();
         notifyVisualChange();
@@ -197,6 +198,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
             status.set(prefix + MicrophoneAccessTexts::denied);
     }
 
+    showPendingSettingsNote();
     phase.set(VoicePhase::idle);
     refreshCapabilities();
     notifyVisualChange();

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace parlo {
 
@@ -84,6 +85,12 @@ void AppModel::loadSettings()
         status.setSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
     }
 
+    if (const QString& note = settingsNotes_.startNote(); !note.isEmpty()) {
+        status.setSilently(note);
+        pendingSettingsNote_ = note;
+    }
+    settingsNotice.setSilently(settingsNotes_.text());
+
     // No recogniser is cached yet, so this only records the build.
     engine_.setWhisperBuild(whisperBuild.get());
     (void)engine_.select(recognitionModel.get()); // a refusal keeps the engine's selection
@@ -119,6 +126,22 @@ void AppModel::loadVocabulary()
 }
 
 // ----- Writes ----------------------------------------------------------------------------
+
+void AppModel::settingsSaved(const std::optional<platform::SettingsSaveFailure>& failure)
+{
+    // The value stays in memory either way; only what the user is told changes.
+    const std::optional<QString> note = settingsNotes_.saved(failure);
+    if (const QString text = settingsNotes_.text(); text != settingsNotice.get())
+        settingsNotice.set(text);
+    if (note)
+        status.set(*note);
+}
+
+void AppModel::showPendingSettingsNote()
+{
+    if (!pendingSettingsNote_.isEmpty())
+        status.set(std::exchange(pendingSettingsNote_, {}) + u" "_qs + status.get());
+}
 
 void AppModel::storeSetting(const QString& key, bool value)
 {

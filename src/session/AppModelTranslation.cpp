@@ -204,8 +204,9 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
         co_return;
     }
 
-    const auto [english, applied] = TranslationGlossary::apply(TranslationGlossary::parse(translationGlossary.get()),
-                                                               snapshot->text);
+    // A glossary that multiplies this text is left out, and the status says so.
+    const auto glossed = TranslationGlossary::apply(TranslationGlossary::parse(translationGlossary.get()), snapshot->text);
+    const QString english = glossed ? glossed->first : snapshot->text;
     // Cancelling renews runID and stops the translator; a new operation renews runID.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
     if (!self || self->runID != sessionID)
@@ -213,7 +214,8 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
     if (result) {
         translationText.set(*result);
         recordTranslation(*snapshot, *result);
-        translationStatus.set(TranslationStatusTexts::translated(applied));
+        translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
+                                      : TranslationStatusTexts::translatedWithoutGlossary());
         status.set(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
         co_return;
     }

@@ -38,7 +38,12 @@ std::optional<Entry> parseLine(const QString& line, const std::optional<core::Re
     return entry;
 }
 
-std::pair<QString, QStringList> apply(const std::vector<Entry>& entries, const QString& text)
+qsizetype maximumLength(const QString& text)
+{
+    return 8 * text.size() + 4096;
+}
+
+std::optional<std::pair<QString, QStringList>> apply(const std::vector<Entry>& entries, const QString& text)
 {
     std::vector<std::pair<qsizetype, const Entry*>> ordered;
     ordered.reserve(entries.size());
@@ -47,17 +52,24 @@ std::pair<QString, QStringList> apply(const std::vector<Entry>& entries, const Q
     // Longer terms first, so that a term is not broken up by a shorter one inside it.
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
+    const qint64 limit = maximumLength(text);
     QString rewritten = text;
     QStringList applied;
     for (const auto& [length, entry] : ordered) {
         const core::Regex word = core::Regex::compile(
             QStringLiteral("(?<![\\p{L}\\p{N}])") + core::Regex::escape(entry->source) + QStringLiteral("(?![\\p{L}\\p{N}])"));
-        if (!word.isValid() || !word.hasMatch(rewritten))
+        if (!word.isValid())
             continue;
+        const qint64 matches = word.countMatches(rewritten);
+        if (matches == 0)
+            continue;
+        // Every match is the source itself; the length is known before anything is built.
+        if (rewritten.size() + matches * (qint64(entry->target.size()) - entry->source.size()) > limit)
+            return std::nullopt;
         rewritten = word.replaceAllLiteral(rewritten, entry->target);
         applied.append(entry->source);
     }
-    return {rewritten, applied};
+    return std::pair {rewritten, applied};
 }
 
 } // namespace parlo::TranslationGlossary

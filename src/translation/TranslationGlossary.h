@@ -32,7 +32,13 @@ std::optional<Entry> parseLine(const QString& line, const std::optional<core::Re
 // The text with every entry's source replaced by its target where the source is not
 // preceded or followed by a letter or digit (case-sensitive, longest source first; the
 // target is inserted as it stands), and the sources that were replaced, in the order
-// applied.
-std::pair<QString, QStringList> apply(const std::vector<Entry>& entries, const QString& text);
+// applied. Each entry rewrites what the earlier ones produced, so entries whose targets
+// hold other sources can multiply the text: nothing when it would grow beyond
+// `maximumLength` of the text.
+std::optional<std::pair<QString, QStringList>> apply(const std::vector<Entry>& entries, const QString& text);
+
+// The longest text (UTF-16 units) the glossary may turn `text` into: a few times longer,
+// more than any real glossary needs.
+qsizetype maximumLength(const QString& text);
 
 } // namespace parlo::TranslationGlossary

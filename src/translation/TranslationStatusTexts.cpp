@@ -17,6 +17,11 @@ QString translated(const QStringList& appliedTerms)
         + appliedTerms.mid(0, 3).join(QStringLiteral("・")) + QStringLiteral("）を反映しました。");
 }
 
+QString translatedWithoutGlossary()
+{
+    return QStringLiteral("翻訳できました。ただし用語集を当てはめると英文が長くなりすぎるため、今回は用語集を使っていません。");
+}
+
 QString cancelled()
 {
     return QStringLiteral("翻訳を中止しました。");

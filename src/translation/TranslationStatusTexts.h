@@ -26,6 +26,9 @@ QString progress(int chunkInProgress, int chunkCount);
 
 // After a translation: how many glossary terms were applied (naming the first three).
 QString translated(const QStringList& appliedTerms);
+// After a translation of the text as it stood, because the glossary would have made
+// it far too long.
+QString translatedWithoutGlossary();
 // After the user cancelled a translation.
 QString cancelled();
 

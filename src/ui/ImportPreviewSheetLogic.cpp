@@ -205,8 +205,13 @@ ImportSheetPresentation presentImportSheet(const VocabularyImportDraft& draft, c
     sheet.stateNotice = sheetStateNotice(current, busy,
                                          QStringLiteral("辞書が更新されました。閉じてから、もう一度追加を開いてください。"),
                                          QStringLiteral("録音・処理が終わると追加できます。"));
+    const bool fits = !exceedsVocabularyTextLimit(sheet.effectivePreview.mergedSource);
+    if (current && !fits)
+        sheet.stateNotice = SheetStateNotice{VocabularyMessages::additionsOverTextLimit()
+                                                 + (sheet.packMode ? QString() : QStringLiteral("追加する単語を減らしてください。")),
+                                             PaletteColor::warning};
     sheet.addButtonTitle = count(adds) + QStringLiteral("件を追加");
-    sheet.addButtonEnabled = adds > 0 && current && !busy;
+    sheet.addButtonEnabled = adds > 0 && current && fits && !busy;
     return sheet;
 }
 

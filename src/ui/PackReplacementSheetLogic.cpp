@@ -70,8 +70,11 @@ PackReplacementPresentation presentPackReplacement(const PackReplacementDraft& d
     const bool current = dictionaryStateIsCurrent(draft.source, draft.packs, dictionary, packs);
     sheet.stateNotice = sheetStateNotice(current, busy, QStringLiteral("辞書が更新されました。閉じてから、もう一度開いてください。"),
                                          QStringLiteral("録音・処理が終わると置き換えられます。"));
+    const bool fits = !exceedsVocabularyTextLimit(plan.text);
+    if (current && !fits)
+        sheet.stateNotice = SheetStateNotice{VocabularyMessages::textLimitReached(), PaletteColor::warning};
     sheet.confirmTitle = sheet.isUpdate ? QStringLiteral("置き換える") : QStringLiteral("入れ直す");
-    sheet.confirmEnabled = plan.hasChanges() && current && !busy;
+    sheet.confirmEnabled = plan.hasChanges() && current && fits && !busy;
     return sheet;
 }
 

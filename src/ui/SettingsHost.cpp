@@ -53,10 +53,13 @@ SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
                                       SettingsView::Version{host.shortVersion, host.versionLabel}, parent);
 
     settings->setStatus(statusOf(model));
+    settings->setNotice(model.settingsNotice.get());
     settings->setAppearance(model.appearance.get());
     QObject::connect(&model, &AppModel::sessionChanged, settings, [settings, &model] { settings->setStatus(statusOf(model)); });
-    QObject::connect(&model, &AppModel::settingsChanged, settings,
-                     [settings, &model] { settings->setAppearance(model.appearance.get()); });
+    QObject::connect(&model, &AppModel::settingsChanged, settings, [settings, &model] {
+        settings->setNotice(model.settingsNotice.get());
+        settings->setAppearance(model.appearance.get());
+    });
     QObject::connect(settings, &SettingsView::cancelRequested, &model, [&model] { model.cancelOperation(); });
     QObject::connect(settings, &SettingsView::appearanceChosen, &model,
                      [&model](AppAppearance appearance) { model.appearance.set(appearance); });

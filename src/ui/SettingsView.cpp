@@ -7,6 +7,7 @@
 #include "ui/ParloCard.h"
 #include "ui/ParloRow.h"
 #include "ui/ParloSection.h"
+#include "ui/SelectableText.h"
 #include "ui/SettingsControls.h"
 #include "ui/SettingsStatusBar.h"
 #include "ui/ShortcutRecorderRow.h"
@@ -61,6 +62,10 @@ SettingsView::SettingsView(AppNavigation& navigation, Pages pages, Version versi
     column->setSpacing(14);
     column->setAlignment(Qt::AlignTop);
     column->addWidget(makeHeader(version));
+    notice_ = new SelectableText(TextStyles::caption(), 0, PaletteColor::warning, content);
+    notice_->setObjectName(u"settingsNotice"_qs);
+    notice_->hide();
+    column->addWidget(notice_);
     column->addWidget(makeWindowChoices());
     for (SettingsGroup group : allSettingsGroups) {
         open_[group] = startsOpen(group);
@@ -178,6 +183,12 @@ void SettingsView::setStatus(const SettingsStatus& status)
     status_ = status;
     statusBar_->setStatus(status);
     applyBusyState();
+}
+
+void SettingsView::setNotice(const QString& notice)
+{
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
 }
 
 void SettingsView::setAppearance(AppAppearance appearance)

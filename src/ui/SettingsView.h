@@ -18,6 +18,7 @@ namespace parlo::ui {
 
 class AppNavigation;
 class ParloSection;
+class SelectableText;
 class SettingsStatusBar;
 class ShortcutCaptures;
 
@@ -51,6 +52,8 @@ public:
     ~SettingsView() override;
 
     void setStatus(const SettingsStatus& status);
+    // A warning under the header (about the settings file); empty hides it.
+    void setNotice(const QString& notice);
     void setAppearance(AppAppearance appearance);
     void setAnimationsEnabled(bool enabled);
 
@@ -64,6 +67,7 @@ public:
     QComboBox* presentationPicker() const { return presentation_; }
     QComboBox* appearancePicker() const { return appearance_; }
     QLabel* versionLabel() const { return version_; }
+    SelectableText* noticeText() const { return notice_; }
 
     // Opens the app group now and scrolls its advanced settings to the top on the next
     // turn of the event loop.
@@ -108,6 +112,7 @@ private:
     QComboBox* presentation_ = nullptr;
     QComboBox* appearance_ = nullptr;
     QLabel* version_ = nullptr;
+    SelectableText* notice_ = nullptr;
     QVariantAnimation* scrollAnimation_ = nullptr;
 };
 

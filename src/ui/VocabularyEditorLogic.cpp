@@ -135,6 +135,8 @@ core::Expected<QString> validatedEditText(qsizetype rowId, const QString& readin
     auto updated = editedDictionaryText(rowId, *line, current, document);
     if (!updated)
         return stale();
+    if (exceedsVocabularyTextLimit(*updated))
+        return core::fail(VocabularyMessages::textLimitReached());
     // Against the text without the row, so that the row's own readings never clash.
     const Vocabulary::Entry entry = parseVocabulary(*line).entries.value(0);
     for (const QString& reading : entry.aliases) {

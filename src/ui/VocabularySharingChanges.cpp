@@ -29,10 +29,14 @@ std::optional<DictionaryChange> importChange(const VocabularyImportDraft& draft,
     if (draft.pack) {
         const QString& name = draft.pack->package.name;
         const auto plan = DictionaryPacks::install(*draft.pack, dictionary, packs);
+        if (exceedsVocabularyTextLimit(plan.text))
+            return std::nullopt;
         return DictionaryChange{plan.text, plan.ledger, quoted(name) + QStringLiteral("の追加"),
                                 quoted(name) + QStringLiteral("から") + number(plan.preview.countOfDisposition(Disposition::Add))
                                     + QStringLiteral("語を追加しました。")};
     }
+    if (exceedsVocabularyTextLimit(returned.mergedSource))
+        return std::nullopt;
     const QString& name = draft.preview.packageName;
     DictionaryPackLedger ledger = packs;
     ledger.imported = DictionaryPacks::uniqueItems(packs.imported + returned.additions);
@@ -44,7 +48,8 @@ std::optional<DictionaryChange> importChange(const VocabularyImportDraft& draft,
 std::optional<DictionaryChange> replacementChange(const PackReplacementDraft& draft, const QString& dictionary,
                                                   const DictionaryPackLedger& packs)
 {
-    if (!dictionaryStateIsCurrent(draft.source, draft.packs, dictionary, packs))
+    if (!dictionaryStateIsCurrent(draft.source, draft.packs, dictionary, packs)
+        || exceedsVocabularyTextLimit(draft.replacement.text))
         return std::nullopt;
     const QString& name = draft.pack.package.name;
     const DictionaryPacks::Replacement& plan = draft.replacement;

@@ -24,12 +24,14 @@ struct DictionaryChange {
 // Confirming the import sheet with the preview it returned. A pack is installed as
 // planned now, from the current state (the rows picked in the sheet do not matter); a
 // file adds the returned preview's rows and records them as imported. Nothing when the
-// dictionary is no longer the text the draft's preview was built from.
+// dictionary is no longer the text the draft's preview was built from, or when the
+// result would be larger than the vocabulary may be (the sheet says so).
 std::optional<DictionaryChange> importChange(const VocabularyImportDraft& draft,
                                              const VocabularyExchange::Preview& returned,
                                              const QString& dictionary, const DictionaryPackLedger& packs);
 
-// Confirming the replacement sheet; nothing while the plan is stale.
+// Confirming the replacement sheet; nothing while the plan is stale or its text would be
+// larger than the vocabulary may be.
 std::optional<DictionaryChange> replacementChange(const PackReplacementDraft& draft, const QString& dictionary,
                                                   const DictionaryPackLedger& packs);
 

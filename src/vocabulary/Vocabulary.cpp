@@ -96,6 +96,14 @@ Vocabulary parseVocabulary(const QString& text)
     return vocabulary;
 }
 
+bool exceedsVocabularyTextLimit(QStringView text)
+{
+    // At most three UTF-8 bytes per UTF-16 unit: most texts need no counting.
+    if (text.size() * 3 <= Vocabulary::maximumTextBytes)
+        return false;
+    return text.toUtf8().size() > Vocabulary::maximumTextBytes;
+}
+
 namespace VocabularyMessages {
 
 QString lineIssue(qsizetype lineNumber)
@@ -106,6 +114,21 @@ QString lineIssue(qsizetype lineNumber)
 QString limitReached()
 {
     return QStringLiteral("辞書は800件までです。");
+}
+
+QString tooManyReadings()
+{
+    return QStringLiteral("1つの単語に登録できる読みは50個までです。");
+}
+
+QString textLimitReached()
+{
+    return QStringLiteral("辞書が上限の 1 MiB を超えるため、変更できません。");
+}
+
+QString additionsOverTextLimit()
+{
+    return QStringLiteral("追加すると辞書が上限の 1 MiB を超えるため、追加できません。");
 }
 
 } // namespace VocabularyMessages

@@ -25,6 +25,12 @@ struct Vocabulary {
 
     static constexpr qsizetype maximumEntries = 800;
     static constexpr qsizetype maximumLength = 100;
+    // Readings of one entry made from input (files, packs, editors, registration); the
+    // stored text is read as it stands.
+    static constexpr qsizetype maximumReadings = 50;
+    // The stored text's size in UTF-8, the bulk editor's limit: imports, packs and edits
+    // that would take the text past it are refused, so the settings stay small.
+    static constexpr qsizetype maximumTextBytes = 1024 * 1024;
 
     QList<Entry> entries; // in line order, at most maximumEntries
     QStringList issues;   // one message per rejected line, then the limit message if hit
@@ -44,11 +50,20 @@ QString normalizeVocabularyText(const QString& text);
 // Parses the whole vocabulary text. Never fails: rejected lines become issues.
 Vocabulary parseVocabulary(const QString& text);
 
+// Whether the text is longer than Vocabulary::maximumTextBytes in UTF-8.
+bool exceedsVocabularyTextLimit(QStringView text);
+
 // Messages of the line format.
 namespace VocabularyMessages {
 // "<n>行目：…" for a line that cannot become an entry.
 QString lineIssue(qsizetype lineNumber);
 QString limitReached();
+// An entry with more than Vocabulary::maximumReadings readings.
+QString tooManyReadings();
+// A change refused because the text would pass Vocabulary::maximumTextBytes.
+QString textLimitReached();
+// The same for an import or a pack.
+QString additionsOverTextLimit();
 } // namespace VocabularyMessages
 
 } // namespace parlo

@@ -54,6 +54,8 @@ core::Expected<QString> makeVocabularyLine(const QString& readingsText, const QS
                        [](const QString& reading) { return exceedsCharacters(reading, Vocabulary::maximumLength); });
     if (tooLong)
         return core::fail(QStringLiteral("単語とそれぞれの読みは100文字以内で入力してください。"));
+    if (readings.size() > Vocabulary::maximumReadings)
+        return core::fail(VocabularyMessages::tooManyReadings());
     const QString line = canonicalLine(readings, term);
     if (parseVocabulary(line).entries.size() != 1)
         return core::fail(QStringLiteral("先頭の「#」はコメントになるため、単語の登録には使えません。"));

@@ -104,11 +104,15 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
             if (equalsIgnoringCase(existing, reading))
                 return {vocabularyText, {VocabularyInsertion::Kind::AlreadyRegistered, {}}};
         }
+        if (line->readings.size() >= Vocabulary::maximumReadings)
+            return refuse(VocabularyMessages::tooManyReadings());
         const QString merged = canonicalLine(line->readings + QStringList{reading}, term);
         if (!parsesAsEntry(merged))
             return refuse(commentLineMessage());
         QString text = vocabularyText;
         text.replace(line->span.start, line->span.contentEnd - line->span.start, merged);
+        if (exceedsVocabularyTextLimit(text))
+            return refuse(VocabularyMessages::textLimitReached());
         return {text, {VocabularyInsertion::Kind::Merged, {}}};
     }
 
@@ -118,7 +122,10 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
     if (!parsesAsEntry(newLine))
         return refuse(commentLineMessage());
     const QString trimmed = core::Characters::trimmedWhitespaceAndNewlines(vocabularyText);
-    return {trimmed.isEmpty() ? newLine : trimmed + u'\n' + newLine, {VocabularyInsertion::Kind::Added, {}}};
+    QString text = trimmed.isEmpty() ? newLine : trimmed + u'\n' + newLine;
+    if (exceedsVocabularyTextLimit(text))
+        return refuse(VocabularyMessages::textLimitReached());
+    return {std::move(text), {VocabularyInsertion::Kind::Added, {}}};
 }
 
 } // namespace parlo

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 #include <atomic>
 
@@ -104,8 +103,7 @@ TEST_F(MicrophoneSessionTest, OpenThatHangsTimesOutAndIsStoppedWhenItReturns)
     capture->setDefaultInput(input([](auto& i) { i.openBlocks = true; }));
     EXPECT_EQ(outcome(open(std::nullopt)), text(MicrophoneSessionError::unresponsive("マイクを開く")));
     capture->releaseBlocked();
-    for (int i = 0; i < 200 && capture->teardowns() == 0; ++i)
-        QThread::msleep(5);
+    EXPECT_TRUE(test::runUntil([&] { return capture->teardowns() > 0; }));
     EXPECT_EQ(capture->opens(), 1);
     EXPECT_EQ(capture->teardowns(), 1); // the late session was stopped, not leaked
 }
@@ -151,8 +149,7 @@ TEST_F(MicrophoneSessionTest, StopDuringABlockedStartTearsDownWhenTheStartReturn
     EXPECT_EQ(capture->teardowns(), 0);
     opened->session.reset(); // the blocked work still holds the session
     capture->releaseBlocked();
-    for (int i = 0; i < 200 && capture->teardowns() == 0; ++i)
-        QThread::msleep(5);
+    EXPECT_TRUE(test::runUntil([&] { return capture->teardowns() > 0; }));
     EXPECT_EQ(capture->teardowns(), 1);
     EXPECT_EQ(capture->runningStreams(), 0);
 }

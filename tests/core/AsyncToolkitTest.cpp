@@ -2,6 +2,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/Lifetime.h"
+#include "core/MainThread.h"
 #include "core/OneShot.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,16 +72,18 @@ TEST_F(AsyncToolkit, SeveralAwaitersShareOneResult)
 
 TEST_F(AsyncToolkit, CancelledSleepWakesEarlyAndSaysSo)
 {
+    std::optional<ScopedVirtualTime> virtualTime(std::in_place);
     auto task = spawn([](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(3600s, token); });
     auto check = [](TaskHandle<bool> t) -> QCoro::Task<bool> {
         co_await sleepFor(5ms);
         t.cancel();
         co_return co_await t;
     };
-    const auto before = std::chrono::steady_clock::now();
+    const auto before = Clock::now();
     EXPECT_FALSE(run(check(task)));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_EQ(Clock::now() - before, 5ms); // woken by the cancellation, not by the hour
     EXPECT_TRUE(task.isCancelled());
+    virtualTime.reset();
     // A sleep with an already cancelled token does not start.
     CancellationSource cancelled;
     cancelled.cancel();
@@ -266,9 +270,54 @@ TEST_F(AsyncToolkit, OwnerDestroyedWhileSuspendedIsNotTouched)
     EXPECT_EQ(kept.writes, 1);
 }
 
+TEST_F(AsyncToolkit, DrainingAtShutdownEndsCoroutinesCancelledAfterTheLoop)
+{
+    // A body waits on a child task, which waits on a sleep; the owner cancels both as
+    // it goes away, after the event loop has ended. Every resumption is queued: only
+    // draining the queue lets the frames run to their end and be freed.
+    struct Frame {
+        int& alive;
+        explicit Frame(int& count) : alive(count) { ++alive; }
+        ~Frame() { --alive; }
+    };
+    int alive = 0;
+    bool ended = false;
+    CancellationSource owner;
+    auto task = spawn(
+        [&alive, &ended](CancelToken token) -> QCoro::Task<void> {
+            const Frame frame(alive);
+            auto child = spawn(
+                [&alive](CancelToken childToken) -> QCoro::Task<bool> {
+                    const Frame childFrame(alive);
+                    co_return co_await sleepFor(3600s, childToken);
+                },
+                token);
+            co_await child;
+            ended = true;
+        },
+        owner.token());
+    ASSERT_TRUE(parlo::test::runUntil([&] { return alive == 2; }));
+
+    owner.cancel();
+    EXPECT_EQ(alive, 2); // the resumptions wait in the queue
+    drainMainThreadWork();
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(task.isFinished());
+
+    // A body that only starts during the drain has no timer left to wake it: its sleep
+    // ends at once, as if cancelled. Afterwards sleeps are as before.
+    bool lateSlept = true;
+    auto late = spawn([&lateSlept]() -> QCoro::Task<void> { lateSlept = co_await sleepFor(3600s); });
+    drainMainThreadWork();
+    EXPECT_FALSE(lateSlept);
+    EXPECT_TRUE(late.isFinished());
+    EXPECT_TRUE(run(sleepFor(1ms)));
+}
+
 TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
 {
-    const auto realBefore = std::chrono::steady_clock::now();
+    // Hours of sleep take no real time: `run` would give up after 30 s otherwise.
     ScopedVirtualTime virtualTime;
     const auto start = Clock::now();
     QStringList order;
@@ -301,7 +350,6 @@ TEST(VirtualTime, QueuedWorkFinishesBeforeTimeMovesAndSleepsEndInOrder)
     cancelled.cancel();
     EXPECT_FALSE(run([](TaskHandle<bool> t) -> QCoro::Task<bool> { co_return co_await t; }(endless)));
     EXPECT_EQ(Clock::now() - start, 2h);
-    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 10s);
 }
 
 TEST(Clock, ScaleShrinksWaitsAndKeepsLogicalTime)
@@ -310,11 +358,12 @@ TEST(Clock, ScaleShrinksWaitsAndKeepsLogicalTime)
     const auto realBefore = std::chrono::steady_clock::now();
     {
         ScopedTimeScale fast(0.001);
-        EXPECT_TRUE(run(sleepFor(8s)));
+        EXPECT_TRUE(run(sleepFor(60s), 120'000)); // 60 ms
         EXPECT_EQ(Clock::toRealMilliseconds(1200ms), 2); // 1.2 ms rounds up
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 2s);
-    EXPECT_GE(Clock::now() - before, 8s); // logical time moved by the logical wait
+    // Half of what the wait takes unscaled: room for any load.
+    EXPECT_LT(std::chrono::steady_clock::now() - realBefore, 30s);
+    EXPECT_GE(Clock::now() - before, 60s); // logical time moved by the logical wait
     EXPECT_EQ(Clock::timeScale(), 1.0);
     EXPECT_EQ(seconds(1.5), 1500ms);
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +91,57 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFile)
     }
 }
 
+TEST(Files, AtomicWriteRemovesTemporaryFilesLeftByAKilledWriter)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const auto create = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    const QStringList leftBehind {"settings.json.parlo-tmp-Ab3dE6gH", "export.txt.parlo-tmp-00000000"};
+    const QStringList notOurs {"settings.json.parlo-tmp-short", "notes.txt.backup", "settings.json.Ab3dE6", "a.parlo-tmp-Ab3dE6gHx"};
+    for (const QString& name : leftBehind + notOurs)
+        ASSERT_TRUE(create(name));
+    // A writer still at work holds its file locked.
+    const QString live = folder.filePath("settings.json.parlo-tmp-LiveLive");
+    ASSERT_TRUE(create(QFileInfo(live).fileName()));
+    const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(writeFileAtomically(folder.filePath("other.json"), "new").hasValue());
+    ::close(held);
+
+    QStringList expected = notOurs;
+    expected << "other.json" << "settings.json.parlo-tmp-LiveLive";
+    expected.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+TEST(Files, AtomicWriteOfTheLongestNameShortensItsTemporaryName)
+{
+    QTemporaryDir dir;
+    for (const QString& name : {QString(255, u'h'), QString(85, u'あ')}) { // 255 bytes each
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(writeFileAtomically(path, "content").hasValue()) << name.size();
+        EXPECT_EQ(contents(path), "content");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(Files, AtomicWriteThroughALinkReplacesTheLinkedFile)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.json");
+    const QString link = dir.filePath("link.json");
+    ASSERT_TRUE(writeFileAtomically(real, "old").hasValue());
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(writeFileAtomically(link, "new").hasValue());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(real), "new");
+}
+
 TEST(Files, OwnerOnlyPermissions)
 {
     QTemporaryDir dir;
@@ -111,6 +164,39 @@ TEST(Files, ReadWholeFileWithLimit)
     EXPECT_TRUE(readWholeFile(dir.filePath("none"), 10).error().notFound());
     EXPECT_EQ(readWholeFile(dir.path(), 10).error().kind, FileError::Kind::Failed);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // both reserve far more address space
+TEST(Files, ReadingASmallFileTakesMemoryForItsSizeNotForTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.json");
+    ASSERT_TRUE(writeFileAtomically(path, "[]").hasValue());
+    const qint64 limit = qint64(512) * 1024 * 1024;
+
+    // An address space with room for 256 MiB more than is in use now, as under `ulimit -v`.
+    QFile status(u"/proc/self/status"_qs);
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    rlim_t used = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            used = rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+    }
+    ASSERT_GT(used, 0u);
+    rlimit previous {};
+    getrlimit(RLIMIT_AS, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = used + (rlim_t(256) << 20);
+    setrlimit(RLIMIT_AS, &limited);
+    std::optional<Expected<QByteArray, FileError>> read;
+    try {
+        read = readWholeFile(path, limit);
+    } catch (const std::bad_alloc&) {
+    }
+    setrlimit(RLIMIT_AS, &previous);
+    ASSERT_TRUE(read && read->hasValue());
+    EXPECT_EQ(**read, "[]");
+}
+#endif
 
 TEST(Files, ReadFileHeadReadsOnlyRegularFilesAndNeverWaits)
 {

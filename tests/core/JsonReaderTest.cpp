@@ -1,6 +1,7 @@
 #include "core/JsonParser.h"
 #include "core/JsonWriter.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -91,6 +92,27 @@ TEST(JsonReader, RoundTripsWrittenValues)
         ASSERT_TRUE(back.hasValue()) << back.error().message.toStdString();
         EXPECT_EQ(*back, value);
     }
+}
+
+TEST(JsonReader, KeepsEveryByteOrderMarkInsideStrings)
+{
+    // Only the mark in front of the whole text is skipped; one inside a string is text.
+    const QString mark(QChar(0xFEFF));
+    QStringList texts {mark, mark + u"a"_qs, u"a"_qs + mark, mark + mark};
+    for (const QString& escape : {u"/"_qs, u"\\"_qs, u"\""_qs, u"\n"_qs, u"\t"_qs, u"\u00e9"_qs, u"😀"_qs})
+        texts << escape + mark << escape + mark + escape;
+    for (const QString& text : texts) {
+        const JsonValue value = JsonObject {{text, text}};
+        for (JsonSlashes slashes : {JsonSlashes::Plain, JsonSlashes::Escaped}) {
+            auto written = writeJson(value, {.slashes = slashes});
+            ASSERT_TRUE(written.hasValue());
+            auto back = parseJson(*written);
+            ASSERT_TRUE(back.hasValue()) << back.error().message.toStdString();
+            EXPECT_EQ(*back, value) << written->toStdString();
+        }
+    }
+    EXPECT_EQ(*parseJson("\"\\u00e9\xEF\xBB\xBF\""), JsonValue(u"é"_qs + mark));
+    EXPECT_EQ(*parseJson("\xEF\xBB\xBF\"\xEF\xBB\xBF\""), JsonValue(mark));
 }
 
 TEST(JsonReader, ParsesEdgeForms)

@@ -1,6 +1,5 @@
 #include "core/Regex.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -181,11 +180,9 @@ TEST(Regex, LargeAlternationCompilesAndMatches)
     for (const QString& r : readings)
         branches.append(u"((?<![\\u30A1-\\u30FA\\u30FC])"_qs + Regex::escape(r)
                         + u"(?![\\u30A1-\\u30FA\\u30FC]))"_qs);
-    QElapsedTimer timer;
-    timer.start();
+    // How long compiling takes is measured by the benchmarks (compileAlternation4800).
     const Regex regex = Regex::compile(branches.join(u'|'), RegexOption::CaseInsensitive);
     ASSERT_TRUE(regex.isValid()) << qPrintable(regex.error()->toString());
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(regex.captureGroupCount(), 1601);
 
     const QString text = u"前 "_qs + readings[1234] + u" 後 A.B+C"_qs;

@@ -8,9 +8,11 @@
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace parlo;
 using platform::RecognizedLine;
@@ -157,19 +159,53 @@ TEST(RecognizedText, RecognitionAndItsFailures)
     EXPECT_EQ(engine->calls(), calls);
 }
 
+// An engine that ignores cancellation and answers only once the test lets it.
+class HeldTextRecognizer final : public platform::TextRecognizer {
+public:
+    core::Expected<QList<RecognizedLine>, platform::TextRecognitionError> recognize(const QImage&,
+                                                                                    const core::CancelToken&) override
+    {
+        started = true;
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return released; });
+        answered = true;
+        return QList<RecognizedLine>{{u"late"_qs, 1}};
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released = true;
+        }
+        released_.notify_all();
+    }
+
+    std::atomic<bool> started = false;
+    std::atomic<bool> answered = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool released = false;
+};
+
 TEST(RecognizedText, CancellingAnswersAtOnceAndDropsTheLateResult)
 {
-    auto engine = std::make_shared<platform::FakeTextRecognizer>();
-    engine->setIgnoresCancellation(true);
-    engine->answer({{u"late"_qs, 1}}, 1500);
+    auto engine = std::make_shared<HeldTextRecognizer>();
     core::CancellationSource caller;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer::singleShot(20, [&] { caller.cancel(); });
-    const auto text = test::run(recognizeText(QImage(4, 4, QImage::Format_RGB32), caller.token(), engine));
+    auto reading = test::start([&] { return recognizeText(QImage(4, 4, QImage::Format_RGB32), caller.token(), engine); });
+    ASSERT_TRUE(test::runUntil([&] { return bool(engine->started); }));
+    caller.cancel();
+    // The caller hears of the cancellation while the engine is still at work.
+    const auto text = test::resultOf(reading);
+    EXPECT_FALSE(engine->answered);
     ASSERT_FALSE(text);
     EXPECT_TRUE(isWindowReadingCancelled(text.error()));
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    // The late answer is dropped, and nothing holds the engine any more.
+    engine->release();
+    EXPECT_TRUE(test::runUntil([&] { return engine.use_count() == 1; }));
+    EXPECT_TRUE(engine->answered);
 }
 
 TEST(RecognizedText, AnEndWithNeitherTextNorErrorIsAFailure)

@@ -60,7 +60,7 @@ TEST(JsonFileSettingsStore, RoundTripKeepsEveryType)
             store.set(key, value);
         store.set("removed", true);
         store.remove("removed");
-        EXPECT_FALSE(store.lastSaveError().has_value());
+        EXPECT_FALSE(store.lastSaveFailure().has_value());
     }
 
     JsonFileSettingsStore reopened(dir.path());
@@ -172,7 +172,8 @@ TEST(JsonFileSettingsStore, BrokenFileThatCannotBeMovedIsNeverOverwritten)
     ASSERT_TRUE(store.recovery().has_value());
     EXPECT_TRUE(store.recovery()->movedTo.isEmpty());
     EXPECT_EQ(store.value<std::int64_t>("k"), 1);
-    EXPECT_TRUE(store.lastSaveError().has_value());
+    ASSERT_TRUE(store.lastSaveFailure().has_value());
+    EXPECT_EQ(store.lastSaveFailure()->kind, SettingsSaveFailure::Kind::heldBack);
     EXPECT_EQ(contents(path), "{broken");
 }
 
@@ -181,8 +182,31 @@ TEST(JsonFileSettingsStore, FailedSaveKeepsTheValueForThisRun)
     QTemporaryDir dir;
     writeRaw(dir.filePath("blocker"), "a file where the folder should be");
     JsonFileSettingsStore store(dir.filePath("blocker/Parlo"));
+    std::vector<std::optional<SettingsSaveFailure>> reported;
+    store.observeSaves([&](const std::optional<SettingsSaveFailure>& failure) { reported.push_back(failure); });
     store.set("k", "v");
     EXPECT_EQ(store.stringValue("k"), "v");
-    ASSERT_TRUE(store.lastSaveError().has_value());
+    ASSERT_TRUE(store.lastSaveFailure().has_value());
+    EXPECT_EQ(store.lastSaveFailure()->kind, SettingsSaveFailure::Kind::notWritten);
+    EXPECT_EQ(reported, std::vector {store.lastSaveFailure()});
     EXPECT_FALSE(store.recovery().has_value());
+}
+
+TEST(JsonFileSettingsStore, SettingsTooLargeToReadBackAreNotSaved)
+{
+    QTemporaryDir dir;
+    JsonFileSettingsStore store(dir.path());
+    std::vector<std::optional<SettingsSaveFailure>> reported;
+    store.observeSaves([&](const std::optional<SettingsSaveFailure>& failure) { reported.push_back(failure); });
+    store.set("kept", "on disk");
+    store.set("huge", QString(JsonFileSettingsStore::maximumFileBytes, u'x'));
+    EXPECT_EQ(store.stringValue("huge").size(), JsonFileSettingsStore::maximumFileBytes); // for this run
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_FALSE(reported[0].has_value());
+    ASSERT_TRUE(reported[1].has_value());
+    EXPECT_EQ(reported[1]->kind, SettingsSaveFailure::Kind::tooLarge);
+
+    JsonFileSettingsStore reopened(dir.path());
+    EXPECT_FALSE(reopened.recovery().has_value());
+    EXPECT_EQ(reopened.keys(), QStringList {"kept"});
 }

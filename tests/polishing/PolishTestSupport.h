@@ -28,6 +28,9 @@ namespace test {
 // only once everything that was ready to run has run, and takes no real time.
 class FakeModelTest : public testing::Test {
 protected:
+    // Streams a test left waiting end with it, and their callers run to their end.
+    ~FakeModelTest() override { model->endStreams(); }
+
     core::ScopedVirtualTime virtualTime;
     std::shared_ptr<platform::FakeLanguageModel> model = std::make_shared<platform::FakeLanguageModel>();
     std::shared_ptr<LanguageModelRequests> requests = std::make_shared<LanguageModelRequests>(model);

@@ -2,6 +2,7 @@
 
 #include "ui/SettingsFixture.h"
 
+#include "session/SettingsFileNotes.h"
 #include "ui/AppOnboardingModel.h"
 #include "ui/OnboardingView.h"
 #include "ui/ParloSection.h"
@@ -85,6 +86,16 @@ void addSettingsScenes(Scenes& scenes)
                                        fixture.model->shortcut.set(HotKeyShortcut::custom);
                                        fixture.model->phase.set(VoicePhase::preparing);
                                        fixture.model->status.set(u"音声認識を準備しています…"_qs);
+                                   }));
+    scenes.push_back(settingsScene(u"settings-file-notice"_qs, ui::SettingsGroup::voiceInput,
+                                   [](test::SettingsFixture& fixture) {
+                                       SettingsFileNotes notes(platform::SettingsRecovery{
+                                           u"invalid JSON"_qs,
+                                           u"/home/user/.config/Parlo/settings.broken-20250114-093012.json"_qs});
+                                       (void)notes.saved(platform::SettingsSaveFailure{
+                                           platform::SettingsSaveFailure::Kind::notWritten,
+                                           u"cannot write settings.json: No space left on device"_qs});
+                                       fixture.model->settingsNotice.set(notes.text());
                                    }));
     scenes.push_back(settingsScene(u"settings-writing"_qs, ui::SettingsGroup::writing, [](test::SettingsFixture& fixture) {
         fixture.screenAllowed = false;

@@ -239,6 +239,53 @@ TEST_F(Settings, PackLedgerLoadsPrunedRecoveredOrSetAside)
     EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue(*DictionaryPacks::recoverLedger(text).encoded()));
 }
 
+TEST_F(Settings, AFileMovedAsideAndFailedSavesAreToldOnce)
+{
+    using Failure = platform::SettingsSaveFailure;
+    const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_qs;
+    const QString movedNote = u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_qs + moved
+        + u"」に残しています。"_qs;
+    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_qs, moved});
+    AppModel& model = build(true);
+    EXPECT_EQ(model.settingsNotice.get(), movedNote);
+    EXPECT_EQ(model.status.get(), movedNote);
+    // The first preparation writes its status: the note stays in front of it, once.
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get().size() > movedNote.size() + 1; }));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_TRUE(model.status.get().startsWith(movedNote + u" "_qs)) << model.status.get().toStdString();
+    EXPECT_EQ(model.status.get().count(movedNote), 1);
+
+    // A failed save: the value holds for this run; the status says so once per kind.
+    const QString notWritten = u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_qs;
+    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_qs});
+    model.autoPaste.set(false);
+    EXPECT_FALSE(model.autoPaste.get());
+    EXPECT_EQ(model.status.get(), notWritten);
+    EXPECT_EQ(model.settingsNotice.get(), movedNote + u"\n"_qs + notWritten);
+    model.status.set(u"ほかの知らせ"_qs);
+    model.customInstructions.set(u"丁寧に"_qs);
+    model.customInstructions.set(u"丁寧に。"_qs);
+    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);
+    defaults.reportSaves(Failure{Failure::Kind::tooLarge, {}});
+    model.autoPaste.set(true);
+    EXPECT_EQ(model.status.get(), u"設定の内容が 16 MiB を超えるため保存できませんでした。変更はParloを終了するまで有効です。"_qs);
+
+    // Once saves work again, only the start note is left; a new failure is told again.
+    defaults.reportSaves(std::nullopt);
+    model.autoPaste.set(false);
+    EXPECT_EQ(model.settingsNotice.get(), movedNote);
+    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_qs});
+    model.autoPaste.set(true);
+    EXPECT_EQ(model.status.get(), notWritten);
+
+    // A file that could not even be moved stays untouched, and nothing is saved over it.
+    InMemorySettingsStore kept;
+    kept.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_qs, {}});
+    defaults = kept;
+    EXPECT_EQ(build().settingsNotice.get(),
+              u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_qs);
+}
+
 TEST_F(Settings, DictionaryChangesUndoOnceAndHandEditsDropTheUndo)
 {
     AppModel& model = build();

@@ -280,6 +280,24 @@ TEST_F(Translation, TheGlossaryIsAppliedAndNamedInTheStatus)
     EXPECT_EQ(status.count(u'・'), 2);
 }
 
+TEST_F(Translation, AGlossaryThatMultipliesTheTextIsLeftOutAndSaidSo)
+{
+    AppModel& model = built();
+    QString many = u"a"_qs;
+    for (int i = 1; i < 119; ++i)
+        many += u" a"_qs;
+    QStringList lines;
+    for (int i = 0; i < 7; ++i)
+        lines << u"a="_qs + many;
+    model.translationGlossary.set(lines.join(u'\n'));
+    model.pastedEnglish.set(u"a"_qs);
+    model.translatePastedText();
+    finishes();
+    EXPECT_EQ(translation->requests(), QStringList{u"a"_qs});
+    EXPECT_EQ(model.translationStatus.get(),
+              u"翻訳できました。ただし用語集を当てはめると英文が長くなりすぎるため、今回は用語集を使っていません。"_qs);
+}
+
 TEST_F(Translation, TranslatorErrorsAreShownAsTheyStand)
 {
     translation->setStatus(platform::LanguagePairStatus::supported);

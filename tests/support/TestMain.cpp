@@ -1,3 +1,5 @@
+#include "core/MainThread.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 
@@ -9,5 +11,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the application does at exit: coroutines cancelled as the tests' objects went
+    // away end now, so that no frame is left behind.
+    parlo::core::drainMainThreadWork();
+    return result;
 }

@@ -52,7 +52,7 @@ TEST(TranslationGlossary, ReplacesWholeWordsOnly)
         {"Sorano, Sorano.", "空野, 空野."},
     };
     for (const auto& [text, expected] : rows) {
-        const auto [rewritten, applied] = TranslationGlossary::apply(entries, text);
+        const auto [rewritten, applied] = *TranslationGlossary::apply(entries, text);
         EXPECT_EQ(rewritten, expected);
         EXPECT_EQ(applied, rewritten == text ? QStringList {} : QStringList {"Sorano"}) << text.toStdString();
     }
@@ -60,12 +60,12 @@ TEST(TranslationGlossary, ReplacesWholeWordsOnly)
 
 TEST(TranslationGlossary, LongestTermFirstAndTextsTakenLiterally)
 {
-    const auto [rewritten, applied] = TranslationGlossary::apply({{"York", "ヨーク"}, {"New York", "ニューヨーク"}},
+    const auto [rewritten, applied] = *TranslationGlossary::apply({{"York", "ヨーク"}, {"New York", "ニューヨーク"}},
                                                                  "New York and York");
     EXPECT_EQ(rewritten, "ニューヨーク and ヨーク");
     EXPECT_EQ(applied, (QStringList {"New York", "York"}));
 
-    const auto [literal, literalApplied] = TranslationGlossary::apply(
+    const auto [literal, literalApplied] = *TranslationGlossary::apply(
         {{"C++", "シープラプラ"}, {"a.b", "エービー"}, {"f(x)", "$1\\0 関数"}}, "C++ and axb and a.b and f(x)");
     EXPECT_EQ(literal, "シープラプラ and axb and エービー and $1\\0 関数");
     EXPECT_EQ(literalApplied, (QStringList {"f(x)", "C++", "a.b"})); // by length, then glossary order
@@ -73,12 +73,31 @@ TEST(TranslationGlossary, LongestTermFirstAndTextsTakenLiterally)
 
 TEST(TranslationGlossary, OnlyEntriesThatMatchAreReported)
 {
-    const auto [rewritten, applied] = TranslationGlossary::apply(
+    const auto [rewritten, applied] = *TranslationGlossary::apply(
         {{"Parlo", "パルロ"}, {"Parlo", "ぱるろ"}, {"Absent", "不在"}}, "Parlo works");
     EXPECT_EQ(rewritten, "パルロ works");
     EXPECT_EQ(applied, QStringList {"Parlo"});
 
-    const auto [unchanged, none] = TranslationGlossary::apply(TranslationGlossary::parse(""), "Parlo works");
+    const auto [unchanged, none] = *TranslationGlossary::apply(TranslationGlossary::parse(""), "Parlo works");
     EXPECT_EQ(unchanged, "Parlo works");
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(TranslationGlossary, EntriesThatMultiplyTheTextAreRefusedBeforeItGrows)
+{
+    // Each entry rewrites the output of the longer ones: seven lines of "a" → 119 times
+    // itself would turn one letter into 119^7 of them.
+    QString many = u"a"_qs;
+    for (int i = 1; i < 119; ++i)
+        many += u" a"_qs;
+    std::vector<Entry> entries;
+    for (int i = 0; i < 7; ++i)
+        entries.push_back({u"a"_qs, many});
+    EXPECT_FALSE(TranslationGlossary::apply(entries, u"a"_qs).has_value());
+
+    // Growth up to the limit is fine; one unit more is not.
+    const QString text = u"x"_qs;
+    const qsizetype limit = TranslationGlossary::maximumLength(text);
+    EXPECT_EQ(TranslationGlossary::apply({{u"x"_qs, QString(limit, u'y')}}, text)->first.size(), limit);
+    EXPECT_FALSE(TranslationGlossary::apply({{u"x"_qs, QString(limit + 1, u'y')}}, text).has_value());
 }

@@ -1,5 +1,6 @@
 #include "support/QtPrinters.h"
 #include "ui/ImportPreviewSheetLogic.h"
+#include "ui/VocabularySharingChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,46 @@ TEST(ImportPreviewSheet, StaleTextWinsOverBusy)
     EXPECT_EQ(sheet.stateNotice,
               (SheetStateNotice{u"辞書が更新されました。閉じてから、もう一度追加を開いてください。"_qs, PaletteColor::warning}));
     EXPECT_FALSE(sheet.addButtonEnabled);
+}
+
+TEST(ImportPreviewSheet, AnImportThatWouldPassTheVocabularyLimitCannotBeAdded)
+{
+    // A vocabulary a few bytes under 1 MiB: one more word would take it past.
+    const QString text = u"# "_qs + QString(Vocabulary::maximumTextBytes - 21, u'x') + u"\nよみ=T"_qs;
+    const auto draft = VocabularyImportDraft::fromFile({u"名簿"_qs, 1, {{{u"えぬいち"_qs}, u"N1"_qs}, {{}, u"N2"_qs}}}, text);
+    const QSet<qsizetype> both = initialImportSelection(draft);
+    const auto sheet = presentImportSheet(draft, both, F::all, text, false);
+    EXPECT_EQ(sheet.stateNotice,
+              (SheetStateNotice{u"追加すると辞書が上限の 1 MiB を超えるため、追加できません。追加する単語を減らしてください。"_qs,
+                                PaletteColor::warning}));
+    EXPECT_FALSE(sheet.addButtonEnabled);
+    EXPECT_EQ(importChange(draft, sheet.effectivePreview, text, {}), std::nullopt);
+
+    // The short one alone fits.
+    const auto fewer = presentImportSheet(draft, QSet<qsizetype>{1}, F::all, text, false);
+    EXPECT_EQ(fewer.stateNotice, std::nullopt);
+    EXPECT_TRUE(fewer.addButtonEnabled);
+    EXPECT_TRUE(importChange(draft, fewer.effectivePreview, text, {}).has_value());
+
+    // A pack that does not fit says so without asking to choose.
+    const OfficialPack pack{u"p"_qs, u"P"_qs, {u"Pの単語"_qs, 1, {{{u"えぬいち"_qs}, u"N1"_qs}, {{}, u"N2"_qs}}}, 2};
+    const auto installing = VocabularyImportDraft::installing(pack, text);
+    const auto packSheet = presentImportSheet(installing, initialImportSelection(installing), F::all, text, false);
+    EXPECT_EQ(packSheet.stateNotice,
+              (SheetStateNotice{u"追加すると辞書が上限の 1 MiB を超えるため、追加できません。"_qs, PaletteColor::warning}));
+    EXPECT_FALSE(packSheet.addButtonEnabled);
+    EXPECT_EQ(importChange(installing, packSheet.effectivePreview, text, {}), std::nullopt);
+}
+
+TEST(ImportPreviewSheet, AnEntryWithTooManyReadingsIsNotAdded)
+{
+    Item item{{}, u"Many"_qs};
+    for (int i = 0; i < 5000; ++i)
+        item.aliases << u"よみ"_qs + QString::number(i);
+    const auto draft = VocabularyImportDraft::fromFile({u"名簿"_qs, 1, {item}}, {});
+    ASSERT_EQ(draft.preview.rows.size(), 1);
+    EXPECT_EQ(draft.preview.rows[0].disposition, VocabularyExchange::Disposition::Invalid);
+    EXPECT_EQ(draft.preview.rows[0].message, u"1つの単語に登録できる読みは50個までです。"_qs);
 }
 
 } // namespace

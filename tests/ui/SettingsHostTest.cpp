@@ -6,8 +6,10 @@
 #include "ui/AppModelPanels.h"
 #include "ui/AppModelVocabulary.h"
 #include "ui/AppSettings.h"
+#include "ui/ClampedText.h"
 #include "ui/FakeFileDialogs.h"
 #include "ui/ParloSection.h"
+#include "ui/SelectableText.h"
 #include "ui/SettingsStatusBar.h"
 #include "ui/SettingsView.h"
 #include "ui/ShortcutRecorderRow.h"
@@ -117,6 +119,24 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     settings.section(SettingsGroup::translation)->header()->click();
     EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_qs),
               nullptr);
+}
+
+TEST_F(Host, NotesAboutTheSettingsFileShowUnderTheHeader)
+{
+    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON"_qs, u"/tmp/<設定>/settings.broken-1.json"_qs});
+    buildSettings();
+    SettingsView& settings = screen(host());
+    EXPECT_FALSE(settings.noticeText()->isHidden());
+    EXPECT_EQ(settings.noticeText()->text(), model->settingsNotice.get());
+    EXPECT_TRUE(settings.noticeText()->text().contains(u"「/tmp/<設定>/settings.broken-1.json」"_qs));
+
+    defaults.reportSaves(platform::SettingsSaveFailure{platform::SettingsSaveFailure::Kind::notWritten, u"disk full"_qs});
+    model->autoPaste.set(false);
+    EXPECT_TRUE(settings.noticeText()->text().endsWith(u"変更はParloを終了するまで有効です。"_qs));
+    EXPECT_EQ(settings.statusBar()->statusText()->text(), u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_qs);
+
+    model->settingsNotice.set({});
+    EXPECT_TRUE(settings.noticeText()->isHidden());
 }
 
 TEST_F(Host, AskingForTheDetailsOpensTheAppGroupAtTheMachineSummary)

@@ -1,4 +1,5 @@
 #include "MoveTestSupport.h"
+#include "core/Sleep.h"
 #include "platform/FakeRunningApplications.h"
 #include "platform/InMemorySettingsStore.h"
 #include "support/Async.h"
@@ -6,11 +7,8 @@
 #include "updates/ApplicationsFolderMover.h"
 #include "updates/ApplicationsFolderPhrases.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,19 +20,6 @@ namespace {
 const QString neverAsk = u"moveToApplicationsNeverAsk"_qs;
 const QString deferred = u"moveToApplicationsDeferredVersion"_qs;
 const QString paragraph = u"\n\n"_qs;
-
-bool eventually(const std::function<bool()>& condition, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class Mover : public testing::Test {
 protected:
@@ -310,7 +295,7 @@ TEST_F(Mover, RecognisesThePreviousCopyByItsIdentifier)
 
 TEST_F(Mover, WaitsForThePreviousCopyAndNudgesItOnce)
 {
-    core::ScopedTimeScale fast(0.05); // 30 s in 1.5 s, with room for a loaded machine
+    core::ScopedVirtualTime virtualTime; // the waits of 5 to 30 s take no real time
     test::writeBundle(userCopy);
     mover = moverAt(userCopy);
     using Script = platform::FakeRunningApplications::Script;
@@ -349,20 +334,19 @@ TEST_F(Mover, WaitsForThePreviousCopyAndNudgesItOnce)
 
 TEST_F(Mover, TheNewCopyTrashesTheOldOneOnlyOnceItHasQuit)
 {
-    core::ScopedTimeScale fast(0.01);
+    core::ScopedVirtualTime virtualTime; // the 30 s wait for the old copy takes no real time
     test::writeBundle(userCopy);
     mover = moverAt(userCopy);
     const Handoff handoff{77, Handoff::LeftBehind{bundle, *FileIdentity::of(bundle)}};
 
     running.add(77, AppBundle::executablePathIn(bundle)); // never quits
     test::run(mover->completeHandoff(handoff));
-    QThread::msleep(50);
     EXPECT_TRUE(QFileInfo::exists(bundle));
 
     running.remove(77);
     test::run(mover->completeHandoff(handoff));
-    EXPECT_TRUE(eventually([&] { return !QFileInfo::exists(bundle); }));
-    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(temporary.trash + u"/0-Parlo"_qs); }));
+    EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(bundle); }));
+    EXPECT_TRUE(test::runUntil([&] { return QFileInfo::exists(temporary.trash + u"/0-Parlo"_qs); }));
 }
 
 TEST_F(Mover, AMovedCopyStartsWithTheHandoff)
@@ -376,7 +360,7 @@ TEST_F(Mover, AMovedCopyStartsWithTheHandoff)
     presenter.answers = {0};
     offerAtLaunch();
     EXPECT_EQ(quits, 1);
-    ASSERT_TRUE(eventually([&] { return test::readFile(record).endsWith('\n'); }));
+    ASSERT_TRUE(test::runUntil([&] { return test::readFile(record).endsWith('\n'); }));
     const QStringList arguments = QString::fromUtf8(test::readFile(record)).split(u'\n', Qt::SkipEmptyParts);
     const auto handoff = Handoff::parse(QStringList{AppBundle::executablePathIn(userCopy)} + arguments);
     ASSERT_TRUE(handoff);

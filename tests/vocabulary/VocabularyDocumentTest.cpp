@@ -80,6 +80,15 @@ TEST(VocabularyDocument, AppliesRowEdits)
     EXPECT_EQ(once, bottom);
 }
 
+// "r1|r2|…" with `count` readings.
+QString manyReadings(int count)
+{
+    QStringList readings;
+    for (int i = 1; i <= count; ++i)
+        readings << u"r"_qs + QString::number(i);
+    return readings.join(u'|');
+}
+
 TEST(MakeVocabularyLine, BuildsCanonicalLinesOrSaysWhy)
 {
     const QString forbidden = u"単語に「=」「|」や改行は使えません。読みを複数指定する場合は「|」で区切ってください。"_qs;
@@ -106,6 +115,8 @@ TEST(MakeVocabularyLine, BuildsCanonicalLinesOrSaysWhy)
         {u""_qs, u"#tag"_qs, {}, comment},
         {u"#a|b"_qs, u"T"_qs, {}, comment},
         {u"b|#a"_qs, u"#T"_qs, u"b|#a=#T"_qs, {}},
+        {manyReadings(50), u"T"_qs, manyReadings(50) + u"=T"_qs, {}},
+        {manyReadings(51), u"T"_qs, {}, u"1つの単語に登録できる読みは50個までです。"_qs},
     };
     for (const Case& c : cases) {
         const auto line = makeVocabularyLine(c.readings, c.term);

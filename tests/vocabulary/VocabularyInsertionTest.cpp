@@ -105,4 +105,26 @@ TEST(InsertVocabularyEntry, RespectsTheEntryLimit)
     EXPECT_EQ(insertVocabularyEntry(u"more"_qs, u"Late"_qs, over).outcome.kind, Kind::LimitReached);
 }
 
+TEST(InsertVocabularyEntry, RespectsTheReadingAndSizeLimits)
+{
+    QStringList readings;
+    for (int i = 1; i <= Vocabulary::maximumReadings; ++i)
+        readings << u"r"_qs + QString::number(i);
+    const QString full = readings.join(u'|') + u"=T"_qs;
+    const VocabularyInsertionResult more = insertVocabularyEntry(u"one more"_qs, u"T"_qs, full);
+    EXPECT_EQ(more.outcome, VocabularyInsertion::failed(u"1つの単語に登録できる読みは50個までです。"_qs));
+    EXPECT_EQ(more.text, full);
+
+    // A text at the stored limit takes no new line and no new reading.
+    const QString filler = u"# "_qs + QString(Vocabulary::maximumTextBytes - 11, u'x') + u"\nよみ=T"_qs;
+    ASSERT_EQ(filler.toUtf8().size(), Vocabulary::maximumTextBytes);
+    ASSERT_FALSE(exceedsVocabularyTextLimit(filler));
+    const QString limit = u"辞書が上限の 1 MiB を超えるため、変更できません。"_qs;
+    for (const auto& [reading, term] : {std::pair {u"new"_qs, u"New"_qs}, std::pair {u"もう"_qs, u"T"_qs}}) {
+        const VocabularyInsertionResult refused = insertVocabularyEntry(reading, term, filler);
+        EXPECT_EQ(refused.outcome, VocabularyInsertion::failed(limit)) << term.toStdString();
+        EXPECT_EQ(refused.text, filler);
+    }
+}
+
 } // namespace

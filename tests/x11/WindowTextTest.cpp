@@ -10,9 +10,6 @@
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -31,13 +28,11 @@ TEST(DesktopWindowText, ReadsJapaneseAndEnglishFromACapturedWindow)
     auto recognizer = std::make_shared<platform::TesseractTextRecognizer>();
 
     std::optional<WindowContextTarget> target;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(target = frontmostWindowTarget(workspace, accessibility)) || target->pid != notes.pid()) {
-        ASSERT_LT(clock.elapsed(), 10000) << "the fixture window never came to the front";
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
+    const auto fixtureInFront = [&] {
+        target = frontmostWindowTarget(workspace, accessibility);
+        return target.has_value() && target->pid == notes.pid();
+    };
+    ASSERT_TRUE(test::runUntil(fixtureInFront)) << "the fixture window never came to the front";
     EXPECT_EQ(target->title, u"議事録 - Notes"_qs);
     EXPECT_EQ(target->bounds.size(), QSizeF(1280, 800));
 

@@ -74,8 +74,8 @@ QString MachineProfile::summary() const
     QString text = u"このコンピューター: メモリ "_qs + memoryFigure(physicalMemoryBytes) + u"GB"_qs;
     if (freeDiskBytes)
         text += u"・空き容量 "_qs + gigabytes(*freeDiskBytes, 0) + u"GB"_qs;
-    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs
-                                                      : u"。速さ重視（Apple）のみ使えます。"_qs;
+    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs
+                                                      : u"。速さ重視（システム）のみ使えます。"_qs;
     return text;
 }
 
@@ -85,7 +85,7 @@ std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel mod
         return std::nullopt;
     if (physicalMemoryBytes < whisperMemoryFloor)
         return u"このコンピューターのメモリ（"_qs + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_qs
-            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
+            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（システム）」をお使いください。"_qs;
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
 }
 
@@ -111,7 +111,7 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
     const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
     if (machine.physicalMemoryBytes < whisperMemoryFloor && wantsWhisper)
         return u"このコンピューターのメモリ（"_qs + memoryFigure(machine.physicalMemoryBytes)
-            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs;
+            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_qs;
     QStringList names;
     quint64 total = 0;
     for (SpeechRecognitionModel model : models) {

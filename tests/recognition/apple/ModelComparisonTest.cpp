@@ -68,7 +68,7 @@ TEST_F(ComparisonRunTest, DecodesWithTheTakeSettingsAndMeasuresTheTime)
 
 TEST_F(ComparisonRunTest, CancellingStopsTheDecodingRecogniser)
 {
-    core::ScopedTimeScale fast {0.01};
+    core::ScopedVirtualTime virtualTime;
     whisper->prepared = true;
     whisper->holding = true;
     auto tasks = run(engine.runComparison(samples, {Model::whisper}));
@@ -76,7 +76,7 @@ TEST_F(ComparisonRunTest, CancellingStopsTheDecodingRecogniser)
     run(engine.cancelComparisons()); // cancels whisper, which ends its decoding
     const ComparisonOutcome outcome = outcomeOf(tasks.at(Model::whisper));
     EXPECT_EQ(outcome.error, "中止しました。");
-    EXPECT_GT(outcome.seconds, 0.5); // the time elapsed so far
+    EXPECT_DOUBLE_EQ(outcome.seconds, 1.0); // the time elapsed so far
     EXPECT_TRUE(engine.comparisonTasks().empty());
 }
 

@@ -26,17 +26,17 @@ TEST(MachineProfile, MemoryGate)
     const auto enough = machine(8 * GiB);
     EXPECT_EQ(enough.availableModels(), (std::vector<Model>{Model::apple, Model::whisper}));
     EXPECT_FALSE(enough.whisperProblem(Model::whisper, 0));
-    EXPECT_EQ(enough.summary(), u"このコンピューター: メモリ 8GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+    EXPECT_EQ(enough.summary(), u"このコンピューター: メモリ 8GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs);
 
     const auto short_ = machine(8 * GiB - 1, 500'000'000'000);
     EXPECT_EQ(short_.availableModels(), std::vector<Model>{Model::apple});
     EXPECT_EQ(short_.whisperProblem(Model::whisper, 0),
-              u"このコンピューターのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（システム）」をお使いください。"_qs);
     EXPECT_FALSE(short_.whisperProblem(Model::apple, 0));
-    EXPECT_EQ(short_.summary(), u"このコンピューター: メモリ 8GB・空き容量 500GB。速さ重視（Apple）のみ使えます。"_qs);
+    EXPECT_EQ(short_.summary(), u"このコンピューター: メモリ 8GB・空き容量 500GB。速さ重視（システム）のみ使えます。"_qs);
 
     EXPECT_EQ(machine(16 * GiB, 245'300'000'000).summary(),
-              u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（Apple）と精度重視（Whisper）を選べます。"_qs);
+              u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs);
 }
 
 TEST(MachineProfile, DiskGate)
@@ -73,7 +73,7 @@ TEST(MachineProfile, DownloadSummaryAndPendingBytes)
     EXPECT_FALSE(MachineProfile::downloadProblemSummary({Model::apple}, small, WhisperModelVariant::largeV3, inTemp));
     EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, machine(6 * GiB, 0),
                                                      WhisperModelVariant::largeV3, inTemp),
-              u"このコンピューターのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（Apple）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_qs);
 
     // With every file present at its size nothing is pending, so no message.
     for (const auto& artifact : WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947)) {

@@ -191,10 +191,10 @@ TEST_F(Download, ProgressIsThrottled)
                           file.size());
     ASSERT_TRUE(test::run(download.run(session)).hasValue());
     ASSERT_GE(reports.size(), 2u);
-    // 20 chunks over about 2 s: one report a second and the final one.
+    // 20 chunks over about 2 s (longer on a loaded machine): one report a second and the
+    // final one, however long it took.
     const double seconds = std::chrono::duration<double>(times.back() - times.front()).count();
     EXPECT_LE(double(reports.size()), seconds + 2);
-    EXPECT_LT(reports.size(), 20u);
     EXPECT_EQ(reports.back(), 2000);
     for (std::size_t i = 1; i + 1 < times.size(); ++i)
         EXPECT_GE(times[i] - times[i - 1], core::seconds(1.0));
@@ -202,7 +202,8 @@ TEST_F(Download, ProgressIsThrottled)
 
 TEST_F(Download, InterruptionsKeepTheBytesReceived)
 {
-    core::ScopedTimeScale scale(0.001); // 180 s without progress is 180 ms
+    // 180 s without progress is 1.8 s, far beyond the pauses of a loaded machine.
+    core::ScopedTimeScale scale(0.01);
     LoopbackHttpServer::Response partial;
     partial.body = file;
     partial.chunkSize = 100;

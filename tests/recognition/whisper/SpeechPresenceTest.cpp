@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Sleep.h"
 #include "platform/SpeechClassifier.h"
 #include "recognition/whisper/SpeechPresence.h"
 #include "support/Async.h"
@@ -146,24 +147,21 @@ TEST(SpeechPresenceMeasure, FailuresAreReportedNotThrown)
 
 TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
 {
-    core::ScopedTimeScale fast(0.01);
+    // The analysis never ends by itself: only the time-out, in virtual time, ends the wait.
+    core::ScopedVirtualTime virtualTime;
     std::atomic<bool> stoppedSeen = false;
-    const auto began = std::chrono::steady_clock::now();
     const Report report = test::run(SpeechPresence::measure(std::vector<float>(160000), runningUntilStopped(stoppedSeen)));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
     EXPECT_EQ(report.failure, u"timed out after 3.0 s"_qs); // 2 + 0.1 × 10 s
     EXPECT_TRUE(report.windows.empty());
-    EXPECT_GE(report.analysisSeconds, 3.0);
-    for (int i = 0; i < 500 && !stoppedSeen; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(stoppedSeen);
+    EXPECT_DOUBLE_EQ(report.analysisSeconds, 3.0);
+    EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
 
     EXPECT_DOUBLE_EQ(SpeechPresence::defaultTimeout(60 * 16000), 8.0);
     stoppedSeen = false;
     EXPECT_EQ(test::run(SpeechPresence::measure({}, runningUntilStopped(stoppedSeen), 0.5)).failure,
               u"timed out after 0.5 s"_qs);
-    for (int i = 0; i < 500 && !stoppedSeen; ++i) // the analysis writes to this frame until it stops
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The analysis writes to this frame until it stops.
+    EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
 }
 
 TEST(SpeechPresenceMeasure, CancellationAnswersAtOnce)
@@ -174,9 +172,7 @@ TEST(SpeechPresenceMeasure, CancellationAnswersAtOnce)
     const Report report = test::run(SpeechPresence::measure(std::vector<float>(16000), runningUntilStopped(stoppedSeen),
                                                             std::nullopt, source.token()));
     EXPECT_EQ(report.failure, u"cancelled"_qs);
-    for (int i = 0; i < 500 && !stoppedSeen; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(stoppedSeen);
+    EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
 }
 
 TEST(SpeechPresenceReport, MaxSpeechAroundASpanAndSummary)

@@ -1,0 +1,55 @@
+#include "session/SettingsFileNotes.h"
+
+namespace parlo {
+
+SettingsFileNotes::SettingsFileNotes(const std::optional<platform::SettingsRecovery>& recovery)
+    : startNote_(recovery ? recoveryMessage(*recovery) : QString())
+{
+}
+
+std::optional<QString> SettingsFileNotes::saved(const std::optional<platform::SettingsSaveFailure>& failure)
+{
+    failure_ = failure;
+    if (!failure) {
+        noted_.clear();
+        return std::nullopt;
+    }
+    if (!noted_.insert(failure->kind).second)
+        return std::nullopt;
+    return saveFailureMessage(*failure);
+}
+
+QString SettingsFileNotes::text() const
+{
+    QStringList notes;
+    if (!startNote_.isEmpty())
+        notes.append(startNote_);
+    if (failure_)
+        notes.append(saveFailureMessage(*failure_));
+    return notes.join(u'\n');
+}
+
+QString SettingsFileNotes::recoveryMessage(const platform::SettingsRecovery& recovery)
+{
+    if (recovery.movedTo.isEmpty())
+        return u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_qs;
+    return u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_qs + recovery.movedTo
+        + u"」に残しています。"_qs;
+}
+
+QString SettingsFileNotes::saveFailureMessage(const platform::SettingsSaveFailure& failure)
+{
+    using Kind = platform::SettingsSaveFailure::Kind;
+    const QString untilQuit = u"変更はParloを終了するまで有効です。"_qs;
+    switch (failure.kind) {
+    case Kind::heldBack:
+        return u"読み込めなかった設定ファイルを上書きしないため、設定を保存していません。"_qs + untilQuit;
+    case Kind::tooLarge:
+        return u"設定の内容が 16 MiB を超えるため保存できませんでした。"_qs + untilQuit;
+    case Kind::notWritten:
+        break;
+    }
+    return u"設定を保存できませんでした（"_qs + failure.reason + u"）。"_qs + untilQuit;
+}
+
+} // namespace parlo
