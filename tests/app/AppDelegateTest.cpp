@@ -3,7 +3,7 @@
 #include "platform/FakeColorSchemeProbe.h"
 #include "platform/FakeGlobalShortcuts.h"
 #include "platform/FakeKeyMonitor.h"
-#include "recognition/apple/DictationError.h"
+#include "recognition/DictationError.h"
 #include "session/SessionFixture.h"
 #include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"

@@ -6,7 +6,7 @@
 #include "platform/InMemorySettingsStore.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "support/Async.h"
 #include "support/FakeDictationBackend.h"
