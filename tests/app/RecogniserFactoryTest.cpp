@@ -1,8 +1,8 @@
 #include "support/QtPrinters.h"
 
 #include "app/RecogniserFactory.h"
-#include "platform/FakeMicrophoneCapture.h"
-#include "platform/FakeSpeechFramework.h"
+#include "platform/fakes/FakeMicrophoneCapture.h"
+#include "platform/fakes/FakeSpeechFramework.h"
 
 #include <gtest/gtest.h>
 

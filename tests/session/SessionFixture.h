@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Sleep.h"
-#include "platform/FakeLanguageModel.h"
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeLanguageModel.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 #include "platform/InMemorySettingsStore.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"

@@ -1,7 +1,7 @@
 #include "support/QtPrinters.h"
 
-#include "platform/FakeMicrophoneCapture.h"
-#include "platform/FakeSpeechFramework.h"
+#include "platform/fakes/FakeMicrophoneCapture.h"
+#include "platform/fakes/FakeSpeechFramework.h"
 #include "recognition/system/SpeechEngine.h"
 #include "support/Async.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FakeUpdateFramework.h"
+#include "platform/fakes/FakeUpdateFramework.h"
 
 #include <cassert>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/FakeSpeechFramework.h"
+#include "platform/fakes/FakeSpeechFramework.h"
 
 #include "core/MainThread.h"
 #include "core/OneShot.h"

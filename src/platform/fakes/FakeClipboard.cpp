@@ -1,4 +1,4 @@
-#include "platform/FakeClipboard.h"
+#include "platform/fakes/FakeClipboard.h"
 
 #include "core/Sleep.h"
 

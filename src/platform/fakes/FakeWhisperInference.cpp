@@ -1,4 +1,4 @@
-#include "platform/FakeWhisperInference.h"
+#include "platform/fakes/FakeWhisperInference.h"
 
 namespace parlo::platform {
 

@@ -1,4 +1,4 @@
-#include "ui/FakeFileDialogs.h"
+#include "ui/fakes/FakeFileDialogs.h"
 
 namespace parlo::ui {
 

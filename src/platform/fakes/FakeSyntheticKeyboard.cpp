@@ -1,4 +1,4 @@
-#include "platform/FakeSyntheticKeyboard.h"
+#include "platform/fakes/FakeSyntheticKeyboard.h"
 
 namespace parlo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/FakeMicrophoneReader.h"
+#include "platform/fakes/FakeMicrophoneReader.h"
 
 #include <QVariantList>
 

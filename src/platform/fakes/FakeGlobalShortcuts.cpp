@@ -1,4 +1,4 @@
-#include "platform/FakeGlobalShortcuts.h"
+#include "platform/fakes/FakeGlobalShortcuts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/FakeMicrophoneCapture.h"
+#include "platform/fakes/FakeMicrophoneCapture.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 
 #include "core/Sleep.h"
 

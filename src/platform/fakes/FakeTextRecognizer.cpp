@@ -1,4 +1,4 @@
-#include "platform/FakeTextRecognizer.h"
+#include "platform/fakes/FakeTextRecognizer.h"
 
 #include <QElapsedTimer>
 #include <QThread>

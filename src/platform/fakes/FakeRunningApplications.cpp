@@ -1,4 +1,4 @@
-#include "platform/FakeRunningApplications.h"
+#include "platform/fakes/FakeRunningApplications.h"
 
 namespace parlo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/FakeAccessibility.h"
+#include "platform/fakes/FakeAccessibility.h"
 
 namespace parlo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/FakeLanguageModel.h"
+#include "platform/fakes/FakeLanguageModel.h"
 
 #include "core/Cancellation.h"
 #include "core/OneShot.h"

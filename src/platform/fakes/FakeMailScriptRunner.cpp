@@ -1,4 +1,4 @@
-#include "platform/FakeMailScriptRunner.h"
+#include "platform/fakes/FakeMailScriptRunner.h"
 
 #include <QThread>
 
