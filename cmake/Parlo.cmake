@@ -1,8 +1,21 @@
-# One static library per source folder; every .cpp/.h below the folder belongs to it.
-function(parlo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+# The sources of the current folder and its subfolders, leaving out subfolders that are
+# targets of their own (they hold a CMakeLists.txt).
+function(parlo_folder_sources out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${nested_lists})
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# One static library per source folder; every .cpp/.h below the folder belongs to it,
+# except in subfolders that are libraries of their own.
+function(parlo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  parlo_folder_sources(sources)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     # A folder that later work fills: keep the target so dependents can name it.
@@ -17,11 +30,11 @@ function(parlo_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# One test executable per tests/ folder, each case a CTest test.
+# One test executable per tests/ folder (subfolders with their own list apart), each case
+# a CTest test.
 function(parlo_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  parlo_folder_sources(sources)
   if(NOT sources)
     return()
   endif()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils

@@ -9,7 +9,7 @@
 #include "audio/LiveInputGain.h"
 #include "audio/MicrophoneMeter.h"
 #include "audio/PCMCollector.h"
-#include "recognition/apple/MicrophonePipeline.h"
+#include "recognition/system/MicrophonePipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/InsertionTarget.h"
-#include "platform/FakeSyntheticKeyboard.h"
-#include "platform/FakeWorkspace.h"
+#include "platform/fakes/FakeSyntheticKeyboard.h"
+#include "platform/fakes/FakeWorkspace.h"
 #include "platform/QtClipboard.h"
 #include "support/Async.h"
 

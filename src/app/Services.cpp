@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "app/RecogniserFactory.h"
 #include "core/OneShot.h"
 #include "integration/WindowTextReading.h"
 #include "platform/LanguageModelFactory.h"
@@ -43,7 +44,7 @@ DictationEngine::Factory recogniserFactory(const MicrophoneServices& microphones
     auto whisper = [microphones](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
         return std::make_shared<WhisperSpeechEngine>(microphones, build);
     };
-    return DictationEngine::defaultFactory(std::move(apple), std::move(whisper));
+    return defaultRecogniserFactory(std::move(apple), std::move(whisper));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationHistoryStore.h"

@@ -4,7 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "core/Task.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "session/OnboardingStep.h"
 #include "translation/LocalTranslator.h"
 

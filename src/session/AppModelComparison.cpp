@@ -5,7 +5,7 @@
 #include "correction/ReadingMatcher.h"
 #include "platform/SettingsStore.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "vocabulary/VocabularyMatching.h"
 #include "session/SessionTexts.h"
 

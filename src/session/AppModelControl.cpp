@@ -3,7 +3,7 @@
 #include "core/Sleep.h"
 #include "platform/SettingsStore.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"

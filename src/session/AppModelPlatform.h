@@ -9,8 +9,8 @@
 #include "integration/SelectedTextCapture.h"
 #include "integration/WindowContextTarget.h"
 #include "platform/Workspace.h"
-#include "recognition/apple/SpeechRecognitionModel.h"
-#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/SpeechRecognitionModel.h"
+#include "recognition/WhisperModelVariant.h"
 #include "recognition/whisper/MachineProfile.h"
 
 #include <QCoro/QCoroTask>

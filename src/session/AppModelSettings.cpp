@@ -1,7 +1,7 @@
 #include "session/AppModel.h"
 
 #include "platform/SettingsStore.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "session/MicrophoneDevices.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "recognition/apple/ModelComparison.h"
+#include "recognition/ModelComparison.h"
 
 #include <QString>
 

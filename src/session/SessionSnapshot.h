@@ -4,7 +4,7 @@
 #include "integration/SelectedTextCapture.h"
 #include "polishing/PolishContext.h"
 #include "polishing/PolishStyle.h"
-#include "recognition/apple/SpeechRecognitionModel.h"
+#include "recognition/SpeechRecognitionModel.h"
 #include "recognition/whisper/MachineProfile.h"
 #include "vocabulary/Vocabulary.h"
 

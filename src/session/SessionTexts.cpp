@@ -1,6 +1,6 @@
 #include "session/SessionTexts.h"
 
-#include "recognition/apple/SpeechRecognitionModel.h"
+#include "recognition/SpeechRecognitionModel.h"
 
 namespace parlo::SessionTexts {
 

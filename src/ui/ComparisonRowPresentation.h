@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recognition/apple/ModelComparison.h"
+#include "recognition/ModelComparison.h"
 #include "ui/Palette.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "audio/MicrophonePermission.h"
 #include "core/Observable.h"
 #include "polishing/PolishStyle.h"
-#include "recognition/apple/SpeechRecognitionModel.h"
-#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/SpeechRecognitionModel.h"
+#include "recognition/WhisperModelVariant.h"
 #include "session/VoicePhase.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recognition/apple/SpeechRecognitionModel.h"
-#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/SpeechRecognitionModel.h"
+#include "recognition/WhisperModelVariant.h"
 #include "recognition/whisper/MachineProfile.h"
 #include "ui/Palette.h"
 

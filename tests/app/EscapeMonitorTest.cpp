@@ -1,5 +1,5 @@
 #include "app/EscapeMonitor.h"
-#include "platform/FakeKeyMonitor.h"
+#include "platform/fakes/FakeKeyMonitor.h"
 
 #include <QApplication>
 #include <QDialog>

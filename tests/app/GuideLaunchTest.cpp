@@ -1,6 +1,6 @@
 #include "app/GuideLaunch.h"
 
-#include "platform/FakeDesktopSettings.h"
+#include "platform/fakes/FakeDesktopSettings.h"
 #include "session/OnboardingStep.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "app/HotKey.h"
 #include "app/ShortcutStatus.h"
-#include "platform/FakeGlobalShortcuts.h"
+#include "platform/fakes/FakeGlobalShortcuts.h"
 #include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include "support/QtPrinters.h"
 
 #include "app/Services.h"
-#include "platform/FakeLanguageModel.h"
+#include "platform/fakes/FakeLanguageModel.h"
 #include "support/Async.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "support/QtPrinters.h"
 
 #include "audio/MicrophoneInput.h"
-#include "platform/FakeMicrophoneReader.h"
+#include "platform/fakes/FakeMicrophoneReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "audio/MicrophoneSession.h"
 #include "core/Clock.h"
-#include "platform/FakeMicrophoneCapture.h"
+#include "platform/fakes/FakeMicrophoneCapture.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "integration/EmailFormat.h"
-#include "platform/FakeWorkspace.h"
+#include "platform/fakes/FakeWorkspace.h"
 #include "platform/InMemorySettingsStore.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"

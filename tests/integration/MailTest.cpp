@@ -2,7 +2,7 @@
 #include "integration/MailComposer.h"
 #include "integration/MailReader.h"
 #include "integration/MailScripts.h"
-#include "platform/FakeMailScriptRunner.h"
+#include "platform/fakes/FakeMailScriptRunner.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "integration/SelectedTextCapture.h"
-#include "platform/FakeAccessibility.h"
-#include "platform/FakeWorkspace.h"
+#include "platform/fakes/FakeAccessibility.h"
+#include "platform/fakes/FakeWorkspace.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "core/Sleep.h"
 #include "core/Task.h"
 #include "integration/WindowContextReader.h"
-#include "platform/FakeAccessibility.h"
-#include "platform/FakeWorkspace.h"
+#include "platform/fakes/FakeAccessibility.h"
+#include "platform/fakes/FakeWorkspace.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

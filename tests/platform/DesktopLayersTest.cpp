@@ -1,6 +1,6 @@
 #include "core/Clock.h"
 #include "platform/DesktopEntries.h"
-#include "platform/FakeClipboard.h"
+#include "platform/fakes/FakeClipboard.h"
 #include "platform/LinuxWorkspace.h"
 #include "platform/QtClipboard.h"
 #include "platform/TesseractTextRecognizer.h"

@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/FakeLanguageModel.h"
+#include "platform/fakes/FakeLanguageModel.h"
 #include "platform/LanguageModelFactory.h"
 #include "support/Async.h"
 

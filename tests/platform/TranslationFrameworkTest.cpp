@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 #include "platform/TranslationFrameworkFactory.h"
 #include "platform/UnavailableTranslationFramework.h"
 #include "support/Async.h"

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/FakeLanguageModel.h"
+#include "platform/fakes/FakeLanguageModel.h"
 #include "support/Async.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"

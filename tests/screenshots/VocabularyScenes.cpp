@@ -1,6 +1,6 @@
 #include "Scenes.h"
 
-#include "ui/FakeFileDialogs.h"
+#include "ui/fakes/FakeFileDialogs.h"
 #include "ui/PackRemovalPanel.h"
 #include "ui/PackReplacementSheet.h"
 #include "ui/VocabularyEditorView.h"

@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 
-#include "platform/FakeMicrophoneReader.h"
+#include "platform/fakes/FakeMicrophoneReader.h"
 #include "session/MicrophoneDevices.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 
-#include "recognition/apple/DictationError.h"
+#include "recognition/DictationError.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

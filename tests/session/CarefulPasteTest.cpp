@@ -2,10 +2,10 @@
 
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
-#include "platform/FakeAccessibility.h"
-#include "platform/FakeClipboard.h"
-#include "platform/FakeSyntheticKeyboard.h"
-#include "platform/FakeWorkspace.h"
+#include "platform/fakes/FakeAccessibility.h"
+#include "platform/fakes/FakeClipboard.h"
+#include "platform/fakes/FakeSyntheticKeyboard.h"
+#include "platform/fakes/FakeWorkspace.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

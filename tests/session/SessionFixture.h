@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Sleep.h"
-#include "platform/FakeLanguageModel.h"
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeLanguageModel.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 #include "platform/InMemorySettingsStore.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/apple/DictationEngine.h"
+#include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "support/Async.h"
 #include "support/FakeDictationBackend.h"

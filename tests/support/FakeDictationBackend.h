@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/OneShot.h"
-#include "recognition/apple/DictationBackend.h"
+#include "recognition/DictationBackend.h"
 
 #include <deque>
 #include <string>

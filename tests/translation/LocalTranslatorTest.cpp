@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
 #include "translation/AppleLocalTranslationBackend.h"
 #include "translation/LocalTranslator.h"

@@ -1,5 +1,5 @@
 #include "platform/AppAppearance.h"
-#include "platform/FakeColorSchemeProbe.h"
+#include "platform/fakes/FakeColorSchemeProbe.h"
 #include "support/QtPrinters.h"
 #include "ui/AppearanceController.h"
 #include "ui/DesignMetrics.h"

@@ -8,7 +8,7 @@
 #include "ui/StyledLabel.h"
 
 #include "core/Sleep.h"
-#include "platform/FakeDesktopSettings.h"
+#include "platform/fakes/FakeDesktopSettings.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FakeDesktopSettings.h"
-#include "platform/FakeUpdateFramework.h"
+#include "platform/fakes/FakeDesktopSettings.h"
+#include "platform/fakes/FakeUpdateFramework.h"
 #include "session/SessionFixture.h"
 #include "ui/AppNavigation.h"
 #include "ui/SettingsHost.h"

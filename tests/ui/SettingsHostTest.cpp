@@ -7,7 +7,7 @@
 #include "ui/AppModelVocabulary.h"
 #include "ui/AppSettings.h"
 #include "ui/ClampedText.h"
-#include "ui/FakeFileDialogs.h"
+#include "ui/fakes/FakeFileDialogs.h"
 #include "ui/ParloSection.h"
 #include "ui/SelectableText.h"
 #include "ui/SettingsStatusBar.h"

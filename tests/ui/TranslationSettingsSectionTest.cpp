@@ -1,5 +1,5 @@
 #include "core/Sleep.h"
-#include "platform/FakeTranslationFramework.h"
+#include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 #include "ui/ParloFoldout.h"

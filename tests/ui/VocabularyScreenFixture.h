@@ -3,7 +3,7 @@
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
 #include "ui/AppModelVocabulary.h"
-#include "ui/FakeFileDialogs.h"
+#include "ui/fakes/FakeFileDialogs.h"
 
 #include "vocabulary/VocabularyInsertion.h"
 

@@ -1,5 +1,5 @@
 #include "support/QtPrinters.h"
-#include "ui/FakeFileDialogs.h"
+#include "ui/fakes/FakeFileDialogs.h"
 #include "ui/PackRemovalPanel.h"
 #include "ui/StyledLabel.h"
 #include "ui/VocabularyExportSheet.h"

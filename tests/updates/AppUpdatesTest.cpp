@@ -1,5 +1,5 @@
 #include "support/QtPrinters.h"
-#include "platform/FakeUpdateFramework.h"
+#include "platform/fakes/FakeUpdateFramework.h"
 #include "platform/LinuxUpdateFramework.h"
 #include "updates/AppBundle.h"
 #include "updates/AppUpdates.h"

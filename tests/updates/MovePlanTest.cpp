@@ -1,5 +1,5 @@
 #include "MoveTestSupport.h"
-#include "platform/FakeRunningApplications.h"
+#include "platform/fakes/FakeRunningApplications.h"
 #include "updates/AppBundle.h"
 #include "updates/ApplicationsFolderPlan.h"
 

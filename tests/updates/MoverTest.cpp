@@ -1,6 +1,6 @@
 #include "MoveTestSupport.h"
 #include "core/Sleep.h"
-#include "platform/FakeRunningApplications.h"
+#include "platform/fakes/FakeRunningApplications.h"
 #include "platform/InMemorySettingsStore.h"
 #include "support/Async.h"
 #include "updates/AppBundle.h"

@@ -5,7 +5,7 @@
 #include "app/ShortcutStatus.h"
 #include "core/Sleep.h"
 #include "platform/DesktopSession.h"
-#include "platform/FakeColorSchemeProbe.h"
+#include "platform/fakes/FakeColorSchemeProbe.h"
 #include "platform/X11Connection.h"
 #include "platform/X11GlobalShortcuts.h"
 #include "platform/X11KeyMonitor.h"

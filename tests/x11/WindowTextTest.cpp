@@ -2,7 +2,7 @@
 
 #include "integration/WindowContextTarget.h"
 #include "integration/WindowTextReading.h"
-#include "platform/FakeAccessibility.h"
+#include "platform/fakes/FakeAccessibility.h"
 #include "platform/LinuxWorkspace.h"
 #include "platform/TesseractTextRecognizer.h"
 #include "platform/X11Connection.h"

@@ -5,7 +5,7 @@
 #include "core/Cancellation.h"
 #include "platform/DownloadSession.h"
 #include "platform/WhisperInference.h"
-#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/WhisperModelVariant.h"
 #include "recognition/whisper/SpeechPresence.h"
 #include "recognition/whisper/WhisperArtifact.h"
 

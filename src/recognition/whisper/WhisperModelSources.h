@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recognition/apple/WhisperModelVariant.h"
+#include "recognition/WhisperModelVariant.h"
 #include "recognition/whisper/WhisperArtifact.h"
 
 #include <QString>

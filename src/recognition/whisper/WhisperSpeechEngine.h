@@ -5,7 +5,7 @@
 #include "core/Cancellation.h"
 #include "core/OneShot.h"
 #include "core/Task.h"
-#include "recognition/apple/DictationBackend.h"
+#include "recognition/DictationBackend.h"
 #include "recognition/whisper/SpeechPresence.h"
 #include "recognition/whisper/WhisperCoreMLBackend.h"
 

@@ -1,6 +1,6 @@
 #include "core/Clock.h"
 #include "core/Task.h"
-#include "platform/FakeWhisperInference.h"
+#include "platform/fakes/FakeWhisperInference.h"
 #include "platform/WhisperInferenceFactory.h"
 #include "recognition/whisper/WhisperCoreMLBackend.h"
 #include "recognition/whisper/WhisperModelStore.h"

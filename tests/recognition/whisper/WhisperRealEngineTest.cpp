@@ -2,8 +2,8 @@
 // and verified by its SHA-1, loaded into whisper.cpp, a recording from the microphone
 // decoded with the filters. The tiny model's text is meaningless; what counts is that
 // every stage runs and the take ends without hanging.
-#include "platform/FakeMicrophoneCapture.h"
-#include "platform/FakeMicrophoneReader.h"
+#include "platform/fakes/FakeMicrophoneCapture.h"
+#include "platform/fakes/FakeMicrophoneReader.h"
 #include "platform/LinuxWhisperInference.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "support/Async.h"
