@@ -1,5 +1,6 @@
 #include "platform/WhisperCppModel.h"
 
+#include "platform/Logging.h"
 #include "platform/WhisperModelFile.h"
 
 #include <whisper.h>
@@ -168,8 +169,11 @@ WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shar
                       int threads)
 {
     auto checked = WhisperModelFile::open(configuration.modelFolder + u'/' + configuration.modelName);
-    if (!checked)
+    if (!checked) {
+        qCWarning(whisperLog) << "the model file" << configuration.modelName << "is unusable:"
+                              << WhisperModelFile::message(checked.error());
         return core::unexpected(WhisperInferenceError{WhisperModelFile::message(checked.error()), false});
+    }
 
     whisper_model_loader loader{};
     loader.context = checked->file.get();
@@ -188,11 +192,15 @@ WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shar
         context.reset(whisper_init_with_params_no_state(&loader, parameters), ContextFree());
         if (context)
             state.reset(whisper_init_state(context.get()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName << ":" << error.what();
         return core::unexpected(WhisperInferenceError{loadFailed, false});
     }
-    if (!context || !state)
+    if (!context || !state) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName
+                              << (context ? "(no decoder state)" : "(no context)");
         return core::unexpected(WhisperInferenceError{loadFailed, false});
+    }
     const auto seeker = configuration.segmentSeeker ? configuration.segmentSeeker : std::move(standardSeeker);
     return std::shared_ptr<WhisperModelInstance>(
         new WhisperCppModel(std::move(context), std::move(state), seeker, std::max(1, threads)));
@@ -247,14 +255,17 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
     int status = 0;
     try {
         status = whisper_full_with_state(context_.get(), state, p, samples.data() + seek, count);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(whisperLog, "whisper.cpp threw while decoding window %d: %s", windowId, error.what());
         status = -1;
     }
     if (call.stopped)
         return core::unexpected(WhisperInferenceError{QStringLiteral("Whisperの認識を中止しました。"), true});
-    if (status != 0)
+    if (status != 0) {
+        qCWarning(whisperLog, "whisper_full_with_state failed with status %d on window %d", status, windowId);
         return core::unexpected(
             WhisperInferenceError{QStringLiteral("Whisperの認識に失敗しました（コード %1）。").arg(status), false});
+    }
 
     Window window;
     WhisperDecodingResult& r = window.result;

@@ -3,6 +3,7 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
+#include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/SessionTexts.h"
 
@@ -30,6 +31,7 @@ void setIfChanged(core::Published<T>& field, const T& value)
 
 void AppModel::phaseWritten()
 {
+    qCDebug(sessionLog, "phase: %s", voicePhaseName(phase.get()));
     emit sessionChanged();
     if (phase.get() != VoicePhase::idle)
         return;
