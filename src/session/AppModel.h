@@ -22,6 +22,7 @@
 #include "recognition/whisper/MachineProfile.h"
 #include "session/AppModelPlatform.h"
 #include "session/FinishingValues.h"
+#include "session/PhaseTransition.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsFileNotes.h"
 #include "session/SettingsKeys.h"
@@ -541,6 +542,10 @@ private:
     void handleEngineFailure(const QString& message);
     void notifyVisualChange();
     void notifyHotkeyChange();
+
+    // Moves the phase where `transition` leads for `event` (the one way the phase changes);
+    // false when the event does not apply in the current phase.
+    bool advancePhase(PhaseEvent event);
 
     // --- observers ---
     void phaseWritten();

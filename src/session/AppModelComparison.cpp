@@ -264,7 +264,7 @@ void AppModel::adoptComparisonCandidate(SpeechRecognitionModel model)
     runID = QUuid::createUuid();
     comparisonAdoptInFlight = true;
     lastPasteSucceeded.set(false);
-    phase.set(VoicePhase::polishing);
+    advancePhase(PhaseEvent::polishingStarted);
     status.set(message
                + (style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs : SessionTexts::polishing()));
     notifyVisualChange();
@@ -293,7 +293,7 @@ QCoro::Task<void> AppModel::repolishAdoptedCandidate(QString text, PolishStyle s
     rawTranscript.set(text);
     aiNote.set(result.note);
     lastUsedAI.set(result.usedAI || result.markedWithoutModel);
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     status.set(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
     notifyVisualChange();
 }

@@ -202,7 +202,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
 
     if (replySessionActive.get() && replySource.get() && !transcript.get().isEmpty()) {
         const ReplySource source = *replySource.get();
-        phase.set(VoicePhase::polishing);
+        advancePhase(PhaseEvent::polishingStarted);
         status.set(u"返信の下書きを作っています…"_qs);
         notifyVisualChange();
         PolishResult draft = co_await draftReply(transcript.get(), source);
@@ -212,7 +212,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_return;
     }
     if (!transcript.get().isEmpty()) {
-        phase.set(VoicePhase::polishing);
+        advancePhase(PhaseEvent::polishingStarted);
         status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
                                                            : SessionTexts::polishing());
         notifyVisualChange();
@@ -223,7 +223,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    phase.set(VoicePhase::finishing);
+    advancePhase(PhaseEvent::resultSettling);
     notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }

@@ -100,10 +100,10 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
 
 void AppModel::prepareRecognizer()
 {
-    if (phase.get() != VoicePhase::idle)
+    if (!transition(phase.get(), PhaseEvent::preparationRequested))
         return;
     acceptsHotkeyCancel = false;
-    phase.set(VoicePhase::preparing);
+    advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
     runID = QUuid::createUuid();
     status.set(u"音声認識を準備しています…"_qs);
@@ -134,7 +134,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
             co_return;
         status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
         showPendingSettingsNote();
-        phase.set(VoicePhase::idle);
+        advancePhase(PhaseEvent::ended);
         refreshCapabilities();
         notifyVisualChange();
         co_return;
@@ -199,7 +199,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
     }
 
     showPendingSettingsNote();
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     refreshCapabilities();
     notifyVisualChange();
 }

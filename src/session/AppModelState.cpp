@@ -29,9 +29,20 @@ void setIfChanged(core::Published<T>& field, const T& value)
 
 // ----- Observers ---------------------------------------------------------------------
 
+bool AppModel::advancePhase(PhaseEvent event)
+{
+    const VoicePhase from = phase.get();
+    const std::optional<VoicePhase> to = transition(from, event);
+    qCDebug(sessionLog, "phase %s, %s: %s", voicePhaseName(from), phaseEventName(event),
+            to ? voicePhaseName(*to) : "ignored");
+    if (!to)
+        return false;
+    phase.set(*to);
+    return true;
+}
+
 void AppModel::phaseWritten()
 {
-    qCDebug(sessionLog, "phase: %s", voicePhaseName(phase.get()));
     emit sessionChanged();
     if (phase.get() != VoicePhase::idle)
         return;
