@@ -143,6 +143,84 @@ bool needsFallback(const WhisperCppModel::Window& window, const WhisperDecodingO
         || (options.firstTokenLogProbThreshold && window.firstTokenLogprob < *options.firstTokenLogProbThreshold);
 }
 
+// The decoding parameters of one window at `temperature`, with whisper.cpp's callbacks
+// reporting to `call`.
+whisper_full_params windowParameters(const WhisperDecodingOptions& options, const QByteArray& language,
+                                     float temperature, const std::vector<int>& context, int threads, Call& call)
+{
+    whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    p.n_threads = threads;
+    p.translate = options.translate;
+    p.no_context = true; // the context is passed in as prompt tokens
+    p.no_timestamps = options.withoutTimestamps;
+    p.print_special = !options.skipSpecialTokens;
+    p.print_progress = false;
+    p.print_realtime = false;
+    p.print_timestamps = false;
+    p.token_timestamps = options.wordTimestamps;
+    p.language = language.constData();
+    p.detect_language = false; // "auto" detects, then transcribes
+    p.suppress_blank = options.suppressBlank;
+    p.temperature = temperature;
+    p.temperature_inc = 0; // the fallback is run here, window by window
+    p.max_initial_ts = options.maxInitialTimestamp.value_or(0.0f);
+    p.no_speech_thold = 2.0f; // every segment comes back; the no-speech rule is applied here
+    p.greedy.best_of = 1;
+    if (!context.empty()) {
+        p.prompt_tokens = context.data();
+        p.prompt_n_tokens = int(context.size());
+    }
+    p.encoder_begin_callback = beginEncoder;
+    p.encoder_begin_callback_user_data = &call;
+    p.abort_callback = abortRequested;
+    p.abort_callback_user_data = &call;
+    p.logits_filter_callback = filterLogits;
+    p.logits_filter_callback_user_data = &call;
+    return p;
+}
+
+// What whisper.cpp decoded into `state` for the window starting at `seek`.
+WhisperCppModel::Window readWindow(whisper_state* state, int seek, float temperature)
+{
+    WhisperCppModel::Window window;
+    WhisperDecodingResult& r = window.result;
+    r.temperature = temperature;
+    const float offset = float(seek) / float(sampleRate);
+    const int segments = whisper_full_n_segments_from_state(state);
+    double logprobs = 0;
+    for (int i = 0; i < segments; ++i) {
+        WhisperSegment segment;
+        segment.seek = seek;
+        segment.start = offset + float(whisper_full_get_segment_t0_from_state(state, i)) / 100.0f;
+        segment.end = offset + float(whisper_full_get_segment_t1_from_state(state, i)) / 100.0f;
+        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(state, i));
+        segment.noSpeechProb = whisper_full_get_segment_no_speech_prob_from_state(state, i);
+        segment.temperature = temperature;
+        const int tokens = whisper_full_n_tokens_from_state(state, i);
+        for (int j = 0; j < tokens; ++j) {
+            const whisper_token_data token = whisper_full_get_token_data_from_state(state, i, j);
+            segment.tokens.push_back(token.id);
+            segment.tokenLogProbs.push_back({{token.id, token.plog}});
+            if (r.tokens.empty())
+                window.firstTokenLogprob = token.plog;
+            r.tokens.push_back(token.id);
+            logprobs += token.plog;
+        }
+        r.text += segment.text;
+        r.noSpeechProb = segment.noSpeechProb;
+        r.segments.push_back(std::move(segment));
+    }
+    if (segments == 0)
+        r.noSpeechProb = 0;
+    r.avgLogprob = r.tokens.empty() ? 0 : float(logprobs / double(r.tokens.size()));
+    r.compressionRatio = compressionRatio(r.text);
+    for (WhisperSegment& segment : r.segments) {
+        segment.avgLogprob = r.avgLogprob;
+        segment.compressionRatio = r.compressionRatio;
+    }
+    return window;
+}
+
 } // namespace
 
 void WhisperCppModel::ContextFree::operator()(whisper_context* context) const
@@ -221,34 +299,7 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
 
     const QByteArray language = options.language.isEmpty() || options.detectLanguage ? QByteArray("auto")
                                                                                       : options.language.toUtf8();
-    whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    p.n_threads = threads_;
-    p.translate = options.translate;
-    p.no_context = true; // the context is passed in as prompt tokens
-    p.no_timestamps = options.withoutTimestamps;
-    p.print_special = !options.skipSpecialTokens;
-    p.print_progress = false;
-    p.print_realtime = false;
-    p.print_timestamps = false;
-    p.token_timestamps = options.wordTimestamps;
-    p.language = language.constData();
-    p.detect_language = false; // "auto" detects, then transcribes
-    p.suppress_blank = options.suppressBlank;
-    p.temperature = temperature;
-    p.temperature_inc = 0; // the fallback is run here, window by window
-    p.max_initial_ts = options.maxInitialTimestamp.value_or(0.0f);
-    p.no_speech_thold = 2.0f; // every segment comes back; the no-speech rule is applied here
-    p.greedy.best_of = 1;
-    if (!context.empty()) {
-        p.prompt_tokens = context.data();
-        p.prompt_n_tokens = int(context.size());
-    }
-    p.encoder_begin_callback = beginEncoder;
-    p.encoder_begin_callback_user_data = &call;
-    p.abort_callback = abortRequested;
-    p.abort_callback_user_data = &call;
-    p.logits_filter_callback = filterLogits;
-    p.logits_filter_callback_user_data = &call;
+    whisper_full_params p = windowParameters(options, language, temperature, context, threads_, call);
 
     whisper_state* state = state_.get();
     const int count = std::min(int(samples.size()) - seek, size + lookahead);
@@ -267,43 +318,7 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
             WhisperInferenceError{QStringLiteral("Whisperの認識に失敗しました（コード %1）。").arg(status), false});
     }
 
-    Window window;
-    WhisperDecodingResult& r = window.result;
-    r.temperature = temperature;
-    const float offset = float(seek) / float(sampleRate);
-    const int segments = whisper_full_n_segments_from_state(state);
-    double logprobs = 0;
-    for (int i = 0; i < segments; ++i) {
-        WhisperSegment segment;
-        segment.seek = seek;
-        segment.start = offset + float(whisper_full_get_segment_t0_from_state(state, i)) / 100.0f;
-        segment.end = offset + float(whisper_full_get_segment_t1_from_state(state, i)) / 100.0f;
-        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(state, i));
-        segment.noSpeechProb = whisper_full_get_segment_no_speech_prob_from_state(state, i);
-        segment.temperature = temperature;
-        const int tokens = whisper_full_n_tokens_from_state(state, i);
-        for (int j = 0; j < tokens; ++j) {
-            const whisper_token_data token = whisper_full_get_token_data_from_state(state, i, j);
-            segment.tokens.push_back(token.id);
-            segment.tokenLogProbs.push_back({{token.id, token.plog}});
-            if (r.tokens.empty())
-                window.firstTokenLogprob = token.plog;
-            r.tokens.push_back(token.id);
-            logprobs += token.plog;
-        }
-        r.text += segment.text;
-        r.noSpeechProb = segment.noSpeechProb;
-        r.segments.push_back(std::move(segment));
-    }
-    if (segments == 0)
-        r.noSpeechProb = 0;
-    r.avgLogprob = r.tokens.empty() ? 0 : float(logprobs / double(r.tokens.size()));
-    r.compressionRatio = compressionRatio(r.text);
-    for (WhisperSegment& segment : r.segments) {
-        segment.avgLogprob = r.avgLogprob;
-        segment.compressionRatio = r.compressionRatio;
-    }
-    return window;
+    return readWindow(state, seek, temperature);
 }
 
 core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>
