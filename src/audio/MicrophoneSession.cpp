@@ -1,6 +1,7 @@
 #include "audio/MicrophoneSession.h"
 
 #include "audio/BlockingCallTimeout.h"
+#include "audio/Logging.h"
 
 namespace parlo {
 
@@ -61,10 +62,12 @@ MicrophoneSession::openWithTimeout(std::shared_ptr<platform::MicrophoneCapture> 
         auto work = [capture, candidate] { return make(*capture, candidate); };
         auto opened = co_await BlockingCallTimeout::run(seconds, discard, work);
         if (!opened) {
+            qCWarning(audioLog, "opening the microphone did not answer within %.1f s", seconds);
             lastError = MicrophoneSessionError::unresponsive(QStringLiteral("マイクを開く"));
             continue;
         }
         if (!*opened) {
+            qCWarning(audioLog) << "opening the microphone failed:" << localizedDescription(opened->error());
             lastError = opened->error();
             continue;
         }
@@ -82,8 +85,10 @@ QCoro::Task<OperationResult<void>> MicrophoneSession::startAsync(double seconds,
     };
     auto ignoreLateStart = [](OperationResult<void>) {};
     auto started = co_await BlockingCallTimeout::run(seconds, ignoreLateStart, std::move(work));
-    if (!started)
+    if (!started) {
+        qCWarning(audioLog, "starting the recording did not answer within %.1f s", seconds);
         co_return failure(MicrophoneSessionError::unresponsive(QStringLiteral("録音を開始")));
+    }
     co_return std::move(*started);
 }
 
@@ -94,8 +99,11 @@ OperationResult<void> MicrophoneSession::start(BufferHandler handler)
     auto started = input_->start(std::move(handler));
     if (gate_.endStart())
         tearDown();
-    if (!started)
-        return failure(microphoneSessionError(started.error()));
+    if (!started) {
+        const MicrophoneSessionError error = microphoneSessionError(started.error());
+        qCWarning(audioLog) << "starting the recording failed:" << localizedDescription(error);
+        return failure(error);
+    }
     return {};
 }
 

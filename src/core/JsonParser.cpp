@@ -344,58 +344,70 @@ private:
             }
             flushRun();
             ++pos_;
-            if (atEnd())
-                return failAt("unterminated string");
-            const char escape = text_[pos_++];
-            switch (escape) {
-            case '"':
-            case '\\':
-            case '/':
-                result += QLatin1Char(escape);
-                break;
-            case 'b':
-                result += QLatin1Char('\b');
-                break;
-            case 'f':
-                result += QLatin1Char('\f');
-                break;
-            case 'n':
-                result += QLatin1Char('\n');
-                break;
-            case 'r':
-                result += QLatin1Char('\r');
-                break;
-            case 't':
-                result += QLatin1Char('\t');
-                break;
-            case 'u': {
-                char16_t unit = 0;
-                if (!hex4(unit))
-                    return false;
-                if (QChar::isLowSurrogate(unit))
-                    return failAt("unpaired surrogate escape");
-                if (QChar::isHighSurrogate(unit)) {
-                    char16_t low = 0;
-                    if (!text_.sliced(pos_).startsWith("\\u"))
-                        return failAt("unpaired surrogate escape");
-                    pos_ += 2;
-                    if (!hex4(low))
-                        return false;
-                    if (!QChar::isLowSurrogate(low))
-                        return failAt("unpaired surrogate escape");
-                    result += QChar(unit);
-                    result += QChar(low);
-                } else {
-                    result += QChar(unit);
-                }
-                break;
-            }
-            default:
-                --pos_;
-                return failAt("invalid escape");
-            }
+            if (!takeEscape(result))
+                return false;
             runStart = pos_;
         }
+    }
+
+    // The escape after a backslash, appended to `result`.
+    bool takeEscape(QString& result)
+    {
+        if (atEnd())
+            return failAt("unterminated string");
+        const char escape = text_[pos_++];
+        switch (escape) {
+        case '"':
+        case '\\':
+        case '/':
+            result += QLatin1Char(escape);
+            return true;
+        case 'b':
+            result += QLatin1Char('\b');
+            return true;
+        case 'f':
+            result += QLatin1Char('\f');
+            return true;
+        case 'n':
+            result += QLatin1Char('\n');
+            return true;
+        case 'r':
+            result += QLatin1Char('\r');
+            return true;
+        case 't':
+            result += QLatin1Char('\t');
+            return true;
+        case 'u':
+            return takeUnicodeEscape(result);
+        default:
+            --pos_;
+            return failAt("invalid escape");
+        }
+    }
+
+    // A \u escape (after the "u"): one UTF-16 unit, or a surrogate pair written as two.
+    bool takeUnicodeEscape(QString& result)
+    {
+        char16_t unit = 0;
+        if (!hex4(unit))
+            return false;
+        if (QChar::isLowSurrogate(unit))
+            return failAt("unpaired surrogate escape");
+        if (!QChar::isHighSurrogate(unit)) {
+            result += QChar(unit);
+            return true;
+        }
+        char16_t low = 0;
+        if (!text_.sliced(pos_).startsWith("\\u"))
+            return failAt("unpaired surrogate escape");
+        pos_ += 2;
+        if (!hex4(low))
+            return false;
+        if (!QChar::isLowSurrogate(low))
+            return failAt("unpaired surrogate escape");
+        result += QChar(unit);
+        result += QChar(low);
+        return true;
     }
 
     QByteArrayView text_;

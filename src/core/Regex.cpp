@@ -1,6 +1,7 @@
 #include "core/Regex.h"
 
 #include "core/IcuString.h"
+#include "core/Logging.h"
 
 #include <QHash>
 #include <QMutex>
@@ -182,7 +183,7 @@ private:
     {
         if (U_FAILURE(status)) {
             // Stack or time limits: the search ends here rather than hanging the caller.
-            qWarning("regex search stopped: %s", u_errorName(status));
+            qCWarning(coreLog, "regex search stopped: %s", u_errorName(status));
             ok_ = false;
             return false;
         }

@@ -2,6 +2,7 @@
 #include <atspi/atspi.h>
 
 #include "platform/AtspiAccessibility.h"
+#include "platform/Logging.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -60,11 +61,13 @@ AtspiAccessible* prepared(const AccessibleElement& element, core::Duration timeo
     return accessible;
 }
 
-// An error of a call: a D-Bus time-out means the application did not answer.
-AccessibilityFailure failureOf(GError* error)
+// An error of a call: a D-Bus time-out means the application did not answer. The log
+// names the call and the bus's error, never the text read.
+AccessibilityFailure failureOf(const char* call, GError* error)
 {
     AccessibilityFailure failure = AccessibilityFailure::unreadable;
     if (error) {
+        qCWarning(platformLog, "AT-SPI %s failed: %s", call, error->message);
         const QString message = QString::fromUtf8(error->message).toLower();
         if (message.contains(u"timeout") || message.contains(u"timed out") || message.contains(u"no reply")
             || message.contains(u"did not receive a reply"))
@@ -258,13 +261,13 @@ AccessibilityResult<QString> wholeText(AtspiAccessible* accessible)
     const gint count = atspi_text_get_character_count(text, &error);
     if (error) {
         g_object_unref(text);
-        return failureOf(error);
+        return failureOf("atspi_text_get_character_count", error);
     }
     gchar* content = atspi_text_get_text(text, 0, count, &error);
     g_object_unref(text);
     if (error) {
         g_free(content);
-        return failureOf(error);
+        return failureOf("atspi_text_get_text", error);
     }
     return takeText(content);
 }
@@ -298,7 +301,7 @@ AccessibilityResult<CodePointRange> selectionOf(AtspiAccessible* accessible, boo
     }
     g_object_unref(text);
     if (error)
-        return failureOf(error);
+        return failureOf("reading the selection or the caret", error);
     return range;
 }
 
@@ -402,7 +405,7 @@ AccessibilityResult<AccessibleRole> AtspiAccessibility::role(const AccessibleEle
     GError* error = nullptr;
     const AtspiRole role = atspi_accessible_get_role(accessible, &error);
     if (error)
-        return failureOf(error);
+        return failureOf("atspi_accessible_get_role", error);
     return roleOf(accessible, role);
 }
 
@@ -417,7 +420,7 @@ AccessibilityResult<AccessibleElement> AtspiAccessibility::parent(const Accessib
     if (error) {
         if (parent)
             g_object_unref(parent);
-        return failureOf(error);
+        return failureOf("atspi_accessible_get_parent", error);
     }
     if (!parent)
         return AccessibilityFailure::unreadable;
@@ -433,7 +436,7 @@ AccessibilityResult<QString> AtspiAccessibility::title(const AccessibleElement& 
     gchar* name = atspi_accessible_get_name(accessible, &error);
     if (error) {
         g_free(name);
-        return failureOf(error);
+        return failureOf("atspi_accessible_get_name", error);
     }
     return takeText(name);
 }
@@ -480,7 +483,7 @@ AccessibilityResult<qint64> AtspiAccessibility::selectedRangeCount(const Accessi
     const gint count = atspi_text_get_n_selections(text, &error);
     g_object_unref(text);
     if (error)
-        return failureOf(error);
+        return failureOf("atspi_text_get_n_selections", error);
     return qint64(count);
 }
 
@@ -504,7 +507,7 @@ AccessibilityResult<QString> AtspiAccessibility::selectedText(const AccessibleEl
     g_object_unref(text);
     if (error) {
         g_free(selected);
-        return failureOf(error);
+        return failureOf("atspi_text_get_text", error);
     }
     return takeText(selected);
 }
@@ -545,7 +548,7 @@ AccessibilityResult<QUrl> AtspiAccessibility::url(const AccessibleElement& eleme
         gchar* value = atspi_document_get_document_attribute_value(document, const_cast<gchar*>(attribute), &error);
         if (error) {
             g_free(value);
-            result = failureOf(error);
+            result = failureOf("atspi_document_get_document_attribute_value", error);
             break;
         }
         const QString text = takeText(value);

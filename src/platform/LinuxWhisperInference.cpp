@@ -1,5 +1,6 @@
 #include "platform/LinuxWhisperInference.h"
 
+#include "platform/Logging.h"
 #include "platform/WhisperCppModel.h"
 #include "platform/WhisperStandardSeeker.h"
 
@@ -7,9 +8,6 @@
 
 #include <QFile>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -20,11 +18,16 @@ namespace parlo::platform {
 
 namespace {
 
+// whisper.cpp's own lines (model loading, timings, its errors), on any thread.
 void routeLog(ggml_log_level, const char* text, void*)
 {
-    const char* debug = std::getenv("PARLO_WHISPER_DEBUG");
-    if (debug && std::strcmp(debug, "1") == 0)
-        std::fputs(text, stderr);
+    if (!text || !whisperLog().isDebugEnabled())
+        return;
+    QByteArray line(text);
+    while (line.endsWith('\n'))
+        line.chop(1);
+    if (!line.isEmpty())
+        qCDebug(whisperLog).noquote() << QString::fromUtf8(line);
 }
 
 int readNumber(const QString& path)

@@ -7,8 +7,8 @@ namespace parlo::platform {
 // Whisper on whisper.cpp (built in, CPU backend). A build is one ggml model file,
 // `modelName` inside `modelFolder`; it is read through and checked before whisper.cpp
 // sees it. Decodes use the machine's physical cores but one, which is left to the user
-// interface. whisper.cpp's own log lines go to standard error only when
-// PARLO_WHISPER_DEBUG is "1".
+// interface. whisper.cpp's own log lines go to the debug level of the "parlo.whisper"
+// log category.
 class LinuxWhisperInference final : public WhisperInference {
 public:
     // `threads`: how many threads a decode uses; none for decodingThreads().

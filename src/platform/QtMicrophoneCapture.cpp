@@ -1,5 +1,6 @@
 #include "platform/QtMicrophoneCapture.h"
 
+#include "platform/Logging.h"
 #include "platform/QtAudioDevices.h"
 
 #include <QAudioSource>
@@ -150,6 +151,7 @@ public:
             },
             Qt::BlockingQueuedConnection);
         if (error != QAudio::NoError) {
+            qCWarning(platformLog) << "the audio input" << device_.description() << "did not start:" << error;
             shutDown();
             return core::unexpected(MicrophoneCaptureError::device(QStringLiteral("start"), qint32(error)));
         }
@@ -208,13 +210,17 @@ QtMicrophoneCapture::open(std::optional<quint32> deviceID)
             return core::unexpected(MicrophoneCaptureError::noDevice());
     } else {
         const auto found = findAudioInput(*deviceID);
-        if (!found)
+        if (!found) {
+            qCWarning(platformLog, "the audio input %u is gone", *deviceID);
             return core::unexpected(MicrophoneCaptureError::device(QStringLiteral("device"), -1));
+        }
         device = *found;
     }
     const auto format = captureFormat(device);
-    if (!format)
+    if (!format) {
+        qCWarning(platformLog) << "the audio input" << device.description() << "offers no usable format";
         return core::unexpected(MicrophoneCaptureError::noDevice());
+    }
     return std::unique_ptr<MicrophoneInputStream>(std::make_unique<QtInputStream>(device, *format, followsDefault));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/TesseractTextRecognizer.h"
 
+#include "platform/Logging.h"
+
 #include <QThread>
 
 #include <tesseract/baseapi.h>
@@ -33,8 +35,10 @@ struct TesseractTextRecognizer::Pool {
             }
         }
         auto engine = std::make_unique<Engine>();
-        if (engine->Init(nullptr, "jpn+eng", tesseract::OEM_LSTM_ONLY) != 0)
+        if (engine->Init(nullptr, "jpn+eng", tesseract::OEM_LSTM_ONLY) != 0) {
+            qCWarning(platformLog, "Tesseract cannot load the jpn+eng language data");
             return nullptr;
+        }
         // Inversion is done once per band below; the engine's own per-line retry is slow.
         engine->SetVariable("tessedit_do_invert", "0");
         engine->SetPageSegMode(tesseract::PSM_AUTO);
@@ -104,12 +108,15 @@ BandResult readBand(TesseractTextRecognizer::Pool& pool, QImage band, const core
         return core::unexpected(cancelled());
     }
     if (status != 0) {
+        qCWarning(platformLog, "Tesseract recognition of a %dx%d band failed (status %d)", band.width(), band.height(),
+                  status);
         pool.release(std::move(engine));
         return core::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("recognition failed")});
     }
     std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
     if (!iterator) {
         // Finished with neither text nor an error: a failure, not an empty page.
+        qCWarning(platformLog, "Tesseract finished a %dx%d band without a result", band.width(), band.height());
         pool.release(std::move(engine));
         return core::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("no result")});
     }

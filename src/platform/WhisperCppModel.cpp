@@ -1,5 +1,6 @@
 #include "platform/WhisperCppModel.h"
 
+#include "platform/Logging.h"
 #include "platform/WhisperModelFile.h"
 
 #include <whisper.h>
@@ -142,79 +143,13 @@ bool needsFallback(const WhisperCppModel::Window& window, const WhisperDecodingO
         || (options.firstTokenLogProbThreshold && window.firstTokenLogprob < *options.firstTokenLogProbThreshold);
 }
 
-} // namespace
-
-void WhisperCppModel::ContextFree::operator()(whisper_context* context) const
+// The decoding parameters of one window at `temperature`, with whisper.cpp's callbacks
+// reporting to `call`.
+whisper_full_params windowParameters(const WhisperDecodingOptions& options, const QByteArray& language,
+                                     float temperature, const std::vector<int>& context, int threads, Call& call)
 {
-    whisper_free(context);
-}
-
-void WhisperCppModel::StateFree::operator()(whisper_state* state) const
-{
-    whisper_free_state(state);
-}
-
-WhisperCppModel::WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, int threads)
-    : context_(std::move(context))
-    , state_(std::move(state))
-    , tokenizer_(std::make_shared<CppTokenizer>(context_))
-    , seeker_(std::move(seeker))
-    , threads_(threads)
-{
-}
-
-core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
-WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
-                      int threads)
-{
-    auto checked = WhisperModelFile::open(configuration.modelFolder + u'/' + configuration.modelName);
-    if (!checked)
-        return core::unexpected(WhisperInferenceError{WhisperModelFile::message(checked.error()), false});
-
-    whisper_model_loader loader{};
-    loader.context = checked->file.get();
-    loader.read = [](void* file, void* output, std::size_t size) {
-        return std::fread(output, 1, size, static_cast<std::FILE*>(file));
-    };
-    loader.eof = [](void* file) { return std::feof(static_cast<std::FILE*>(file)) != 0; };
-    loader.close = [](void*) {}; // the checked file closes itself
-
-    whisper_context_params parameters = whisper_context_default_params();
-    // Matters only where a GPU backend is compiled in; this build has the CPU backend.
-    parameters.use_gpu = configuration.audioEncoderCompute == WhisperComputeUnits::cpuAndGPU;
-    Context context;
-    State state;
-    try {
-        context.reset(whisper_init_with_params_no_state(&loader, parameters), ContextFree());
-        if (context)
-            state.reset(whisper_init_state(context.get()));
-    } catch (const std::exception&) {
-        return core::unexpected(WhisperInferenceError{loadFailed, false});
-    }
-    if (!context || !state)
-        return core::unexpected(WhisperInferenceError{loadFailed, false});
-    const auto seeker = configuration.segmentSeeker ? configuration.segmentSeeker : std::move(standardSeeker);
-    return std::shared_ptr<WhisperModelInstance>(
-        new WhisperCppModel(std::move(context), std::move(state), seeker, std::max(1, threads)));
-}
-
-core::Expected<WhisperCppModel::Window, WhisperInferenceError>
-WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int size, const WhisperDecodingOptions& options,
-                              float temperature, const std::vector<int>& context, const QString& before, int windowId,
-                              const WhisperProgressCallback& progress)
-{
-    Call call;
-    call.progress = &progress;
-    call.tokenizer = tokenizer_.get();
-    if (options.suppressTokens && !options.suppressTokens->empty())
-        call.suppressed = &*options.suppressTokens;
-    call.before = before;
-    call.windowId = windowId;
-
-    const QByteArray language = options.language.isEmpty() || options.detectLanguage ? QByteArray("auto")
-                                                                                      : options.language.toUtf8();
     whisper_full_params p = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    p.n_threads = threads_;
+    p.n_threads = threads;
     p.translate = options.translate;
     p.no_context = true; // the context is passed in as prompt tokens
     p.no_timestamps = options.withoutTimestamps;
@@ -241,22 +176,13 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
     p.abort_callback_user_data = &call;
     p.logits_filter_callback = filterLogits;
     p.logits_filter_callback_user_data = &call;
+    return p;
+}
 
-    whisper_state* state = state_.get();
-    const int count = std::min(int(samples.size()) - seek, size + lookahead);
-    int status = 0;
-    try {
-        status = whisper_full_with_state(context_.get(), state, p, samples.data() + seek, count);
-    } catch (const std::exception&) {
-        status = -1;
-    }
-    if (call.stopped)
-        return core::unexpected(WhisperInferenceError{QStringLiteral("Whisperの認識を中止しました。"), true});
-    if (status != 0)
-        return core::unexpected(
-            WhisperInferenceError{QStringLiteral("Whisperの認識に失敗しました（コード %1）。").arg(status), false});
-
-    Window window;
+// What whisper.cpp decoded into `state` for the window starting at `seek`.
+WhisperCppModel::Window readWindow(whisper_state* state, int seek, float temperature)
+{
+    WhisperCppModel::Window window;
     WhisperDecodingResult& r = window.result;
     r.temperature = temperature;
     const float offset = float(seek) / float(sampleRate);
@@ -293,6 +219,106 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
         segment.compressionRatio = r.compressionRatio;
     }
     return window;
+}
+
+} // namespace
+
+void WhisperCppModel::ContextFree::operator()(whisper_context* context) const
+{
+    whisper_free(context);
+}
+
+void WhisperCppModel::StateFree::operator()(whisper_state* state) const
+{
+    whisper_free_state(state);
+}
+
+WhisperCppModel::WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, int threads)
+    : context_(std::move(context))
+    , state_(std::move(state))
+    , tokenizer_(std::make_shared<CppTokenizer>(context_))
+    , seeker_(std::move(seeker))
+    , threads_(threads)
+{
+}
+
+core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
+WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
+                      int threads)
+{
+    auto checked = WhisperModelFile::open(configuration.modelFolder + u'/' + configuration.modelName);
+    if (!checked) {
+        qCWarning(whisperLog) << "the model file" << configuration.modelName << "is unusable:"
+                              << WhisperModelFile::message(checked.error());
+        return core::unexpected(WhisperInferenceError{WhisperModelFile::message(checked.error()), false});
+    }
+
+    whisper_model_loader loader{};
+    loader.context = checked->file.get();
+    loader.read = [](void* file, void* output, std::size_t size) {
+        return std::fread(output, 1, size, static_cast<std::FILE*>(file));
+    };
+    loader.eof = [](void* file) { return std::feof(static_cast<std::FILE*>(file)) != 0; };
+    loader.close = [](void*) {}; // the checked file closes itself
+
+    whisper_context_params parameters = whisper_context_default_params();
+    // Matters only where a GPU backend is compiled in; this build has the CPU backend.
+    parameters.use_gpu = configuration.audioEncoderCompute == WhisperComputeUnits::cpuAndGPU;
+    Context context;
+    State state;
+    try {
+        context.reset(whisper_init_with_params_no_state(&loader, parameters), ContextFree());
+        if (context)
+            state.reset(whisper_init_state(context.get()));
+    } catch (const std::exception& error) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName << ":" << error.what();
+        return core::unexpected(WhisperInferenceError{loadFailed, false});
+    }
+    if (!context || !state) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName
+                              << (context ? "(no decoder state)" : "(no context)");
+        return core::unexpected(WhisperInferenceError{loadFailed, false});
+    }
+    const auto seeker = configuration.segmentSeeker ? configuration.segmentSeeker : std::move(standardSeeker);
+    return std::shared_ptr<WhisperModelInstance>(
+        new WhisperCppModel(std::move(context), std::move(state), seeker, std::max(1, threads)));
+}
+
+core::Expected<WhisperCppModel::Window, WhisperInferenceError>
+WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int size, const WhisperDecodingOptions& options,
+                              float temperature, const std::vector<int>& context, const QString& before, int windowId,
+                              const WhisperProgressCallback& progress)
+{
+    Call call;
+    call.progress = &progress;
+    call.tokenizer = tokenizer_.get();
+    if (options.suppressTokens && !options.suppressTokens->empty())
+        call.suppressed = &*options.suppressTokens;
+    call.before = before;
+    call.windowId = windowId;
+
+    const QByteArray language = options.language.isEmpty() || options.detectLanguage ? QByteArray("auto")
+                                                                                      : options.language.toUtf8();
+    whisper_full_params p = windowParameters(options, language, temperature, context, threads_, call);
+
+    whisper_state* state = state_.get();
+    const int count = std::min(int(samples.size()) - seek, size + lookahead);
+    int status = 0;
+    try {
+        status = whisper_full_with_state(context_.get(), state, p, samples.data() + seek, count);
+    } catch (const std::exception& error) {
+        qCWarning(whisperLog, "whisper.cpp threw while decoding window %d: %s", windowId, error.what());
+        status = -1;
+    }
+    if (call.stopped)
+        return core::unexpected(WhisperInferenceError{QStringLiteral("Whisperの認識を中止しました。"), true});
+    if (status != 0) {
+        qCWarning(whisperLog, "whisper_full_with_state failed with status %d on window %d", status, windowId);
+        return core::unexpected(
+            WhisperInferenceError{QStringLiteral("Whisperの認識に失敗しました（コード %1）。").arg(status), false});
+    }
+
+    return readWindow(state, seek, temperature);
 }
 
 core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>

@@ -1,5 +1,6 @@
 #include "platform/X11Keyboard.h"
 
+#include "platform/Logging.h"
 #include "platform/X11Connection.h"
 
 #include <X11/XKBlib.h>
@@ -20,6 +21,9 @@ bool X11Keyboard::hasXTest()
         Display* display = connection_.display();
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
         xtest_ = display && XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+        if (!*xtest_)
+            qCWarning(platformLog, display ? "the X server has no XTest extension: keys cannot be sent"
+                                           : "no X display: keys cannot be sent");
     }
     return *xtest_;
 }
@@ -53,8 +57,10 @@ bool X11Keyboard::post(const KeyStroke& stroke)
     if (!hasXTest())
         return false;
     Display* display = connection_.display();
-    if (!XTestFakeKeyEvent(display, stroke.keyCode, stroke.press ? True : False, CurrentTime))
+    if (!XTestFakeKeyEvent(display, stroke.keyCode, stroke.press ? True : False, CurrentTime)) {
+        qCWarning(platformLog, "XTestFakeKeyEvent failed for key code %d", int(stroke.keyCode));
         return false;
+    }
     XFlush(display);
     return true;
 }

@@ -139,7 +139,7 @@ void AppModel::handleEngineFailure(const QString& message)
     // Before recording began the text on screen is not this session's.
     if (failed != VoicePhase::idle && failed != VoicePhase::preparing && rawTranscript.get().isEmpty())
         rawTranscript.set(transcript.get());
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     status.set(message);
     if (dictation)
         showBusyNotice(message);

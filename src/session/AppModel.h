@@ -21,7 +21,9 @@
 #include "recognition/SpeechRecognitionModel.h"
 #include "recognition/whisper/MachineProfile.h"
 #include "session/AppModelPlatform.h"
+#include "session/FinishedText.h"
 #include "session/FinishingValues.h"
+#include "session/PhaseTransition.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsFileNotes.h"
 #include "session/SettingsKeys.h"
@@ -470,6 +472,7 @@ public:
     using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
     // The other recogniser(s) of a take decoding the handed-over samples.
     QCoro::Task<ComparisonTasks> startExtraRecognitions(std::vector<float> samples, SpeechRecognitionModel pasted);
+    void showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary);
     // Fills the rows of the take and returns the text to deliver (the pasted recogniser's);
     // a failure of the pasted recogniser carries the message to show.
     QCoro::Task<OperationResult<QString>> runComparisonStep(QString text, std::vector<float> samples,
@@ -542,6 +545,10 @@ private:
     void notifyVisualChange();
     void notifyHotkeyChange();
 
+    // Moves the phase where `transition` leads for `event` (the one way the phase changes);
+    // false when the event does not apply in the current phase.
+    bool advancePhase(PhaseEvent event);
+
     // --- observers ---
     void phaseWritten();
     void transcriptWritten();
@@ -586,6 +593,9 @@ private:
     MachineProfile measuredMachine() const; // the profile with the free space measured now
     QString compactBuildHint(SpeechRecognitionModel chosen) const;
     bool usesGPUForWhisper() const;
+    QCoro::Task<bool> prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
+                                               core::CancelToken token);
+    QCoro::Task<bool> settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token);
     QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
                                      core::CancelToken token);
 
@@ -600,6 +610,11 @@ private:
     // or superseded; true when the caller must stop.
     bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
+    QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
+    PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
+                                     const ScreenReading& screen, FinishingValues& values);
+    QCoro::Task<void> polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
+                                       core::CancelToken token);
     QCoro::Task<OperationResult<QString>> recogniseTake(const SessionSnapshot& snapshot,
                                                         std::optional<ComparisonTasks>& extra, core::CancelToken token);
     // The window's text when it arrives within `limit`, else nothing.

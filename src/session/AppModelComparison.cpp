@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/ComparisonRows.h"
 #include "vocabulary/VocabularyMatching.h"
 #include "session/SessionTexts.h"
 
@@ -62,20 +63,7 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
     const bool inComparisonMode = comparisonMode.get();
     const std::vector<SpeechRecognitionModel> compared{inComparisonMode ? SpeechRecognitionModel::whisper : pasted};
 
-    QList<ModelComparisonRow> rows;
-    ModelComparisonRow appleRow;
-    appleRow.text = comparisonText(text, vocabulary);
-    appleRow.seconds = seconds;
-    appleRow.isPasted = pasted == SpeechRecognitionModel::apple;
-    rows.append(appleRow);
-    for (const SpeechRecognitionModel model : compared) {
-        ModelComparisonRow row;
-        row.model = model;
-        row.isPasted = model == pasted;
-        row.pending = true;
-        rows.append(row);
-    }
-    comparisonRows.set(rows);
+    comparisonRows.set(startingComparisonRows(comparisonText(text, vocabulary), seconds, pasted, compared));
 
     if (tasks) {
         if (pasted != SpeechRecognitionModel::apple) {
@@ -92,28 +80,14 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
             co_return cancelled();
         tasks = std::move(started);
     } else {
-        QList<ModelComparisonRow> reported = comparisonRows.get();
-        for (ModelComparisonRow& row : reported) {
-            if (row.pending) {
-                row.pending = false;
-                row.error = u"録音の音声を保持できなかったため、比較できません。"_qs;
-            }
-        }
-        comparisonRows.set(reported);
+        comparisonRows.set(rowsWithoutAudio(comparisonRows.get()));
         if (pasted == SpeechRecognitionModel::apple)
             co_return text;
         co_return failure(core::Error{u"録音の音声を保持できなかったため、"_qs + shortLabel(pasted) + u"で認識できません。"_qs
                                   + keepAppleTextAfterFailure(text, vocabulary)});
     }
 
-    const QUuid rowsToken = comparisonToken;
-    for (const auto& [model, task] : *tasks) {
-        core::spawn([self, task, rowsToken, vocabulary]() -> QCoro::Task<void> {
-            const ComparisonOutcome outcome = co_await task;
-            if (self && self->comparisonToken == rowsToken)
-                self->applyComparisonOutcome(outcome, vocabulary);
-        });
-    }
+    showComparisonOutcomes(*tasks, vocabulary);
 
     const auto pastedTask = tasks->find(pasted);
     if (pasted == SpeechRecognitionModel::apple || pastedTask == tasks->end())
@@ -126,6 +100,20 @@ QCoro::Task<OperationResult<QString>> AppModel::runComparisonStep(QString text, 
         co_return outcome.text.value_or(QString());
     co_return failure(core::Error{shortLabel(pasted) + u": "_qs + *outcome.error + u" "_qs
                                   + keepAppleTextAfterFailure(text, vocabulary)});
+}
+
+// Each recogniser's row fills in as its decoding ends, while the rows are this take's.
+void AppModel::showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary)
+{
+    const QPointer<AppModel> self(this);
+    const QUuid rowsToken = comparisonToken;
+    for (const auto& [model, task] : tasks) {
+        core::spawn([self, task, rowsToken, vocabulary]() -> QCoro::Task<void> {
+            const ComparisonOutcome outcome = co_await task;
+            if (self && self->comparisonToken == rowsToken)
+                self->applyComparisonOutcome(outcome, vocabulary);
+        });
+    }
 }
 
 QString AppModel::keepAppleTextAfterFailure(const QString& appleText, const Vocabulary& vocabulary)
@@ -264,7 +252,7 @@ void AppModel::adoptComparisonCandidate(SpeechRecognitionModel model)
     runID = QUuid::createUuid();
     comparisonAdoptInFlight = true;
     lastPasteSucceeded.set(false);
-    phase.set(VoicePhase::polishing);
+    advancePhase(PhaseEvent::polishingStarted);
     status.set(message
                + (style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs : SessionTexts::polishing()));
     notifyVisualChange();
@@ -293,7 +281,7 @@ QCoro::Task<void> AppModel::repolishAdoptedCandidate(QString text, PolishStyle s
     rawTranscript.set(text);
     aiNote.set(result.note);
     lastUsedAI.set(result.usedAI || result.markedWithoutModel);
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     status.set(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
     notifyVisualChange();
 }

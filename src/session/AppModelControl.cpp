@@ -129,7 +129,7 @@ void AppModel::showBusyNotice(const QString& text)
 
 void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
 {
-    phase.set(VoicePhase::preparing);
+    advancePhase(PhaseEvent::recordingRequested);
     clearBusyNotice();
     refreshCapabilities();
     if (styleUsesAI(style.get()) && polishWarmSchedule(recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
@@ -234,7 +234,7 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
         ready.set(comparisonEnabled() ? engine_.isPrepared(recognitionModel.get()) : true);
         refreshCapabilities();
         beginTake();
-        phase.set(VoicePhase::recording);
+        advancePhase(PhaseEvent::microphoneStarted);
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference, std::nullopt);
             frame && onWindowReference)
             onWindowReference(*frame);
@@ -255,7 +255,7 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
     selectedText.reset();
     selectedTextError.reset();
     target.reset();
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     if (started.error().isCancellation()) {
         notifyVisualChange();
         co_return;
@@ -307,14 +307,14 @@ void AppModel::tickElapsedClock()
 
 void AppModel::finishRecording()
 {
-    if (phase.get() != VoicePhase::recording)
+    if (!transition(phase.get(), PhaseEvent::recordingStopped))
         return;
     acceptsHotkeyCancel = false;
     clock.cancel();
     clock = {};
     if (styleUsesAI(style.get()) && polishWarmSchedule(recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
         polisher_.prewarm(style.get());
-    phase.set(VoicePhase::finishing);
+    advancePhase(PhaseEvent::recordingStopped);
     status.set(u"文字起こしを確定しています…"_qs);
     SessionSnapshot snapshot = takeSnapshot();
     notifyVisualChange();
@@ -403,7 +403,7 @@ void AppModel::stopWindowCapture()
 void AppModel::cancelOperation()
 {
     const VoicePhase cancelled = phase.get();
-    if (cancelled == VoicePhase::idle || cancelled == VoicePhase::inserting || isCancelling.get())
+    if (!transition(cancelled, PhaseEvent::cancelRequested) || isCancelling.get())
         return;
     isCancelling.set(true);
     const bool wasSessionStart = cancelled == VoicePhase::preparing && startingSession == runID;
@@ -424,7 +424,7 @@ void AppModel::cancelOperation()
     contextNote.set({});
     clock.cancel();
     clock = {};
-    phase.set(VoicePhase::finishing);
+    advancePhase(PhaseEvent::cancelRequested);
     status.set(u"処理を中止しています…"_qs);
     target.reset();
     bool comparisonsCancelled = false;
@@ -475,7 +475,7 @@ QCoro::Task<void> AppModel::completeCancellation(QUuid cancelID, VoicePhase canc
             outcome = u"処理を中止し、原文を残しました。"_qs;
             break;
         }
-        phase.set(VoicePhase::idle);
+        advancePhase(PhaseEvent::ended);
         status.set(outcome);
         notifyVisualChange();
     }

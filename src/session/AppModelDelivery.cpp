@@ -37,7 +37,7 @@ void AppModel::completeSession(const QUuid& sessionID)
     selectedText.reset();
     selectedTextError.reset();
     target.reset();
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     notifyVisualChange();
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<void> AppModel::deliver(SessionSnapshot snapshot, FinishingValues va
         aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
         lastUsedAI.set(result->usedAI || result->markedWithoutModel);
         processingSeconds.set(core::secondsSince(values.started));
-        phase.set(VoicePhase::finishing);
+        advancePhase(PhaseEvent::resultSettling);
         notifyVisualChange();
     }
 
@@ -114,7 +114,7 @@ QCoro::Task<void> AppModel::pasteResult(SessionSnapshot snapshot, FinishingValue
 {
     const QPointer<AppModel> self(this);
     const QUuid sessionID = snapshot.sessionID;
-    phase.set(VoicePhase::inserting);
+    advancePhase(PhaseEvent::pasteStarted);
     status.set(u"入力欄に文章を貼り付けています…"_qs);
     notifyVisualChange();
     const auto paste = desktop.pasteText;
@@ -141,7 +141,7 @@ QCoro::Task<void> AppModel::deliverReplyDraft(SessionSnapshot snapshot, Finishin
     lastUsedAI.set(draft.usedAI);
     processingSeconds.set(core::secondsSince(values.started));
     replyDraftReady.set(true);
-    phase.set(VoicePhase::finishing);
+    advancePhase(PhaseEvent::resultSettling);
     setClosingStatus(kind == ReplySource::Kind::appleMail
                          ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_qs
                          : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_qs,

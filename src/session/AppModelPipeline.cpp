@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/FinishedText.h"
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
 #include "session/SessionTexts.h"
@@ -24,47 +25,6 @@ namespace parlo {
 namespace {
 
 constexpr core::Duration windowContextLimit = std::chrono::milliseconds(1200);
-constexpr qsizetype shownDoubtfulWords = 6;
-constexpr double notedBoostDecibels = 3.0;
-
-QString quoted(const QString& text)
-{
-    return u"「"_qs + text + u"」"_qs;
-}
-
-QString candidateNote(const QList<CandidateReranker::Change>& changes)
-{
-    if (changes.isEmpty())
-        return {};
-    QStringList parts;
-    for (const CandidateReranker::Change& change : changes)
-        parts.append(quoted(change.replacement));
-    return u"候補から"_qs + parts.join(u"・"_qs) + u"を採用しました。"_qs;
-}
-
-QString readingNote(const QList<ReadingMatcher::Change>& changes)
-{
-    if (changes.isEmpty())
-        return {};
-    QStringList parts;
-    for (const ReadingMatcher::Change& change : changes)
-        parts.append(quoted(change.original) + u"→"_qs + quoted(change.replacement));
-    return u"読みの近さで"_qs + parts.join(u"・"_qs) + u"。"_qs;
-}
-
-// Nothing but punctuation and symbols once white space is gone (and not empty).
-bool isPunctuationOnly(const QString& text)
-{
-    bool any = false;
-    for (const char32_t c : text.toUcs4()) {
-        if (core::Characters::isWhitespaceOrNewline(c))
-            continue;
-        if (!core::Characters::isPunctuation(c) && !core::Characters::isSymbol(c))
-            return false;
-        any = true;
-    }
-    return any;
-}
 
 } // namespace
 
@@ -78,8 +38,6 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     const QUuid sessionID = snapshot.sessionID;
     FinishingValues values;
     values.started = core::Clock::now();
-    const bool whisperPastesComparison =
-        snapshot.comparisonEnabled && snapshot.recogniser == SpeechRecognitionModel::whisper;
 
     std::optional<ComparisonTasks> extra;
     OperationResult<QString> recognised = co_await recogniseTake(snapshot, extra, token);
@@ -129,51 +87,56 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
 
     warmAfterRecognition(snapshot, engineText);
 
-    QString screenText;
-    QString windowAppName;
+    ScreenReading screen;
     if (!engineText.isEmpty() && windowCapture) {
-        const std::optional<WindowContextSnapshot> window =
-            co_await this->snapshot(windowCapture, windowContextLimit, token);
-        if (!self)
+        const bool current = co_await readScreenForCorrections(sessionID, screen, token);
+        if (!self || !current)
             co_return;
-        if (endsStale(sessionID, token))
-            co_return;
-        if (!window) {
-            windowCapture.cancel();
-            windowReader_.cancel();
-            contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
-        } else {
-            screenText = window->succeeded ? window->text : QString();
-            windowAppName = window->appName;
-        }
-        windowCapture = {};
     }
+    PolishContext context = settleFinishedText(snapshot, engineText, screen, values);
+    co_await polishAndDeliver(std::move(snapshot), std::move(values), std::move(context), token);
+}
 
-    // Corrections: the recogniser's own candidates, then the vocabulary and readings.
-    const CandidateReranker::Result reranked = CandidateReranker::rerank(
-        whisperPastesComparison ? QList<QStringList>() : engine_.lastCandidateSegments(),
-        snapshot.vocabulary.termsAndReadings(), screenText);
-    const QString carried = reranked.changes.isEmpty() ? engineText : reranked.text;
-    values.candidateNote = candidateNote(reranked.changes);
+// The frontmost window's text, awaited for a short while; false when the session
+// ended meanwhile.
+QCoro::Task<bool> AppModel::readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
+    const std::optional<WindowContextSnapshot> window = co_await this->snapshot(windowCapture, windowContextLimit, token);
+    if (!self)
+        co_return false;
+    if (endsStale(sessionID, token))
+        co_return false;
+    if (!window) {
+        windowCapture.cancel();
+        windowReader_.cancel();
+        contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
+    } else {
+        screen.text = window->succeeded ? window->text : QString();
+        screen.appName = window->appName;
+    }
+    windowCapture = {};
+    co_return true;
+}
+
+// Publishes the corrected text and its notes, and gives the context the polisher works in.
+PolishContext AppModel::settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
+                                           const ScreenReading& screen, FinishingValues& values)
+{
+    // With Whisper pasting a two-recogniser take, the fast recogniser's candidates and
+    // doubts are not about this text.
+    const bool whisperPastesComparison =
+        snapshot.comparisonEnabled && snapshot.recogniser == SpeechRecognitionModel::whisper;
+    const FinishedText finished = correctFinishedText(
+        engineText, whisperPastesComparison ? QList<QStringList>() : engine_.lastCandidateSegments(),
+        whisperPastesComparison ? QStringList() : engine_.lastLowConfidenceSpans(), snapshot.vocabulary, screen.text);
+    values.candidateNote = finished.candidateNote;
     rawTranscript.set(engineText);
-    const ReadingMatcher::Result corrected = ReadingMatcher::applyWithVocabulary(carried, snapshot.vocabulary);
-    transcript.set(core::Characters::trimmedWhitespaceAndNewlines(corrected.text));
-    values.readingNote = readingNote(corrected.changes);
-
-    QStringList kept;
-    for (const QString& span : whisperPastesComparison ? QStringList() : engine_.lastLowConfidenceSpans()) {
-        if (!span.isEmpty() && corrected.text.contains(span))
-            kept.append(span);
-    }
-    doubtfulWords.set(kept.mid(0, shownDoubtfulWords));
-    if (!kept.isEmpty()) {
-        values.doubtfulNote = u"聞き取りに自信のない語: "_qs;
-        for (const QString& span : kept.mid(0, shownDoubtfulWords))
-            values.doubtfulNote += quoted(span);
-        values.doubtfulNote += u"。"_qs;
-    }
-
-    if (isPunctuationOnly(transcript.get())) {
+    transcript.set(finished.text);
+    values.readingNote = finished.readingNote;
+    doubtfulWords.set(finished.doubtfulWords);
+    values.doubtfulNote = finished.doubtfulNote;
+    if (finished.punctuationOnly) {
         transcript.set({});
         rawTranscript.set({});
     }
@@ -187,22 +150,27 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     }
     const double boost = engine_.lastBoostDecibels();
     rememberInputBoost(snapshot, boost);
-    if (boost >= notedBoostDecibels)
-        values.boostNote = u"マイクの音が小さめだったため +"_qs + core::Formatting::decimal(boost, 0)
-            + u" dB 補正して認識しました。"_qs;
+    values.boostNote = inputBoostNote(boost);
     aiNote.set(values.notes(snapshot.microphoneNote));
 
     PolishContext context = snapshot.baseContext;
-    context.screenText = screenText;
-    context.uncertainWords = kept;
+    context.screenText = screen.text;
+    context.uncertainWords = finished.uncertainWords;
     if (context.appName.isEmpty())
-        context.appName = windowAppName;
+        context.appName = screen.appName;
     if (snapshot.comparisonEnabled)
         comparisonPolishContext = context;
+    return context;
+}
 
+// The reply draft, the polished text, or the text as it is, delivered.
+QCoro::Task<void> AppModel::polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
+                                             core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
     if (replySessionActive.get() && replySource.get() && !transcript.get().isEmpty()) {
         const ReplySource source = *replySource.get();
-        phase.set(VoicePhase::polishing);
+        advancePhase(PhaseEvent::polishingStarted);
         status.set(u"返信の下書きを作っています…"_qs);
         notifyVisualChange();
         PolishResult draft = co_await draftReply(transcript.get(), source);
@@ -212,7 +180,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_return;
     }
     if (!transcript.get().isEmpty()) {
-        phase.set(VoicePhase::polishing);
+        advancePhase(PhaseEvent::polishingStarted);
         status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
                                                            : SessionTexts::polishing());
         notifyVisualChange();
@@ -223,7 +191,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    phase.set(VoicePhase::finishing);
+    advancePhase(PhaseEvent::resultSettling);
     notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneAccessTexts.h"
+#include "session/PreparationChoice.h"
 
 #include <QPointer>
 
@@ -100,10 +101,10 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
 
 void AppModel::prepareRecognizer()
 {
-    if (phase.get() != VoicePhase::idle)
+    if (!transition(phase.get(), PhaseEvent::preparationRequested))
         return;
     acceptsHotkeyCancel = false;
-    phase.set(VoicePhase::preparing);
+    advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
     runID = QUuid::createUuid();
     status.set(u"音声認識を準備しています…"_qs);
@@ -134,7 +135,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
             co_return;
         status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
         showPendingSettingsNote();
-        phase.set(VoicePhase::idle);
+        advancePhase(PhaseEvent::ended);
         refreshCapabilities();
         notifyVisualChange();
         co_return;
@@ -145,63 +146,89 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
     QString prefix;
     bool microphoneStep = true;
     if (comparisonEnabled()) {
-        const std::vector<SpeechRecognitionModel> second = comparisonMode.get()
-            ? std::vector<SpeechRecognitionModel>{SpeechRecognitionModel::whisper}
-            : std::vector<SpeechRecognitionModel>{recognitionModel.get()};
-        std::optional<QString> problem = MachineProfile::downloadProblemSummary(second, measuredMachine(), whisperBuild.get(),
-                                                                                desktop.whisperBuildDirectory);
-        if (!problem) {
-            QStringList labels;
-            for (const SpeechRecognitionModel model : second)
-                labels.append(shortLabel(model));
-            status.set((comparisonMode.get() ? u"比較用のモデル（"_qs : u"貼り付け用のモデル（"_qs) + labels.join(u"・"_qs)
-                       + u"）を準備しています…"_qs);
-            const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
-            if (!self || !isCurrent(preparationID, token))
-                co_return;
-            if (!extra)
-                problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
-        }
-        if (problem) {
-            if (comparisonMode.get())
-                turnOffComparisonMode(*problem);
-            else
-                status.set(*problem);
-            prefix = status.get() + u" "_qs;
-            if (recognitionModel.get() == SpeechRecognitionModel::whisper) {
-                // The pasting recogniser itself cannot be had: not ready, status as it is.
-                ready.set(false);
-                microphoneStep = false;
-            }
-        }
-    }
-
-    if (microphoneStep) {
-        ready.set(true);
-        using Status = MicrophonePermission::Status;
-        const Status access = microphonePermission_.status();
-        bool granted = access == Status::authorized;
-        if (!microphoneRequestDeferred && access == Status::notDetermined) {
-            const auto request = microphonePermission_.request;
-            granted = co_await request();
-            if (!self)
-                co_return;
-        }
-        microphone.set(granted);
-        if (!isCurrent(preparationID, token))
+        const bool current = co_await prepareSecondRecognisers(preparationID, prefix, microphoneStep, token);
+        if (!self || !current)
             co_return;
-        if (granted)
-            status.set(prefix + readyMessage());
-        else if (microphoneRequestDeferred && access == Status::notDetermined)
-            status.set(prefix + MicrophoneAccessTexts::leftToGuide);
-        else
-            status.set(prefix + MicrophoneAccessTexts::denied);
+    }
+    if (microphoneStep) {
+        const bool current = co_await settleMicrophoneAccess(preparationID, prefix, token);
+        if (!self || !current)
+            co_return;
     }
 
     showPendingSettingsNote();
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     refreshCapabilities();
     notifyVisualChange();
+}
+
+// The recognisers used beside the pasting one, prepared too. A problem with them goes
+// into the status (and `prefix`); without the pasting recogniser itself there is no
+// microphone step. False when the preparation ended meanwhile.
+QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
+                                                     core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
+    const std::vector<SpeechRecognitionModel> second = secondRecognisers(comparisonMode.get(), recognitionModel.get());
+    std::optional<QString> problem = MachineProfile::downloadProblemSummary(second, measuredMachine(), whisperBuild.get(),
+                                                                            desktop.whisperBuildDirectory);
+    if (!problem) {
+        QStringList labels;
+        for (const SpeechRecognitionModel model : second)
+            labels.append(shortLabel(model));
+        status.set((comparisonMode.get() ? u"比較用のモデル（"_qs : u"貼り付け用のモデル（"_qs) + labels.join(u"・"_qs)
+                   + u"）を準備しています…"_qs);
+        const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
+        if (!self || !isCurrent(preparationID, token))
+            co_return false;
+        if (!extra)
+            problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
+    }
+    if (!problem)
+        co_return true;
+    if (comparisonMode.get())
+        turnOffComparisonMode(*problem);
+    else
+        status.set(*problem);
+    prefix = status.get() + u" "_qs;
+    if (problemLeavesPastingUnprepared(recognitionModel.get())) {
+        // The pasting recogniser itself cannot be had: not ready, status as it is.
+        ready.set(false);
+        microphoneStep = false;
+    }
+    co_return true;
+}
+
+// Ready, and the microphone asked for unless the guide asks later; the status says
+// what is left to do. False when the preparation ended meanwhile.
+QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token)
+{
+    const QPointer<AppModel> self(this);
+    ready.set(true);
+    using Status = MicrophonePermission::Status;
+    const Status access = microphonePermission_.status();
+    bool granted = access == Status::authorized;
+    if (!microphoneRequestDeferred && access == Status::notDetermined) {
+        const auto request = microphonePermission_.request;
+        granted = co_await request();
+        if (!self)
+            co_return false;
+    }
+    microphone.set(granted);
+    if (!isCurrent(preparationID, token))
+        co_return false;
+    switch (preparedAccess(granted, microphoneRequestDeferred, access)) {
+    case PreparedAccess::ready:
+        status.set(prefix + readyMessage());
+        break;
+    case PreparedAccess::leftToGuide:
+        status.set(prefix + MicrophoneAccessTexts::leftToGuide);
+        break;
+    case PreparedAccess::denied:
+        status.set(prefix + MicrophoneAccessTexts::denied);
+        break;
+    }
+    co_return true;
 }
 
 QString AppModel::readyMessage() const

@@ -3,6 +3,7 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
+#include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/SessionTexts.h"
 
@@ -27,6 +28,18 @@ void setIfChanged(core::Published<T>& field, const T& value)
 } // namespace
 
 // ----- Observers ---------------------------------------------------------------------
+
+bool AppModel::advancePhase(PhaseEvent event)
+{
+    const VoicePhase from = phase.get();
+    const std::optional<VoicePhase> to = transition(from, event);
+    qCDebug(sessionLog, "phase %s, %s: %s", voicePhaseName(from), phaseEventName(event),
+            to ? voicePhaseName(*to) : "ignored");
+    if (!to)
+        return false;
+    phase.set(*to);
+    return true;
+}
 
 void AppModel::phaseWritten()
 {

@@ -68,7 +68,7 @@ void AppModel::beginSelectionTranslation(std::optional<SelectedTextSnapshot> sna
 {
     runID = QUuid::createUuid();
     const QUuid sessionID = runID;
-    phase.set(VoicePhase::translating);
+    advancePhase(PhaseEvent::translationStarted);
     const QPointer<AppModel> self(this);
     operation = core::spawn([self, snapshot = std::move(snapshot), errorText = std::move(errorText),
                              sessionID]() -> QCoro::Task<void> {
@@ -77,7 +77,7 @@ void AppModel::beginSelectionTranslation(std::optional<SelectedTextSnapshot> sna
         co_await self->runSelectionTranslation(snapshot, errorText, sessionID);
         if (!self || self->runID != sessionID)
             co_return;
-        self->phase.set(VoicePhase::idle);
+        self->advancePhase(PhaseEvent::ended);
         self->notifyVisualChange();
     });
 }
@@ -183,7 +183,7 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
     translationFailed.set(false);
     translationHistoryNotice.set({});
     pasteNotice.set({});
-    phase.set(VoicePhase::translating);
+    advancePhase(PhaseEvent::translationStarted);
 
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_qs : u"選択した英文"_qs;
     status.set(label + u"を日本語に翻訳しています…"_qs);

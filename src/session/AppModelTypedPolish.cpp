@@ -46,7 +46,7 @@ void AppModel::polishTypedText()
     lastPasteSucceeded.set(false);
     microphoneGap.set(0);
     polishPreview.set({}); // the last session's streamed text is not this one's
-    phase.set(VoicePhase::polishing);
+    advancePhase(PhaseEvent::polishingStarted);
     status.set(SessionTexts::polishing());
     aiNote.set({});
     notifyVisualChange();
@@ -74,7 +74,7 @@ void AppModel::finishTypedPolish(const PolishResult& result, PolishStyle polishe
     lastUsedAI.set(result.usedAI || result.markedWithoutModel);
     aiNote.set(result.note);
     processingSeconds.set(core::secondsSince(started));
-    phase.set(VoicePhase::idle);
+    advancePhase(PhaseEvent::ended);
     status.set(lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
                                 : u"文章を確認できます。整文の状態をご確認ください。"_qs);
     notifyVisualChange();

@@ -32,4 +32,12 @@ constexpr bool isAbortable(VoicePhase phase)
     return std::ranges::find(abortablePhases, phase) != abortablePhases.end();
 }
 
+// The phase's name in logs.
+constexpr const char* voicePhaseName(VoicePhase phase)
+{
+    constexpr std::array<const char*, 7> names{"idle",        "preparing", "recording", "finishing",
+                                               "polishing",   "translating", "inserting"};
+    return names[std::size_t(phase)];
+}
+
 } // namespace parlo

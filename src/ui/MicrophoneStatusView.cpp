@@ -108,20 +108,9 @@ void MicrophoneLevelBar::paintEvent(QPaintEvent*)
         paletteColor(problem_ ? PaletteColor::warning : PaletteColor::accent, *this));
 }
 
-MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
-    : QWidget(parent)
-    , compact_(compact)
-    , levelTimer_(new QTimer(this))
+// The microphone's name, the recording label and the menu of microphones.
+QHBoxLayout* MicrophoneStatusView::buildHeader()
 {
-    setObjectName(QStringLiteral("microphoneStatusView"));
-    setAccessibleName(QStringLiteral("使用するマイク"));
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(7);
-    if (compact)
-        column->setContentsMargins(0, 0, 0, 0);
-    else
-        column->setContentsMargins(12, 10, 12, 10);
-
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new SymbolView(Symbol::microphone, 14, PaletteColor::secondaryText, this));
@@ -141,8 +130,13 @@ MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
     menu_ = new QMenu(menuButton_);
     menuButton_->setMenu(menu_);
     header->addWidget(menuButton_);
-    column->addLayout(header);
+    return header;
+}
 
+// The notes under the header: a missing microphone, a Bluetooth microphone, a quiet last
+// take, and the live level.
+void MicrophoneStatusView::buildRows(QVBoxLayout* column)
+{
     missingNote_ = note(PaletteColor::warning, this);
     missingNote_->setObjectName(QStringLiteral("missingMicrophoneNote"));
     column->addWidget(missingNote_);
@@ -181,6 +175,24 @@ MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
     inputState_->setObjectName(QStringLiteral("inputState"));
     level->addWidget(inputState_, 1);
     column->addWidget(levelRow_);
+}
+
+MicrophoneStatusView::MicrophoneStatusView(bool compact, QWidget* parent)
+    : QWidget(parent)
+    , compact_(compact)
+    , levelTimer_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("microphoneStatusView"));
+    setAccessibleName(QStringLiteral("使用するマイク"));
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(7);
+    if (compact)
+        column->setContentsMargins(0, 0, 0, 0);
+    else
+        column->setContentsMargins(12, 10, 12, 10);
+
+    column->addLayout(buildHeader());
+    buildRows(column);
 
     connect(switch_, &QPushButton::clicked, this, [this] {
         if (shown_.switchOption)

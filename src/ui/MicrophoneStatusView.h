@@ -6,11 +6,13 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace parlo::ui {
 
@@ -84,6 +86,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QHBoxLayout* buildHeader();
+    void buildRows(QVBoxLayout* column);
     void apply();
     void rebuildMenu();
     void updateLevelTimer();

@@ -94,6 +94,11 @@ private:
                                                         core::CancelToken token);
     QCoro::Task<OperationResult<bool>> microphoneAllowed();
     OperationResult<void> sessionCheck(const QUuid& session, const core::CancelToken& token) const;
+    OperationResult<void> buildPipeline(const platform::AudioFormat& microphoneFormat,
+                                        const platform::AudioFormat& analyzerFormat,
+                                        std::shared_ptr<platform::AnalyzerInputStream> input, QUuid session,
+                                        core::LifetimeWatch alive);
+    std::shared_ptr<MicrophoneMeter> makeMonitor(QUuid session, core::LifetimeWatch alive);
     MicrophoneSession::BufferHandler bufferHandler(std::shared_ptr<MicrophoneMeter> meter) const;
     void startResults(std::shared_ptr<platform::SpeechModule> module, QUuid session);
 

@@ -99,22 +99,8 @@ QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, cor
         co_return check;
 
     auto input = std::make_shared<platform::AnalyzerInputStream>(256);
-    auto onError = [this, alive, session](OperationFailure error) {
-        core::postToMain([this, alive, session, error = std::move(error)] {
-            if (alive)
-                handleSessionError(error, session);
-        });
-    };
-    auto pipeline = MicrophonePipeline::make(microphoneFormat, analyzer->format, input, std::move(onError));
-    if (!pipeline)
-        co_return failure(pipeline.error());
-    pipeline_ = std::move(*pipeline);
-    if (keepsCapturedSamples()) {
-        auto collector = PCMCollector::make(microphoneFormat);
-        if (!collector)
-            co_return failure(collector.error());
-        capture_ = std::move(*collector);
-    }
+    if (auto built = buildPipeline(microphoneFormat, analyzer->format, input, session, alive); !built)
+        co_return built;
 
     auto analyzerStarted = co_await analyzer->analyzer->start(input);
     if (!alive)
@@ -124,17 +110,7 @@ QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, cor
     if (auto check = sessionCheck(session, token); !check)
         co_return check;
 
-    const auto& settings = dependencies_.microphone.settings;
-    const double windowDecibels = settings ? quietInputWindowDecibels(*settings) : -60.0;
-    auto meter = std::make_shared<MicrophoneMeter>(systemUptime(), MicrophoneMeter::speechWindowAmplitude(windowDecibels));
-    microphoneMonitor_ = std::make_unique<MicrophoneMonitor>(
-        session, meter, microphoneSession_, dependencies_.microphone.reader,
-        [this, alive, session](const MicrophoneReading& reading) {
-            // Only the monitor of the current session reports.
-            if (alive && microphoneMonitor_ && microphoneMonitor_->id() == session)
-                sendReading(reading);
-        });
-
+    const std::shared_ptr<MicrophoneMeter> meter = makeMonitor(session, alive);
     auto microphone = microphoneSession_;
     auto running = co_await microphone->startAsync(4, bufferHandler(meter));
     if (!alive)
@@ -148,6 +124,47 @@ QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, cor
     microphoneMonitor_->start();
     sendStatus(QStringLiteral("聞き取り中… ショートカットをもう一度押すと入力します"));
     co_return OperationResult<void> {};
+}
+
+// The conversion from the microphone to the analyser (its failures reported to the
+// session), and the collector of the take's samples when they are kept.
+OperationResult<void> SpeechEngine::buildPipeline(const AudioFormat& microphoneFormat, const AudioFormat& analyzerFormat,
+                                                  std::shared_ptr<platform::AnalyzerInputStream> input, QUuid session,
+                                                  core::LifetimeWatch alive)
+{
+    auto onError = [this, alive, session](OperationFailure error) {
+        core::postToMain([this, alive, session, error = std::move(error)] {
+            if (alive)
+                handleSessionError(error, session);
+        });
+    };
+    auto pipeline = MicrophonePipeline::make(microphoneFormat, analyzerFormat, std::move(input), std::move(onError));
+    if (!pipeline)
+        return failure(pipeline.error());
+    pipeline_ = std::move(*pipeline);
+    if (keepsCapturedSamples()) {
+        auto collector = PCMCollector::make(microphoneFormat);
+        if (!collector)
+            return failure(collector.error());
+        capture_ = std::move(*collector);
+    }
+    return {};
+}
+
+// The level meter of the session and the monitor that reports it (not started yet).
+std::shared_ptr<MicrophoneMeter> SpeechEngine::makeMonitor(QUuid session, core::LifetimeWatch alive)
+{
+    const auto& settings = dependencies_.microphone.settings;
+    const double windowDecibels = settings ? quietInputWindowDecibels(*settings) : -60.0;
+    auto meter = std::make_shared<MicrophoneMeter>(systemUptime(), MicrophoneMeter::speechWindowAmplitude(windowDecibels));
+    microphoneMonitor_ = std::make_unique<MicrophoneMonitor>(
+        session, meter, microphoneSession_, dependencies_.microphone.reader,
+        [this, alive, session](const MicrophoneReading& reading) {
+            // Only the monitor of the current session reports.
+            if (alive && microphoneMonitor_ && microphoneMonitor_->id() == session)
+                sendReading(reading);
+        });
+    return meter;
 }
 
 // Runs on the capture thread: the meter and the collector see the buffer as recorded,

@@ -6,6 +6,7 @@
 #include "recognition/whisper/WhisperDiagnostics.h"
 #include "recognition/whisper/WhisperEngineError.h"
 #include "recognition/whisper/WhisperPartialDisplay.h"
+#include "recognition/whisper/WhisperRedecodeMerge.h"
 #include "recognition/whisper/WhisperReplacementGuard.h"
 #include "recognition/whisper/WhisperSegmentFilter.h"
 #include "recognition/whisper/WhisperSegmentRecords.h"
@@ -19,6 +20,8 @@ namespace parlo {
 namespace {
 
 namespace Filter = WhisperSegmentFilter;
+namespace Merge = WhisperRedecodeMerge;
+using Verdict = WhisperReplacementGuard::Verdict;
 using core::Formatting::decimal;
 using platform::WhisperSegment;
 
@@ -258,87 +261,34 @@ WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::ve
                 suspectSegments.push_back(first[std::size_t(i)]);
             }
         }
-        const long long count = static_cast<long long>(samples.size());
-        const long long start = std::clamp<long long>(w, 0, count);
-        long long end = count;
-        for (const WhisperSegment& segment : first)
-            if (segment.seek > w)
-                end = std::min<long long>(end, segment.seek);
-        end = std::max(end, start);
+        const Merge::Span span = Merge::windowSpan(first, w, static_cast<long long>(samples.size()));
 
         std::optional<Segments> again;
-        if (start < end) {
-            std::vector<float> windowSamples(samples.begin() + start, samples.begin() + end);
+        if (span.start < span.end) {
+            std::vector<float> windowSamples(samples.begin() + span.start, samples.begin() + span.end);
             auto redecoded = co_await redecodeWindow(std::move(windowSamples), instance, control);
             if (!redecoded)
                 co_return core::unexpected(redecoded.error());
             again = std::move(*redecoded);
         }
 
-        WhisperReplacementGuard::Verdict verdict = WhisperReplacementGuard::Verdict::dropped;
-        Segments merged;
-        std::vector<bool> isNew;
+        Merge::Judgement judged;
         if (again) {
-            for (const WhisperSegment& segment : working) {
-                if (segment.seek != w) {
-                    merged.push_back(segment);
-                    isNew.push_back(false);
-                }
-            }
-            for (const WhisperSegment& segment : *again) {
-                merged.push_back(platform::shifted(segment, int(start)));
-                isNew.push_back(true);
-            }
-            std::vector<std::size_t> order(merged.size());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                if (merged[a].start != merged[b].start)
-                    return merged[a].start < merged[b].start;
-                return merged[a].seek < merged[b].seek;
-            });
-            Segments sorted;
-            std::vector<bool> sortedNew;
-            for (std::size_t i : order) {
-                sorted.push_back(merged[i]);
-                sortedNew.push_back(isNew[i]);
-            }
-            merged = std::move(sorted);
-            isNew = std::move(sortedNew);
-
-            const auto mergedRecords = makeFilterSegments(merged, flags, presence, seconds);
-            std::vector<Filter::Segment> newKept;
-            Segments newKeptSegments;
-            for (std::size_t i = 0; i < merged.size(); ++i) {
-                if (isNew[i] && Filter::keeps(mergedRecords[i])) {
-                    newKept.push_back(mergedRecords[i]);
-                    newKeptSegments.push_back(merged[i]);
-                }
-            }
-            std::vector<Filter::Segment> oldKept;
-            for (std::size_t i = 0; i < first.size(); ++i)
-                if (first[i].seek == w && Filter::keeps(records[i]))
-                    oldKept.push_back(records[i]);
-            verdict = WhisperReplacementGuard::verdict(suspectRecords, oldKept, newKept);
-            if (verdict == WhisperReplacementGuard::Verdict::extended || verdict == WhisperReplacementGuard::Verdict::redecoded)
-                working = merged;
-            if (verdict == WhisperReplacementGuard::Verdict::redecoded) {
-                for (std::size_t i = 0; i < newKept.size(); ++i) {
-                    const QString key = Filter::keyOf(newKept[i].text);
-                    if (Filter::isHallucinationText(key)
-                        && Filter::voicedEvidence(newKept[i]) >= 2 * Filter::requiredSpeechSeconds(key))
-                        excluded.push_back(newKeptSegments[i]);
-                }
-            }
+            Merge::Merged merged = Merge::merge(working, *again, w, span.start);
+            judged = Merge::judge(merged, first, records, w, suspectRecords, flags, presence, seconds);
+            if (judged.verdict == Verdict::extended || judged.verdict == Verdict::redecoded)
+                working = std::move(merged.segments);
+            excluded.insert(excluded.end(), judged.excluded.begin(), judged.excluded.end());
         }
-        if (verdict == WhisperReplacementGuard::Verdict::dropped)
+        if (judged.verdict == Verdict::dropped)
             excluded.insert(excluded.end(), suspectSegments.begin(), suspectSegments.end());
 
-        WhisperDiagnostics::write(u"GUARD window "_qs + QString::number(w) + u" ("_qs + decimal(double(start) / rate, 2)
-                                  + u'-' + decimal(double(end) / rate, 2) + u" s): "_qs + texts(suspectSegments)
-                                  + u" -> second decode "_qs
+        WhisperDiagnostics::write(u"GUARD window "_qs + QString::number(w) + u" ("_qs
+                                  + decimal(double(span.start) / rate, 2) + u'-' + decimal(double(span.end) / rate, 2)
+                                  + u" s): "_qs + texts(suspectSegments) + u" -> second decode "_qs
                                   + decimal(core::secondsSince(began), 2) + u" s "_qs
-                                  + (again ? texts(*again) : u"<none>"_qs) + u" -> "_qs + WhisperReplacementGuard::name(verdict));
+                                  + (again ? texts(*again) : u"<none>"_qs) + u" -> "_qs
+                                  + WhisperReplacementGuard::name(judged.verdict));
     }
 
     const auto finalRecords = makeFilterSegments(working, flags, presence, seconds);

@@ -1,23 +1,18 @@
 #include "recognition/whisper/WhisperDiagnostics.h"
 
-#include <QByteArray>
-
-#include <cstdio>
+#include "recognition/whisper/Logging.h"
 
 namespace parlo::WhisperDiagnostics {
 
 bool enabled()
 {
-    return qgetenv("PARLO_WHISPER_DEBUG") == "1";
+    return whisperLog().isDebugEnabled();
 }
 
 void write(const QString& line)
 {
-    if (!enabled())
-        return;
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    if (enabled())
+        qCDebug(whisperLog).noquote() << line;
 }
 
 } // namespace parlo::WhisperDiagnostics

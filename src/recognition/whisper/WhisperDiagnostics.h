@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// Diagnostic lines of the Whisper recogniser: written to standard error only while the
-// environment variable PARLO_WHISPER_DEBUG is exactly "1" (read at every call).
+// Diagnostic lines of the Whisper recogniser: debug lines of the "parlo.whisper" log
+// category, shown while QT_LOGGING_RULES turns them on ("parlo.whisper.debug=true").
 namespace parlo::WhisperDiagnostics {
 
 bool enabled();
-// Writes the line and a line feed, as UTF-8, when enabled.
+// Writes the line when enabled.
 void write(const QString& line);
 
 } // namespace parlo::WhisperDiagnostics

@@ -82,6 +82,8 @@ private:
     OperationResult<QString> concludeDecode(const QUuid& identity, const core::CancelToken& token,
                                             OperationResult<QString> text);
     QCoro::Task<OperationResult<QString>> decodeTake(Samples samples, QUuid identity, Samples raw, core::CancelToken token);
+    QCoro::Task<OperationResult<QString>> runInference(Samples samples, QUuid identity, SpeechPresence::Report report,
+                                                       core::CancelToken token);
     QCoro::Task<SpeechPresence::Report> measurePresence(Samples samples, core::CancelToken token);
 
     MicrophoneServices microphones_;

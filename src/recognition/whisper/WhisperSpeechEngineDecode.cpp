@@ -5,6 +5,7 @@
 #include "recognition/whisper/WhisperDiagnostics.h"
 #include "recognition/whisper/WhisperEngineError.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
+#include "recognition/whisper/WhisperTakeGate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +13,6 @@
 namespace parlo {
 
 namespace {
-
-constexpr std::size_t shortestTake = 1600; // fewer samples (under 0.1 s) give no text
-constexpr float digitalSilence = 0.0001f;
 
 void writePresence(const SpeechPresence::Report& report)
 {
@@ -52,9 +50,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples sa
 {
     if (!stillCurrent(identity, token))
         co_return cancelled();
-    if (samples.size() < shortestTake)
-        co_return QString();
-    if (std::none_of(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > digitalSilence; }))
+    if (!WhisperTakeGate::hasSignal(samples))
         co_return QString();
     sendStatus(displayName() + u"で認識しています…"_qs);
 
@@ -64,9 +60,16 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples sa
     if (!stillCurrent(identity, token))
         co_return cancelled();
     writePresence(report);
-    if (const auto highest = report.maxSpeech(); highest && *highest < SpeechPresence::decodeThreshold)
+    if (!WhisperTakeGate::heardSpeech(report))
         co_return QString();
+    co_return co_await runInference(std::move(samples), identity, report, token);
+}
 
+// The decode on the backend, raced against its time limit and the session's cancel.
+QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::runInference(Samples samples, QUuid identity,
+                                                                        SpeechPresence::Report report,
+                                                                        core::CancelToken token)
+{
     const double timeout = recognitionTimeout_(double(samples.size()) / 16000);
     auto control = std::make_shared<RecognitionOperation>(core::Clock::now() + core::seconds(timeout));
     operation_ = control;

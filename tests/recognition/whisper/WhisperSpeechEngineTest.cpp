@@ -9,6 +9,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -344,14 +345,17 @@ TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)
     EXPECT_EQ(engine->displayName(), u"Whisper large-v3"_qs);
 }
 
-TEST(WhisperDiagnostics, OnlyExactlyOne)
+// The diagnostics follow the logging rules of the whisper category: off unless its debug
+// level is turned on by name.
+TEST(WhisperDiagnostics, OnlyWhenTheWhisperDebugRuleIsOn)
 {
-    for (const char* value : {"0", "01", "1 ", "true", ""}) {
-        qputenv("PARLO_WHISPER_DEBUG", value);
-        EXPECT_FALSE(WhisperDiagnostics::enabled()) << value;
+    for (const char* rules : {"parlo.whisper.debug=false", "parlo.whisper.info=true", "parlo.session.debug=true",
+                              "*.debug=false", ""}) {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+        EXPECT_FALSE(WhisperDiagnostics::enabled()) << rules;
     }
-    qputenv("PARLO_WHISPER_DEBUG", "1");
+    QLoggingCategory::setFilterRules(u"parlo.whisper.debug=true"_qs);
     EXPECT_TRUE(WhisperDiagnostics::enabled());
-    qunsetenv("PARLO_WHISPER_DEBUG");
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(WhisperDiagnostics::enabled());
 }

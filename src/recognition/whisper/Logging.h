@@ -1,0 +1,5 @@
+#pragma once
+
+// The Whisper recogniser logs to `whisperLog`, the category it shares with the
+// whisper.cpp binding below it ("parlo.whisper").
+#include "platform/Logging.h"
