@@ -68,13 +68,14 @@ Application::Application(Backends backends)
     navigation_ = std::make_unique<ui::AppNavigation>(services_->settings());
     fileDialogs_ = std::make_unique<ui::QtFileDialogs>();
     onboarding_ = std::make_unique<ui::AppOnboardingModel>(model);
-    delegate_ = std::make_unique<AppDelegate>(AppDelegate::Dependencies{.model = model,
-                                                                        .shortcuts = *backends_.shortcuts,
-                                                                        .keyMonitor = *backends_.keyMonitor,
-                                                                        .colorScheme = *backends_.colorScheme,
-                                                                        .singleInstance = backends_.singleInstance.get(),
-                                                                        .updates = updates_.get(),
-                                                                        .exit = {}});
+    delegate_ =
+        std::make_unique<AppDelegate>(AppDelegate::Dependencies{.model = model,
+                                                                .shortcuts = *backends_.shortcuts,
+                                                                .keyMonitor = *backends_.keyMonitor,
+                                                                .colorScheme = *backends_.colorScheme,
+                                                                .singleInstance = backends_.singleInstance.get(),
+                                                                .updates = updates_.get(),
+                                                                .exit = {}});
     mover_ = std::make_unique<ApplicationsFolderMover>(
         ApplicationsFolderMover::Services{services_->settings(), *backends_.movePresenter,
                                           std::make_shared<BundleFileManager>(), *backends_.runningApplications,
@@ -123,8 +124,9 @@ void Application::buildShell()
         .updates = [this] { return updates_.get(); },
         .quit = [this] { delegate_->requestQuit(); },
         .offerMoveToApplications = [this] { mover_->offerFromSettings(); },
-        .openSupportPage = supportPage ? std::function<void()>([&model, page = *supportPage] { model.openSupportPage(page); })
-                                       : std::function<void()>(),
+        .openSupportPage = supportPage
+            ? std::function<void()>([&model, page = *supportPage] { model.openSupportPage(page); })
+            : std::function<void()>(),
         .desktopSettings = backends_.desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},

@@ -2,8 +2,7 @@
 
 namespace parlo {
 
-QList<ModelComparisonRow> startingComparisonRows(const QString& fastText, double seconds,
-                                                 SpeechRecognitionModel pasted,
+QList<ModelComparisonRow> startingComparisonRows(const QString& fastText, double seconds, SpeechRecognitionModel pasted,
                                                  const std::vector<SpeechRecognitionModel>& compared)
 {
     QList<ModelComparisonRow> rows;

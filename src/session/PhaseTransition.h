@@ -23,10 +23,11 @@ enum class PhaseEvent : std::uint8_t {
 };
 
 inline constexpr std::array<PhaseEvent, 10> allPhaseEvents{
-    PhaseEvent::recordingRequested, PhaseEvent::preparationRequested, PhaseEvent::microphoneStarted,
-    PhaseEvent::recordingStopped,   PhaseEvent::resultSettling,       PhaseEvent::polishingStarted,
-    PhaseEvent::translationStarted, PhaseEvent::pasteStarted,         PhaseEvent::cancelRequested,
-    PhaseEvent::ended};
+    PhaseEvent::recordingRequested, PhaseEvent::preparationRequested,
+    PhaseEvent::microphoneStarted,  PhaseEvent::recordingStopped,
+    PhaseEvent::resultSettling,     PhaseEvent::polishingStarted,
+    PhaseEvent::translationStarted, PhaseEvent::pasteStarted,
+    PhaseEvent::cancelRequested,    PhaseEvent::ended};
 
 // The phase `event` leads to from `phase`; nothing when the event does not apply there
 // (the phase stays). Every change of the session's phase is decided here.

@@ -1,10 +1,11 @@
+#include "../updates/MoveTestSupport.h"
+#include "app/AppDelegate.h"
 #include "app/AppWindows.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
-#include "app/AppDelegate.h"
 #include "core/MainThread.h"
 #include "platform/fakes/FakeColorSchemeProbe.h"
 #include "platform/fakes/FakeDesktopSettings.h"
@@ -15,7 +16,6 @@
 #include "platform/fakes/FakeUpdateFramework.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
-#include "../updates/MoveTestSupport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -39,7 +39,8 @@ struct Judgement {
     Segments excluded;
 };
 Judgement judge(const Merged& merged, const Segments& first, const std::vector<WhisperSegmentFilter::Segment>& records,
-                int seek, const std::vector<WhisperSegmentFilter::Segment>& suspects, const std::vector<bool>& speechFlags,
-                const std::optional<SpeechPresence::Report>& presence, double seconds);
+                int seek, const std::vector<WhisperSegmentFilter::Segment>& suspects,
+                const std::vector<bool>& speechFlags, const std::optional<SpeechPresence::Report>& presence,
+                double seconds);
 
 } // namespace parlo::WhisperRedecodeMerge
