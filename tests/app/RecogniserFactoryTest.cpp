@@ -1,36 +1,22 @@
 #include "support/QtPrinters.h"
 
 #include "app/RecogniserFactory.h"
-#include "platform/fakes/FakeMicrophoneCapture.h"
-#include "platform/fakes/FakeSpeechFramework.h"
+#include "recognition/system/SpeechEngineFakes.h"
 
 #include <gtest/gtest.h>
 
 using namespace parlo;
 using Model = SpeechRecognitionModel;
 
-namespace {
-
-SpeechEngine::Dependencies fakes()
-{
-    SpeechEngine::Dependencies dependencies;
-    dependencies.framework = std::make_shared<platform::FakeSpeechFramework>();
-    dependencies.microphone.capture = std::make_shared<platform::FakeMicrophoneCapture>();
-    dependencies.environment = [](const QString&) { return std::optional<QString> {}; };
-    return dependencies;
-}
-
-} // namespace
-
 TEST(DefaultFactory, MakesNewRecognisersAndPicksTheWhisperBuildByMemory)
 {
     std::vector<WhisperModelVariant> builds;
     quint64 memory = 12ull << 30;
     auto factory = app::defaultRecogniserFactory(
-        fakes(),
+        test::speechEngineFakes(),
         [&](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
             builds.push_back(build);
-            return std::make_shared<SpeechEngine>(fakes()); // stands in for the Whisper recogniser
+            return std::make_shared<SpeechEngine>(test::speechEngineFakes()); // stands in for the Whisper recogniser
         },
         [&] { return memory; });
     auto first = factory(Model::apple);

@@ -1,7 +1,6 @@
 #include "support/QtPrinters.h"
 
-#include "platform/fakes/FakeMicrophoneCapture.h"
-#include "platform/fakes/FakeSpeechFramework.h"
+#include "recognition/system/SpeechEngineFakes.h"
 #include "recognition/system/SpeechEngine.h"
 #include "support/Async.h"
 
@@ -10,22 +9,9 @@
 using namespace parlo;
 using parlo::test::run;
 
-namespace {
-
-SpeechEngine::Dependencies fakes()
-{
-    SpeechEngine::Dependencies dependencies;
-    dependencies.framework = std::make_shared<platform::FakeSpeechFramework>();
-    dependencies.microphone.capture = std::make_shared<platform::FakeMicrophoneCapture>();
-    dependencies.environment = [](const QString&) { return std::optional<QString> {}; };
-    return dependencies;
-}
-
-} // namespace
-
 TEST(SpeechEngineDefaults, CannotDecodeRecordedSamplesAndIgnoresWhisperSettings)
 {
-    SpeechEngine engine(fakes());
+    SpeechEngine engine(test::speechEngineFakes());
     auto decoded = run(engine.transcribeSamples({0.1f, 0.2f}, {}));
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().message(), "この認識モデルは録音済みの音声からの認識に対応していません。");
