@@ -10,9 +10,9 @@
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/InsertionTarget.h"
+#include "platform/desktop/QtClipboard.h"
 #include "platform/fakes/FakeSyntheticKeyboard.h"
 #include "platform/fakes/FakeWorkspace.h"
-#include "platform/QtClipboard.h"
 #include "support/Async.h"
 
 #include <QApplication>

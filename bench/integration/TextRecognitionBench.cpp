@@ -3,7 +3,7 @@
 // the window's text; recognition should take well under half of that.
 #include "core/Cancellation.h"
 #include "integration/WindowTextReading.h"
-#include "platform/TesseractTextRecognizer.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // decodes meaningless text, so the figures measure the plumbing, not recognition.
 // Both decode each window once at temperature 0 with the same parameters. Overhead =
 // engine time / bare time - 1; the aim is under 5 %.
-#include "platform/LinuxWhisperInference.h"
+#include "platform/whisper/LinuxWhisperInference.h"
 #include "support/TinyWhisperModel.h"
 
 #include <whisper.h>

@@ -1,7 +1,7 @@
 // The per-take work of the accurate recogniser outside the engine: the speech
 // classifier (bounded by the presence gate's 8 s time-out), the speech flags and the
 // evidence records of a five-minute take.
-#include "platform/SpeechClassifier.h"
+#include "platform/speech/SpeechClassifier.h"
 #include "recognition/whisper/WhisperSegmentFilter.h"
 #include "recognition/whisper/WhisperSegmentRecords.h"
 

@@ -1,7 +1,7 @@
 #include "app/AboutBox.h"
 
-#include "ui/DesignMetrics.h"
-#include "ui/StyledLabel.h"
+#include "ui/design/DesignMetrics.h"
+#include "ui/design/StyledLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

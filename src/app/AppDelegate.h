@@ -6,8 +6,8 @@
 #include "app/LaunchSequence.h"
 #include "app/ScreenGlowController.h"
 #include "app/StatusItem.h"
-#include "ui/AppearanceController.h"
-#include "ui/HUDPresentation.h"
+#include "ui/hud/HUDPresentation.h"
+#include "ui/shared/AppearanceController.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/AppMenus.h"
 
-#include "ui/Labels.h"
+#include "ui/design/Labels.h"
 #include "updates/AppUpdates.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/AppWindows.h"
 
 #include "app/MainWindow.h"
-#include "ui/Motion.h"
-#include "ui/WindowNotifications.h"
+#include "ui/design/Motion.h"
+#include "ui/shared/WindowNotifications.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>

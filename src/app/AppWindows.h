@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AppNavigation.h"
+#include "ui/mainwindow/AppNavigation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppPaths.h"
+#include "platform/system/AppPaths.h"
 
 #include <QStringList>
 

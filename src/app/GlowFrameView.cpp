@@ -1,6 +1,6 @@
 #include "app/GlowFrameView.h"
 
-#include "ui/Blur.h"
+#include "ui/design/Blur.h"
 
 #include <QConicalGradient>
 #include <QEasingCurve>

@@ -2,7 +2,7 @@
 
 #include "session/AppModel.h"
 #include "session/OnboardingStep.h"
-#include "ui/OnboardingView.h"
+#include "ui/onboarding/OnboardingView.h"
 
 namespace parlo::app {
 

@@ -1,9 +1,9 @@
 #include "app/HUDPanel.h"
 
 #include "app/FloatingPanel.h"
-#include "platform/DesktopSession.h"
-#include "ui/HUDPresentation.h"
-#include "ui/RecordingHUD.h"
+#include "platform/desktop/DesktopSession.h"
+#include "ui/hud/HUDPresentation.h"
+#include "ui/hud/RecordingHUD.h"
 
 #include <QCursor>
 #include <QEvent>

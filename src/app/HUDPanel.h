@@ -2,7 +2,7 @@
 
 #include "app/HUDVisualRules.h"
 #include "core/DelayedCall.h"
-#include "ui/RecordingHUDState.h"
+#include "ui/hud/RecordingHUDState.h"
 
 #include <QObject>
 #include <QPointer>

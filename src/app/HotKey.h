@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalShortcuts.h"
+#include "platform/input/GlobalShortcuts.h"
 #include "shortcuts/FnHotKeyState.h"
 #include "shortcuts/KeyCombo.h"
 #include "shortcuts/ShortcutChoices.h"

@@ -1,6 +1,6 @@
 #include "app/RecogniserFactory.h"
 
-#include "platform/SystemMemory.h"
+#include "platform/system/SystemMemory.h"
 
 namespace parlo::app {
 

@@ -4,7 +4,7 @@
 #include "app/GlowFrameView.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/DesktopSession.h"
+#include "platform/desktop/DesktopSession.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>

@@ -4,17 +4,17 @@
 #include "integration/MailComposer.h"
 #include "integration/MailReader.h"
 #include "integration/WindowContextReader.h"
-#include "platform/AppPaths.h"
-#include "platform/DesktopServices.h"
-#include "platform/LanguageModel.h"
-#include "platform/SettingsStore.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/languagemodel/LanguageModel.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/AppPaths.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationHistoryStore.h"
-#include "ui/QtFileDialogs.h"
+#include "ui/shared/QtFileDialogs.h"
 
 #include <memory>
 

@@ -1,16 +1,15 @@
 #include "app/ShellWindows.h"
 
 #include "app/MainWindow.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "session/AppModel.h"
 #include "session/OnboardingStep.h"
-#include "ui/AppModelTranslation.h"
-#include "ui/AppNavigation.h"
-#include "ui/MainView.h"
-#include "ui/TranslationView.h"
-#include "ui/WorkspaceView.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "ui/mainwindow/MainView.h"
+#include "ui/mainwindow/WorkspaceView.h"
+#include "ui/translation/AppModelTranslation.h"
+#include "ui/translation/TranslationView.h"
 #include "updates/AppUpdates.h"
-
 
 namespace parlo::app {
 

@@ -2,8 +2,8 @@
 
 #include "app/AppMenus.h"
 #include "app/AppWindows.h"
-#include "ui/MainViewBinding.h"
-#include "ui/WindowNotifications.h"
+#include "ui/mainwindow/MainViewBinding.h"
+#include "ui/shared/WindowNotifications.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/StatusItem.h"
 
 #include "shortcuts/ShortcutChoices.h"
-#include "ui/Labels.h"
+#include "ui/design/Labels.h"
 
 #include <QAction>
 #include <QCursor>

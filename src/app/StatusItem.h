@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/VoicePhase.h"
-#include "ui/Symbols.h"
+#include "ui/design/Symbols.h"
 
 #include <QIcon>
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "app/QtTranslations.h"
 #include "app/TerminationSignals.h"
 #include "core/MainThread.h"
-#include "ui/InterfaceFont.h"
-#include "ui/ParloStyle.h"
+#include "ui/design/InterfaceFont.h"
+#include "ui/design/ParloStyle.h"
 
 #include <QApplication>
 

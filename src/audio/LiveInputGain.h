@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 #include <mutex>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MicrophoneDeviceReading.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
 
 #include <QString>
 

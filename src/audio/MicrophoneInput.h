@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/MicrophoneDevice.h"
-#include "platform/MicrophoneDeviceReading.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
 
 #include <set>
 #include <vector>

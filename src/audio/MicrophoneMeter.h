@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/MicrophoneReading.h"
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 #include <mutex>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/MicrophoneMeter.h"
-#include "platform/MicrophoneDeviceReading.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
 
 #include <QTimer>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audio/MicrophonePermission.h"
-#include "platform/MicrophoneCapture.h"
-#include "platform/MicrophoneDeviceReading.h"
-#include "platform/SettingsStore.h"
+#include "platform/audio/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <memory>
 

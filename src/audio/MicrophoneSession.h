@@ -3,7 +3,7 @@
 #include "audio/MicrophoneSessionError.h"
 #include "audio/MicrophoneStartGate.h"
 #include "audio/OperationFailure.h"
-#include "platform/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneCapture.h"
 
 #include <QCoro/QCoroTask>
 

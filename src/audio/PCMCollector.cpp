@@ -1,6 +1,6 @@
 #include "audio/PCMCollector.h"
 
-#include "platform/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneCapture.h"
 
 #include <cmath>
 #include <new>

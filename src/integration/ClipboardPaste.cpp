@@ -3,7 +3,7 @@
 #include "core/Sleep.h"
 #include "integration/InsertionTarget.h"
 #include "integration/LateClipboardReaders.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

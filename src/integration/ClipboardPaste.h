@@ -4,8 +4,8 @@
 #include "core/DelayedCall.h"
 #include "core/Lifetime.h"
 #include "core/Task.h"
-#include "platform/Clipboard.h"
-#include "platform/SyntheticKeyboard.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/input/SyntheticKeyboard.h"
 
 #include <QCoro/QCoroTask>
 

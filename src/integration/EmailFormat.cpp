@@ -6,8 +6,8 @@
 #include "core/JsonWriter.h"
 #include "core/Lines.h"
 #include "core/Regex.h"
-#include "platform/SettingsStore.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace parlo {
 

@@ -2,7 +2,7 @@
 
 #include "core/Graphemes.h"
 #include "integration/WindowContextTarget.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/Workspace.h"
 
 #include <algorithm>
 

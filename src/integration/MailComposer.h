@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Expected.h"
 #include "core/Lifetime.h"
-#include "platform/MailScriptRunner.h"
+#include "platform/mail/MailScriptRunner.h"
 
 #include <QCoro/QCoroTask>
 

@@ -5,7 +5,7 @@
 #include "core/Regex.h"
 #include "integration/IntegrationTexts.h"
 #include "integration/WindowContextTarget.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/Workspace.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Expected.h"
-#include "platform/Accessibility.h"
+#include "platform/accessibility/Accessibility.h"
 
 #include <QString>
 

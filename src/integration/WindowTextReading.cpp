@@ -3,8 +3,8 @@
 #include "core/Background.h"
 #include "core/Graphemes.h"
 #include "core/Task.h"
-#include "platform/WindowCapture.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/WindowCapture.h"
+#include "platform/desktop/Workspace.h"
 
 #include <algorithm>
 #include <cmath>

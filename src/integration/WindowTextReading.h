@@ -4,7 +4,7 @@
 #include "core/Expected.h"
 #include "core/OneShot.h"
 #include "integration/WindowContextReader.h"
-#include "platform/TextRecognizer.h"
+#include "platform/desktop/TextRecognizer.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

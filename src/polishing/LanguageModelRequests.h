@@ -2,7 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Expected.h"
-#include "platform/LanguageModel.h"
+#include "platform/languagemodel/LanguageModel.h"
 #include "polishing/WarmSessions.h"
 
 #include <QCoro/QCoroTask>

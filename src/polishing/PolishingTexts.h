@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LanguageModel.h"
+#include "platform/languagemodel/LanguageModel.h"
 
 #include <QString>
 

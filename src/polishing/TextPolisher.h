@@ -6,7 +6,7 @@
 #include "core/Lifetime.h"
 #include "integration/EmailTone.h"
 #include "integration/ReplySource.h"
-#include "platform/LanguageModel.h"
+#include "platform/languagemodel/LanguageModel.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/PolishContext.h"
 #include "polishing/PolishPlan.h"

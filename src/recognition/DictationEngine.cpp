@@ -1,7 +1,7 @@
 #include "recognition/DictationEngine.h"
 
 #include "audio/MicrophoneSessionError.h"
-#include "platform/SystemMemory.h"
+#include "platform/system/SystemMemory.h"
 #include "recognition/DictationError.h"
 
 namespace parlo {

@@ -1,8 +1,8 @@
 #include "session/AppModel.h"
 
 #include "core/Sleep.h"
-#include "platform/SettingsStore.h"
 #include "core/Task.h"
+#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/OnboardingStep.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "audio/MicrophoneDevice.h"
-#include "audio/OperationFailure.h"
 #include "audio/MicrophonePermission.h"
 #include "audio/MicrophoneReading.h"
+#include "audio/OperationFailure.h"
 #include "core/Clock.h"
 #include "core/Observable.h"
 #include "core/Task.h"
@@ -13,7 +13,7 @@
 #include "integration/ReplySource.h"
 #include "integration/SelectedTextCapture.h"
 #include "integration/WindowContextReader.h"
-#include "platform/AppAppearance.h"
+#include "platform/desktop/AppAppearance.h"
 #include "polishing/PolishContext.h"
 #include "polishing/PolishResult.h"
 #include "polishing/PolishStyle.h"

@@ -3,12 +3,12 @@
 #include "core/Characters.h"
 #include "correction/JapanesePunctuation.h"
 #include "correction/ReadingMatcher.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/ComparisonRows.h"
-#include "vocabulary/VocabularyMatching.h"
 #include "session/SessionTexts.h"
+#include "vocabulary/VocabularyMatching.h"
 
 #include <QPointer>
 

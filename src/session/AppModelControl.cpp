@@ -1,13 +1,13 @@
 #include "session/AppModel.h"
 
 #include "core/Sleep.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/SessionTexts.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
-#include "session/SessionTexts.h"
 
 #include <QPointer>
 

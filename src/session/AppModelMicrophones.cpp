@@ -1,6 +1,6 @@
 #include "session/AppModel.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "session/SessionTexts.h"
 
 namespace parlo {

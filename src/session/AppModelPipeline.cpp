@@ -7,13 +7,13 @@
 #include "correction/CandidateReranker.h"
 #include "correction/JapanesePunctuation.h"
 #include "correction/ReadingMatcher.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/FinishedText.h"
+#include "session/SessionTexts.h"
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
-#include "session/SessionTexts.h"
 
 #include <QPointer>
 

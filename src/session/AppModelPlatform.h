@@ -8,7 +8,7 @@
 #include "integration/ReplySource.h"
 #include "integration/SelectedTextCapture.h"
 #include "integration/WindowContextTarget.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/Workspace.h"
 #include "recognition/SpeechRecognitionModel.h"
 #include "recognition/WhisperModelVariant.h"
 #include "recognition/whisper/MachineProfile.h"

@@ -1,11 +1,11 @@
 #include "session/AppModel.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneDevices.h"
+#include "session/SessionTexts.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
-#include "session/SessionTexts.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "session/AppModel.h"
 
 #include "audio/QuietInputSettings.h"
-#include "platform/MicrophoneDeviceReading.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
 #include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"

@@ -3,7 +3,7 @@
 #include "core/Characters.h"
 #include "core/Formatting.h"
 #include "core/Graphemes.h"
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
 #include "translation/TranslationHistoryStore.h"

@@ -2,8 +2,8 @@
 
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
-#include "platform/Accessibility.h"
-#include "platform/Workspace.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/desktop/Workspace.h"
 
 namespace parlo {
 

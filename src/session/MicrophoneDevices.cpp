@@ -3,7 +3,7 @@
 #include "audio/MicrophoneInput.h"
 #include "core/Characters.h"
 #include "core/Collation.h"
-#include "platform/MicrophoneDeviceReading.h"
+#include "platform/audio/MicrophoneDeviceReading.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "session/OnboardingStep.h"
 
 #include "core/RawValues.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace parlo {
 

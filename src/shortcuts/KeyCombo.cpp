@@ -3,7 +3,7 @@
 #include "core/Characters.h"
 #include "core/JsonParser.h"
 #include "core/JsonWriter.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "shortcuts/KeyCodes.h"
 
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #include "translation/AppleLocalTranslationBackend.h"
 
 #include "core/Characters.h"
-#include "platform/TranslationFrameworkFactory.h"
+#include "platform/translation/TranslationFrameworkFactory.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationChunk.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Lifetime.h"
-#include "platform/TranslationFramework.h"
+#include "platform/translation/TranslationFramework.h"
 #include "translation/LocalTranslationBackend.h"
 
 #include <QUuid>

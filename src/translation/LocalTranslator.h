@@ -3,7 +3,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/ExclusiveRun.h"
-#include "platform/TranslationFramework.h"
+#include "platform/translation/TranslationFramework.h"
 #include "translation/LocalTranslationBackend.h"
 #include "translation/LocalTranslationFailure.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Expected.h"
 #include "core/Files.h"
-#include "platform/AppPaths.h"
+#include "platform/system/AppPaths.h"
 #include "translation/TranslationRecord.h"
 
 #include <QDateTime>

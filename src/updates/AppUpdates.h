@@ -2,7 +2,7 @@
 
 #include "core/JsonValue.h"
 #include "core/Observable.h"
-#include "platform/UpdateFramework.h"
+#include "platform/updates/UpdateFramework.h"
 #include "updates/AppBundleIdentity.h"
 #include "updates/AppUpdateConfiguration.h"
 #include "updates/UpdateStatusText.h"

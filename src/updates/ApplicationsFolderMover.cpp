@@ -1,8 +1,8 @@
 #include "updates/ApplicationsFolderMover.h"
 
 #include "core/Sleep.h"
-#include "platform/RunningApplications.h"
-#include "platform/SettingsStore.h"
+#include "platform/desktop/RunningApplications.h"
+#include "platform/settings/SettingsStore.h"
 #include "updates/AppBundle.h"
 #include "updates/ApplicationsFolderInstaller.h"
 #include "updates/ApplicationsFolderPhrases.h"

@@ -1,6 +1,6 @@
 #include "updates/ApplicationsFolderPlan.h"
 
-#include "platform/RunningApplications.h"
+#include "platform/desktop/RunningApplications.h"
 #include "updates/AppBundle.h"
 #include "updates/BundleFileManager.h"
 

@@ -7,8 +7,8 @@
 #include "session/SessionFixture.h"
 #include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"
-#include "ui/HUDPresentation.h"
-#include "ui/RecordingHUD.h"
+#include "ui/hud/HUDPresentation.h"
+#include "ui/hud/RecordingHUD.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "app/AboutBox.h"
 #include "app/AppMenus.h"
+#include "app/AboutBox.h"
 #include "support/QtPrinters.h"
-#include "ui/Labels.h"
+#include "ui/design/Labels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/AppWindows.h"
 #include "app/MainWindow.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "support/QtPrinters.h"
-#include "ui/WindowNotifications.h"
+#include "ui/shared/WindowNotifications.h"
 
 #include <QApplication>
 #include <QPushButton>

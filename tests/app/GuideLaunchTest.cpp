@@ -4,8 +4,8 @@
 #include "session/OnboardingStep.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppOnboardingModel.h"
-#include "ui/OnboardingView.h"
+#include "ui/onboarding/AppOnboardingModel.h"
+#include "ui/onboarding/OnboardingView.h"
 
 #include <QPushButton>
 

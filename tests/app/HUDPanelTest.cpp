@@ -2,8 +2,8 @@
 #include "core/Sleep.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
-#include "ui/HUDPresentation.h"
-#include "ui/RecordingHUD.h"
+#include "ui/hud/HUDPresentation.h"
+#include "ui/hud/RecordingHUD.h"
 
 #include <QApplication>
 #include <QScreen>

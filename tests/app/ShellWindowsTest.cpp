@@ -1,11 +1,11 @@
-#include "app/MainWindow.h"
 #include "app/ShellWindows.h"
+#include "app/MainWindow.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppNavigation.h"
-#include "ui/MainView.h"
-#include "ui/SettingsView.h"
-#include "ui/WorkspaceView.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "ui/mainwindow/MainView.h"
+#include "ui/mainwindow/WorkspaceView.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

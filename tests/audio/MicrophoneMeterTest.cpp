@@ -3,7 +3,7 @@
 #include "audio/MicrophoneMeter.h"
 #include "audio/MicrophoneMonitor.h"
 #include "audio/QuietInputSettings.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 

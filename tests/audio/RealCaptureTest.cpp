@@ -5,8 +5,8 @@
 #include "audio/MicrophoneSession.h"
 #include "audio/PCMCollector.h"
 #include "core/Sleep.h"
-#include "platform/QtMicrophoneCapture.h"
-#include "platform/QtMicrophoneReader.h"
+#include "platform/audio/QtMicrophoneCapture.h"
+#include "platform/audio/QtMicrophoneReader.h"
 #include "support/Async.h"
 #include "support/PrivateSoundServer.h"
 

@@ -1,6 +1,6 @@
 #include "integration/EmailFormat.h"
 #include "platform/fakes/FakeWorkspace.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Clipboard.h"
-#include "platform/ClipboardTypes.h"
+#include "platform/desktop/ClipboardTypes.h"
+#include "platform/desktop/Clipboard.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

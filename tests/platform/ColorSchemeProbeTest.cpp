@@ -1,4 +1,4 @@
-#include "platform/DesktopColorSchemeProbe.h"
+#include "platform/desktop/DesktopColorSchemeProbe.h"
 
 #include <QDBusVariant>
 #include <QGuiApplication>

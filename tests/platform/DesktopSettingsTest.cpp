@@ -1,4 +1,4 @@
-#include "platform/LinuxDesktopSettings.h"
+#include "platform/desktop/LinuxDesktopSettings.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

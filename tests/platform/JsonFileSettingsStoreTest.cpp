@@ -1,4 +1,4 @@
-#include "platform/JsonFileSettingsStore.h"
+#include "platform/settings/JsonFileSettingsStore.h"
 
 #include "core/JsonParser.h"
 

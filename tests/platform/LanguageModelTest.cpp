@@ -2,7 +2,7 @@
 #include "core/Sleep.h"
 #include "core/Task.h"
 #include "platform/fakes/FakeLanguageModel.h"
-#include "platform/LanguageModelFactory.h"
+#include "platform/languagemodel/LanguageModelFactory.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/RunningApplicationsFactory.h"
+#include "platform/desktop/RunningApplicationsFactory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "platform/InMemorySettingsStore.h"
-#include "platform/SettingsStoreFactory.h"
+#include "platform/settings/InMemorySettingsStore.h"
+#include "platform/settings/SettingsStoreFactory.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 #include "core/Sleep.h"
 #include "core/Task.h"
 #include "platform/fakes/FakeTranslationFramework.h"
-#include "platform/TranslationFrameworkFactory.h"
-#include "platform/UnavailableTranslationFramework.h"
+#include "platform/translation/TranslationFrameworkFactory.h"
+#include "platform/translation/UnavailableTranslationFramework.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/LinuxWhisperInference.h"
-#include "platform/WhisperModelFile.h"
-#include "platform/WhisperStandardSeeker.h"
+#include "platform/whisper/LinuxWhisperInference.h"
+#include "platform/whisper/WhisperModelFile.h"
+#include "platform/whisper/WhisperStandardSeeker.h"
 #include "support/TinyWhisperModel.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "correction/JapanesePunctuation.h"
-#include "platform/LanguageModelFactory.h"
+#include "platform/languagemodel/LanguageModelFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "support/QtPrinters.h"
 
-#include "support/FakeDictationBackend.h"
 #include "core/Clock.h"
 #include "core/Sleep.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "recognition/DictationError.h"
 #include "recognition/ModelComparison.h"
 #include "support/Async.h"
+#include "support/FakeDictationBackend.h"
 
 #include <gtest/gtest.h>
 

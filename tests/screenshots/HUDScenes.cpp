@@ -1,6 +1,6 @@
 #include "Scenes.h"
 
-#include "ui/RecordingHUD.h"
+#include "ui/hud/RecordingHUD.h"
 
 namespace parlo::screenshots {
 

@@ -1,10 +1,10 @@
 #include "Scenes.h"
 
-#include "platform/InMemorySettingsStore.h"
-#include "ui/AppNavigation.h"
-#include "ui/MainView.h"
-#include "ui/MicrophoneStatusView.h"
-#include "ui/WorkspaceView.h"
+#include "platform/settings/InMemorySettingsStore.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "ui/mainwindow/MainView.h"
+#include "ui/mainwindow/WorkspaceView.h"
+#include "ui/panels/MicrophoneStatusView.h"
 
 namespace parlo::screenshots {
 

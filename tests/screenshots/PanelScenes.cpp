@@ -1,10 +1,10 @@
 #include "Scenes.h"
 
 #include "app/AboutBox.h"
-#include "ui/ComparisonPanel.h"
-#include "ui/CorrectionSuggestionCard.h"
-#include "ui/DictionaryEntryPopover.h"
-#include "ui/MicrophoneStatusView.h"
+#include "ui/panels/ComparisonPanel.h"
+#include "ui/panels/CorrectionSuggestionCard.h"
+#include "ui/panels/DictionaryEntryPopover.h"
+#include "ui/panels/MicrophoneStatusView.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppAppearance.h"
+#include "platform/desktop/AppAppearance.h"
 
 #include <QString>
 #include <QWidget>

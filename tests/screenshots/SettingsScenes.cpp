@@ -3,10 +3,10 @@
 #include "ui/SettingsFixture.h"
 
 #include "session/SettingsFileNotes.h"
-#include "ui/AppOnboardingModel.h"
-#include "ui/OnboardingView.h"
-#include "ui/ParloSection.h"
-#include "ui/SettingsView.h"
+#include "ui/design/ParloSection.h"
+#include "ui/onboarding/AppOnboardingModel.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QVBoxLayout>
 

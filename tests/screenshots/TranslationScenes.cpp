@@ -1,8 +1,8 @@
 #include "Scenes.h"
 
-#include "ui/TranslationSettingsSection.h"
-#include "ui/TranslationView.h"
-#include "ui/TranslationViewModel.h"
+#include "ui/settings/TranslationSettingsSection.h"
+#include "ui/translation/TranslationView.h"
+#include "ui/translation/TranslationViewModel.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "Scenes.h"
 
 #include "app/QtTranslations.h"
-#include "ui/InterfaceFont.h"
-#include "ui/Palette.h"
-#include "ui/ParloStyle.h"
+#include "ui/design/InterfaceFont.h"
+#include "ui/design/Palette.h"
+#include "ui/design/ParloStyle.h"
 
 #include <QApplication>
 #include <QDir>

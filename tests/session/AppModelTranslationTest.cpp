@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

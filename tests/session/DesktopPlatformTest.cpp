@@ -1,7 +1,8 @@
+#include "session/DesktopPlatform.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/MailComposer.h"
 #include "integration/MailReader.h"
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/fakes/FakeAccessibility.h"
 #include "platform/fakes/FakeClipboard.h"
 #include "platform/fakes/FakeMailScriptRunner.h"
@@ -9,7 +10,6 @@
 #include "platform/fakes/FakeTextRecognizer.h"
 #include "platform/fakes/FakeWindowCapture.h"
 #include "platform/fakes/FakeWorkspace.h"
-#include "session/DesktopPlatform.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

@@ -1,5 +1,5 @@
-#include "platform/InMemorySettingsStore.h"
 #include "session/OnboardingStep.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "session/VoicePhase.h"
 #include "support/QtPrinters.h"
 

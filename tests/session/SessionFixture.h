@@ -3,7 +3,7 @@
 #include "core/Sleep.h"
 #include "platform/fakes/FakeLanguageModel.h"
 #include "platform/fakes/FakeTranslationFramework.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"

@@ -4,9 +4,9 @@
 // tiny model's words mean nothing: the test checks that every stage runs to delivery.
 #include "SessionFixture.h"
 
-#include "platform/LinuxWhisperInference.h"
-#include "platform/QtMicrophoneCapture.h"
-#include "platform/QtMicrophoneReader.h"
+#include "platform/audio/QtMicrophoneCapture.h"
+#include "platform/audio/QtMicrophoneReader.h"
+#include "platform/whisper/LinuxWhisperInference.h"
 #include "recognition/whisper/WhisperBuilds.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "support/LoopbackHttpServer.h"

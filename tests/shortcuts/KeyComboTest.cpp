@@ -1,6 +1,6 @@
-#include "platform/InMemorySettingsStore.h"
-#include "shortcuts/KeyCodes.h"
 #include "shortcuts/KeyCombo.h"
+#include "platform/settings/InMemorySettingsStore.h"
+#include "shortcuts/KeyCodes.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/InMemorySettingsStore.h"
+#include "shortcuts/ShortcutChoices.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "shortcuts/KeyCodes.h"
 #include "shortcuts/ScreenGlowMode.h"
-#include "shortcuts/ShortcutChoices.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

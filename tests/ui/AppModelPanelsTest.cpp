@@ -1,6 +1,6 @@
+#include "ui/panels/AppModelPanels.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppModelPanels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "platform/TranslationFrameworkFactory.h"
+#include "ui/translation/AppModelTranslation.h"
+#include "platform/translation/TranslationFrameworkFactory.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppModelTranslation.h"
-#include "ui/SelectableText.h"
-#include "ui/StyledLabel.h"
-#include "ui/TranscriptEditor.h"
-#include "ui/TranslationHistoryList.h"
-#include "ui/TranslationPasteBox.h"
-#include "ui/TranslationSettingsSection.h"
-#include "ui/TranslationView.h"
+#include "ui/design/SelectableText.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/TranslationSettingsSection.h"
+#include "ui/shared/TranscriptEditor.h"
+#include "ui/translation/TranslationHistoryList.h"
+#include "ui/translation/TranslationPasteBox.h"
+#include "ui/translation/TranslationView.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "platform/InMemorySettingsStore.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "support/QtPrinters.h"
-#include "ui/AppNavigation.h"
 
 #include <QSignalSpy>
 

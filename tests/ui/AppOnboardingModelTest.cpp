@@ -1,6 +1,6 @@
+#include "ui/onboarding/AppOnboardingModel.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppOnboardingModel.h"
 
 #include <QSignalSpy>
 

@@ -2,10 +2,10 @@
 #include "SettingsTestSupport.h"
 
 #include "support/QtPrinters.h"
-#include "ui/AppSettings.h"
-#include "ui/ParloSection.h"
-#include "ui/StyledLabel.h"
-#include "ui/UpdateSettingsSection.h"
+#include "ui/design/ParloSection.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/AppSettings.h"
+#include "ui/settings/UpdateSettingsSection.h"
 #include "updates/UpdateStatusText.h"
 
 #include <QCheckBox>

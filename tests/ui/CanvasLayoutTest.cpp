@@ -1,7 +1,7 @@
 #include "support/QtPrinters.h"
-#include "ui/CappedWidth.h"
-#include "ui/DictationCanvasLayout.h"
-#include "ui/StreamingTextView.h"
+#include "ui/design/CappedWidth.h"
+#include "ui/mainwindow/DictationCanvasLayout.h"
+#include "ui/shared/StreamingTextView.h"
 
 #include <QApplication>
 #include <QScrollArea>

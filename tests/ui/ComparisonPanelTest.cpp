@@ -1,7 +1,7 @@
+#include "ui/panels/ComparisonPanel.h"
 #include "support/QtPrinters.h"
-#include "ui/ClampedText.h"
-#include "ui/ComparisonPanel.h"
-#include "ui/Labels.h"
+#include "ui/design/ClampedText.h"
+#include "ui/design/Labels.h"
 
 #include <QLabel>
 #include <QPushButton>

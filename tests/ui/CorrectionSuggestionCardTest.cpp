@@ -1,5 +1,5 @@
+#include "ui/panels/CorrectionSuggestionCard.h"
 #include "support/QtPrinters.h"
-#include "ui/CorrectionSuggestionCard.h"
 
 #include <QApplication>
 #include <QLineEdit>

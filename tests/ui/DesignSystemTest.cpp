@@ -1,11 +1,11 @@
-#include "platform/AppAppearance.h"
+#include "platform/desktop/AppAppearance.h"
 #include "platform/fakes/FakeColorSchemeProbe.h"
 #include "support/QtPrinters.h"
-#include "ui/AppearanceController.h"
-#include "ui/DesignMetrics.h"
-#include "ui/Palette.h"
-#include "ui/ParloRow.h"
-#include "ui/ParloToolbarButton.h"
+#include "ui/design/DesignMetrics.h"
+#include "ui/design/Palette.h"
+#include "ui/design/ParloRow.h"
+#include "ui/design/ParloToolbarButton.h"
+#include "ui/shared/AppearanceController.h"
 
 #include <QApplication>
 #include <QLabel>

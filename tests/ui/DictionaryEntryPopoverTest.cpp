@@ -1,5 +1,5 @@
+#include "ui/panels/DictionaryEntryPopover.h"
 #include "support/QtPrinters.h"
-#include "ui/DictionaryEntryPopover.h"
 #include "vocabulary/VocabularyInsertion.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "ui/vocabulary/ImportPreviewSheetLogic.h"
 #include "support/QtPrinters.h"
-#include "ui/ImportPreviewSheetLogic.h"
-#include "ui/VocabularySharingChanges.h"
+#include "ui/vocabulary/VocabularySharingChanges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/EntryListDelegate.h"
-#include "ui/ImportRowDelegate.h"
+#include "ui/vocabulary/ImportRowDelegate.h"
+#include "ui/vocabulary/EntryListDelegate.h"
 
 #include <QTreeWidget>
 

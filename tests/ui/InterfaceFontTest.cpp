@@ -1,5 +1,5 @@
+#include "ui/design/InterfaceFont.h"
 #include "support/QtPrinters.h"
-#include "ui/InterfaceFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

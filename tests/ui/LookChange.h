@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Palette.h"
+#include "ui/design/Palette.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,5 +1,5 @@
+#include "ui/mainwindow/MainViewPresentation.h"
 #include "support/QtPrinters.h"
-#include "ui/MainViewPresentation.h"
 
 #include <gtest/gtest.h>
 

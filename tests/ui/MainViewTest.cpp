@@ -1,11 +1,11 @@
+#include "ui/mainwindow/MainView.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/DictionaryEntryPopover.h"
-#include "ui/Labels.h"
-#include "ui/MainView.h"
-#include "ui/MainViewBinding.h"
-#include "ui/ParloFoldout.h"
-#include "ui/TranscriptEditor.h"
+#include "ui/design/Labels.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/mainwindow/MainViewBinding.h"
+#include "ui/panels/DictionaryEntryPopover.h"
+#include "ui/shared/TranscriptEditor.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,5 +1,5 @@
 #include "support/QtPrinters.h"
-#include "ui/MicrophoneStatusView.h"
+#include "ui/panels/MicrophoneStatusView.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "VocabularyScreenFixture.h"
 
-#include "ui/ShortcutRecorderRow.h"
-#include "ui/VocabularyImportSheet.h"
-#include "ui/VocabularySharingView.h"
+#include "ui/settings/ShortcutRecorderRow.h"
+#include "ui/vocabulary/VocabularyImportSheet.h"
+#include "ui/vocabulary/VocabularySharingView.h"
 
 #include "shortcuts/KeyCodes.h"
 

@@ -1,6 +1,6 @@
+#include "ui/design/ParloStyle.h"
 #include "support/QtPrinters.h"
-#include "ui/Palette.h"
-#include "ui/ParloStyle.h"
+#include "ui/design/Palette.h"
 
 #include <QApplication>
 #include <QCheckBox>

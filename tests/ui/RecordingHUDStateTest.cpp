@@ -1,5 +1,5 @@
+#include "ui/hud/RecordingHUDState.h"
 #include "support/QtPrinters.h"
-#include "ui/RecordingHUDState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "ui/hud/RecordingHUD.h"
 #include "support/QtPrinters.h"
-#include "ui/RecordingHUD.h"
 
 #include <QImage>
 

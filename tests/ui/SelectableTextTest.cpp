@@ -1,6 +1,6 @@
+#include "ui/design/SelectableText.h"
 #include "support/QtPrinters.h"
-#include "ui/PageLink.h"
-#include "ui/SelectableText.h"
+#include "ui/shared/PageLink.h"
 
 #include <QApplication>
 #include <QClipboard>

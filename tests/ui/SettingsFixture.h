@@ -3,8 +3,8 @@
 #include "platform/fakes/FakeDesktopSettings.h"
 #include "platform/fakes/FakeUpdateFramework.h"
 #include "session/SessionFixture.h"
-#include "ui/AppNavigation.h"
-#include "ui/SettingsHost.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "ui/settings/SettingsHost.h"
 #include "updates/AppBundle.h"
 #include "updates/AppUpdates.h"
 

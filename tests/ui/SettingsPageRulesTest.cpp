@@ -1,5 +1,5 @@
+#include "ui/settings/SettingsPageRules.h"
 #include "support/QtPrinters.h"
-#include "ui/SettingsPageRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "support/QtPrinters.h"
-#include "ui/AppNavigation.h"
-#include "ui/ParloFoldout.h"
-#include "ui/ParloSection.h"
-#include "ui/TextStyles.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/design/ParloSection.h"
+#include "ui/design/TextStyles.h"
+#include "ui/mainwindow/AppNavigation.h"
 
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,12 +1,12 @@
+#include "ui/settings/SettingsView.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
-#include "ui/AppNavigation.h"
-#include "ui/ParloSection.h"
-#include "ui/SettingsStatusBar.h"
-#include "ui/SettingsView.h"
-#include "ui/TextStyles.h"
+#include "ui/design/ParloSection.h"
+#include "ui/design/TextStyles.h"
+#include "ui/mainwindow/AppNavigation.h"
+#include "ui/settings/SettingsStatusBar.h"
 
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 
 #include <QComboBox>
 #include <QLabel>

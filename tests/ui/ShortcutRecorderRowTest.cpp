@@ -1,8 +1,8 @@
+#include "ui/settings/ShortcutRecorderRow.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
-#include "ui/ShortcutRecorderRow.h"
-#include "ui/ShortcutRecording.h"
-#include "ui/StyledLabel.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/ShortcutRecording.h"
 
 #include "core/Sleep.h"
 #include "shortcuts/KeyCodes.h"

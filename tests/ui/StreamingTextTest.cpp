@@ -1,8 +1,8 @@
+#include "ui/shared/StreamingText.h"
 #include "core/Graphemes.h"
 #include "support/QtPrinters.h"
-#include "ui/StreamingReveal.h"
-#include "ui/StreamingText.h"
-#include "ui/StreamingTextPainter.h"
+#include "ui/shared/StreamingReveal.h"
+#include "ui/shared/StreamingTextPainter.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,5 +1,5 @@
+#include "ui/shared/TranscriptEditor.h"
 #include "support/QtPrinters.h"
-#include "ui/TranscriptEditor.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,9 +1,9 @@
+#include "ui/translation/TranslationHistoryList.h"
 #include "support/QtPrinters.h"
-#include "ui/ClampedText.h"
-#include "ui/PageLink.h"
-#include "ui/TextLines.h"
-#include "ui/TranslationHistoryList.h"
-#include "ui/TranslationHistoryRow.h"
+#include "ui/design/ClampedText.h"
+#include "ui/design/TextLines.h"
+#include "ui/shared/PageLink.h"
+#include "ui/translation/TranslationHistoryRow.h"
 
 #include <QApplication>
 #include <QClipboard>

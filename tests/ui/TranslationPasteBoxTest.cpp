@@ -1,7 +1,7 @@
+#include "ui/translation/TranslationPasteBox.h"
 #include "support/QtPrinters.h"
-#include "ui/ProminentButton.h"
-#include "ui/TranscriptEditor.h"
-#include "ui/TranslationPasteBox.h"
+#include "ui/design/ProminentButton.h"
+#include "ui/shared/TranscriptEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

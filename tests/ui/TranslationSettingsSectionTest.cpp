@@ -1,11 +1,11 @@
+#include "ui/settings/TranslationSettingsSection.h"
 #include "core/Sleep.h"
 #include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
-#include "ui/ParloFoldout.h"
-#include "ui/StyledLabel.h"
-#include "ui/TranslationSettingsSection.h"
-#include "ui/TranslationViewModel.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/translation/TranslationViewModel.h"
 
 #include <QApplication>
 #include <QCheckBox>

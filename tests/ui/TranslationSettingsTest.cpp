@@ -2,9 +2,9 @@
 #include "SettingsTestSupport.h"
 
 #include "support/QtPrinters.h"
-#include "ui/ShortcutRecorderRow.h"
-#include "ui/StyledLabel.h"
-#include "ui/TranslationSettings.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/ShortcutRecorderRow.h"
+#include "ui/settings/TranslationSettings.h"
 
 #include <QCheckBox>
 #include <QDir>

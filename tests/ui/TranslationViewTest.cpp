@@ -1,14 +1,14 @@
+#include "ui/translation/TranslationView.h"
 #include "LookChange.h"
 #include "support/QtPrinters.h"
-#include "ui/FittingScrollArea.h"
-#include "ui/PageLink.h"
-#include "ui/SelectableText.h"
-#include "ui/TranscriptEditor.h"
-#include "ui/TranslationHistoryList.h"
-#include "ui/TranslationHistoryRow.h"
-#include "ui/TranslationPasteBox.h"
-#include "ui/TranslationView.h"
-#include "ui/TranslationViewModel.h"
+#include "ui/design/FittingScrollArea.h"
+#include "ui/design/SelectableText.h"
+#include "ui/shared/PageLink.h"
+#include "ui/shared/TranscriptEditor.h"
+#include "ui/translation/TranslationHistoryList.h"
+#include "ui/translation/TranslationHistoryRow.h"
+#include "ui/translation/TranslationPasteBox.h"
+#include "ui/translation/TranslationViewModel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
+#include "ui/translation/TranslationWindowState.h"
 #include "support/QtPrinters.h"
-#include "ui/TranslationModelPreparation.h"
-#include "ui/TranslationWindowState.h"
+#include "ui/settings/TranslationModelPreparation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "ui/vocabulary/VocabularyEditorLogic.h"
 #include "support/QtPrinters.h"
-#include "ui/VocabularyBulkEdit.h"
-#include "ui/VocabularyEditorLogic.h"
+#include "ui/vocabulary/VocabularyBulkEdit.h"
 
 #include <gtest/gtest.h>
 

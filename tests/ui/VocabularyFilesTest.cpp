@@ -1,6 +1,6 @@
+#include "ui/vocabulary/VocabularyFiles.h"
 #include "support/QtPrinters.h"
-#include "ui/QtFileDialogs.h"
-#include "ui/VocabularyFiles.h"
+#include "ui/shared/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QDir>

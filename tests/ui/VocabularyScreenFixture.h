@@ -2,8 +2,8 @@
 
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
-#include "ui/AppModelVocabulary.h"
 #include "ui/fakes/FakeFileDialogs.h"
+#include "ui/vocabulary/AppModelVocabulary.h"
 
 #include "vocabulary/VocabularyInsertion.h"
 

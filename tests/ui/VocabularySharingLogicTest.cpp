@@ -1,8 +1,8 @@
 #include "support/QtPrinters.h"
-#include "ui/PackRemovalPanelLogic.h"
-#include "ui/PackReplacementSheetLogic.h"
-#include "ui/TopicPackListLogic.h"
-#include "ui/VocabularySharingChanges.h"
+#include "ui/vocabulary/PackRemovalPanelLogic.h"
+#include "ui/vocabulary/PackReplacementSheetLogic.h"
+#include "ui/vocabulary/TopicPackListLogic.h"
+#include "ui/vocabulary/VocabularySharingChanges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "VocabularyScreenFixture.h"
 
-#include "ui/PackRemovalPanel.h"
-#include "ui/PackReplacementSheet.h"
-#include "ui/TopicPackList.h"
-#include "ui/VocabularyExportSheet.h"
-#include "ui/VocabularyImportSheet.h"
-#include "ui/VocabularySharingView.h"
+#include "ui/vocabulary/PackRemovalPanel.h"
+#include "ui/vocabulary/PackReplacementSheet.h"
+#include "ui/vocabulary/TopicPackList.h"
+#include "ui/vocabulary/VocabularyExportSheet.h"
+#include "ui/vocabulary/VocabularyImportSheet.h"
+#include "ui/vocabulary/VocabularySharingView.h"
 
 #include "vocabulary/DictionaryPackOperations.h"
 #include "vocabulary/DictionaryPacks.h"

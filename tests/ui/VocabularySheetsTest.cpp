@@ -1,8 +1,8 @@
 #include "support/QtPrinters.h"
+#include "ui/design/StyledLabel.h"
 #include "ui/fakes/FakeFileDialogs.h"
-#include "ui/PackRemovalPanel.h"
-#include "ui/StyledLabel.h"
-#include "ui/VocabularyExportSheet.h"
+#include "ui/vocabulary/PackRemovalPanel.h"
+#include "ui/vocabulary/VocabularyExportSheet.h"
 
 #include "vocabulary/ExchangeFiles.h"
 

@@ -2,12 +2,12 @@
 #include "SettingsTestSupport.h"
 
 #include "support/QtPrinters.h"
-#include "ui/ParloFoldout.h"
-#include "ui/SettingsControls.h"
-#include "ui/ShortcutRecorderRow.h"
-#include "ui/StyledLabel.h"
-#include "ui/VoiceInputSettings.h"
-#include "ui/WhisperBuildPicker.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/ShortcutRecorderRow.h"
+#include "ui/settings/VoiceInputSettings.h"
+#include "ui/settings/WhisperBuildPicker.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
+#include "ui/settings/WhisperBuildPicker.h"
 #include "support/QtPrinters.h"
-#include "ui/StyledLabel.h"
-#include "ui/WhisperBuildPicker.h"
+#include "ui/design/StyledLabel.h"
 
 #include <QAbstractButton>
 

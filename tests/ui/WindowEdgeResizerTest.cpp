@@ -1,5 +1,5 @@
+#include "ui/mainwindow/WindowEdgeResizer.h"
 #include "support/QtPrinters.h"
-#include "ui/WindowEdgeResizer.h"
 
 #include <QApplication>
 #include <QMouseEvent>

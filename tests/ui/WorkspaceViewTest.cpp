@@ -1,9 +1,9 @@
-#include "platform/InMemorySettingsStore.h"
+#include "ui/mainwindow/WorkspaceView.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "support/QtPrinters.h"
-#include "ui/Labels.h"
-#include "ui/ParloToolbarButton.h"
-#include "ui/WorkspaceLayout.h"
-#include "ui/WorkspaceView.h"
+#include "ui/design/Labels.h"
+#include "ui/design/ParloToolbarButton.h"
+#include "ui/mainwindow/WorkspaceLayout.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 #include "SettingsTestSupport.h"
 
 #include "support/QtPrinters.h"
-#include "ui/ParloFoldout.h"
-#include "ui/StyledLabel.h"
-#include "ui/WritingSettings.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/settings/WritingSettings.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
-#include "support/QtPrinters.h"
-#include "platform/fakes/FakeUpdateFramework.h"
-#include "platform/LinuxUpdateFramework.h"
-#include "updates/AppBundle.h"
 #include "updates/AppUpdates.h"
+#include "platform/fakes/FakeUpdateFramework.h"
+#include "platform/updates/LinuxUpdateFramework.h"
+#include "support/QtPrinters.h"
+#include "updates/AppBundle.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "MoveTestSupport.h"
 #include "core/Sleep.h"
 #include "platform/fakes/FakeRunningApplications.h"
-#include "platform/InMemorySettingsStore.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "support/Async.h"
 #include "updates/AppBundle.h"
 #include "updates/ApplicationsFolderMover.h"

@@ -1,5 +1,5 @@
-#include "platform/X11Connection.h"
-#include "platform/X11Keyboard.h"
+#include "platform/desktop/X11Connection.h"
+#include "platform/input/X11Keyboard.h"
 #include "support/Async.h"
 #include "updates/MenuEntry.h"
 

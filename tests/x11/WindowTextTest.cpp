@@ -2,11 +2,11 @@
 
 #include "integration/WindowContextTarget.h"
 #include "integration/WindowTextReading.h"
+#include "platform/desktop/LinuxWorkspace.h"
+#include "platform/desktop/TesseractTextRecognizer.h"
+#include "platform/desktop/X11Connection.h"
+#include "platform/desktop/X11WindowCapture.h"
 #include "platform/fakes/FakeAccessibility.h"
-#include "platform/LinuxWorkspace.h"
-#include "platform/TesseractTextRecognizer.h"
-#include "platform/X11Connection.h"
-#include "platform/X11WindowCapture.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

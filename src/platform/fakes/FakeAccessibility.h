@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Accessibility.h"
+#include "platform/accessibility/Accessibility.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 
 namespace parlo::platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ColorSchemeProbe.h"
+#include "platform/desktop/ColorSchemeProbe.h"
 
 namespace parlo::platform {
 

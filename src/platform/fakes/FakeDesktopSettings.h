@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopSettings.h"
+#include "platform/desktop/DesktopSettings.h"
 
 #include <QList>
 

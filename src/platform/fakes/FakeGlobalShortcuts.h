@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalShortcuts.h"
+#include "platform/input/GlobalShortcuts.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyMonitor.h"
+#include "platform/input/KeyMonitor.h"
 
 namespace parlo::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "platform/LanguageModel.h"
+#include "platform/languagemodel/LanguageModel.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MailScriptRunner.h"
+#include "platform/mail/MailScriptRunner.h"
 
 #include <QHash>
 #include <QList>

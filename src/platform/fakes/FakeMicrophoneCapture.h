@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneCapture.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "platform/RunningApplications.h"
+#include "platform/desktop/RunningApplications.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Cancellation.h"
-#include "platform/SpeechFramework.h"
+#include "platform/speech/SpeechFramework.h"
 
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SyntheticKeyboard.h"
+#include "platform/input/SyntheticKeyboard.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextRecognizer.h"
+#include "platform/desktop/TextRecognizer.h"
 
 #include <atomic>
 #include <mutex>

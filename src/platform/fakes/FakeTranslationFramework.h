@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "platform/TranslationFramework.h"
+#include "platform/translation/TranslationFramework.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UpdateFramework.h"
+#include "platform/updates/UpdateFramework.h"
 
 #include <vector>
 

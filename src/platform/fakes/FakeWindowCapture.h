@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowCapture.h"
+#include "platform/desktop/WindowCapture.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "recognition/system/MicrophonePipeline.h"
 
-#include "platform/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneCapture.h"
 
 #include <pthread.h>
 

@@ -2,7 +2,7 @@
 
 #include "audio/OperationFailure.h"
 #include "core/OneShot.h"
-#include "platform/AnalyzerInputStream.h"
+#include "platform/speech/AnalyzerInputStream.h"
 #include "recognition/system/PCMConverter.h"
 
 #include <QCoro/QCoroTask>

@@ -7,7 +7,7 @@
 #include "audio/PCMCollector.h"
 #include "core/Lifetime.h"
 #include "core/Task.h"
-#include "platform/SpeechFramework.h"
+#include "platform/speech/SpeechFramework.h"
 #include "recognition/DictationBackend.h"
 #include "recognition/system/MicrophonePipeline.h"
 #include "recognition/system/SpeechEngineError.h"

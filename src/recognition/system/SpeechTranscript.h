@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpeechFramework.h"
+#include "platform/speech/SpeechFramework.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,4 +2,4 @@
 
 // The Whisper recogniser logs to `whisperLog`, the category it shares with the
 // whisper.cpp binding below it ("parlo.whisper").
-#include "platform/Logging.h"
+#include "platform/system/Logging.h"

@@ -1,8 +1,8 @@
 #include "recognition/whisper/MachineProfile.h"
 
 #include "core/Formatting.h"
-#include "platform/VolumeCapacity.h"
-#include "platform/SystemMemory.h"
+#include "platform/system/SystemMemory.h"
+#include "platform/system/VolumeCapacity.h"
 #include "recognition/whisper/WhisperBuilds.h"
 #include "recognition/whisper/WhisperModelStore.h"
 

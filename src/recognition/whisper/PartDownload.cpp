@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/MainThread.h"
 #include "core/OneShot.h"
-#include "platform/FileStatus.h"
+#include "platform/system/FileStatus.h"
 
 #include <QFile>
 #include <QPointer>

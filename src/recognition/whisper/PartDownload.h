@@ -2,7 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Expected.h"
-#include "platform/DownloadSession.h"
+#include "platform/system/DownloadSession.h"
 #include "recognition/whisper/WhisperEngineError.h"
 
 #include <QCoro/QCoroTask>

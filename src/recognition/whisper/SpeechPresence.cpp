@@ -5,7 +5,7 @@
 #include "core/OneShot.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
-#include "platform/SpeechClassifier.h"
+#include "platform/speech/SpeechClassifier.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "recognition/whisper/WhisperBuilds.h"
 
-#include "platform/AppPaths.h"
+#include "platform/system/AppPaths.h"
 #include "recognition/whisper/WhisperModelSources.h"
 
 namespace parlo::WhisperBuilds {

@@ -2,11 +2,11 @@
 
 #include "core/Cancellation.h"
 #include "core/Expected.h"
-#include "platform/DownloadSession.h"
-#include "platform/FileStatus.h"
+#include "platform/system/DownloadSession.h"
+#include "platform/system/FileStatus.h"
 #include "recognition/whisper/WhisperArtifact.h"
-#include "recognition/whisper/WhisperEngineError.h"
 #include "recognition/whisper/WhisperBuilds.h"
+#include "recognition/whisper/WhisperEngineError.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WhisperInference.h"
+#include "platform/whisper/WhisperInference.h"
 #include "recognition/whisper/SpeechPresence.h"
 #include "recognition/whisper/WhisperSegmentFilter.h"
 

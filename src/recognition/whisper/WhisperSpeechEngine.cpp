@@ -7,7 +7,7 @@
 #include "audio/PCMCollector.h"
 #include "audio/QuietInputSettings.h"
 #include "core/MainThread.h"
-#include "platform/WhisperInferenceFactory.h"
+#include "platform/whisper/WhisperInferenceFactory.h"
 #include "recognition/whisper/WhisperEngineError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FileDialogs.h"
+#include "ui/shared/FileDialogs.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "support/QtPrinters.h"
 
-#include "platform/MicrophoneCapture.h"
+#include "platform/audio/MicrophoneCapture.h"
 #include "recognition/system/MicrophonePipeline.h"
 #include "support/Async.h"
 

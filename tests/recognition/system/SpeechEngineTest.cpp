@@ -6,9 +6,9 @@
 #include "platform/fakes/FakeMicrophoneCapture.h"
 #include "platform/fakes/FakeMicrophoneReader.h"
 #include "platform/fakes/FakeSpeechFramework.h"
-#include "platform/InMemorySettingsStore.h"
-#include "recognition/system/SpeechEngine.h"
+#include "platform/settings/InMemorySettingsStore.h"
 #include "recognition/RecognitionTestSupport.h"
+#include "recognition/system/SpeechEngine.h"
 #include "support/Async.h"
 
 #include <QThread>

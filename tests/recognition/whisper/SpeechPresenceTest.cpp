@@ -1,7 +1,7 @@
+#include "recognition/whisper/SpeechPresence.h"
 #include "core/Clock.h"
 #include "core/Sleep.h"
-#include "platform/SpeechClassifier.h"
-#include "recognition/whisper/SpeechPresence.h"
+#include "platform/speech/SpeechClassifier.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 

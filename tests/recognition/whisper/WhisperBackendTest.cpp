@@ -1,14 +1,14 @@
+#include "WhisperTestSupport.h"
 #include "core/Clock.h"
 #include "core/Task.h"
 #include "platform/fakes/FakeWhisperInference.h"
-#include "platform/WhisperInferenceFactory.h"
+#include "platform/whisper/WhisperInferenceFactory.h"
 #include "recognition/whisper/WhisperCoreMLBackend.h"
 #include "recognition/whisper/WhisperModelStore.h"
 #include "recognition/whisper/WhisperTailSegmentSeeker.h"
 #include "support/Async.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
-#include "WhisperTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

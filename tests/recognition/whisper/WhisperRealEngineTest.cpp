@@ -4,7 +4,7 @@
 // every stage runs and the take ends without hanging.
 #include "platform/fakes/FakeMicrophoneCapture.h"
 #include "platform/fakes/FakeMicrophoneReader.h"
-#include "platform/LinuxWhisperInference.h"
+#include "platform/whisper/LinuxWhisperInference.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "support/Async.h"
 #include "support/LoopbackHttpServer.h"

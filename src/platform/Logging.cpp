@@ -1,8 +1,0 @@
-#include "platform/Logging.h"
-
-namespace parlo {
-
-Q_LOGGING_CATEGORY(platformLog, "parlo.platform", QtInfoMsg)
-Q_LOGGING_CATEGORY(whisperLog, "parlo.whisper", QtInfoMsg)
-
-} // namespace parlo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/onboarding/OnboardingModel.h"
+
+namespace parlo {
+class AppModel;
+}
+
+namespace parlo::ui {
+
+// The first-run guide's view of the application model: reads its state, passes its
+// requests on, and reports every change of the values the guide shows. Main thread
+// only; the model must outlive it.
+class AppOnboardingModel final : public OnboardingModel {
+    Q_OBJECT
+
+public:
+    explicit AppOnboardingModel(AppModel& model, QObject* parent = nullptr);
+
+    OnboardingModelState state() const override;
+    QString whisperBuildDirectory(WhisperModelVariant build) const override;
+    const MicrophonePermission& microphonePermission() const override;
+    bool isAccessibilityTrusted() const override;
+
+    void refreshCapabilities() override;
+    void toggleRecording() override;
+    void insertSampleText() override;
+    void polishTypedText() override;
+    void clearTranscript() override;
+    void prepareRecognizer() override;
+
+private:
+    AppModel& model_;
+};
+
+} // namespace parlo::ui

@@ -1,0 +1,91 @@
+#include "ui/onboarding/OnboardingPresentation.h"
+
+#include <algorithm>
+
+namespace parlo::ui {
+
+OnboardingStep currentGuideStep(qsizetype index)
+{
+    const qsizetype last = qsizetype(guideSteps.size()) - 1;
+    return guideSteps[std::clamp<qsizetype>(index, 0, last)];
+}
+
+GuideNavigation presentGuideNavigation(qsizetype index, qsizetype count)
+{
+    GuideNavigation shown;
+    shown.counter = QString::number(index + 1) + u" / "_qs + QString::number(count);
+    shown.counterAccessibleName = positionPhrase(index, count);
+    shown.highlightedDots = int(std::clamp<qsizetype>(index + 1, 0, count));
+    shown.showsBack = index >= 1;
+    shown.primaryCloses = index >= count - 1;
+    shown.primaryTitle = shown.primaryCloses ? u"完了"_qs : u"次へ"_qs;
+    return shown;
+}
+
+bool pollsPermissions(OnboardingStep step)
+{
+    return step == OnboardingStep::microphone || step == OnboardingStep::accessibility;
+}
+
+std::optional<QString> pendingDownloadLabel(SpeechRecognitionModel model, WhisperModelVariant build,
+                                            quint64 pendingBytes)
+{
+    if (model != SpeechRecognitionModel::whisper || pendingBytes == 0)
+        return std::nullopt;
+    return build == WhisperModelVariant::largeV3Compact947 ? u"1.1GB"_qs : u"3.1GB"_qs;
+}
+
+bool needsCapabilityRefresh(MicrophonePermission::Status status, const OnboardingModelState& state,
+                            const std::function<bool()>& accessibilityTrusted)
+{
+    using Status = MicrophonePermission::Status;
+    if ((status == Status::authorized) != state.microphone)
+        return true;
+    if ((status == Status::restricted || status == Status::denied) != state.microphoneBlocked)
+        return true;
+    return accessibilityTrusted() != state.accessibility;
+}
+
+PermissionBadgePresentation presentPermissionBadge(bool granted, bool blocked)
+{
+    if (granted)
+        return {Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_qs};
+    return {Symbol::exclamationCircle, PaletteColor::warning, blocked ? u"許可されていません"_qs : u"未許可"_qs};
+}
+
+MicrophonePageVariant microphonePageVariant(bool microphone, bool microphoneBlocked)
+{
+    if (microphone)
+        return MicrophonePageVariant::granted;
+    return microphoneBlocked ? MicrophonePageVariant::blocked : MicrophonePageVariant::undecided;
+}
+
+TryItPresentation presentTryIt(const OnboardingModelState& state, const std::optional<QString>& pendingDownload)
+{
+    const bool idle = state.phase == VoicePhase::idle;
+    const bool recording = state.phase == VoicePhase::recording;
+    const bool busy = !idle && !recording;
+    const bool hasTranscript = !state.transcript.isEmpty();
+
+    TryItPresentation shown;
+    shown.recordTitle = recording ? u"録音を終了"_qs : u"ここで録音を試す"_qs;
+    shown.recordSymbol = recording ? Symbol::stop : Symbol::microphone;
+    shown.recordEnabled = !busy;
+    shown.sampleEnabled = idle && !hasTranscript;
+    shown.showsClear = hasTranscript;
+    shown.clearEnabled = idle;
+    shown.result = hasTranscript ? state.transcript : u"結果がここに表示されます。"_qs;
+    shown.resultIsPlaceholder = !hasTranscript;
+    shown.showsPrepare = !state.ready && idle;
+    if (pendingDownload && !state.ready)
+        shown.downloadNote = u"「精度重視（Whisper）」の初回は、音声認識モデル（約"_qs + *pendingDownload
+            + u"）の取得が終わると試せます。"_qs;
+    return shown;
+}
+
+bool samplePolishes(PolishStyle style)
+{
+    return style != PolishStyle::verbatim;
+}
+
+} // namespace parlo::ui

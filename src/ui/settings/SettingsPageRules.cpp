@@ -1,0 +1,182 @@
+#include "ui/settings/SettingsPageRules.h"
+
+#include "ui/shared/ViewTexts.h"
+
+namespace parlo::ui {
+
+QString recognitionModelChoiceLabel(SpeechRecognitionModel model)
+{
+    return model == SpeechRecognitionModel::apple ? u"速さ重視"_qs : u"精度重視（推奨）"_qs;
+}
+
+// The presets read as everywhere else; the recorded choice is named, not shown.
+QString shortcutChoiceLabel(HotKeyShortcut shortcut)
+{
+    return shortcut == HotKeyShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
+}
+
+QString recordingModeChoiceLabel(RecordingMode mode)
+{
+    return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_qs : u"押している間だけ録音"_qs;
+}
+
+bool meetsMemoryGate(const MachineProfile& machine)
+{
+    return machine.hasTwelveGigabytes();
+}
+
+GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
+{
+    const bool gate = meetsMemoryGate(machine);
+    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple};
+}
+
+PreparationRow preparationRow(VoicePhase phase, bool ready)
+{
+    if (phase == VoicePhase::preparing)
+        return PreparationRow::preparing;
+    return ready ? PreparationRow::nothing : PreparationRow::prepareButton;
+}
+
+QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
+                                const QString& recordingModeHint, HotKeyShortcut shortcut)
+{
+    QStringList texts{
+        ViewTexts::microphoneHelp,
+        u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_qs,
+        u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_qs,
+        ViewTexts::partialTextHelp,
+        ViewTexts::gpuHelp,
+        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_qs,
+        longDescription(model, build),
+        recordingModeHint,
+    };
+    if (shortcut == HotKeyShortcut::function) {
+        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+              << ViewTexts::functionKeyOverlapHelp;
+    }
+    return texts;
+}
+
+QString machineSummaryText(const MachineProfile& machine)
+{
+    QString text = machine.summary();
+    if (!meetsMemoryGate(machine))
+        text += ViewTexts::memoryGateNote;
+    return text;
+}
+
+QString contextModeChoiceLabel(VoiceContextMode mode)
+{
+    switch (mode) {
+    case VoiceContextMode::off:
+        return u"オフ"_qs;
+    case VoiceContextMode::inputField:
+        return u"入力欄の文章"_qs;
+    case VoiceContextMode::window:
+        return u"前面ウインドウの文字"_qs;
+    }
+    return {};
+}
+
+GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
+{
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
+}
+
+QString cleanStyleExplanation(bool cleanStyleUsesAI)
+{
+    return cleanStyleUsesAI
+        ? u"「自然な文章」を端末内AIで整えます。"_qs
+        : u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_qs;
+}
+
+ContextBlock contextBlock(VoiceContextMode mode)
+{
+    switch (mode) {
+    case VoiceContextMode::off:
+        return {.explanation = u"入力欄や画面は読み取りません。"_qs};
+    case VoiceContextMode::inputField:
+        return {.explanation = ViewTexts::inputFieldContext};
+    case VoiceContextMode::window:
+        return {std::nullopt, true};
+    }
+    return {};
+}
+
+namespace {
+
+QString permissionTitle(PermissionKind kind)
+{
+    switch (kind) {
+    case PermissionKind::microphone:
+        return u"マイク"_qs;
+    case PermissionKind::accessibility:
+        return u"文字の貼り付け"_qs;
+    case PermissionKind::screenReading:
+        return u"画面の読み取り"_qs;
+    }
+    return {};
+}
+
+} // namespace
+
+PermissionRowPresentation presentPermissionRow(PermissionKind kind, const PermissionFlags& flags, bool idle,
+                                               const PermissionActions& actions)
+{
+    bool granted = false;
+    PermissionButton button = PermissionButton::none;
+    bool enabled = true;
+    switch (kind) {
+    case PermissionKind::microphone:
+        granted = flags.microphone;
+        // A refusal can only be undone in the desktop's settings; an open question is
+        // answered by preparing the recogniser, which asks.
+        if (flags.microphoneBlocked) {
+            if (actions.opensMicrophoneSettings)
+                button = PermissionButton::openSettings;
+        } else if (!granted) {
+            button = PermissionButton::request;
+            enabled = idle;
+        }
+        break;
+    case PermissionKind::accessibility:
+        granted = flags.accessibility;
+        if (!granted && actions.requestsAccessibility)
+            button = PermissionButton::request;
+        break;
+    case PermissionKind::screenReading:
+        granted = flags.screenPermission;
+        if (!granted && actions.requestsScreenReading) {
+            button = PermissionButton::request;
+            enabled = idle;
+        }
+        break;
+    }
+    return {
+        .title = permissionTitle(kind),
+        .symbol = granted ? Symbol::checkmarkCircleOutline : Symbol::exclamationCircle,
+        .stateText = granted ? u"許可済み"_qs : u"未許可"_qs,
+        .stateColor = granted ? PaletteColor::accent : PaletteColor::warning,
+        .button = button,
+        .buttonEnabled = button == PermissionButton::none || enabled,
+    };
+}
+
+ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canRequest)
+{
+    if (screenPermission)
+        return {.text = u"画面の読み取り：許可済み"_qs, .symbol = Symbol::checkmarkCircleOutline, .color = PaletteColor::accent};
+    return {.text = u"画面の読み取り：未許可"_qs,
+            .symbol = Symbol::exclamationCircle,
+            .color = PaletteColor::warning,
+            .showsRequest = canRequest,
+            .showsExplanation = true};
+}
+
+QString translateShortcutChoiceLabel(TranslateShortcut shortcut)
+{
+    return shortcut == TranslateShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
+}
+
+} // namespace parlo::ui

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "recognition/SpeechRecognitionModel.h"
+#include "recognition/WhisperModelVariant.h"
+#include "recognition/whisper/MachineProfile.h"
+#include "session/VoiceContextMode.h"
+#include "session/VoicePhase.h"
+#include "shortcuts/ShortcutChoices.h"
+#include "ui/design/Palette.h"
+#include "ui/design/Symbols.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The settings groups' decisions and texts, apart from their widgets.
+namespace parlo::ui {
+
+// ----- Voice input ----------------------------------------------------------------------
+
+// "速さ重視" for the fast recogniser, "精度重視（推奨）" for Whisper.
+QString recognitionModelChoiceLabel(SpeechRecognitionModel model);
+QString shortcutChoiceLabel(HotKeyShortcut shortcut);
+QString recordingModeChoiceLabel(RecordingMode mode);
+
+// Live preview and GPU use need 12 GiB of memory.
+bool meetsMemoryGate(const MachineProfile& machine);
+
+// A toggle that only applies to Whisper on a machine with enough memory: it shows off
+// below the memory gate whatever is stored, and is disabled with the fast recogniser or
+// below the gate (and, like the whole shortcut block, while not idle).
+struct GatedToggle {
+    bool shown = false;
+    bool enabled = false;
+
+    bool operator==(const GatedToggle&) const = default;
+};
+
+GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
+
+// What the preparation row under the recogniser choice shows.
+enum class PreparationRow {
+    preparing, // spinner, status and "準備を中止"
+    prepareButton, // "モデルを準備"
+    nothing, // the recogniser is ready
+};
+
+PreparationRow preparationRow(VoicePhase phase, bool ready);
+
+// The texts of the help foldout "マイク・モデル・キーの使い方", in order.
+QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
+                                const QString& recordingModeHint, HotKeyShortcut shortcut);
+
+// The machine summary of the advanced settings, with the 12 GB note below the gate.
+QString machineSummaryText(const MachineProfile& machine);
+
+// ----- Writing and context --------------------------------------------------------------
+
+QString contextModeChoiceLabel(VoiceContextMode mode);
+// The switch "AIで文章を整える": on and usable only while the on-device AI is available.
+GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle);
+// The explanation under the language-model toggle.
+QString cleanStyleExplanation(bool cleanStyleUsesAI);
+inline const QString aiCautionText = QStringLiteral("AI整文は、まれに意味を変えます。注記と原文を確認してください。");
+
+// The block that follows the context choice.
+struct ContextBlock {
+    std::optional<QString> explanation; // the muted line of the off and input-field modes
+    bool showsWindowBlock = false; // the window mode's permission row, glow choice and help
+
+    bool operator==(const ContextBlock&) const = default;
+};
+
+ContextBlock contextBlock(VoiceContextMode mode);
+
+// ----- Permissions ----------------------------------------------------------------------
+
+// The three permission rows of the app group, top to bottom.
+enum class PermissionKind {
+    microphone,
+    accessibility,
+    screenReading,
+};
+
+// What this desktop offers for each row (a button is hidden where nothing is offered).
+struct PermissionActions {
+    bool opensMicrophoneSettings = false; // the desktop's sound settings are known
+    bool requestsAccessibility = false; // a trust prompt, or the desktop's accessibility settings
+    bool requestsScreenReading = false; // the desktop can ask for screen reading
+};
+
+enum class PermissionButton {
+    none,
+    openSettings, // "システム設定を開く"
+    request, // "許可する"
+};
+
+struct PermissionRowPresentation {
+    QString title;
+    Symbol symbol = Symbol::exclamationCircle;
+    QString stateText; // "許可済み" or "未許可"
+    PaletteColor stateColor = PaletteColor::warning;
+    PermissionButton button = PermissionButton::none;
+    bool buttonEnabled = true;
+
+    bool operator==(const PermissionRowPresentation&) const = default;
+};
+
+struct PermissionFlags {
+    bool microphone = false;
+    bool microphoneBlocked = false;
+    bool accessibility = false;
+    bool screenPermission = false;
+};
+
+PermissionRowPresentation presentPermissionRow(PermissionKind kind, const PermissionFlags& flags, bool idle,
+                                               const PermissionActions& actions);
+
+// The screen-reading line of the writing group's window block.
+struct ScreenReadingLine {
+    QString text; // "画面の読み取り：許可済み" or "画面の読み取り：未許可"
+    Symbol symbol = Symbol::exclamationCircle;
+    PaletteColor color = PaletteColor::warning;
+    bool showsRequest = false; // "読み取りを許可"
+    bool showsExplanation = false; // how to allow it
+
+    bool operator==(const ScreenReadingLine&) const = default;
+};
+
+ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canRequest);
+
+// ----- Translation ----------------------------------------------------------------------
+
+QString translateShortcutChoiceLabel(TranslateShortcut shortcut);
+
+} // namespace parlo::ui

@@ -1,0 +1,221 @@
+#include "ui/settings/VoiceInputSettings.h"
+
+#include "session/AppModel.h"
+#include "ui/design/DesignMetrics.h"
+#include "ui/design/HairlineDivider.h"
+#include "ui/design/ParloFoldout.h"
+#include "ui/design/ParloRow.h"
+#include "ui/design/PhaseIndicator.h"
+#include "ui/design/StyledLabel.h"
+#include "ui/design/TextStyles.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsPageRules.h"
+#include "ui/settings/ShortcutRecorderRow.h"
+#include "ui/settings/WhisperBuildPicker.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlo::ui {
+
+namespace {
+
+void showToggle(QCheckBox& toggle, bool on, bool enabled)
+{
+    toggle.setChecked(on);
+    toggle.setEnabled(enabled);
+}
+
+} // namespace
+
+VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , captures_(captures)
+{
+    auto* column = settingsColumn(this, 12);
+
+    boost_ = modelToggle(u"小さい声の音量を補正する"_qs, u"boostQuietInputToggle"_qs, model.boostsQuietInput, this);
+    column->addWidget(boost_);
+    column->addWidget(captionText(u"マイクの音量設定は変えず、最大 +20 dB 補正します。"_qs, this));
+
+    recogniser_ = settingsPicker(u"音声認識モデル"_qs, 245, this);
+    recogniser_->setObjectName(u"recognitionModelPicker"_qs);
+    addChoices(*recogniser_, model.machine().availableModels(), recognitionModelChoiceLabel);
+    connect(recogniser_, &QComboBox::activated, this, [this](int index) {
+        // The model may refuse (memory, disk space); the picker then shows what it keeps.
+        model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
+        refresh();
+    });
+    column->addWidget(new ParloRow(u"音声認識モデル"_qs, {}, recogniser_, this));
+    description_ = captionText({}, this);
+    description_->setObjectName(u"recognitionModelDescription"_qs);
+    column->addWidget(description_);
+
+    buildPicker_ = new WhisperBuildPicker(
+        [this] {
+            return WhisperBuildPickerInputs{.build = model_.whisperBuild.get(),
+                                            .recognitionModel = model_.recognitionModel.get(),
+                                            .idle = model_.phase.get() == VoicePhase::idle,
+                                            .machine = model_.machine()};
+        },
+        [this](WhisperModelVariant build) { model_.selectWhisperBuild(build); }, this);
+    buildPicker_->setObjectName(u"whisperBuildPicker"_qs);
+    column->addWidget(buildPicker_);
+    column->addWidget(makePreparation());
+    column->addWidget(new HairlineDivider(Qt::Horizontal, this));
+    column->addWidget(makeShortcutBlock(functionKeyUnavailable));
+    column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_qs, this));
+    column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_qs, this));
+
+    help_ = new ParloFoldout(u"マイク・モデル・キーの使い方"_qs, systemFont(13, QFont::Medium), [this]() -> QWidget* {
+        auto* content = new QWidget;
+        settingsColumn(content, 8)->setContentsMargins(0, 8, 0, 0);
+        helpContent_ = content;
+        refresh();
+        return content;
+    }, this);
+    help_->setObjectName(u"voiceInputHelp"_qs);
+    column->addWidget(help_);
+
+    connect(&model, &AppModel::sessionChanged, this, &VoiceInputSettings::refresh);
+    connect(&model, &AppModel::settingsChanged, this, &VoiceInputSettings::refresh);
+    refresh();
+}
+
+QWidget* VoiceInputSettings::makePreparation()
+{
+    auto* holder = new QWidget(this);
+    auto* column = settingsColumn(holder, 0);
+
+    preparing_ = new QWidget(holder);
+    preparing_->setObjectName(u"preparingRow"_qs);
+    auto* row = new QHBoxLayout(preparing_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    spinner_ = new PhaseIndicator(preparing_);
+    spinner_->setPhase(VoicePhase::preparing);
+    preparationStatus_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, preparing_);
+    preparationStatus_->setObjectName(u"preparationStatus"_qs);
+    cancelPreparation_ = new QPushButton(u"準備を中止"_qs, preparing_);
+    cancelPreparation_->setObjectName(u"cancelPreparationButton"_qs);
+    connect(cancelPreparation_, &QPushButton::clicked, this, [this] { model_.cancelOperation(); });
+    row->addWidget(spinner_);
+    row->addWidget(preparationStatus_, 1);
+    row->addWidget(cancelPreparation_);
+    column->addWidget(preparing_);
+
+    prepare_ = new QPushButton(u"モデルを準備"_qs, holder);
+    prepare_->setObjectName(u"prepareButton"_qs);
+    connect(prepare_, &QPushButton::clicked, this, [this] { model_.prepareRecognizer(); });
+    column->addWidget(prepare_, 0, Qt::AlignLeft);
+    return holder;
+}
+
+QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavailable)
+{
+    shortcutBlock_ = new QWidget(this);
+    shortcutBlock_->setObjectName(u"shortcutBlock"_qs);
+    shortcutColumn_ = settingsColumn(shortcutBlock_, 12);
+
+    shortcut_ = settingsPicker(u"ショートカット"_qs, 230, shortcutBlock_);
+    shortcut_->setObjectName(u"shortcutPicker"_qs);
+    addChoices(*shortcut_, allHotKeyShortcuts, shortcutChoiceLabel);
+    if (!functionKeyUnavailable.isEmpty())
+        offerUnavailable(*shortcut_, int(HotKeyShortcut::function), functionKeyUnavailable);
+    connect(shortcut_, &QComboBox::activated, this, [this](int index) {
+        // A choice offered disabled is never stored in place of a working key.
+        if (isOfferedAsAvailable(*shortcut_, index))
+            model_.shortcut.set(HotKeyShortcut(shortcut_->itemData(index).toInt()));
+        else
+            showChoice(*shortcut_, model_.shortcut.get());
+    });
+    shortcutColumn_->addWidget(new ParloRow(u"ショートカット"_qs, {}, shortcut_, shortcutBlock_));
+
+    mode_ = settingsPicker(u"録音操作"_qs, 230, shortcutBlock_);
+    mode_->setObjectName(u"recordingModePicker"_qs);
+    addChoices(*mode_, allRecordingModes, recordingModeChoiceLabel);
+    connect(mode_, &QComboBox::activated, this,
+            [this](int index) { model_.recordingMode.set(RecordingMode(mode_->itemData(index).toInt())); });
+    shortcutColumn_->addWidget(new ParloRow(u"録音操作"_qs, {}, mode_, shortcutBlock_));
+
+    autoPaste_ = modelToggle(u"元の入力欄へ自動で貼り付ける"_qs, u"autoPasteToggle"_qs, model_.autoPaste, shortcutBlock_);
+    hudText_ = modelToggle(u"画面下の録音表示に文章を出す"_qs, u"hudShowsTextToggle"_qs, model_.hudShowsText, shortcutBlock_);
+    livePreview_ = modelToggle(u"話している途中の文字を表示する"_qs, u"livePreviewToggle"_qs, model_.livePreview,
+                               shortcutBlock_);
+    gpu_ = modelToggle(u"Whisperの計算にGPUを使う"_qs, u"whisperGPUToggle"_qs, model_.whisperUsesGPU, shortcutBlock_);
+    for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_, gpu_})
+        shortcutColumn_->addWidget(toggle);
+    return shortcutBlock_;
+}
+
+void VoiceInputSettings::refresh()
+{
+    const bool idle = model_.phase.get() == VoicePhase::idle;
+    const SpeechRecognitionModel recogniser = model_.recognitionModel.get();
+    const MachineProfile& machine = model_.machine();
+
+    showToggle(*boost_, model_.boostsQuietInput.get(), idle);
+    showChoice(*recogniser_, recogniser);
+    recogniser_->setEnabled(idle);
+    description_->setText(shortDescription(recogniser, model_.whisperBuild.get()));
+    buildPicker_->refresh();
+
+    const PreparationRow preparation = preparationRow(model_.phase.get(), model_.ready.get());
+    preparing_->setVisible(preparation == PreparationRow::preparing);
+    preparationStatus_->setText(model_.status.get());
+    cancelPreparation_->setEnabled(!model_.isCancelling.get());
+    prepare_->setVisible(preparation == PreparationRow::prepareButton);
+    prepare_->setEnabled(idle);
+
+    shortcutBlock_->setEnabled(idle);
+    showChoice(*shortcut_, model_.shortcut.get());
+    refreshRecorder(model_.shortcut.get() == HotKeyShortcut::custom, idle);
+    showChoice(*mode_, model_.recordingMode.get());
+    autoPaste_->setChecked(model_.autoPaste.get());
+    hudText_->setChecked(model_.hudShowsText.get());
+    const GatedToggle live = presentGatedToggle(model_.livePreview.get(), recogniser, machine, idle);
+    showToggle(*livePreview_, live.shown, live.enabled);
+    const GatedToggle gpu = presentGatedToggle(model_.whisperUsesGPU.get(), recogniser, machine, idle);
+    showToggle(*gpu_, gpu.shown, gpu.enabled);
+
+    if (helpContent_) {
+        showCaptionLines(*static_cast<QVBoxLayout*>(helpContent_->layout()),
+                         voiceInputHelpTexts(recogniser, model_.whisperBuild.get(), model_.recordingModeHint(),
+                                             model_.shortcut.get()));
+    }
+}
+
+void VoiceInputSettings::refreshRecorder(bool custom, bool idle)
+{
+    showRecorderRow(recorder_, custom, idle, *shortcutColumn_, 1, [this] {
+        auto* row = new ShortcutRecorderRow(u"録音キー"_qs, bindingTo(model_.shortcutCombo), captures_, shortcutBlock_);
+        row->setObjectName(u"recordingKeyRecorder"_qs);
+        return row;
+    });
+}
+
+QStringList VoiceInputSettings::helpTexts() const
+{
+    QStringList texts;
+    if (!helpContent_)
+        return texts;
+    for (auto* label : helpContent_->findChildren<StyledLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        texts << label->text();
+    return texts;
+}
+
+QWidget* makeMachineSummary(AppModel& model, QWidget* parent)
+{
+    auto* summary = new QWidget(parent);
+    settingsColumn(summary, 12)->setContentsMargins(0, 12, 0, 0);
+    auto* text = captionText(machineSummaryText(model.machine()), summary);
+    text->setObjectName(u"machineSummary"_qs);
+    summary->layout()->addWidget(text);
+    return summary;
+}
+
+} // namespace parlo::ui

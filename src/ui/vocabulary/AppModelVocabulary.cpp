@@ -1,0 +1,82 @@
+#include "ui/vocabulary/AppModelVocabulary.h"
+
+#include "ui/vocabulary/VocabularyEditorView.h"
+
+#include "session/AppModel.h"
+
+namespace parlo::ui {
+
+AppModelVocabulary::AppModelVocabulary(AppModel& model, DictionaryEntryPopover::AddEntry addEntry, QObject* parent)
+    : VocabularyModel(parent)
+    , model_(model)
+    , addEntry_(std::move(addEntry))
+{
+    // The narrow signals only: the model's `changed` also fires for every level reading.
+    connect(&model_, &AppModel::vocabularyChanged, this, &VocabularyModel::changed);
+    connect(&model_, &AppModel::sessionChanged, this, &VocabularyModel::changed);
+}
+
+const QString& AppModelVocabulary::dictionary() const
+{
+    return model_.dictionary.get();
+}
+
+const DictionaryPackLedger& AppModelVocabulary::packs() const
+{
+    return model_.dictionaryPacks.get();
+}
+
+const std::optional<DictionaryUndo>& AppModelVocabulary::undo() const
+{
+    return model_.dictionaryUndo.get();
+}
+
+VoicePhase AppModelVocabulary::phase() const
+{
+    return model_.phase.get();
+}
+
+void AppModelVocabulary::setDictionary(const QString& text)
+{
+    model_.dictionary.set(text);
+}
+
+void AppModelVocabulary::applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs,
+                                               const QString& label)
+{
+    model_.applyDictionaryChange(text, packs, label);
+}
+
+bool AppModelVocabulary::undoDictionaryChange()
+{
+    return model_.undoDictionaryChange();
+}
+
+void AppModelVocabulary::setPackEntryEnabled(const QString& packID, bool enabled)
+{
+    model_.setPackEntryEnabled(packID, enabled);
+}
+
+std::optional<QString> AppModelVocabulary::addDictionaryEntry(const QString& reading, const QString& term,
+                                                              bool applyToCurrentText)
+{
+    if (!addEntry_)
+        return std::nullopt;
+    return addEntry_(reading, term, applyToCurrentText);
+}
+
+void AppModelVocabulary::outcomeShown()
+{
+    model_.retireDictionaryStatus();
+}
+
+QWidget* makeVocabularyEditorPage(AppModel& model, FileDialogs& dialogs, DictionaryEntryPopover::AddEntry addEntry,
+                                  QWidget* parent)
+{
+    auto* adapter = new AppModelVocabulary(model, std::move(addEntry));
+    auto* view = new VocabularyEditorView(*adapter, dialogs, parent);
+    adapter->setParent(view);
+    return view;
+}
+
+} // namespace parlo::ui
