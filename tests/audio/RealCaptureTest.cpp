@@ -9,6 +9,7 @@
 #include "platform/audio/QtMicrophoneReader.h"
 #include "support/Async.h"
 #include "support/PrivateSoundServer.h"
+#include "support/WavFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -35,23 +36,9 @@ constexpr double toneAmplitude = 0.5;
 // A 16-bit stereo WAV file with a sine tone.
 void writeTone(const QString& path, double seconds)
 {
-    const int rate = 48000;
-    const int frames = int(seconds * rate);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 dataBytes = quint32(frames) * 4;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    for (int i = 0; i < frames; ++i) {
-        const auto sample = qint16(std::lround(32767 * toneAmplitude * std::sin(2 * std::numbers::pi * toneFrequency * i / rate)));
-        out << sample << sample;
-    }
+    ASSERT_TRUE(test::writeStereoWav(path, seconds, [](double t) {
+        return toneAmplitude * std::sin(2 * std::numbers::pi * toneFrequency * t);
+    }));
 }
 
 // The strength of one frequency in the samples (Goertzel), as an amplitude.

@@ -12,6 +12,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateSoundServer.h"
 #include "support/TinyWhisperModel.h"
+#include "support/WavFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -29,27 +30,10 @@ namespace {
 // Bursts of a voiced tone, 16-bit stereo at 48 kHz.
 bool writeSpeechLike(const QString& path, double seconds)
 {
-    const int rate = 48000;
-    const int frames = int(seconds * rate);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 dataBytes = quint32(frames) * 4;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
+    return test::writeStereoWav(path, seconds, [](double t) {
         const double level = std::fmod(t, 0.4) < 0.25 ? 0.4 : 0.02;
-        const auto sample = qint16(std::lround(32767 * level * std::sin(2 * std::numbers::pi * 180 * t)));
-        out << sample << sample;
-    }
-    return true;
+        return level * std::sin(2 * std::numbers::pi * 180 * t);
+    });
 }
 
 } // namespace
