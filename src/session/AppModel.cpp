@@ -5,7 +5,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/MailController.h"
 #include "session/OnboardingStep.h"
+#include "session/TranslationController.h"
 #include "translation/LocalTranslator.h"
 
 #include <QPointer>
@@ -27,7 +29,6 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     : core::ObservableModel(parent)
     , desktop(std::move(desktopClosures))
     , defaults_(dependencies.defaults)
-    , historyStore_(dependencies.historyStore)
     , engine_(dependencies.engine)
     , polisher_(dependencies.polisher)
     , translator_(dependencies.translator)
@@ -35,6 +36,8 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , microphonePermission_(std::move(dependencies.microphonePermission))
     , machine_(dependencies.machine)
     , measureFreeDisk_(std::move(dependencies.measureFreeDisk))
+    , translation_(std::make_unique<TranslationController>(*this, dependencies.translator, dependencies.historyStore))
+    , mail_(std::make_unique<MailController>(*this, dependencies.polisher))
 {
     screenPermission.setSilently(desktop.screenCaptureAllowed());
     aiAvailable.setSilently(polisher_.available());
@@ -57,7 +60,7 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 AppModel::~AppModel()
 {
     for (const core::TaskHandle<void>* task : {&microphonePollTimer, &clock, &busyNoticeClear, &operation, &clipboardWait,
-                                               &correctionSettle, &cancellation_, &exportTask_})
+                                               &correctionSettle, &cancellation_})
         task->cancel();
     windowCapture.cancel();
     defaults_.observeSaves({});

@@ -46,6 +46,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -58,7 +59,9 @@ class SettingsStore;
 
 class DictationEngine;
 class LocalTranslator;
+class MailController;
 class TextPolisher;
+class TranslationController;
 class TranslationHistoryStore;
 
 // The one application model: every published state and persisted setting, the session
@@ -290,7 +293,7 @@ public:
 
     // The machine as measured when the model was created, and the history file's owner.
     const MachineProfile& machine() const { return machine_; }
-    TranslationHistoryStore& historyStore() { return historyStore_; }
+    TranslationHistoryStore& historyStore();
     const MicrophonePermission& microphonePermission() const { return microphonePermission_; }
 
     // ===== Capabilities, notices and derived values =====================================
@@ -414,14 +417,12 @@ public:
     void insertTranslationSample();
     void translatePastedText(); // the paste box
     void translateClipboard(); // waits for a pending restore of the user's clipboard first
-    void translateClipboardNow();
     // The trimmed English, or the message saying why it cannot be translated.
     static core::Expected<QString, QString> validateTranslationInput(const std::optional<QString>& text,
                                                                      bool fromClipboard);
     void clearTranslation(); // the translation view was closed
     core::TaskHandle<void> refreshTranslationModelStatus();
     void showTranslationProgress(int done, int total);
-    void recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation);
     bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
     void deleteTranslationRecord(const QUuid& id);
     bool translationFailedWithoutSource() const;
@@ -521,6 +522,9 @@ public:
     core::TaskHandle<void> correctionSettle;
 
 private:
+    friend class TranslationController;
+    friend class MailController;
+
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.
     template<typename T>
@@ -644,7 +648,6 @@ private:
 
 
     platform::SettingsStore& defaults_;
-    TranslationHistoryStore& historyStore_;
     DictationEngine& engine_;
     TextPolisher& polisher_;
     LocalTranslator& translator_;
@@ -653,12 +656,11 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
-    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
-    core::TaskHandle<void> modelStatusTask_;
-    core::TaskHandle<void> exportTask_;
     SettingsFileNotes settingsNotes_;
     QString pendingSettingsNote_; // shown again once the first preparation has written its status
     QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
+    std::unique_ptr<TranslationController> translation_; // translation, its history and export
+    std::unique_ptr<MailController> mail_; // reply dictation and new mail
 };
 
 } // namespace parlo

@@ -1,0 +1,202 @@
+#include "session/MailController.h"
+
+#include "core/Characters.h"
+#include "polishing/TextPolisher.h"
+#include "session/AppModel.h"
+#include "vocabulary/Vocabulary.h"
+
+#include <QPointer>
+
+namespace parlo {
+
+namespace {
+
+constexpr qint64 longestMailBody = 4000; // characters of the message answered
+
+} // namespace
+
+MailController::MailController(AppModel& model, TextPolisher& polisher)
+    : model_(model)
+    , polisher_(polisher)
+{
+}
+
+// ----- Reply sessions ------------------------------------------------------------------------------
+
+void MailController::handleReplyHotkeyPress()
+{
+    if (model_.phase.get() == VoicePhase::idle) {
+        const QPointer<AppModel> self(&model_);
+        replyStart_ = core::spawn([self, controller = this]() -> QCoro::Task<void> {
+            if (self)
+                co_await controller->startReplyDictation();
+        });
+        return;
+    }
+    if (model_.phase.get() == VoicePhase::recording && model_.replySessionActive.get())
+        model_.finishRecording();
+}
+
+QCoro::Task<void> MailController::startReplyDictation()
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        co_return;
+    const QPointer<AppModel> self(&model_);
+
+    // Text selected in another application; in the mail application (or Parlo) the
+    // selection is part of a message, which is read as a whole below instead.
+    std::optional<ReplySource> source;
+    const std::optional<platform::RunningApplication> front = model_.desktop.frontmostApplication();
+    const bool readsSelection =
+        !front || (front->bundleIdentifier != appleMailIdentifier && front->pid != model_.desktop.ownProcessId());
+    if (readsSelection) {
+        if (const std::optional<SelectedTextSnapshot> selection = model_.desktop.readSelectedText();
+            selection && isLikelyMessageText(selection->text))
+            source = replySourceFromSelection(*selection);
+    }
+
+    std::optional<MailReader::Failure> failure;
+    if (!source) {
+        const auto readSelectedMail = model_.desktop.readSelectedMail;
+        const AppModelPlatform::SelectedMail mail = co_await readSelectedMail(longestMailBody);
+        if (!self)
+            co_return;
+        if (mail) {
+            source = *mail;
+        } else {
+            failure = mail.error();
+            // The message answered last, else the one the main window previews.
+            source = model_.replySource.get() ? model_.replySource.get() : model_.mailSelectionPreview.get();
+        }
+    }
+    if (model_.phase.get() != VoicePhase::idle)
+        co_return;
+
+    if (source) {
+        model_.replySource.set(source);
+        model_.startRecording(false, false, true);
+        co_return;
+    }
+    if (failure && failure->kind == MailReader::Failure::Kind::permissionDenied) {
+        model_.status.set(
+            u"「メール」の操作が許可されていないため、選択中のメールを読めません。"
+            u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください"
+            u"（ほかのメールソフトでは、返信したい文章を選択してから "_qs
+            + model_.replyShortcutLabel() + u" を押せます）。"_qs);
+    } else {
+        model_.status.set(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
+                          + model_.replyShortcutLabel() + u" を押してください。"_qs);
+    }
+}
+
+QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource source)
+{
+    const QPointer<AppModel> self(&model_);
+    const EmailFormat format = model_.emailFormat.get();
+    const QString instructions = format.styleInstructions(model_.customInstructions.get());
+    const std::optional<QString> recipient =
+        source.kind == ReplySource::Kind::appleMail ? source.senderName() : std::optional<QString>();
+
+    const PolishResult draft = co_await polisher_.draftMailReply(source, spoken, format.tone, instructions);
+    if (!core::Characters::trimmedWhitespaceAndNewlines(draft.text).isEmpty())
+        co_return PolishResult{format.formatBody(draft.text, recipient, true, true), draft.usedAI, draft.note, false};
+    if (!self)
+        co_return draft;
+
+    // No draft: the spoken text itself, polished as a mail.
+    const PolishContext context{
+        .appName = source.appName,
+        .surroundingText = {},
+        .dictionaryTerms = parseVocabulary(model_.activeDictionaryText()).terms(),
+        .customInstructions = instructions,
+        .screenText = {},
+        .uncertainWords = {},
+    };
+    const PolishResult polished = co_await polisher_.polish(spoken, PolishStyle::email, context, true);
+    QString note = draft.note;
+    if (!note.isEmpty())
+        note += u' ';
+    note += u"返信文を作れなかったため、話した内容だけを整えました。"_qs;
+    co_return PolishResult{format.formatBody(polished.text, recipient, true, true), false, note, false};
+}
+
+// ----- New mail ------------------------------------------------------------------------------------
+
+QString MailController::newMailBody(const QString& text) const
+{
+    const EmailFormat& format = model_.emailFormat.get();
+    return format.signatureInMailApp ? text : format.removingSignature(text);
+}
+
+// The draft is handed over as a subject and a body only: a percent-encoded mailto:
+// address, or the scriptable mail application's parameters; never as script text.
+QCoro::Task<bool> MailController::composeNewMail()
+{
+    const QPointer<AppModel> self(&model_);
+    // Cancelling and every new operation renew runID.
+    const QUuid sessionID = model_.runID;
+    const auto stale = [&self, &sessionID] { return !self || self->runID != sessionID; };
+    const EmailFormat format = model_.emailFormat.get();
+    const QString body = newMailBody(model_.transcript.get());
+
+    QString subject;
+    if (format.subjectByAI) {
+        model_.status.set(u"件名を考えています…"_qs);
+        const std::optional<QString> drafted = co_await polisher_.draftMailSubject(body);
+        // A cancel while the subject was drafted ends the session here: no draft opens
+        // and the cancel's status stays.
+        if (stale())
+            co_return false;
+        subject = drafted && !drafted->isEmpty() ? *drafted : format.derivedSubject(body);
+    }
+    const QString subjectNote = subject.isEmpty() ? QString() : u"件名「"_qs + subject + u"」"_qs;
+    const QString appName = model_.desktop.defaultMailAppName();
+
+    if (model_.desktop.defaultMailAppIsAppleMail()) {
+        const QString sender = core::Characters::trimmedWhitespaceAndNewlines(format.senderAddress);
+        const auto compose = model_.desktop.composeMail;
+        const std::optional<QString> failure = co_await compose(subject, body, sender);
+        if (stale())
+            co_return !failure;
+        if (!failure) {
+            const QString senderNote =
+                sender.isEmpty() ? u"差出人は メール の既定です。"_qs : u"差出人 "_qs + sender + u"。"_qs;
+            model_.status.set(appName + u" の新規メッセージに入れました。"_qs
+                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"、"_qs) + senderNote
+                              + u"宛先を入れて送れます。"_qs);
+            co_return true;
+        }
+        const QString reason = *failure;
+        const auto openDraft = model_.desktop.openMailtoDraft;
+        const bool opened = co_await openDraft(subject, body);
+        if (stale())
+            co_return opened;
+        if (reason == u"permission") {
+            model_.status.set(
+                opened
+                    ? appName
+                        + u" の新規メッセージに入れました。差出人の自動選択は未許可です。"
+                          u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可すると入ります。"_qs
+                    : u"「メール」の操作が許可されていません。"
+                      u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください。"_qs);
+        } else {
+            model_.status.set(
+                opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_qs + reason + u"）"_qs
+                       : u"メールソフトを開けませんでした（"_qs + reason + u"）。「コピー」で貼り付けられます。"_qs);
+        }
+        co_return opened;
+    }
+
+    const auto openDraft = model_.desktop.openMailtoDraft;
+    const bool opened = co_await openDraft(subject, body);
+    // A cancel while the mail application was started keeps the cancel's status.
+    if (stale())
+        co_return opened;
+    model_.status.set(opened ? appName + u" の新規メッセージに入れました。"_qs
+                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_qs)
+                              + u"宛先を入れて送れます。"_qs
+                             : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);
+    co_return opened;
+}
+
+} // namespace parlo

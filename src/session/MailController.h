@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Task.h"
+#include "integration/ReplySource.h"
+#include "polishing/PolishResult.h"
+
+#include <QString>
+
+namespace parlo {
+
+class AppModel;
+class TextPolisher;
+
+// Mail: the reply dictation (choosing the message answered, drafting the reply) and
+// handing a finished text to the mail application as a new message. It works for
+// `AppModel`, which owns it and forwards its actions here (their contracts are
+// documented there). Main thread only.
+class MailController {
+public:
+    MailController(AppModel& model, TextPolisher& polisher);
+    MailController(const MailController&) = delete;
+    MailController& operator=(const MailController&) = delete;
+
+    void handleReplyHotkeyPress();
+    QCoro::Task<void> startReplyDictation();
+    QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
+    QCoro::Task<bool> composeNewMail();
+    QString newMailBody(const QString& text) const;
+
+private:
+    AppModel& model_;
+    TextPolisher& polisher_;
+    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
+};
+
+} // namespace parlo

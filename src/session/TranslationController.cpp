@@ -1,0 +1,415 @@
+#include "session/TranslationController.h"
+
+#include "core/Characters.h"
+#include "core/Files.h"
+#include "core/Formatting.h"
+#include "core/Graphemes.h"
+#include "platform/desktop/Clipboard.h"
+#include "session/AppModel.h"
+#include "translation/LocalTranslator.h"
+#include "translation/TranslationGlossary.h"
+#include "translation/TranslationHistoryStore.h"
+#include "translation/TranslationStatusTexts.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace parlo {
+
+namespace {
+
+const QString pastedMarker = QStringLiteral("貼り付け");
+const QString sampleMarker = QStringLiteral("例文");
+const QString sampleSentence = QStringLiteral("Do not send the email. The meeting starts at 3:30 PM on September 10.");
+constexpr qsizetype longestInput = LocalTranslator::maximumSourceCharacters;
+
+// Clipboard content marked as not to be kept: password managers' copies and
+// short-lived data. The desktop's own hint counts like the pasteboard convention.
+bool isRefusedClipboardType(const QString& type)
+{
+    static const QStringList refused{platform::concealedClipboardType, QStringLiteral("org.nspasteboard.TransientType"),
+                                     platform::passwordManagerHintType};
+    return refused.contains(type);
+}
+
+bool hasASCIILetter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 128 && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+    });
+}
+
+// Pasted, clipboard and sample text come from Parlo itself.
+SelectedTextSnapshot ownSnapshot(const QString& text, const QString& marker, qint32 ownPid)
+{
+    SelectedTextSnapshot snapshot;
+    snapshot.text = text;
+    snapshot.appName = marker;
+    snapshot.pid = ownPid;
+    return snapshot;
+}
+
+} // namespace
+
+TranslationController::TranslationController(AppModel& model, LocalTranslator& translator,
+                                             TranslationHistoryStore& historyStore)
+    : model_(model)
+    , translator_(translator)
+    , historyStore_(historyStore)
+{
+}
+
+TranslationController::~TranslationController()
+{
+    exportTask_.cancel();
+}
+
+// ----- Entry points -----------------------------------------------------------------------------
+
+void TranslationController::handleTranslateHotkey()
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        return;
+    SelectedTextCapture captured = model_.desktop.captureSelectedText();
+    if (captured)
+        beginSelectionTranslation(*captured, std::nullopt);
+    else
+        beginSelectionTranslation(std::nullopt, captured.error().description());
+}
+
+void TranslationController::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
+                                                      std::optional<QString> errorText)
+{
+    model_.runID = QUuid::createUuid();
+    const QUuid sessionID = model_.runID;
+    model_.advancePhase(PhaseEvent::translationStarted);
+    const QPointer<AppModel> self(&model_);
+    model_.operation = core::spawn([self, controller = this, snapshot = std::move(snapshot),
+                                    errorText = std::move(errorText), sessionID]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        co_await controller->runSelectionTranslation(snapshot, errorText, sessionID);
+        if (!self || self->runID != sessionID)
+            co_return;
+        self->advancePhase(PhaseEvent::ended);
+        self->notifyVisualChange();
+    });
+}
+
+void TranslationController::insertTranslationSample()
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        return;
+    beginSelectionTranslation(ownSnapshot(sampleSentence, sampleMarker, model_.desktop.ownProcessId()), std::nullopt);
+}
+
+void TranslationController::translatePastedText()
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        return;
+    const auto english = validateTranslationInput(model_.pastedEnglish.get(), false);
+    if (!english) {
+        model_.pasteNotice.set(english.error());
+        return;
+    }
+    model_.pastedEnglish.set({});
+    model_.pasteNotice.set({});
+    beginSelectionTranslation(ownSnapshot(*english, pastedMarker, model_.desktop.ownProcessId()), std::nullopt);
+}
+
+void TranslationController::translateClipboard()
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        return;
+    if (!model_.desktop.clipboardRestorePending()) {
+        translateClipboardNow();
+        return;
+    }
+    // Until the user's clipboard is back it still holds the text Parlo pasted.
+    model_.pasteNotice.set({});
+    model_.clipboardWait.cancel();
+    const QPointer<AppModel> self(&model_);
+    model_.clipboardWait = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const auto awaitRestore = self->desktop.awaitClipboardRestore;
+        co_await awaitRestore();
+        if (!self || token.isCancelled() || self->phase.get() != VoicePhase::idle)
+            co_return;
+        self->clipboardWait = {};
+        controller->translateClipboardNow();
+    });
+}
+
+void TranslationController::translateClipboardNow()
+{
+    const QStringList types = model_.desktop.readClipboardTypes();
+    if (std::any_of(types.cbegin(), types.cend(), isRefusedClipboardType)) {
+        model_.pasteNotice.set(
+            u"クリップボードの内容はパスワードなど記録しない指定の付いたコピーのため、読み取りません。"
+            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_qs);
+        return;
+    }
+    const auto english = validateTranslationInput(model_.desktop.readClipboardText(), true);
+    if (!english) {
+        model_.pasteNotice.set(english.error());
+        return;
+    }
+    model_.pasteNotice.set({});
+    beginSelectionTranslation(ownSnapshot(*english, pastedMarker, model_.desktop.ownProcessId()), std::nullopt);
+}
+
+core::Expected<QString, QString> TranslationController::validateTranslationInput(const std::optional<QString>& text,
+                                                                                 bool fromClipboard)
+{
+    const QString trimmed = core::Characters::trimmedWhitespaceAndNewlines(text.value_or(QString()));
+    if (trimmed.isEmpty()) {
+        return core::unexpected(
+            fromClipboard ? u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_qs
+                          : u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs);
+    }
+    if (!hasASCIILetter(trimmed)) {
+        return core::unexpected(
+            fromClipboard
+                ? u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_qs
+                : u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs);
+    }
+    if (core::Graphemes::count(trimmed) > longestInput) {
+        return core::unexpected((fromClipboard ? u"クリップボードの英文"_qs : u"貼り付けた英文"_qs)
+                                + u"が長すぎます。"_qs + core::Formatting::groupedInteger(longestInput)
+                                + u"文字以内にしてください。"_qs);
+    }
+    return trimmed;
+}
+
+// ----- The translation ----------------------------------------------------------------------------
+
+QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
+                                                                 std::optional<QString> errorText, QUuid sessionID)
+{
+    const QPointer<AppModel> self(&model_);
+    model_.stopWindowCapture();
+    model_.contextNote.set({});
+    model_.target.reset(); // a translation never pastes
+
+    model_.translationSource.set(snapshot ? snapshot->text : QString());
+    model_.translationAppName.set(snapshot ? snapshot->appName : QString());
+    model_.translationPageTitle.set(snapshot ? snapshot->windowTitle : QString());
+    model_.translationPageURL.set(snapshot ? snapshot->pageURL : QString());
+    model_.translationText.set({});
+    model_.translationFailed.set(false);
+    model_.translationHistoryNotice.set({});
+    model_.pasteNotice.set({});
+    model_.advancePhase(PhaseEvent::translationStarted);
+
+    const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_qs : u"選択した英文"_qs;
+    model_.status.set(label + u"を日本語に翻訳しています…"_qs);
+    model_.translationStatus.set(TranslationStatusTexts::translating());
+    translator_.setOnProgress([self, controller = this](int done, int total) {
+        if (self)
+            controller->showTranslationProgress(done, total);
+    });
+    if (model_.onTranslationShow)
+        model_.onTranslationShow();
+    model_.notifyVisualChange();
+
+    if (!snapshot) {
+        model_.translationFailed.set(true);
+        model_.translationStatus.set(errorText.value_or(
+            u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_qs));
+        model_.status.set(model_.translationStatus.get()
+                          + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_qs);
+        co_return;
+    }
+
+    // A glossary that multiplies this text is left out, and the status says so.
+    const auto glossed =
+        TranslationGlossary::apply(TranslationGlossary::parse(model_.translationGlossary.get()), snapshot->text);
+    const QString english = glossed ? glossed->first : snapshot->text;
+    // Cancelling renews runID and stops the translator; a new operation renews runID.
+    const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
+    if (!self || self->runID != sessionID)
+        co_return;
+    if (result) {
+        model_.translationText.set(*result);
+        recordTranslation(*snapshot, *result);
+        model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
+                                             : TranslationStatusTexts::translatedWithoutGlossary());
+        model_.status.set(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
+        co_return;
+    }
+    if (result.error().isCancellation()) {
+        // Stopped by the translator itself while the session went on.
+        model_.translationStatus.set(TranslationStatusTexts::cancelled());
+        model_.status.set(model_.translationStatus.get());
+        co_return;
+    }
+    model_.translationFailed.set(true);
+    model_.translationStatus.set(result.error().message());
+    model_.status.set(model_.translationStatus.get());
+}
+
+void TranslationController::showTranslationProgress(int done, int total)
+{
+    if (model_.phase.get() == VoicePhase::translating)
+        model_.translationStatus.set(TranslationStatusTexts::progress(done, total));
+}
+
+void TranslationController::clearTranslation()
+{
+    if (model_.phase.get() == VoicePhase::translating)
+        model_.cancelOperation();
+    model_.clipboardWait.cancel();
+    model_.clipboardWait = {};
+    model_.translationSource.set({});
+    model_.translationText.set({});
+    model_.translationAppName.set({});
+    model_.translationPageTitle.set({});
+    model_.translationPageURL.set({});
+    model_.translationFailed.set(false);
+    model_.translationHistoryNotice.set({});
+    model_.pastedEnglish.set({});
+    model_.pasteNotice.set({});
+    model_.translationStatus.set(model_.translationHint());
+}
+
+core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
+{
+    const QPointer<AppModel> self(&model_);
+    modelStatusTask_ = core::spawn([self, controller = this]() -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const TranslationAvailability availability = co_await controller->translator_.backend().availability();
+        if (self)
+            self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
+    });
+    return modelStatusTask_;
+}
+
+// ----- History ------------------------------------------------------------------------------------
+
+void TranslationController::recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation)
+{
+    if (!model_.keepsTranslationHistory.get())
+        return;
+    const TranslationRecord record =
+        TranslationRecord::make(snapshot.text, translation, snapshot.appName, snapshot.windowTitle, snapshot.pageURL);
+    model_.translationHistory.set(TranslationHistoryStore::inserting(record, model_.translationHistory.get()));
+    saveTranslationHistory(); // a failure becomes the history notice
+}
+
+bool TranslationController::showTranslationRecord(const QUuid& id)
+{
+    if (model_.phase.get() != VoicePhase::idle)
+        return false;
+    const auto& records = model_.translationHistory.get();
+    const auto found = std::find_if(records.cbegin(), records.cend(),
+                                    [&id](const TranslationRecord& record) { return record.id == id; });
+    if (found == records.cend())
+        return false;
+    const TranslationRecord record = *found;
+    model_.translationSource.set(record.source);
+    model_.translationText.set(record.translation);
+    model_.translationAppName.set(record.appName);
+    model_.translationPageTitle.set(record.pageTitle);
+    model_.translationPageURL.set(record.pageURL);
+    model_.translationFailed.set(false);
+    model_.translationHistoryNotice.set(record.truncationNote());
+    model_.translationStatus.set(u"履歴の翻訳を表示しています。"_qs);
+    return true;
+}
+
+void TranslationController::deleteTranslationRecord(const QUuid& id)
+{
+    std::vector<TranslationRecord> records = model_.translationHistory.get();
+    std::erase_if(records, [&id](const TranslationRecord& record) { return record.id == id; });
+    model_.translationHistory.set(std::move(records));
+    saveTranslationHistory();
+}
+
+void TranslationController::loadTranslationHistory()
+{
+    // The store moves an unreadable file aside and starts empty. One it could not move
+    // stays as it is and is never written over; the user is told why nothing is listed.
+    model_.translationHistory.set(historyStore_.load());
+    if (const auto& recovery = historyStore_.recovery(); recovery && recovery->kept())
+        model_.translationHistoryNotice.set(recovery->message());
+}
+
+void TranslationController::saveTranslationHistory()
+{
+    if (const auto saved = historyStore_.save(model_.translationHistory.get()); !saved)
+        model_.translationHistoryNotice.set(saved.error().message);
+}
+
+QString TranslationController::exportText(const QString& translation, const QString& source, const QString& pageTitle,
+                                          const QString& pageURL)
+{
+    QStringList lines;
+    if (!pageTitle.isEmpty())
+        lines.append(pageTitle);
+    if (!pageURL.isEmpty())
+        lines.append(pageURL);
+    if (!lines.isEmpty())
+        lines.append(QString());
+    lines << u"■ 訳文"_qs << translation << QString() << u"■ 原文"_qs << source;
+    return lines.join(u'\n');
+}
+
+QString TranslationController::exportFileName(const QDateTime& now)
+{
+    return u"翻訳 "_qs + now.toString(u"yyyy-MM-dd HHmm"_qs) + u".txt"_qs;
+}
+
+void TranslationController::exportTranslation()
+{
+    if (model_.translationText.get().isEmpty())
+        return;
+    // What is shown when the user asks is what gets written, even if the view
+    // changes while the dialog is open.
+    const QByteArray content = exportText(model_.translationText.get(), model_.translationSource.get(),
+                                          model_.translationPageTitle.get(), model_.translationPageURL.get())
+                                   .toUtf8();
+    const QPointer<AppModel> self(&model_);
+    exportTask_ =
+        core::spawn([self, content, name = exportFileName(QDateTime::currentDateTime())]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            const auto choose = self->desktop.chooseExportLocation;
+            const std::optional<QString> path = co_await choose(name);
+            if (!self || !path || path->isEmpty())
+                co_return;
+            const auto written = core::writeFileAtomically(*path, content);
+            if (written)
+                self->status.set(u"翻訳を書き出しました："_qs + QFileInfo(*path).fileName());
+            else
+                self->status.set(u"翻訳を書き出せませんでした："_qs + written.error().message);
+        });
+}
+
+// ----- View values --------------------------------------------------------------------------------
+
+bool TranslationController::translationFailedWithoutSource() const
+{
+    return model_.translationFailed.get() && model_.translationSource.get().isEmpty()
+        && model_.phase.get() == VoicePhase::idle;
+}
+
+bool TranslationController::showsPasteBox() const
+{
+    return model_.translationSource.get().isEmpty() || model_.translationAppName.get() == pastedMarker
+        || !model_.pastedEnglish.get().isEmpty() || !model_.pasteNotice.get().isEmpty();
+}
+
+QString TranslationController::translationSourceLabel() const
+{
+    if (model_.translationAppName.get() == pastedMarker)
+        return u"貼り付けた英文"_qs;
+    if (model_.translationAppName.get().isEmpty())
+        return u"選択した英文"_qs;
+    return model_.translationAppName.get() + u"で選択した英文"_qs;
+}
+
+} // namespace parlo
