@@ -531,6 +531,7 @@ private:
     }
     void storeSetting(const QString& key, bool value);
     void storeSetting(const QString& key, const QString& value);
+    void storeSetting(const QString& key, const std::optional<KeyCombo>& combo);
     // Enumerations are stored as their raw values.
     template<typename E>
         requires std::is_enum_v<E>

@@ -25,10 +25,14 @@ void AppModel::storeSetting(const QString& key, const QString& value)
     settings_->store(key, value);
 }
 
+void AppModel::storeSetting(const QString& key, const std::optional<KeyCombo>& combo)
+{
+    settings_->store(key, combo);
+}
+
 void AppModel::emailFormatWritten()
 {
-    emailFormat.get().save(defaults_);
-    emit settingsChanged();
+    settings_->store(emailFormat.get());
 }
 
 void AppModel::livePreviewWritten()
@@ -99,8 +103,7 @@ void AppModel::reloadWhisperForGPU()
 void AppModel::recordingShortcutWritten(const QString& key)
 {
     if (key == SettingsKeys::shortcutCombo) {
-        storeKeyCombo(key, defaults_, shortcutCombo.get());
-        emit settingsChanged();
+        storeSetting(key, shortcutCombo.get());
         if (shortcut.get() == HotKeyShortcut::custom)
             notifyHotkeyChange();
         return;
@@ -123,8 +126,7 @@ void AppModel::keepsTranslationHistoryWritten()
 void AppModel::translateShortcutWritten(const QString& key)
 {
     if (key == SettingsKeys::translateCombo) {
-        storeKeyCombo(key, defaults_, translateCombo.get());
-        emit settingsChanged();
+        storeSetting(key, translateCombo.get());
         if (translateShortcut.get() != TranslateShortcut::custom)
             return;
     } else {
@@ -146,8 +148,7 @@ void AppModel::appearanceWritten()
 void AppModel::replyShortcutWritten(const QString& key)
 {
     if (key == SettingsKeys::replyCombo) {
-        storeKeyCombo(key, defaults_, replyCombo.get());
-        emit settingsChanged();
+        storeSetting(key, replyCombo.get());
         if (replyShortcut.get() != ReplyShortcut::custom)
             return;
     } else {

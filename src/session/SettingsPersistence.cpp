@@ -159,6 +159,18 @@ void SettingsPersistence::store(const QString& key, const QString& value)
     emit model_.settingsChanged();
 }
 
+void SettingsPersistence::store(const QString& key, const std::optional<KeyCombo>& combo)
+{
+    storeKeyCombo(key, model_.defaults_, combo);
+    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::store(const EmailFormat& format)
+{
+    format.save(model_.defaults_);
+    emit model_.settingsChanged();
+}
+
 void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailure>& failure)
 {
     // The value stays in memory either way; only what the user is told changes.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "integration/EmailFormat.h"
 #include "platform/settings/SettingsStore.h"
 #include "session/SettingsFileNotes.h"
+#include "shortcuts/KeyCombo.h"
 
 #include <QString>
 
@@ -27,6 +29,8 @@ public:
     // Stores a written setting and announces it.
     void store(const QString& key, bool value);
     void store(const QString& key, const QString& value);
+    void store(const QString& key, const std::optional<KeyCombo>& combo);
+    void store(const EmailFormat& format);
     // The start note of the settings file in front of the status, once.
     void showPendingNote();
 
