@@ -11,7 +11,7 @@ bool prepareGuideAtLaunch(AppModel& model, platform::SettingsStore& defaults, bo
     const bool due = shouldPresentGuide(defaults, hadPriorSettings);
     // On the very first launch the model was made before the guide was marked pending.
     if (due)
-        model.microphoneRequestDeferred = true;
+        model.deferMicrophoneRequest();
     return due;
 }
 

@@ -6,8 +6,11 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/MailController.h"
+#include "session/MicrophoneController.h"
 #include "session/OnboardingStep.h"
+#include "session/SettingsPersistence.h"
 #include "session/TranslationController.h"
+#include "session/VocabularyController.h"
 #include "translation/LocalTranslator.h"
 
 #include <QPointer>
@@ -15,8 +18,6 @@
 namespace parlo {
 
 namespace {
-
-constexpr core::Duration microphonePollInterval = core::seconds(2.0);
 
 bool meters(VoicePhase phase)
 {
@@ -38,20 +39,22 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , measureFreeDisk_(std::move(dependencies.measureFreeDisk))
     , translation_(std::make_unique<TranslationController>(*this, dependencies.translator, dependencies.historyStore))
     , mail_(std::make_unique<MailController>(*this, dependencies.polisher))
+    , settings_(std::make_unique<SettingsPersistence>(*this))
+    , vocabulary_(std::make_unique<VocabularyController>(*this, dependencies.correctionSettleDelay))
+    , microphones_(std::make_unique<MicrophoneController>(*this))
 {
     screenPermission.setSilently(desktop.screenCaptureAllowed());
     aiAvailable.setSilently(polisher_.available());
     aiAvailability.setSilently(polisher_.availabilityStatus());
 
-    settingsNotes_ = SettingsFileNotes(defaults_.recovery());
-    defaults_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { settingsSaved(failure); });
-    loadSettings();
+    settings_->start();
     installCallbacks();
     translationStatus.setSilently(translationHint());
     if (keepsTranslationHistory.get())
         loadTranslationHistory();
     // While the first-run guide is pending it asks for the microphone itself.
-    microphoneRequestDeferred = isGuidePending(defaults_);
+    if (isGuidePending(defaults_))
+        microphones_->deferRequest();
 
     if (dependencies.startsMonitoring)
         startMonitoring();
@@ -59,8 +62,7 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 
 AppModel::~AppModel()
 {
-    for (const core::TaskHandle<void>* task : {&microphonePollTimer, &clock, &busyNoticeClear, &operation, &clipboardWait,
-                                               &correctionSettle, &cancellation_})
+    for (const core::TaskHandle<void>* task : {&clock, &busyNoticeClear, &operation, &clipboardWait, &cancellation_})
         task->cancel();
     windowCapture.cancel();
     defaults_.observeSaves({});
@@ -104,16 +106,9 @@ void AppModel::installCallbacks()
 
 void AppModel::startMonitoring()
 {
-    refreshMicrophones();
-    const QPointer<AppModel> self(this);
-    microphonePollTimer = core::spawn([self](core::CancelToken token) -> QCoro::Task<void> {
-        while (co_await core::sleepFor(microphonePollInterval, token)) {
-            if (!self)
-                co_return;
-            self->refreshMicrophones();
-        }
-    });
+    microphones_->startPolling();
     refreshCapabilities();
+    const QPointer<AppModel> self(this);
     core::spawn([self]() -> QCoro::Task<void> {
         if (self)
             self->prepareRecognizer();

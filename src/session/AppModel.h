@@ -25,7 +25,6 @@
 #include "session/FinishingValues.h"
 #include "session/PhaseTransition.h"
 #include "session/SessionSnapshot.h"
-#include "session/SettingsFileNotes.h"
 #include "session/SettingsKeys.h"
 #include "session/VoiceContextMode.h"
 #include "session/VoicePhase.h"
@@ -60,9 +59,12 @@ class SettingsStore;
 class DictationEngine;
 class LocalTranslator;
 class MailController;
+class MicrophoneController;
+class SettingsPersistence;
 class TextPolisher;
 class TranslationController;
 class TranslationHistoryStore;
+class VocabularyController;
 
 // The one application model: every published state and persisted setting, the session
 // state machine over VoicePhase, and the actions every screen and the shell call.
@@ -103,6 +105,8 @@ public:
         // Lists the microphones, starts the 2 s microphone poll, refreshes the
         // capabilities and queues the first preparation. False: the model stays passive.
         bool startsMonitoring = true;
+        // Seconds of quiet after a hand edit before a correction check; 0 checks at once.
+        double correctionSettleDelay = 1.0;
     };
 
     // A press refused while the Fn key is held in hold mode, shown at its release.
@@ -110,13 +114,6 @@ public:
         VoicePhase phase = VoicePhase::idle;
         bool cancelling = false;
         bool operator==(const RefusedPress&) const = default;
-    };
-
-    // The vocabulary text in effect, remembered for the text and ledger it came from.
-    struct ActiveDictionary {
-        QString source;
-        DictionaryPackLedger packs;
-        QString active;
     };
 
     AppModel(Dependencies dependencies, AppModelPlatform desktop = {}, QObject* parent = nullptr);
@@ -302,7 +299,7 @@ public:
     void refreshCapabilities();
     void clearBusyNotice();
     // Makes the current transcript the baseline of correction learning (the transcript
-    // observer; the transcript editor sets keepsHandEditBaseline around its own writes).
+    // observer; the transcript editor writes through setTranscriptKeepingBaseline).
     void resetCorrectionBaseline();
     // `text` with an ending that asks to allow the microphone replaced by the text that
     // says access is refused; any other text unchanged.
@@ -357,6 +354,8 @@ public:
     QString activeMicrophoneName() const; // the microphone in use, for the main window
     // The key of the remembered input boost: the pinned uid, else "default:" + name.
     QString microphoneKey() const;
+    // Why the chosen microphone was not used this session; empty when it was.
+    const QString& microphoneFallbackNote() const;
     void openSoundInputSettings();
     // Opens the maker's support page in the browser; when it does not open, the status
     // says so and gives the address.
@@ -371,7 +370,9 @@ public:
     // Starts loading the text recognition of window reads in the background when the
     // context mode reads the window, so the first read does not wait for it.
     void warmUpWindowReading();
+    void deferMicrophoneRequest(); // the first-run guide is due and asks for the microphone itself
     void endMicrophoneRequestDeferral(); // the first-run guide closed
+    bool microphoneRequestDeferred() const;
     QString readyMessage() const;
     // What the status line says when there is nothing to report: the ready line once the
     // recogniser is ready, else nothing.
@@ -450,6 +451,9 @@ public:
     QString formatForEmailStyle(const QString& text, PolishStyle style, bool replyWindow) const;
 
     // ===== Correction suggestions and vocabulary registration ===========================
+    // A hand edit of the transcript: written without moving the correction baseline, so
+    // what the user typed can be compared with what the model wrote.
+    void setTranscriptKeepingBaseline(const QString& text);
     // After a hand edit or an answered suggestion: checks once the user has paused
     // (correctionSettleDelay, longer while an input method composes); at once for 0.
     void scheduleCorrectionCheck();
@@ -468,6 +472,9 @@ public:
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;
+    // The transcript as the model last wrote it, and the suggestions answered since.
+    const QString& handEditBaseline() const;
+    const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const;
 
     // ===== Comparison of recognisers ====================================================
     using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
@@ -505,25 +512,17 @@ public:
     std::optional<QRectF> pendingWindowReference; // its frame, handed to the glow at recording start
     core::Duration busyNoticeDuration = core::seconds(1.5);
     core::TaskHandle<void> busyNoticeClear;
-    QString microphoneFallbackNote; // why the chosen microphone was not used this session
-    bool microphoneRequestDeferred = false; // the first-run guide asks for the microphone
-    bool hasRefreshedMicrophones = false;
-    core::TaskHandle<void> microphonePollTimer;
     QUuid comparisonToken = QUuid::createUuid();
     std::optional<SpeechRecognitionModel> comparisonVote;
     std::optional<PolishContext> comparisonPolishContext;
     bool comparisonAdoptInFlight = false;
-    bool applyingDictionaryChange = false;
-    std::optional<ActiveDictionary> activeDictionaryCache;
-    QString handEditBaseline;
-    bool keepsHandEditBaseline = false;
-    QSet<CorrectionLearner::Suggestion> answeredCorrections;
-    double correctionSettleDelay = 1.0; // seconds of quiet before a correction check
-    core::TaskHandle<void> correctionSettle;
 
 private:
     friend class TranslationController;
     friend class MailController;
+    friend class MicrophoneController;
+    friend class VocabularyController;
+    friend class SettingsPersistence;
 
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.
@@ -534,6 +533,7 @@ private:
     }
     void storeSetting(const QString& key, bool value);
     void storeSetting(const QString& key, const QString& value);
+    void storeSetting(const QString& key, const std::optional<KeyCombo>& combo);
     // Enumerations are stored as their raw values.
     template<typename E>
         requires std::is_enum_v<E>
@@ -559,7 +559,6 @@ private:
     void pastedEnglishWritten();
     void dictionaryWritten(const QString& oldText);
     void dictionaryPacksWritten();
-    void dropStaleDictionaryUndo();
     void whisperUsesGPUWritten(bool old);
     void livePreviewWritten();
     void styleWritten();
@@ -572,12 +571,8 @@ private:
     void replyShortcutWritten(const QString& key);
 
     // --- settings ---
-    void loadSettings();
-    void settingsSaved(const std::optional<platform::SettingsSaveFailure>& failure);
     // The start note of the settings file in front of the status, once.
     void showPendingSettingsNote();
-    void loadVocabulary();
-    void storeDictionaryPacks();
     void reloadWhisperForGPU();
 
     // --- control ---
@@ -656,11 +651,12 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
-    SettingsFileNotes settingsNotes_;
-    QString pendingSettingsNote_; // shown again once the first preparation has written its status
-    QString dictionaryStatus_; // the registration outcome addDictionaryEntry put on the status line
     std::unique_ptr<TranslationController> translation_; // translation, its history and export
     std::unique_ptr<MailController> mail_; // reply dictation and new mail
+    // Declared last: built after every published field, gone before them.
+    std::unique_ptr<SettingsPersistence> settings_;
+    std::unique_ptr<VocabularyController> vocabulary_;
+    std::unique_ptr<MicrophoneController> microphones_;
 };
 
 } // namespace parlo

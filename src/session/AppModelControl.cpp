@@ -4,6 +4,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/MicrophoneController.h"
 #include "session/SessionTexts.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
@@ -162,9 +163,7 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     engine_.boostsQuietInput = boostsQuietInput.get();
     engine_.initialBoostGain = initialBoostGain();
     engine_.comparisonEnabled = comparisonEnabled();
-    microphoneFallbackNote = !inputDeviceUID.get().isEmpty() && !preferredMicrophone.get()
-        ? SessionTexts::recordedWithDefaultMissing(inputDeviceName.get())
-        : QString();
+    microphones_->noteSessionStart();
 
     comparisonRows.set({});
     comparisonNote.set({});
@@ -228,7 +227,7 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
         co_return;
     if (started) {
         if (engine_.microphoneFellBackToDefault())
-            microphoneFallbackNote += SessionTexts::recordedWithDefaultUnopened(inputDeviceName.get());
+            microphones_->noteUnopenedDevice();
         if (!isCurrent(sessionID, token))
             co_return;
         ready.set(comparisonEnabled() ? engine_.isPrepared(recognitionModel.get()) : true);
@@ -347,7 +346,7 @@ SessionSnapshot AppModel::takeSnapshot()
         .screenText = {},
         .uncertainWords = {},
     };
-    snapshot.microphoneNote = microphoneFallbackNote;
+    snapshot.microphoneNote = microphoneFallbackNote();
     snapshot.pastesAutomatically = autoPaste.get();
     snapshot.target = target;
     snapshot.replyWindow = target && desktop.isDefaultMailApp(target->pid) && isReplySubject(target->windowTitle);

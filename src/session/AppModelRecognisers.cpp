@@ -3,6 +3,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneAccessTexts.h"
+#include "session/MicrophoneController.h"
 #include "session/PreparationChoice.h"
 
 #include <QPointer>
@@ -208,7 +209,7 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
     bool granted = access == Status::authorized;
-    if (!microphoneRequestDeferred && access == Status::notDetermined) {
+    if (!microphoneRequestDeferred() && access == Status::notDetermined) {
         const auto request = microphonePermission_.request;
         granted = co_await request();
         if (!self)
@@ -217,7 +218,7 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
     microphone.set(granted);
     if (!isCurrent(preparationID, token))
         co_return false;
-    switch (preparedAccess(granted, microphoneRequestDeferred, access)) {
+    switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
     case PreparedAccess::ready:
         status.set(prefix + readyMessage());
         break;
@@ -240,7 +241,7 @@ QString AppModel::readyMessage() const
 
 void AppModel::endMicrophoneRequestDeferral()
 {
-    microphoneRequestDeferred = false;
+    microphones_->endRequestDeferral();
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
     if (access == Status::restricted || access == Status::denied) {

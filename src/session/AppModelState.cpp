@@ -57,17 +57,6 @@ void AppModel::transcriptWritten()
     resetCorrectionBaseline();
 }
 
-void AppModel::resetCorrectionBaseline()
-{
-    if (keepsHandEditBaseline)
-        return;
-    handEditBaseline = transcript.get();
-    answeredCorrections.clear();
-    correctionSettle.cancel();
-    if (correctionSuggestion.get())
-        correctionSuggestion.set(std::nullopt);
-}
-
 void AppModel::pastedEnglishWritten()
 {
     emit translationChanged();
@@ -171,7 +160,7 @@ bool AppModel::showsSessionNote() const
 {
     if (aiNote.get().isEmpty() || (transcript.get().isEmpty() && rawTranscript.get().isEmpty()))
         return false;
-    return !lastUsedAI.get() || microphoneGap.get() > 0 || inputWasQuiet() || !microphoneFallbackNote.isEmpty()
+    return !lastUsedAI.get() || microphoneGap.get() > 0 || inputWasQuiet() || !microphoneFallbackNote().isEmpty()
         || !doubtfulWords.get().isEmpty();
 }
 

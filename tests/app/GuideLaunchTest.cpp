@@ -23,15 +23,15 @@ struct GuideLaunch : test::SessionFixture, ::testing::Test {
 TEST_F(GuideLaunch, TheMicrophoneIsLeftToTheGuideOnlyWhenItIsDue)
 {
     EXPECT_TRUE(app::prepareGuideAtLaunch(*model, defaults, false));
-    EXPECT_TRUE(model->microphoneRequestDeferred);
+    EXPECT_TRUE(model->microphoneRequestDeferred());
     EXPECT_TRUE(pending());
 
     // A completed guide is not due, and a stale pending mark goes with it.
     markGuideCompleted(defaults);
     defaults.set(Onboarding::pendingVersionKey, std::int64_t(1));
-    model->microphoneRequestDeferred = false;
+    model->endMicrophoneRequestDeferral();
     EXPECT_FALSE(app::prepareGuideAtLaunch(*model, defaults, false));
-    EXPECT_FALSE(model->microphoneRequestDeferred);
+    EXPECT_FALSE(model->microphoneRequestDeferred());
     EXPECT_FALSE(pending());
 }
 

@@ -456,7 +456,7 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     defaults.set("inputDeviceName", "USBマイク");
     apple->fellBack = true;
     AppModel& model = recording();
-    EXPECT_EQ(model.microphoneFallbackNote,
+    EXPECT_EQ(model.microphoneFallbackNote(),
               u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
               "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);

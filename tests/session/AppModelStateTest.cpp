@@ -146,22 +146,21 @@ TEST_F(ModelState, ModelRewritesMoveTheCorrectionBaselineEditorWritesDoNot)
     AppModel& model = build();
     QSignalSpy results(&model, &AppModel::resultChanged);
     model.transcript.set(u"講演は明日です"_qs);
-    EXPECT_EQ(model.handEditBaseline, u"講演は明日です"_qs);
+    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_qs);
     EXPECT_GE(results.count(), 1);
 
+    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"あ"_qs, u"い"_qs});
+    model.dismissCorrectionSuggestion(); // answers it
     model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"こうえん"_qs, u"講演"_qs});
-    model.answeredCorrections.insert({u"あ"_qs, u"い"_qs});
-    model.keepsHandEditBaseline = true;
-    model.transcript.set(u"公演は明日です"_qs);
-    model.keepsHandEditBaseline = false;
-    EXPECT_EQ(model.handEditBaseline, u"講演は明日です"_qs);
+    model.setTranscriptKeepingBaseline(u"公演は明日です"_qs);
+    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_qs);
     EXPECT_TRUE(model.correctionSuggestion.get());
-    EXPECT_EQ(model.answeredCorrections.size(), 1);
+    EXPECT_EQ(model.answeredCorrections().size(), 1);
 
     model.transcript.set(u"新しい文"_qs);
-    EXPECT_EQ(model.handEditBaseline, u"新しい文"_qs);
+    EXPECT_EQ(model.handEditBaseline(), u"新しい文"_qs);
     EXPECT_FALSE(model.correctionSuggestion.get());
-    EXPECT_TRUE(model.answeredCorrections.isEmpty());
+    EXPECT_TRUE(model.answeredCorrections().isEmpty());
 }
 
 TEST_F(ModelState, EngineCallbacksRespectThePhase)

@@ -27,9 +27,7 @@ struct Suggestions : test::SessionFixture, ::testing::Test {
     // What the transcript editor does for a hand edit.
     static void edit(AppModel& model, const QString& text)
     {
-        model.keepsHandEditBaseline = true;
-        model.transcript.set(text);
-        model.keepsHandEditBaseline = false;
+        model.setTranscriptKeepingBaseline(text);
         model.scheduleCorrectionCheck();
     }
 };
@@ -49,13 +47,13 @@ TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
     EXPECT_EQ(model.correctionSuggestion.get(), expected);
 
     // "今回は不要": not offered again until the model replaces the text.
-    model.answeredCorrections.insert(expected);
-    model.scheduleCorrectionCheck();
+    model.dismissCorrectionSuggestion();
+    EXPECT_TRUE(model.answeredCorrections().contains(expected));
     after(core::seconds(2));
     EXPECT_FALSE(model.correctionSuggestion.get());
     model.transcript.set(u"クロードに聞いてください"_qs);
-    EXPECT_TRUE(model.answeredCorrections.isEmpty());
-    EXPECT_EQ(model.handEditBaseline, u"クロードに聞いてください"_qs);
+    EXPECT_TRUE(model.answeredCorrections().isEmpty());
+    EXPECT_EQ(model.handEditBaseline(), u"クロードに聞いてください"_qs);
 }
 
 TEST_F(Suggestions, OnlyUsablePairsAreOffered)
@@ -74,10 +72,10 @@ TEST_F(Suggestions, OnlyUsablePairsAreOffered)
         {"already registered", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=GitHub"_qs, false},
         {"reading of another term", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=Gitlab"_qs, false},
     };
+    correctionSettleDelay = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         AppModel& model = withResult(row.raw);
-        model.correctionSettleDelay = 0;
         model.dictionary.set(row.dictionary);
         model.transcript.set(u"ギットハブを開く"_qs); // the baseline
         edit(model, row.edited); // a delay of 0 checks at once
@@ -93,7 +91,7 @@ TEST_F(Suggestions, RegisteringEntries)
     EXPECT_EQ(model.addDictionaryEntry(u" クロード\n"_qs, u"Claude"_qs, true), std::nullopt);
     EXPECT_EQ(model.status.get(), u"辞書に「クロード=Claude」を登録しました。今回の文章にも反映しました。"_qs);
     EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
-    EXPECT_EQ(model.handEditBaseline, u"ClaudeとClaudeに聞く"_qs);
+    EXPECT_EQ(model.handEditBaseline(), u"ClaudeとClaudeに聞く"_qs);
     EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"聞く"_qs});
     EXPECT_EQ(model.dictionary.get(), u"クロード=Claude"_qs);
 
@@ -126,14 +124,14 @@ TEST_F(Suggestions, RegisteringEntries)
 
 TEST_F(Suggestions, AcceptingRegistersAndMovesOn)
 {
+    correctionSettleDelay = 0;
     AppModel& model = withResult(u"クロードに聞いてください"_qs);
-    model.correctionSettleDelay = 0;
     edit(model, u"Claudeに聞いてください"_qs);
     const std::optional<Suggestion> shown = model.correctionSuggestion.get();
     ASSERT_TRUE(shown);
     model.acceptCorrectionSuggestion(*shown, shown->heard, u"Claude AI"_qs);
     EXPECT_EQ(model.dictionary.get(), u"クロード=Claude AI"_qs);
-    EXPECT_TRUE(model.answeredCorrections.contains(*shown));
+    EXPECT_TRUE(model.answeredCorrections().contains(*shown));
     EXPECT_FALSE(model.correctionSuggestion.get());
 }
 

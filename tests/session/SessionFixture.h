@@ -81,6 +81,7 @@ struct SessionFixture {
     QList<MicrophoneDeviceOption> microphones;
     QHash<QString, MicrophoneDevice> presentMicrophones; // by unique id
     bool pasteSucceeds = true;
+    double correctionSettleDelay = 1.0; // seconds, as the model is built
 
     // What the model asked of it.
     int beeps = 0;
@@ -114,6 +115,7 @@ struct SessionFixture {
                 .machine = machine,
                 .measureFreeDisk = measureFreeDisk,
                 .startsMonitoring = monitoring,
+                .correctionSettleDelay = correctionSettleDelay,
             },
             desktop);
         return *model;

@@ -38,13 +38,14 @@ TEST_F(AppModelPanelsTest, DismissingAnswersTheShownSuggestion)
     const CorrectionLearner::Suggestion suggestion{u"くらうど"_qs, u"Claude"_qs};
     model->correctionSuggestion.set(suggestion);
     dismissCorrectionSuggestion(*model);
-    EXPECT_TRUE(model->answeredCorrections.contains(suggestion));
+    EXPECT_TRUE(model->answeredCorrections().contains(suggestion));
     EXPECT_FALSE(model->correctionSuggestion.get().has_value());
 
     // Without a suggestion there is nothing to answer.
-    model->answeredCorrections.clear();
+    model->transcript.set(u"新しい文"_qs); // a new text from the model clears the answers
+    ASSERT_TRUE(model->answeredCorrections().isEmpty());
     dismissCorrectionSuggestion(*model);
-    EXPECT_TRUE(model->answeredCorrections.isEmpty());
+    EXPECT_TRUE(model->answeredCorrections().isEmpty());
 }
 
 TEST_F(AppModelPanelsTest, DictionaryFormRegistersThroughTheModel)

@@ -265,7 +265,7 @@ TEST_F(BoundMainView, HandEditsKeepTheBaselineAndPreeditNeverCounts)
 {
     model->transcript.set(QStringLiteral("きょうは"));
     binding->refresh();
-    EXPECT_EQ(model->handEditBaseline, QStringLiteral("きょうは"));
+    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("きょうは"));
     ASSERT_NE(textView, nullptr);
     textView->setFocus();
     textView->moveCursor(QTextCursor::End);
@@ -275,10 +275,9 @@ TEST_F(BoundMainView, HandEditsKeepTheBaselineAndPreeditNeverCounts)
     commit(QStringLiteral("会議"));
     EXPECT_EQ(model->transcript.get(), QStringLiteral("きょうは会議"));
     // The hand edit leaves the baseline; a new recognition replaces it.
-    EXPECT_EQ(model->handEditBaseline, QStringLiteral("きょうは"));
-    EXPECT_FALSE(model->keepsHandEditBaseline);
+    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("きょうは"));
     model->transcript.set(QStringLiteral("新しい認識"));
-    EXPECT_EQ(model->handEditBaseline, QStringLiteral("新しい認識"));
+    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("新しい認識"));
 }
 
 TEST_F(BoundMainView, DictationThroughTheWindow)

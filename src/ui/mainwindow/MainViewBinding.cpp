@@ -69,11 +69,8 @@ void MainViewBinding::refresh()
 
 void MainViewBinding::writeHandEdit(AppModel& model, const QString& text)
 {
-    // The model's transcript observer leaves the correction baseline alone while the
-    // flag is set, so what the user typed can be compared with it later.
-    model.keepsHandEditBaseline = true;
-    model.transcript.set(text);
-    model.keepsHandEditBaseline = false;
+    // The correction baseline stays, so what the user typed can be compared with it later.
+    model.setTranscriptKeepingBaseline(text);
     model.scheduleCorrectionCheck();
 }
 

@@ -1,0 +1,190 @@
+#include "session/SettingsPersistence.h"
+
+#include "recognition/DictationEngine.h"
+#include "session/AppModel.h"
+#include "session/MicrophoneDevices.h"
+#include "session/SessionTexts.h"
+#include "session/VocabularyController.h"
+
+#include <cmath>
+#include <utility>
+
+namespace parlo {
+
+namespace {
+
+// Reads settings from one store, each with its fallback.
+struct Reader {
+    const platform::SettingsStore& store;
+
+    bool boolean(const QString& key, bool fallback) const { return store.value<bool>(key).value_or(fallback); }
+    QString text(const QString& key) const { return store.stringValue(key); }
+    // An enumeration: the stored raw value, else the fallback (absent or unknown alike).
+    template<typename Parse, typename E>
+    E choice(const QString& key, Parse parse, E fallback) const
+    {
+        return parse(text(key)).value_or(fallback);
+    }
+};
+
+} // namespace
+
+SettingsPersistence::SettingsPersistence(AppModel& model)
+    : model_(model)
+    , notes_(model.defaults_.recovery())
+{
+}
+
+// ----- Loading ---------------------------------------------------------------------------
+
+void SettingsPersistence::start()
+{
+    AppModel& m = model_;
+    m.defaults_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { saved(failure); });
+    loadRecognition();
+    m.comparisonTally.setSilently(ComparisonTally::load(m.defaults_));
+    m.selectionTranslationEnabled.setSilently(
+        Reader{m.defaults_}.boolean(SettingsKeys::selectionTranslationEnabled, true));
+    m.vocabulary_->load();
+    loadPreferences();
+    loadShortcuts();
+    settleStartValues();
+
+    if (const QString& note = notes_.startNote(); !note.isEmpty()) {
+        m.status.setSilently(note);
+        pendingNote_ = note;
+    }
+    m.settingsNotice.setSilently(notes_.text());
+
+    // No recogniser is cached yet, so this only records the build.
+    m.engine_.setWhisperBuild(m.whisperBuild.get());
+    (void)m.engine_.select(m.recognitionModel.get()); // a refusal keeps the engine's selection
+}
+
+void SettingsPersistence::loadRecognition()
+{
+    AppModel& m = model_;
+    const Reader read{m.defaults_};
+    const bool large = m.machine_.hasTwelveGigabytes();
+    m.recognitionModel.setSilently(
+        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel,
+                    large ? SpeechRecognitionModel::whisper : SpeechRecognitionModel::apple));
+    m.whisperBuild.setSilently(
+        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant,
+                    large ? WhisperModelVariant::largeV3 : WhisperModelVariant::largeV3Compact947));
+    m.whisperUsesGPU.setSilently(m.defaults_.boolValue(SettingsKeys::whisperUsesGPU));
+    const QString uid = read.text(SettingsKeys::inputDeviceUID);
+    if (!MicrophoneDevices::isSystemAggregateUID(uid)) {
+        m.inputDeviceUID.setSilently(uid);
+        m.inputDeviceName.setSilently(read.text(SettingsKeys::inputDeviceName));
+    }
+}
+
+void SettingsPersistence::loadPreferences()
+{
+    AppModel& m = model_;
+    const Reader read{m.defaults_};
+    m.autoPaste.setSilently(read.boolean(SettingsKeys::autoPaste, true));
+    m.hudShowsText.setSilently(read.boolean(SettingsKeys::hudShowsText, true));
+    m.livePreview.setSilently(read.boolean(SettingsKeys::livePreview, true));
+    // The e-mail style is chosen per dictation and never survives a restart.
+    const PolishStyle storedStyle =
+        read.choice(SettingsKeys::polishStyle, &polishStyleFromRawValue, PolishStyle::clean);
+    m.style.setSilently(storedStyle == PolishStyle::email ? PolishStyle::clean : storedStyle);
+    if (m.defaults_.contains(SettingsKeys::contextMode)) {
+        m.contextMode.setSilently(
+            read.choice(SettingsKeys::contextMode, &voiceContextModeFromRawValue, VoiceContextMode::off));
+    } else {
+        // Migrated from the older switch; stored the first time the mode is written.
+        m.contextMode.setSilently(m.defaults_.boolValue(SettingsKeys::useFieldContext) ? VoiceContextMode::inputField
+                                                                                       : VoiceContextMode::off);
+    }
+    m.customInstructions.setSilently(read.text(SettingsKeys::customInstructions));
+    m.cleanStyleUsesAI.setSilently(read.boolean(SettingsKeys::cleanStyleUsesAI, m.machine_.hasTwelveGigabytes()));
+    m.boostsQuietInput.setSilently(read.boolean(SettingsKeys::boostsQuietInput, true));
+    m.emailFormat.setSilently(EmailFormat::load(m.defaults_));
+}
+
+void SettingsPersistence::loadShortcuts()
+{
+    AppModel& m = model_;
+    const Reader read{m.defaults_};
+    m.recordingMode.setSilently(read.text(SettingsKeys::recordingMode) == rawValue(RecordingMode::hold)
+                                    ? RecordingMode::hold
+                                    : RecordingMode::toggle);
+    m.shortcut.setSilently(
+        read.choice(SettingsKeys::shortcut, &hotKeyShortcutFromRawValue, HotKeyShortcut::controlOptionSpace));
+    m.shortcutCombo.setSilently(loadKeyCombo(SettingsKeys::shortcutCombo, m.defaults_));
+    m.keepsTranslationHistory.setSilently(read.boolean(SettingsKeys::keepsTranslationHistory, true));
+    m.translateShortcut.setSilently(read.choice(SettingsKeys::translateShortcut, &translateShortcutFromRawValue,
+                                                TranslateShortcut::controlOptionT));
+    m.translateCombo.setSilently(loadKeyCombo(SettingsKeys::translateCombo, m.defaults_));
+    m.translationGlossary.setSilently(read.text(SettingsKeys::translationGlossary));
+    m.screenGlow.setSilently(read.choice(SettingsKeys::screenGlow, &screenGlowModeFromRawValue, ScreenGlowMode::both));
+    m.appearance.setSilently(read.choice(SettingsKeys::appearance, &appAppearanceFromRawValue, AppAppearance::system));
+    m.replyShortcut.setSilently(
+        read.choice(SettingsKeys::replyShortcut, &replyShortcutFromRawValue, ReplyShortcut::controlOptionR));
+    m.replyCombo.setSilently(loadKeyCombo(SettingsKeys::replyCombo, m.defaults_));
+}
+
+void SettingsPersistence::settleStartValues()
+{
+    AppModel& m = model_;
+    m.comparisonMode.setSilently(false);
+    if (m.defaults_.boolValue(SettingsKeys::comparisonMode))
+        m.defaults_.set(SettingsKeys::comparisonMode, false);
+    m.engine_.comparisonEnabled = m.comparisonEnabled();
+
+    const MachineProfile& machine = m.machine_;
+    if (machine.physicalMemoryBytes < MachineProfile::whisperMemoryFloor
+        && m.recognitionModel.get() == SpeechRecognitionModel::whisper) {
+        m.recognitionModel.setSilently(SpeechRecognitionModel::apple);
+        m.defaults_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
+        const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
+        m.status.setSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
+    }
+}
+
+// ----- Writes ----------------------------------------------------------------------------
+
+void SettingsPersistence::store(const QString& key, bool value)
+{
+    model_.defaults_.set(key, value);
+    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::store(const QString& key, const QString& value)
+{
+    model_.defaults_.set(key, value);
+    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::store(const QString& key, const std::optional<KeyCombo>& combo)
+{
+    storeKeyCombo(key, model_.defaults_, combo);
+    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::store(const EmailFormat& format)
+{
+    format.save(model_.defaults_);
+    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailure>& failure)
+{
+    // The value stays in memory either way; only what the user is told changes.
+    const std::optional<QString> note = notes_.saved(failure);
+    if (const QString text = notes_.text(); text != model_.settingsNotice.get())
+        model_.settingsNotice.set(text);
+    if (note)
+        model_.status.set(*note);
+}
+
+void SettingsPersistence::showPendingNote()
+{
+    if (!pendingNote_.isEmpty())
+        model_.status.set(std::exchange(pendingNote_, {}) + u" "_qs + model_.status.get());
+}
+
+} // namespace parlo

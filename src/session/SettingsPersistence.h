@@ -1,0 +1,50 @@
+#pragma once
+
+#include "integration/EmailFormat.h"
+#include "platform/settings/SettingsStore.h"
+#include "session/SettingsFileNotes.h"
+#include "shortcuts/KeyCombo.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace parlo {
+
+class AppModel;
+
+// The model's settings in the store: every setting read at start (with the defaults
+// of this machine and the migrations of older values), each setting stored when it is
+// written, and what the user is told about the settings file.
+//
+// Owned by the model; main thread only.
+class SettingsPersistence {
+public:
+    explicit SettingsPersistence(AppModel& model);
+    SettingsPersistence(const SettingsPersistence&) = delete;
+    SettingsPersistence& operator=(const SettingsPersistence&) = delete;
+
+    // Watches the store's saves and reads every setting into the model, silently.
+    void start();
+    // Stores a written setting and announces it.
+    void store(const QString& key, bool value);
+    void store(const QString& key, const QString& value);
+    void store(const QString& key, const std::optional<KeyCombo>& combo);
+    void store(const EmailFormat& format);
+    // The start note of the settings file in front of the status, once.
+    void showPendingNote();
+
+private:
+    void loadRecognition();
+    void loadPreferences();
+    void loadShortcuts();
+    // Comparison mode and a recogniser this machine cannot run never survive a restart.
+    void settleStartValues();
+    void saved(const std::optional<platform::SettingsSaveFailure>& failure);
+
+    AppModel& model_;
+    SettingsFileNotes notes_;
+    QString pendingNote_; // shown again once the first preparation has written its status
+};
+
+} // namespace parlo
