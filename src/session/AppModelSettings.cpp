@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
+#include "session/DictationSession.h"
 #include "session/MicrophoneDevices.h"
 #include "session/SessionTexts.h"
 #include "vocabulary/DictionaryPackRecovery.h"
@@ -399,7 +400,7 @@ QString AppModel::recordingModeHint() const
 
 QString AppModel::stopHint() const
 {
-    if (sessionUsesHold)
+    if (session_->usesHold())
         return u"キーを離すと終了"_qs;
     if (shortcut.get() == HotKeyShortcut::function && recordingMode.get() == RecordingMode::hold)
         return u"画面の録音ボタンで終了"_qs;

@@ -4,6 +4,7 @@
 #include "core/Formatting.h"
 #include "core/Graphemes.h"
 #include "platform/desktop/Clipboard.h"
+#include "session/DictationSession.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
 #include "translation/TranslationHistoryStore.h"
@@ -173,7 +174,7 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
     const QPointer<AppModel> self(this);
     stopWindowCapture();
     contextNote.set({});
-    target.reset(); // a translation never pastes
+    session_->dropTarget(); // a translation never pastes
 
     translationSource.set(snapshot ? snapshot->text : QString());
     translationAppName.set(snapshot ? snapshot->appName : QString());
