@@ -345,7 +345,7 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
-    // Sets the busy notice (which the HUD shows) and clears it after busyNoticeDuration.
+    // Sets the busy notice (which the HUD shows) and clears it after 1.5 s.
     void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
