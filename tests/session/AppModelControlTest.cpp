@@ -502,10 +502,15 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     defaults.set("inputDeviceName", "USBマイク");
     apple->fellBack = true;
     AppModel& model = recording();
-    EXPECT_EQ(model.microphoneFallbackNote,
-              u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
-              "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
+    // The notes of the take open with why the chosen microphone was not used.
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(model.aiNote.get().startsWith(
+        u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
+        "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs))
+        << model.aiNote.get().toStdString();
+    EXPECT_TRUE(model.showsSessionNote());
 }
 
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
