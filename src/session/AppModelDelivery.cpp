@@ -3,8 +3,6 @@
 #include "core/Characters.h"
 #include "core/Formatting.h"
 
-#include <QPointer>
-
 #include <cmath>
 
 namespace parlo {

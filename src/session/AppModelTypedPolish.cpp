@@ -1,14 +1,5 @@
 #include "session/AppModel.h"
 
-#include "core/Characters.h"
-#include "correction/ReadingMatcher.h"
-#include "polishing/TextPolisher.h"
-#include "vocabulary/Vocabulary.h"
-#include "vocabulary/VocabularyMatching.h"
-#include "session/SessionTexts.h"
-
-#include <QPointer>
-
 namespace parlo {
 
 namespace {
