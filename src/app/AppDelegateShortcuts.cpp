@@ -132,11 +132,9 @@ void AppDelegate::applyAppearance()
 
 void AppDelegate::handleHotkeyCancel()
 {
-    if (model_.refusedFunctionPress) {
-        model_.refusedFunctionPress.reset();
+    if (model_.takeRefusedFunctionPress())
         return;
-    }
-    if (model_.acceptsHotkeyCancel)
+    if (model_.acceptsHotkeyCancel())
         model_.cancelOperation();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "session/ComparisonController.h"
+#include "session/DictationSession.h"
 #include "session/MailController.h"
 #include "session/MicrophoneController.h"
 #include "session/OnboardingStep.h"
@@ -39,6 +41,8 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , measureFreeDisk_(std::move(dependencies.measureFreeDisk))
     , translation_(std::make_unique<TranslationController>(*this, dependencies.translator, dependencies.historyStore))
     , mail_(std::make_unique<MailController>(*this, dependencies.polisher))
+    , comparison_(std::make_unique<ComparisonController>(*this))
+    , session_(std::make_unique<DictationSession>(*this))
     , settings_(std::make_unique<SettingsPersistence>(*this))
     , vocabulary_(std::make_unique<VocabularyController>(*this, dependencies.correctionSettleDelay))
     , microphones_(std::make_unique<MicrophoneController>(*this))
@@ -62,9 +66,9 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 
 AppModel::~AppModel()
 {
-    for (const core::TaskHandle<void>* task : {&clock, &busyNoticeClear, &operation, &clipboardWait, &cancellation_})
+    for (const core::TaskHandle<void>* task : {&operation, &clipboardWait})
         task->cancel();
-    windowCapture.cancel();
+    session_->cancelTasks();
     defaults_.observeSaves({});
     // The callbacks left in the engine and the polisher hold the model weakly.
 }
@@ -118,31 +122,7 @@ void AppModel::startMonitoring()
 
 void AppModel::handleEngineFailure(const QString& message)
 {
-    // A dictation (not a model preparation) ends: its HUD says why.
-    const VoicePhase failed = phase.get();
-    const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || startingSession == runID);
-    // Whatever the phase, the session ends here and every continuation of it is stale.
-    runID = QUuid::createUuid();
-    operation.cancel();
-    operation = {};
-    stopWhenReady = false;
-    sessionUsesHold = false;
-    clock.cancel();
-    clock = {};
-    acceptsHotkeyCancel = false;
-    stopWindowCapture();
-    selectedText.reset();
-    selectedTextError.reset();
-    target.reset();
-    // Before recording began the text on screen is not this session's.
-    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && rawTranscript.get().isEmpty())
-        rawTranscript.set(transcript.get());
-    advancePhase(PhaseEvent::ended);
-    status.set(message);
-    if (dictation)
-        showBusyNotice(message);
-    else
-        notifyVisualChange();
+    session_->handleEngineFailure(message);
 }
 
 void AppModel::notifyVisualChange()
@@ -155,11 +135,6 @@ void AppModel::notifyHotkeyChange()
 {
     if (onHotkeyChange)
         onHotkeyChange();
-}
-
-bool AppModel::isCurrent(const QUuid& sessionID, const core::CancelToken& token) const
-{
-    return runID == sessionID && !token.isCancelled();
 }
 
 void AppModel::openSupportPage(const QUrl& page)

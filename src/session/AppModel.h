@@ -56,7 +56,9 @@ namespace platform {
 class SettingsStore;
 }
 
+class ComparisonController;
 class DictationEngine;
+class DictationSession;
 class LocalTranslator;
 class MailController;
 class MicrophoneController;
@@ -312,7 +314,7 @@ public:
     bool showsSessionNote() const;
     bool showsWindowCaptureGlow() const;
     // Preparing a recogniser without starting a recording (the warm-up, "モデルを準備").
-    bool preparesModelOnly() const { return phase.get() == VoicePhase::preparing && startingSession != runID; }
+    bool preparesModelOnly() const;
     std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
     std::optional<QString> whisperSpeedHint() const;
     std::optional<QString> whisperBuildHint() const;
@@ -342,10 +344,24 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
-    // Sets the busy notice (which the HUD shows) and clears it after busyNoticeDuration.
+    // Sets the busy notice (which the HUD shows) and clears it after 1.5 s.
     void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
+    // The shell's shortcut cancel may cancel the running session (a held-key session
+    // started from the shortcut, until it stops recording).
+    bool acceptsHotkeyCancel() const;
+    // A press refused while the Fn key is held in hold mode, waiting for its release.
+    std::optional<RefusedPress> refusedFunctionPress() const;
+    // Takes the refused press over (the shell's cancel of the Fn key): none is shown.
+    std::optional<RefusedPress> takeRefusedFunctionPress();
+    // The session holds the field captured at its start (and may paste into it), the
+    // selection captured with it, a reading of the frontmost window.
+    bool hasInsertionTarget() const;
+    bool holdsSelection() const;
+    bool readsWindow() const;
+    // The elapsed-time clock of a recording is running.
+    bool elapsedClockRunning() const;
 
     // ===== Microphones ==================================================================
     void refreshMicrophones(); // run by the 2 s poll
@@ -477,52 +493,18 @@ public:
     const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const;
 
     // ===== Comparison of recognisers ====================================================
-    using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
-    // The other recogniser(s) of a take decoding the handed-over samples.
-    QCoro::Task<ComparisonTasks> startExtraRecognitions(std::vector<float> samples, SpeechRecognitionModel pasted);
-    void showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary);
-    // Fills the rows of the take and returns the text to deliver (the pasted recogniser's);
-    // a failure of the pasted recogniser carries the message to show.
-    QCoro::Task<OperationResult<QString>> runComparisonStep(QString text, std::vector<float> samples,
-                                                            SpeechRecognitionModel pasted, Vocabulary vocabulary,
-                                                            QUuid sessionID, std::optional<ComparisonTasks> tasks,
-                                                            double seconds, core::CancelToken token);
     // The row's "採用" button: its text replaces the result (re-polished when the take
     // was polished) and counts as the user's vote.
     void adoptComparisonCandidate(SpeechRecognitionModel model);
 
-    // ===== Session bookkeeping ===========================================================
-    // Written by the model's own operations. The shell reads acceptsHotkeyCancel and
-    // refusedFunctionPress (and clears the latter on a cancel of the Fn key).
-    QUuid runID = QUuid::createUuid(); // owner of the current asynchronous work
-    std::optional<QUuid> startingSession; // runID of a session start under way
-    core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
-    core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
-    core::TaskHandle<void> clock; // the 1 s elapsed-time clock of a recording
-    bool stopWhenReady = false; // finish as soon as recording has started
-    bool sessionUsesHold = false; // finishes on key release
-    bool acceptsHotkeyCancel = false; // the shell's shortcut cancel may cancel it
-    std::optional<RefusedPress> refusedFunctionPress;
-    bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
-    std::optional<InsertionTarget> target; // the focused field captured at the start
-    std::optional<SelectedTextSnapshot> selectedText;
-    std::optional<QString> selectedTextError;
-    bool sessionAllowsTranslation = false;
-    core::TaskHandle<WindowContextSnapshot> windowCapture; // the frontmost window being read
-    std::optional<QRectF> pendingWindowReference; // its frame, handed to the glow at recording start
-    core::Duration busyNoticeDuration = core::seconds(1.5);
-    core::TaskHandle<void> busyNoticeClear;
-    QUuid comparisonToken = QUuid::createUuid();
-    std::optional<SpeechRecognitionModel> comparisonVote;
-    std::optional<PolishContext> comparisonPolishContext;
-    bool comparisonAdoptInFlight = false;
-
 private:
-    friend class TranslationController;
+    friend class ComparisonController;
+    friend class DictationSession;
     friend class MailController;
     friend class MicrophoneController;
-    friend class VocabularyController;
     friend class SettingsPersistence;
+    friend class TranslationController;
+    friend class VocabularyController;
 
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.
@@ -575,18 +557,6 @@ private:
     void showPendingSettingsNote();
     void reloadWhisperForGPU();
 
-    // --- control ---
-    QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
-    void beginTake();
-    void startClock();
-    void tickElapsedClock();
-    SessionSnapshot takeSnapshot();
-    void startWindowCapture(bool fromHotkey, const QUuid& sessionID);
-    void stopWindowCapture();
-    double initialBoostGain() const;
-    QCoro::Task<void> completeCancellation(QUuid cancelID, VoicePhase cancelledPhase, bool wasSessionStart,
-                                           QString keptText, bool comparisonsCancelled);
-
     // --- recognisers ---
     std::optional<quint64> freeDiskBytes() const;
     MachineProfile measuredMachine() const; // the profile with the free space measured now
@@ -598,49 +568,10 @@ private:
     QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
                                      core::CancelToken token);
 
-    // --- typed text ---
-    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
-                           core::Clock::TimePoint started, const core::CancelToken& token);
-
-    // --- finishing ---
+    // --- session ---
     // Whether session `sessionID` is still the current one and its task goes on.
     bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
-    // Completes session `sessionID` (when it is still the model's) once it was cancelled
-    // or superseded; true when the caller must stop.
-    bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
-    QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
-    QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
-    PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
-                                     const ScreenReading& screen, FinishingValues& values);
-    QCoro::Task<void> polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
-                                       core::CancelToken token);
-    QCoro::Task<OperationResult<QString>> recogniseTake(const SessionSnapshot& snapshot,
-                                                        std::optional<ComparisonTasks>& extra, core::CancelToken token);
-    // The window's text when it arrives within `limit`, else nothing.
-    QCoro::Task<std::optional<WindowContextSnapshot>> snapshot(core::TaskHandle<WindowContextSnapshot> capture,
-                                                               core::Duration limit, core::CancelToken token);
-    void warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text);
-    void rememberInputBoost(const SessionSnapshot& snapshot, double decibels);
-    // `result` empty: no text was recognised.
-    QCoro::Task<void> deliver(SessionSnapshot snapshot, FinishingValues values, std::optional<PolishResult> result,
-                              core::CancelToken token);
-    QCoro::Task<void> deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values, PolishResult draft,
-                                        ReplySource::Kind kind, core::CancelToken token);
-    QCoro::Task<void> pasteResult(SessionSnapshot snapshot, FinishingValues values, core::CancelToken token);
-    // The closing status, with the partial-recognition note when the text is partial.
-    void setClosingStatus(const QString& text, const FinishingValues& values);
-
-    // --- comparison ---
-    // A recognised text as the rows show it: vocabulary, readings, spaces, trimmed.
-    static QString comparisonText(const QString& text, const Vocabulary& vocabulary);
-    QString keepAppleTextAfterFailure(const QString& appleText, const Vocabulary& vocabulary);
-    void applyComparisonOutcome(const ComparisonOutcome& outcome, const Vocabulary& vocabulary);
-    QCoro::Task<void> repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context, bool usesModel,
-                                               QUuid adoptID, QString message, QString tallyText,
-                                               core::CancelToken token);
-    void castComparisonVote(SpeechRecognitionModel model);
-    bool comparisonTakeCounted_ = false; // the rows of this take were counted in the tally
-
+    void stopWindowCapture();
 
     platform::SettingsStore& defaults_;
     DictationEngine& engine_;
@@ -650,9 +581,18 @@ private:
     MicrophonePermission microphonePermission_;
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
-    core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
+
+    // The run identity shared by the features: the owner of the current asynchronous work.
+    QUuid runID = QUuid::createUuid();
+    std::optional<QUuid> startingSession; // runID of a session start under way
+    core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
+    core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
+    bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
+
     std::unique_ptr<TranslationController> translation_; // translation, its history and export
     std::unique_ptr<MailController> mail_; // reply dictation and new mail
+    std::unique_ptr<ComparisonController> comparison_;
+    std::unique_ptr<DictationSession> session_;
     // Declared last: built after every published field, gone before them.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;

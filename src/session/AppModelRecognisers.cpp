@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
+#include "session/DictationSession.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/MicrophoneController.h"
 #include "session/PreparationChoice.h"
@@ -104,7 +105,7 @@ void AppModel::prepareRecognizer()
 {
     if (!transition(phase.get(), PhaseEvent::preparationRequested))
         return;
-    acceptsHotkeyCancel = false;
+    session_->stopAcceptingHotkeyCancel();
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
     runID = QUuid::createUuid();

@@ -2,7 +2,12 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
+#include "session/DictationSession.h"
+#include "session/MicrophoneDevices.h"
+#include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
+#include "vocabulary/DictionaryPackRecovery.h"
+#include "vocabulary/DictionaryPacks.h"
 
 #include <QPointer>
 
@@ -189,7 +194,7 @@ QString AppModel::recordingModeHint() const
 
 QString AppModel::stopHint() const
 {
-    if (sessionUsesHold)
+    if (session_->usesHold())
         return u"キーを離すと終了"_qs;
     if (shortcut.get() == HotKeyShortcut::function && recordingMode.get() == RecordingMode::hold)
         return u"画面の録音ボタンで終了"_qs;

@@ -3,6 +3,7 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/audio/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
+#include "session/DictationSession.h"
 #include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/SessionTexts.h"
@@ -63,14 +64,6 @@ void AppModel::pastedEnglishWritten()
     // Editing the paste box clears the notice about the last paste.
     if (!pasteNotice.get().isEmpty())
         pasteNotice.set({});
-}
-
-void AppModel::clearBusyNotice()
-{
-    busyNoticeClear.cancel();
-    busyNoticeClear = {};
-    if (!busyNotice.get().isEmpty())
-        busyNotice.set({});
 }
 
 // ----- Capabilities -------------------------------------------------------------------
@@ -167,7 +160,7 @@ bool AppModel::showsSessionNote() const
 bool AppModel::showsWindowCaptureGlow() const
 {
     return phase.get() == VoicePhase::recording && contextMode.get() == VoiceContextMode::window
-        && includesScreens(screenGlow.get()) && static_cast<bool>(windowCapture);
+        && includesScreens(screenGlow.get()) && session_->readsWindow();
 }
 
 std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const

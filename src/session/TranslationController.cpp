@@ -6,6 +6,7 @@
 #include "core/Graphemes.h"
 #include "platform/desktop/Clipboard.h"
 #include "session/AppModel.h"
+#include "session/DictationSession.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
 #include "translation/TranslationHistoryStore.h"
@@ -192,7 +193,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const QPointer<AppModel> self(&model_);
     model_.stopWindowCapture();
     model_.contextNote.set({});
-    model_.target.reset(); // a translation never pastes
+    model_.session_->dropTarget(); // a translation never pastes
 
     model_.translationSource.set(snapshot ? snapshot->text : QString());
     model_.translationAppName.set(snapshot ? snapshot->appName : QString());

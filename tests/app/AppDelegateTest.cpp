@@ -314,15 +314,21 @@ TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
 {
     AppDelegate& shell = launched();
     AppModel& model = *this->model;
-    model.refusedFunctionPress = AppModel::RefusedPress{VoicePhase::finishing, false};
-    shell.handleHotkeyCancel();
-    EXPECT_FALSE(model.refusedFunctionPress);
-    EXPECT_FALSE(model.isCancelling.get());
-
+    // A press of the held Fn key while a text is finished is refused at its release.
+    model.shortcut.set(HotKeyShortcut::function);
     model.recordingMode.set(RecordingMode::hold);
+    model.phase.set(VoicePhase::finishing);
+    model.handleHotkeyPress();
+    ASSERT_EQ(model.refusedFunctionPress(), (AppModel::RefusedPress{VoicePhase::finishing, false}));
+    shell.handleHotkeyCancel();
+    EXPECT_FALSE(model.refusedFunctionPress());
+    EXPECT_FALSE(model.isCancelling.get());
+    model.phase.set(VoicePhase::idle);
+    model.shortcut.set(HotKeyShortcut::controlOptionSpace);
+
     model.handleHotkeyPress();
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    ASSERT_TRUE(model.acceptsHotkeyCancel);
+    ASSERT_TRUE(model.acceptsHotkeyCancel());
     shell.handleHotkeyCancel();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_EQ(model.status.get(), u"録音を破棄しました。"_qs);

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "core/OneShot.h"
 #include "recognition/DictationError.h"
 #include "support/QtPrinters.h"
 
@@ -63,17 +64,22 @@ TEST_F(Control, PressesActByModeShortcutAndPhase)
         AppModel& model = build();
         model.recordingMode.set(row.mode);
         model.shortcut.set(row.shortcut);
-        model.phase.set(row.phase);
-        model.sessionUsesHold = row.holdSession;
+        if (row.holdSession) { // a session the held key started
+            model.handleHotkeyPress();
+            ASSERT_TRUE(reaches(row.phase));
+        } else {
+            model.phase.set(row.phase);
+        }
         beeps = 0;
         model.handleHotkeyPress();
         EXPECT_EQ(model.phase.get(), row.after);
         EXPECT_EQ(beeps, row.beeps);
-        EXPECT_EQ(model.refusedFunctionPress.has_value(), row.deferred);
+        EXPECT_EQ(model.refusedFunctionPress().has_value(), row.deferred);
         if (row.phase == idle) {
-            EXPECT_EQ(model.sessionUsesHold, row.mode == RecordingMode::hold);
-            EXPECT_EQ(model.acceptsHotkeyCancel, row.mode == RecordingMode::hold);
-            EXPECT_TRUE(model.target.has_value()); // started from a shortcut
+            // A held-key session ends at the key's release.
+            EXPECT_EQ(model.stopHint() == u"キーを離すと終了"_qs, row.mode == RecordingMode::hold);
+            EXPECT_EQ(model.acceptsHotkeyCancel(), row.mode == RecordingMode::hold);
+            EXPECT_TRUE(model.hasInsertionTarget()); // started from a shortcut
         }
         if (row.deferred) {
             model.handleHotkeyRelease();
@@ -87,16 +93,23 @@ TEST_F(Control, PressesActByModeShortcutAndPhase)
 
 TEST_F(Control, ReleasesAndTogglesByPhase)
 {
-    AppModel& model = build();
-    // A held-key session released while still preparing stops as soon as it records.
-    model.sessionUsesHold = true;
-    model.phase.set(VoicePhase::preparing);
-    model.handleHotkeyRelease();
-    EXPECT_TRUE(model.stopWhenReady);
-    model.sessionUsesHold = false;
-    model.stopWhenReady = false;
-    model.handleHotkeyRelease();
-    EXPECT_FALSE(model.stopWhenReady);
+    // A held-key session released while still preparing stops as soon as it records;
+    // the release of the key does not stop another session.
+    for (const RecordingMode mode : {RecordingMode::hold, RecordingMode::toggle}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        AppModel& model = build();
+        model.recordingMode.set(mode);
+        apple->holding = true;
+        model.handleHotkeyPress();
+        settle();
+        ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+        model.handleHotkeyRelease();
+        apple->release();
+        ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
+        EXPECT_EQ(model.phase.get(), mode == RecordingMode::hold ? VoicePhase::finishing : VoicePhase::recording);
+        model.cancelOperation();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+    }
 
     struct Row {
         VoicePhase phase;
@@ -113,14 +126,34 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.phase));
-        model.clearBusyNotice();
-        model.stopWhenReady = false;
-        model.startingSession = row.sessionStart ? std::optional(model.runID) : std::nullopt;
-        model.phase.set(row.phase);
+        AppModel& model = build();
+        if (row.phase == VoicePhase::preparing) {
+            // A session start, or a model preparation.
+            apple->holding = true;
+            apple->prepared = row.sessionStart;
+            if (row.sessionStart)
+                model.toggleRecording(false);
+            else
+                model.prepareRecognizer();
+            settle();
+            ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+        } else {
+            model.phase.set(row.phase);
+        }
         model.toggleRecording(true);
         EXPECT_EQ(model.busyNotice.get(), row.notice);
-        EXPECT_EQ(model.stopWhenReady, row.notice.isEmpty());
+        // Only the session being started is asked to stop as soon as it records.
+        apple->release();
+        if (row.phase == VoicePhase::preparing) {
+            ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
+            EXPECT_EQ(model.phase.get() == VoicePhase::finishing, row.notice.isEmpty());
+            ASSERT_TRUE(reaches(VoicePhase::idle));
+        } else {
+            EXPECT_EQ(model.phase.get(), row.phase);
+        }
+        apple->prepared = true;
     }
+    AppModel& model = *this->model;
     model.isCancelling.set(true);
     model.toggleRecording(false);
     EXPECT_EQ(model.busyNotice.get(), u"中止しています。終わってからもう一度押してください"_qs);
@@ -177,7 +210,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);
     EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_TRUE(model.processingSeconds.get().has_value());
-    EXPECT_FALSE(model.target);
+    EXPECT_FALSE(model.hasInsertionTarget());
     EXPECT_GE(visualChanges, 4);
 
     // A refused paste keeps the text for copying.
@@ -225,12 +258,12 @@ TEST_F(Control, StopAskedWhilePreparingFinishesAsSoonAsItRecords)
     model.handleHotkeyPress();
     ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty() && apple->calls.back() == "start"; }));
     model.handleHotkeyPress(); // the session being started: stop when ready
-    EXPECT_TRUE(model.stopWhenReady);
+    EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
     EXPECT_EQ(beeps, 0);
     apple->release();
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
-    EXPECT_FALSE(model.clock);
+    EXPECT_FALSE(model.elapsedClockRunning());
     ASSERT_TRUE(reaches(VoicePhase::idle));
 }
 
@@ -304,9 +337,7 @@ TEST_F(Control, CancellingEachAbortablePhase)
         AppModel& model = build();
         row.reach(model);
         settle();
-        const QUuid before = model.runID;
-        model.cancelOperation();
-        EXPECT_NE(model.runID, before);
+        model.cancelOperation(); // the work under way becomes stale
         EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
         EXPECT_EQ(model.status.get(), u"処理を中止しています…"_qs);
         EXPECT_TRUE(model.isCancelling.get());
@@ -331,15 +362,30 @@ TEST_F(Control, CancellingEachAbortablePhase)
 TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
 {
     AppModel& model = build();
-    for (const VoicePhase phase : {VoicePhase::idle, VoicePhase::inserting}) {
-        model.phase.set(phase);
-        const QUuid before = model.runID;
-        model.cancelOperation();
-        EXPECT_EQ(model.runID, before);
-        EXPECT_FALSE(model.isCancelling.get());
-    }
+    const QString idleStatus = model.status.get();
+    model.cancelOperation();
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), idleStatus);
+    EXPECT_FALSE(model.isCancelling.get());
 
-    model.phase.set(VoicePhase::idle);
+    // While inserting, the paste under way stays the session's own and completes it.
+    core::OneShot<> gate;
+    model.desktop.pasteText = [&](QString text, InsertionTarget, core::CancelToken) -> QCoro::Task<bool> {
+        pastedTexts.append(text);
+        co_await gate;
+        co_return true;
+    };
+    recording();
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::inserting));
+    model.cancelOperation();
+    EXPECT_FALSE(model.isCancelling.get());
+    gate.resume();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(model.lastPasteSucceeded.get());
+    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);
+    model.desktop.pasteText = desktop.pasteText;
+
     recording();
     apple->cancelHolds = true;
     model.cancelOperation();
@@ -379,11 +425,11 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
     AppModel& model = build();
     model.handleHotkeyPress();
-    EXPECT_TRUE(model.target);
+    EXPECT_TRUE(model.hasInsertionTarget());
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
     EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_qs);
-    EXPECT_FALSE(model.target);
-    EXPECT_FALSE(model.acceptsHotkeyCancel);
+    EXPECT_FALSE(model.hasInsertionTarget());
+    EXPECT_FALSE(model.acceptsHotkeyCancel());
     // Pressed from another application: the HUD shows the reason for as long as a notice.
     EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_qs);
     after(core::seconds(1.6));
@@ -460,6 +506,14 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
               u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
               "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
+    // The notes of the take open with why the chosen microphone was not used.
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_TRUE(model.aiNote.get().startsWith(
+        u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
+        "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs))
+        << model.aiNote.get().toStdString();
+    EXPECT_TRUE(model.showsSessionNote());
 }
 
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
@@ -468,7 +522,7 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     frontWindow = WindowContextTarget{77, 9, u"ブラウザ"_qs, u"記事"_qs, QRectF(10, 20, 800, 600)};
     AppModel& model = recording(false);
     EXPECT_EQ(model.contextNote.get(), u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_qs);
-    EXPECT_FALSE(model.windowCapture);
+    EXPECT_FALSE(model.showsWindowCaptureGlow()); // no window is being read
     model.cancelOperation();
     ASSERT_TRUE(reaches(VoicePhase::idle));
 
@@ -479,9 +533,9 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(glowFrame, QRectF(10, 20, 800, 600));
     EXPECT_TRUE(model.showsWindowCaptureGlow());
-    const WindowContextSnapshot read = test::resultOf(model.windowCapture);
-    EXPECT_TRUE(read.succeeded);
-    EXPECT_EQ(model.contextNote.get(), read.note);
+    // The read succeeds and its note replaces the reading one.
+    EXPECT_TRUE(test::runUntil(
+        [&] { return model.contextNote.get() == u"「ブラウザ」のウインドウを端末内で参照しました"_qs; }));
 
     frontWindow.reset();
     screenAllowed = false;

@@ -384,12 +384,13 @@ TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
 {
     languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_qs, core::seconds(3.0)));
     AppModel& model = finished(u"本文です。"_qs);
-    model.operation = core::spawn([&model]() -> QCoro::Task<void> { co_await model.composeNewMail(); });
+    const core::TaskHandle<void> composing =
+        core::spawn([&model]() -> QCoro::Task<void> { co_await model.composeNewMail(); });
     after(core::seconds(1.0));
     EXPECT_EQ(model.status.get(), u"件名を考えています…"_qs);
     model.cancelOperation();
     after(core::seconds(10.0));
-    EXPECT_TRUE(model.operation.isFinished());
+    EXPECT_TRUE(composing.isFinished());
     EXPECT_TRUE(mailtoDrafts.isEmpty());
     EXPECT_TRUE(composed.isEmpty());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);

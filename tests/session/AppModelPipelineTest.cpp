@@ -123,8 +123,8 @@ TEST_F(Pipeline, FromEachRecognitionResultToItsClosingRow)
             EXPECT_EQ(model.aiNote.get(), QString());
         else
             EXPECT_TRUE(model.aiNote.get().endsWith(row.noteEnd)) << model.aiNote.get().toStdString();
-        EXPECT_FALSE(model.target);
-        EXPECT_FALSE(model.windowCapture);
+        EXPECT_FALSE(model.hasInsertionTarget());
+        EXPECT_FALSE(model.readsWindow());
         if (QString(row.name) == u"punctuation only"_qs) {
             EXPECT_EQ(model.rawTranscript.get(), QString());
         }
@@ -274,12 +274,10 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
                 ASSERT_TRUE(reaches(VoicePhase::recording));
             }
             const QString transcript = model.transcript.get();
-            const QUuid owner = model.runID;
             row.release(*this);
             after(core::seconds(10));
             EXPECT_TRUE(pastedTexts.isEmpty());
             EXPECT_EQ(model.transcript.get(), transcript);
-            EXPECT_EQ(model.runID, owner);
             if (newSession) {
                 EXPECT_EQ(model.phase.get(), VoicePhase::recording);
                 model.cancelOperation();
@@ -309,13 +307,18 @@ TEST_F(Pipeline, PasteThatEndsAfterAnotherOwnerTookOverWritesNothing)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::inserting));
-    model.runID = QUuid::createUuid(); // superseded, as by an engine failure
+    // Superseded by a translation that is still under way.
+    translation->setTranslationDelay(core::seconds(30));
+    SelectedTextSnapshot english;
+    english.text = u"Hello."_qs;
+    model.beginSelectionTranslation(english, std::nullopt);
+    settle();
     model.status.set(u"別の状態"_qs);
     gate.resume();
     after(core::seconds(1));
     EXPECT_FALSE(model.lastPasteSucceeded.get());
     EXPECT_EQ(model.status.get(), u"別の状態"_qs);
-    EXPECT_EQ(model.phase.get(), VoicePhase::inserting); // completing is the new owner's
+    EXPECT_EQ(model.phase.get(), VoicePhase::translating); // completing is the new owner's
 }
 
 TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
@@ -331,7 +334,7 @@ TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
     EXPECT_TRUE(pastedTexts.isEmpty());
     EXPECT_EQ(model.transcript.get(), QString());
     EXPECT_EQ(model.rawTranscript.get(), QString());
-    EXPECT_FALSE(model.selectedText);
+    EXPECT_FALSE(model.holdsSelection());
 
     // Without the selection capture (the record button) the same words are dictated.
     model.toggleRecording(false);

@@ -339,7 +339,7 @@ TEST_F(Settings, LabelsAndHints)
     model.recordingMode.set(RecordingMode::hold);
     EXPECT_EQ(model.stopHint(), u"画面の録音ボタンで終了"_qs);
     EXPECT_EQ(model.recordingModeHint(), u"押している間だけ録音、離すと整文して入力"_qs);
-    model.sessionUsesHold = true;
+    model.handleHotkeyPress(); // a session of the held key
     EXPECT_EQ(model.stopHint(), u"キーを離すと終了"_qs);
     model.shortcut.set(HotKeyShortcut::custom);
     EXPECT_EQ(model.shortcutLabel(), u"キー未設定"_qs);

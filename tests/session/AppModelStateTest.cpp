@@ -78,11 +78,13 @@ TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
     model.refreshCapabilities();
     EXPECT_TRUE(model.accessibility.get());
     EXPECT_EQ(hotkeyChanges, 0);
-    EXPECT_TRUE(model.permissionNeedsHotkeyRefresh);
+    model.refreshCapabilities(); // still recording: the change waits
+    EXPECT_EQ(hotkeyChanges, 0);
 
     model.phase.set(VoicePhase::idle);
     EXPECT_EQ(hotkeyChanges, 1);
-    EXPECT_FALSE(model.permissionNeedsHotkeyRefresh);
+    model.refreshCapabilities(); // told once: nothing is pending any more
+    EXPECT_EQ(hotkeyChanges, 1);
     model.phase.set(VoicePhase::idle); // idle over idle runs the observer again, with nothing to tell
     EXPECT_EQ(hotkeyChanges, 1);
 }
@@ -210,7 +212,7 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
     EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_qs); // the HUD says it too
     EXPECT_EQ(visualChanges, 1);
-    EXPECT_FALSE(model.clock);
+    EXPECT_FALSE(model.elapsedClockRunning());
 
     apple->update(u"遅れて届いた文"_qs); // the engine no longer forwards the failed take
     after(core::seconds(2));

@@ -125,14 +125,24 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
 
 TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
 {
+    selection = selectionIn(u"Mail"_qs);
+    apple->prepared = true;
+    apple->finishResult = u"これを日本語に翻訳して"_qs;
     AppModel& model = built();
-    model.phase.set(VoicePhase::finishing);
-    const QUuid session = model.runID;
-    test::run(model.runSelectionTranslation(selectionIn(u"Mail"_qs), std::nullopt, session));
+    // The phase the translation is published in.
+    std::optional<VoicePhase> translatedIn;
+    QObject::connect(&model, &AppModel::translationChanged, [&] {
+        if (!translatedIn && !model.translationText.get().isEmpty())
+            translatedIn = model.phase.get();
+    });
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.finishRecording();
+    finishes();
     EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_qs);
     EXPECT_EQ(model.translationPageTitle.get(), u"Example page"_qs);
     EXPECT_EQ(model.translationPageURL.get(), u"https://example.com/a"_qs);
-    EXPECT_EQ(model.phase.get(), VoicePhase::translating); // the pipeline completes the session
+    EXPECT_EQ(translatedIn, VoicePhase::translating); // the pipeline completes the session
 }
 
 TEST_F(Translation, ANoSelectionOrAFailedCaptureIsShownInTheView)
@@ -257,7 +267,9 @@ TEST_F(Translation, TheClipboardIsReadOnlyAfterAPendingRestore)
     finishes();
     EXPECT_EQ(clipboardReads, 1);
     EXPECT_EQ(translation->requests(), QStringList{u"The user's own text."_qs});
-    EXPECT_FALSE(model.clipboardWait);
+    // The wait is over: nothing reads the clipboard again later.
+    after(core::seconds(2.0));
+    EXPECT_EQ(clipboardReads, 1);
 }
 
 TEST_F(Translation, TheGlossaryIsAppliedAndNamedInTheStatus)

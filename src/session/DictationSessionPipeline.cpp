@@ -1,4 +1,4 @@
-#include "session/AppModel.h"
+#include "session/DictationSession.h"
 
 #include "core/Characters.h"
 #include "core/Formatting.h"
@@ -32,9 +32,9 @@ constexpr core::Duration windowContextLimit = std::chrono::milliseconds(1200);
 // Every await is followed by a staleness check: a session that was cancelled or
 // superseded meanwhile ends at completeSession (which ignores a stale id) without
 // writing anything else.
-QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::CancelToken token)
+QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
+    const QPointer<AppModel> self(&model_);
     const QUuid sessionID = snapshot.sessionID;
     FinishingValues values;
     values.started = core::Clock::now();
@@ -45,8 +45,8 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
         co_return;
     const auto failed = [this, &sessionID](const OperationFailure& failure) {
         // The recognisers' and the comparison's errors carry their own Japanese text.
-        if (runID == sessionID && !failure.isCancellation())
-            status.set(failure.message());
+        if (model_.runID == sessionID && !failure.isCancellation())
+            model_.status.set(failure.message());
         completeSession(sessionID);
     };
     if (!recognised) {
@@ -55,15 +55,15 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     }
     if (endsStale(sessionID, token))
         co_return;
-    recognitionPreview.set({});
+    model_.recognitionPreview.set({});
     QString engineText = *recognised;
 
     if (snapshot.translationAllowed && isTranslateCommand(engineText, true)) {
         if (extra)
-            engine_.cancelComparisonTasks();
-        transcript.set({}); // the observer resets the correction baseline
-        rawTranscript.set({});
-        co_await runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
+            model_.engine_.cancelComparisonTasks();
+        model_.transcript.set({}); // the observer resets the correction baseline
+        model_.rawTranscript.set({});
+        co_await model_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
         if (self)
             completeSession(sessionID);
         co_return;
@@ -71,9 +71,9 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
 
     if (snapshot.comparisonEnabled) {
         const double seconds = core::secondsSince(values.started);
-        OperationResult<QString> compared =
-            co_await runComparisonStep(engineText, engine_.lastCapturedSamples(), snapshot.recogniser,
-                                       snapshot.vocabulary, sessionID, extra, seconds, token);
+        OperationResult<QString> compared = co_await model_.comparison_->runComparisonStep(
+            engineText, model_.engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, sessionID,
+            extra, seconds, token);
         if (!self)
             co_return;
         if (!compared) {
@@ -88,7 +88,7 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
     warmAfterRecognition(snapshot, engineText);
 
     ScreenReading screen;
-    if (!engineText.isEmpty() && windowCapture) {
+    if (!engineText.isEmpty() && windowCapture_) {
         const bool current = co_await readScreenForCorrections(sessionID, screen, token);
         if (!self || !current)
             co_return;
@@ -99,59 +99,62 @@ QCoro::Task<void> AppModel::finishPipeline(SessionSnapshot snapshot, core::Cance
 
 // The frontmost window's text, awaited for a short while; false when the session
 // ended meanwhile.
-QCoro::Task<bool> AppModel::readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token)
+QCoro::Task<bool> DictationSession::readScreenForCorrections(QUuid sessionID, ScreenReading& screen,
+                                                             core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
-    const std::optional<WindowContextSnapshot> window = co_await this->snapshot(windowCapture, windowContextLimit, token);
+    const QPointer<AppModel> self(&model_);
+    const std::optional<WindowContextSnapshot> window =
+        co_await this->snapshot(windowCapture_, windowContextLimit, token);
     if (!self)
         co_return false;
     if (endsStale(sessionID, token))
         co_return false;
     if (!window) {
-        windowCapture.cancel();
-        windowReader_.cancel();
-        contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
+        windowCapture_.cancel();
+        model_.windowReader_.cancel();
+        model_.contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
     } else {
         screen.text = window->succeeded ? window->text : QString();
         screen.appName = window->appName;
     }
-    windowCapture = {};
+    windowCapture_ = {};
     co_return true;
 }
 
 // Publishes the corrected text and its notes, and gives the context the polisher works in.
-PolishContext AppModel::settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
-                                           const ScreenReading& screen, FinishingValues& values)
+PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
+                                                   const ScreenReading& screen, FinishingValues& values)
 {
     // With Whisper pasting a two-recogniser take, the fast recogniser's candidates and
     // doubts are not about this text.
     const bool whisperPastesComparison =
         snapshot.comparisonEnabled && snapshot.recogniser == SpeechRecognitionModel::whisper;
     const FinishedText finished = correctFinishedText(
-        engineText, whisperPastesComparison ? QList<QStringList>() : engine_.lastCandidateSegments(),
-        whisperPastesComparison ? QStringList() : engine_.lastLowConfidenceSpans(), snapshot.vocabulary, screen.text);
+        engineText, whisperPastesComparison ? QList<QStringList>() : model_.engine_.lastCandidateSegments(),
+        whisperPastesComparison ? QStringList() : model_.engine_.lastLowConfidenceSpans(), snapshot.vocabulary,
+        screen.text);
     values.candidateNote = finished.candidateNote;
-    rawTranscript.set(engineText);
-    transcript.set(finished.text);
+    model_.rawTranscript.set(engineText);
+    model_.transcript.set(finished.text);
     values.readingNote = finished.readingNote;
-    doubtfulWords.set(finished.doubtfulWords);
+    model_.doubtfulWords.set(finished.doubtfulWords);
     values.doubtfulNote = finished.doubtfulNote;
     if (finished.punctuationOnly) {
-        transcript.set({});
-        rawTranscript.set({});
+        model_.transcript.set({});
+        model_.rawTranscript.set({});
     }
 
-    values.quietInput = inputWasQuiet();
-    if (engine_.lastResultWasPartial()) {
+    values.quietInput = model_.inputWasQuiet();
+    if (model_.engine_.lastResultWasPartial()) {
         values.textIsPartial = !whisperPastesComparison;
         values.partialNote = whisperPastesComparison
             ? SessionTexts::fastTextPartial(shortLabel(SpeechRecognitionModel::whisper))
             : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_qs;
     }
-    const double boost = engine_.lastBoostDecibels();
+    const double boost = model_.engine_.lastBoostDecibels();
     rememberInputBoost(snapshot, boost);
     values.boostNote = inputBoostNote(boost);
-    aiNote.set(values.notes(snapshot.microphoneNote));
+    model_.aiNote.set(values.notes(snapshot.microphoneNote));
 
     PolishContext context = snapshot.baseContext;
     context.screenText = screen.text;
@@ -159,67 +162,68 @@ PolishContext AppModel::settleFinishedText(const SessionSnapshot& snapshot, cons
     if (context.appName.isEmpty())
         context.appName = screen.appName;
     if (snapshot.comparisonEnabled)
-        comparisonPolishContext = context;
+        model_.comparison_->rememberPolishContext(context);
     return context;
 }
 
 // The reply draft, the polished text, or the text as it is, delivered.
-QCoro::Task<void> AppModel::polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
-                                             core::CancelToken token)
+QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, FinishingValues values,
+                                                     PolishContext context, core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
-    if (replySessionActive.get() && replySource.get() && !transcript.get().isEmpty()) {
-        const ReplySource source = *replySource.get();
-        advancePhase(PhaseEvent::polishingStarted);
-        status.set(u"返信の下書きを作っています…"_qs);
-        notifyVisualChange();
-        PolishResult draft = co_await draftReply(transcript.get(), source);
+    const QPointer<AppModel> self(&model_);
+    if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
+        const ReplySource source = *model_.replySource.get();
+        model_.advancePhase(PhaseEvent::polishingStarted);
+        model_.status.set(u"返信の下書きを作っています…"_qs);
+        model_.notifyVisualChange();
+        PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
         if (!self)
             co_return;
         co_await deliverReplyDraft(std::move(snapshot), std::move(values), std::move(draft), source.kind, token);
         co_return;
     }
-    if (!transcript.get().isEmpty()) {
-        advancePhase(PhaseEvent::polishingStarted);
-        status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
-                                                           : SessionTexts::polishing());
-        notifyVisualChange();
-        PolishResult polished = co_await polisher_.polish(transcript.get(), snapshot.style, context,
-                                                          snapshot.cleanStyleUsesModel, token);
+    if (!model_.transcript.get().isEmpty()) {
+        model_.advancePhase(PhaseEvent::polishingStarted);
+        model_.status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
+                                                                  : SessionTexts::polishing());
+        model_.notifyVisualChange();
+        PolishResult polished = co_await model_.polisher_.polish(model_.transcript.get(), snapshot.style, context,
+                                                                 snapshot.cleanStyleUsesModel, token);
         if (!self)
             co_return;
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    advancePhase(PhaseEvent::resultSettling);
-    notifyVisualChange();
+    model_.advancePhase(PhaseEvent::resultSettling);
+    model_.notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }
 
 // The recogniser's final text. With Whisper pasting a two-recogniser take, the capture
 // is handed over first and the other decoding starts while Whisper finishes.
-QCoro::Task<OperationResult<QString>> AppModel::recogniseTake(const SessionSnapshot& snapshot,
-                                                              std::optional<ComparisonTasks>& extra,
-                                                              core::CancelToken token)
+QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const SessionSnapshot& snapshot,
+                                                                      std::optional<ComparisonTasks>& extra,
+                                                                      core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
+    const QPointer<AppModel> self(&model_);
     if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
-        co_return co_await engine_.finish(token);
-    std::vector<float> samples = co_await engine_.handOverCapture();
-    if (!self || !isCurrent(snapshot.sessionID, token))
+        co_return co_await model_.engine_.finish(token);
+    std::vector<float> samples = co_await model_.engine_.handOverCapture();
+    if (!self || !model_.isCurrent(snapshot.sessionID, token))
         co_return cancelled();
     if (samples.empty())
-        co_return co_await engine_.finish(token);
-    DictationEngine* engine = &engine_;
+        co_return co_await model_.engine_.finish(token);
+    DictationEngine* engine = &model_.engine_;
     auto finishing = core::spawn(
         [engine](core::CancelToken childToken) -> QCoro::Task<OperationResult<QString>> {
             co_return co_await engine->finish(childToken);
         },
         token);
-    ComparisonTasks tasks = co_await startExtraRecognitions(std::move(samples), snapshot.recogniser);
+    ComparisonTasks tasks =
+        co_await model_.comparison_->startExtraRecognitions(std::move(samples), snapshot.recogniser);
     OperationResult<QString> text = co_await finishing;
     if (!text) {
-        engine_.cancelComparisonTasks();
+        model_.engine_.cancelComparisonTasks();
         co_return text;
     }
     extra = std::move(tasks);
@@ -228,8 +232,8 @@ QCoro::Task<OperationResult<QString>> AppModel::recogniseTake(const SessionSnaps
 
 // First of the window's text and the limit wins; the loser is ignored (the capture
 // itself goes on unless the caller stops it).
-QCoro::Task<std::optional<WindowContextSnapshot>> AppModel::snapshot(core::TaskHandle<WindowContextSnapshot> capture,
-                                                                     core::Duration limit, core::CancelToken token)
+QCoro::Task<std::optional<WindowContextSnapshot>> DictationSession::snapshot(
+    core::TaskHandle<WindowContextSnapshot> capture, core::Duration limit, core::CancelToken token)
 {
     auto awaitCapture = [capture](core::CancelToken) -> QCoro::Task<WindowContextSnapshot> {
         co_return co_await capture;
@@ -240,16 +244,16 @@ QCoro::Task<std::optional<WindowContextSnapshot>> AppModel::snapshot(core::TaskH
     co_return std::move(raced.value);
 }
 
-void AppModel::warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text)
+void DictationSession::warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text)
 {
     if (!snapshot.styleUsesModel || snapshot.warmSchedule != PolishWarmSchedule::afterRecognition || text.isEmpty()
         || core::Graphemes::count(text) > TextPolisher::longestModelTranscript)
         return;
-    if (replySessionActive.get() && replySource.get())
+    if (model_.replySessionActive.get() && model_.replySource.get())
         return;
     const QString cleaned = TextPolisher::removeFillers(removeSpacesAroundJapanese(text));
     if (!TextPolisher::punctuateShortSentence(cleaned, snapshot.style, snapshot.baseContext))
-        polisher_.prewarm(snapshot.style);
+        model_.polisher_.prewarm(snapshot.style);
 }
 
 } // namespace parlo

@@ -1,0 +1,125 @@
+#include "session/AppModel.h"
+
+#include "session/ComparisonController.h"
+#include "session/DictationSession.h"
+
+namespace parlo {
+
+// The dictation session and the comparison of recognisers work in their controllers.
+
+void AppModel::handleHotkeyPress()
+{
+    session_->handleHotkeyPress();
+}
+
+void AppModel::handleHotkeyRelease()
+{
+    session_->handleHotkeyRelease();
+}
+
+void AppModel::toggleRecording(bool fromHotkey)
+{
+    session_->toggleRecording(fromHotkey);
+}
+
+void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
+{
+    session_->startRecording(fromHotkey, hold, reply);
+}
+
+void AppModel::finishRecording()
+{
+    session_->finishRecording();
+}
+
+void AppModel::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
+{
+    session_->refuseBusyPress(refusedPhase, cancelling);
+}
+
+void AppModel::showBusyNotice(const QString& text)
+{
+    session_->showBusyNotice(text);
+}
+
+void AppModel::clearBusyNotice()
+{
+    session_->clearBusyNotice();
+}
+
+void AppModel::cancelOperation()
+{
+    session_->cancelOperation();
+}
+
+void AppModel::polishTypedText()
+{
+    session_->polishTypedText();
+}
+
+void AppModel::completeSession(const QUuid& sessionID)
+{
+    session_->completeSession(sessionID);
+}
+
+void AppModel::stopWindowCapture()
+{
+    session_->stopWindowCapture();
+}
+
+bool AppModel::acceptsHotkeyCancel() const
+{
+    return session_->acceptsHotkeyCancel();
+}
+
+std::optional<AppModel::RefusedPress> AppModel::refusedFunctionPress() const
+{
+    return session_->refusedFunctionPress();
+}
+
+std::optional<AppModel::RefusedPress> AppModel::takeRefusedFunctionPress()
+{
+    return session_->takeRefusedFunctionPress();
+}
+
+bool AppModel::hasInsertionTarget() const
+{
+    return session_->hasInsertionTarget();
+}
+
+bool AppModel::holdsSelection() const
+{
+    return session_->holdsSelection();
+}
+
+bool AppModel::readsWindow() const
+{
+    return session_->readsWindow();
+}
+
+bool AppModel::elapsedClockRunning() const
+{
+    return session_->clockRunning();
+}
+
+bool AppModel::preparesModelOnly() const
+{
+    return phase.get() == VoicePhase::preparing && startingSession != runID;
+}
+
+bool AppModel::isCurrent(const QUuid& sessionID, const core::CancelToken& token) const
+{
+    return runID == sessionID && !token.isCancelled();
+}
+
+void AppModel::turnOffComparisonMode(const QString& prefix)
+{
+    comparison_->turnOffComparisonMode(prefix);
+}
+
+void AppModel::adoptComparisonCandidate(SpeechRecognitionModel model)
+{
+    comparison_->adoptComparisonCandidate(model);
+}
+
+} // namespace parlo

@@ -1,0 +1,554 @@
+#include "session/DictationSession.h"
+
+#include "core/Sleep.h"
+#include "platform/settings/SettingsStore.h"
+#include "polishing/TextPolisher.h"
+#include "recognition/DictationEngine.h"
+#include "session/MicrophoneController.h"
+#include "session/SessionTexts.h"
+#include "translation/LocalTranslator.h"
+#include "translation/TranslationStatusTexts.h"
+#include "vocabulary/Vocabulary.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlo {
+
+namespace {
+
+constexpr core::Duration clockInterval = core::seconds(1.0);
+constexpr int recordingLimitSeconds = 300;
+constexpr double highestBoostGain = 10.0;
+constexpr core::Duration busyNoticeDuration = core::seconds(1.5);
+
+QString busyNoticeText(VoicePhase phase, bool cancelling)
+{
+    if (cancelling)
+        return u"中止しています。終わってからもう一度押してください"_qs;
+    if (phase == VoicePhase::translating)
+        return u"翻訳中です。終わってからもう一度押してください"_qs;
+    if (phase == VoicePhase::preparing)
+        return u"準備中です。少し待ってからもう一度押してください"_qs;
+    return u"前の文章を処理中です。終わってからもう一度押してください"_qs;
+}
+
+} // namespace
+
+DictationSession::DictationSession(AppModel& model)
+    : model_(model)
+{
+}
+
+void DictationSession::cancelTasks()
+{
+    for (const core::TaskHandle<void>* task : {&clock_, &busyNoticeClear_, &cancellation_})
+        task->cancel();
+    windowCapture_.cancel();
+}
+
+// ----- Presses ----------------------------------------------------------------------------
+
+void DictationSession::handleHotkeyPress()
+{
+    refusedFunctionPress_.reset();
+    const VoicePhase current = model_.phase.get();
+    const bool holdsFunctionKey =
+        model_.shortcut.get() == HotKeyShortcut::function && model_.recordingMode.get() == RecordingMode::hold;
+    if (current == VoicePhase::recording && !sessionUsesHold_) {
+        // A toggle session started from the screen: the held Fn key ends only its own sessions.
+        if (!holdsFunctionKey)
+            finishRecording();
+        return;
+    }
+    if (model_.recordingMode.get() == RecordingMode::toggle) {
+        toggleRecording(true);
+        return;
+    }
+    if (current == VoicePhase::idle) {
+        startRecording(true, true, false);
+        return;
+    }
+    if (current == VoicePhase::recording)
+        return; // the hold session ends at release
+    if (model_.shortcut.get() == HotKeyShortcut::function) {
+        refusedFunctionPress_ = AppModel::RefusedPress{current, model_.isCancelling.get()};
+        return;
+    }
+    refuseBusyPress(current, model_.isCancelling.get());
+}
+
+void DictationSession::handleHotkeyRelease()
+{
+    if (refusedFunctionPress_) {
+        const AppModel::RefusedPress refused = *refusedFunctionPress_;
+        refusedFunctionPress_.reset();
+        refuseBusyPress(refused.phase, refused.cancelling);
+        return;
+    }
+    if (!sessionUsesHold_)
+        return;
+    if (model_.phase.get() == VoicePhase::recording)
+        finishRecording();
+    else if (model_.phase.get() == VoicePhase::preparing)
+        stopWhenReady_ = true;
+}
+
+void DictationSession::toggleRecording(bool fromHotkey)
+{
+    switch (model_.phase.get()) {
+    case VoicePhase::idle:
+        startRecording(fromHotkey, false, false);
+        return;
+    case VoicePhase::recording:
+        finishRecording();
+        return;
+    case VoicePhase::preparing:
+        if (model_.startingSession == model_.runID) {
+            stopWhenReady_ = true;
+            return;
+        }
+        break; // a model preparation
+    case VoicePhase::finishing:
+    case VoicePhase::polishing:
+    case VoicePhase::translating:
+    case VoicePhase::inserting:
+        break;
+    }
+    refuseBusyPress(model_.phase.get(), model_.isCancelling.get());
+}
+
+void DictationSession::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
+{
+    model_.desktop.playAlertSound();
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+}
+
+void DictationSession::showBusyNotice(const QString& text)
+{
+    model_.busyNotice.set(text);
+    model_.notifyVisualChange();
+    busyNoticeClear_.cancel();
+    const QPointer<AppModel> self(&model_);
+    busyNoticeClear_ = core::spawn([self, duration = busyNoticeDuration](core::CancelToken token) -> QCoro::Task<void> {
+        if (!co_await core::sleepFor(duration, token) || !self)
+            co_return;
+        self->busyNotice.set({});
+        self->notifyVisualChange();
+    });
+}
+
+void DictationSession::clearBusyNotice()
+{
+    busyNoticeClear_.cancel();
+    busyNoticeClear_ = {};
+    if (!model_.busyNotice.get().isEmpty())
+        model_.busyNotice.set({});
+}
+
+// ----- Starting -----------------------------------------------------------------------------
+
+void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
+{
+    model_.advancePhase(PhaseEvent::recordingRequested);
+    clearBusyNotice();
+    model_.refreshCapabilities();
+    if (model_.styleUsesAI(model_.style.get())
+        && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
+        model_.polisher_.prewarm(model_.style.get());
+    model_.polishPreview.set({});
+    model_.recognitionPreview.set({});
+    if (model_.correctionSuggestion.get())
+        model_.correctionSuggestion.set(std::nullopt);
+
+    target_ = fromHotkey
+        ? model_.desktop.captureInsertionTarget(model_.contextMode.get() == VoiceContextMode::inputField)
+        : std::nullopt;
+    // Reading the user's clipboard may take the owner seconds (a large picture): begun
+    // now, it is done by the time the text is pasted.
+    if (target_ && model_.autoPaste.get())
+        model_.desktop.prefetchClipboard();
+    selectedText_.reset();
+    selectedTextError_.reset();
+    sessionAllowsTranslation_ = fromHotkey && model_.selectionTranslationEnabled.get();
+    if (sessionAllowsTranslation_) {
+        SelectedTextCapture selection = model_.desktop.captureSelectedText();
+        if (selection)
+            selectedText_ = *selection;
+        else
+            selectedTextError_ = selection.error().description();
+    }
+
+    model_.engine_.vocabulary = parseVocabulary(model_.activeDictionaryText()).terms();
+    model_.preferredMicrophone.set(model_.inputDeviceUID.get().isEmpty()
+                                       ? std::nullopt
+                                       : model_.desktop.resolvePreferredMicrophone(model_.inputDeviceUID.get()));
+    model_.engine_.inputDeviceID =
+        model_.preferredMicrophone.get() ? model_.preferredMicrophone.get()->id : std::nullopt;
+    model_.engine_.boostsQuietInput = model_.boostsQuietInput.get();
+    model_.engine_.initialBoostGain = initialBoostGain();
+    model_.engine_.comparisonEnabled = model_.comparisonEnabled();
+    model_.microphones_->noteSessionStart();
+
+    model_.comparison_->forgetTake();
+    sessionUsesHold_ = hold;
+    acceptsHotkeyCancel_ = hold && fromHotkey;
+    stopWhenReady_ = false;
+    model_.microphoneReading.set(std::nullopt);
+    model_.microphoneGap.set(0);
+    model_.microphoneChangeNote.set({});
+    // The text on screen stays until the take has really begun (beginTake).
+    model_.replySessionActive.set(reply);
+    model_.replyDraftReady.set(false);
+    if (!reply)
+        model_.replySource.set(std::nullopt);
+    model_.lastRecognitionModel.set(model_.recognitionModel.get());
+    model_.lastPasteSucceeded.set(false);
+    model_.elapsed.set(0);
+
+    model_.runID = QUuid::createUuid();
+    model_.startingSession = model_.runID;
+    startWindowCapture(fromHotkey, model_.runID);
+    model_.notifyVisualChange();
+    if (model_.comparisonEnabled())
+        model_.engine_.cancelComparisonTasks();
+    const QPointer<AppModel> self(&model_);
+    model_.operation =
+        core::spawn([self, session = this, id = model_.runID](core::CancelToken token) -> QCoro::Task<void> {
+            if (self)
+                co_await session->runRecordingStart(id, token);
+        });
+}
+
+double DictationSession::initialBoostGain() const
+{
+    if (!model_.boostsQuietInput.get())
+        return 1.0;
+    // Absent reads 0; a stored NaN or infinity would pass the clamps, so it counts as none.
+    const double stored = model_.defaults_.doubleValue(SettingsKeys::inputBoostPrefix + model_.microphoneKey());
+    if (!std::isfinite(stored) || stored < 1.0)
+        return 1.0;
+    return std::min(stored, highestBoostGain);
+}
+
+// Remembers the gain the take's microphone needed, as its next take's starting gain.
+// Read from the session's snapshot: switching boosting off or choosing another
+// microphone while a take finishes does not change what that take does.
+void DictationSession::rememberInputBoost(const SessionSnapshot& snapshot, double decibels)
+{
+    if (!snapshot.boostsQuietInput)
+        return;
+    const double gain =
+        std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain) : 1.0;
+    model_.defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
+}
+
+QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::CancelToken token)
+{
+    const QPointer<AppModel> self(&model_);
+    const OperationResult<void> started = co_await model_.engine_.start(token);
+    if (!self)
+        co_return;
+    if (started) {
+        if (model_.engine_.microphoneFellBackToDefault())
+            model_.microphones_->noteUnopenedDevice();
+        if (!model_.isCurrent(sessionID, token))
+            co_return;
+        model_.ready.set(model_.comparisonEnabled() ? model_.engine_.isPrepared(model_.recognitionModel.get()) : true);
+        model_.refreshCapabilities();
+        beginTake();
+        model_.advancePhase(PhaseEvent::microphoneStarted);
+        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt);
+            frame && model_.onWindowReference)
+            model_.onWindowReference(*frame);
+        model_.status.set(target_ ? target_->name + u" に入力します。"_qs + model_.stopHint() + u"。"_qs
+                                  : u"録音中。"_qs + model_.stopHint() + u"。結果はこの画面に残ります。"_qs);
+        if (stopWhenReady_) {
+            finishRecording();
+        } else {
+            startClock();
+            model_.notifyVisualChange();
+        }
+        co_return;
+    }
+    if (model_.runID != sessionID)
+        co_return;
+    acceptsHotkeyCancel_ = false;
+    stopWindowCapture();
+    selectedText_.reset();
+    selectedTextError_.reset();
+    target_.reset();
+    model_.advancePhase(PhaseEvent::ended);
+    if (started.error().isCancellation()) {
+        model_.notifyVisualChange();
+        co_return;
+    }
+    model_.status.set(started.error().message());
+    // Pressed from another application, the main window's status line is out of sight:
+    // the HUD says it too, for as long as a busy notice.
+    showBusyNotice(started.error().message());
+}
+
+// The recording has started: only now does the previous text and what was said about
+// it leave the screen. A start that fails or is cancelled leaves them as they were.
+void DictationSession::beginTake()
+{
+    model_.transcript.set({}); // the observer resets the correction baseline
+    model_.rawTranscript.set({});
+    model_.doubtfulWords.set({});
+    model_.aiNote.set({});
+    model_.processingSeconds.set(std::nullopt);
+    model_.lastUsedAI.set(false);
+}
+
+// ----- Recording ------------------------------------------------------------------------------
+
+void DictationSession::startClock()
+{
+    clock_.cancel();
+    const QPointer<AppModel> self(&model_);
+    clock_ = core::spawn([self, session = this](core::CancelToken token) -> QCoro::Task<void> {
+        while (co_await core::sleepFor(clockInterval, token)) {
+            if (!self)
+                co_return;
+            session->tickElapsedClock();
+        }
+    });
+}
+
+void DictationSession::tickElapsedClock()
+{
+    if (model_.phase.get() != VoicePhase::recording)
+        return;
+    model_.elapsed.set(model_.elapsed.get() + 1);
+    if (model_.elapsed.get() >= recordingLimitSeconds) {
+        // Five minutes: the text stays in the window instead of being pasted.
+        target_.reset();
+        finishRecording();
+    }
+}
+
+void DictationSession::finishRecording()
+{
+    if (!transition(model_.phase.get(), PhaseEvent::recordingStopped))
+        return;
+    acceptsHotkeyCancel_ = false;
+    clock_.cancel();
+    clock_ = {};
+    if (model_.styleUsesAI(model_.style.get())
+        && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
+        model_.polisher_.prewarm(model_.style.get());
+    model_.advancePhase(PhaseEvent::recordingStopped);
+    model_.status.set(u"文字起こしを確定しています…"_qs);
+    SessionSnapshot snapshot = takeSnapshot();
+    model_.notifyVisualChange();
+    const QPointer<AppModel> self(&model_);
+    model_.operation = core::spawn(
+        [self, session = this, snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
+            if (self)
+                co_await session->finishPipeline(snapshot, token);
+        });
+}
+
+SessionSnapshot DictationSession::takeSnapshot()
+{
+    SessionSnapshot snapshot;
+    snapshot.sessionID = model_.runID;
+    snapshot.comparisonEnabled = model_.comparisonEnabled();
+    snapshot.recogniser = model_.recognitionModel.get();
+    snapshot.translationAllowed = sessionAllowsTranslation_;
+    snapshot.selection = selectedText_;
+    snapshot.selectionError = selectedTextError_;
+    snapshot.vocabulary = parseVocabulary(model_.activeDictionaryText());
+    snapshot.style = model_.style.get();
+    snapshot.styleUsesModel = model_.styleUsesAI(snapshot.style);
+    snapshot.cleanStyleUsesModel = model_.cleanStyleUsesAI.get();
+    snapshot.warmSchedule = model_.polishWarmSchedule(snapshot.recogniser);
+    snapshot.baseContext = PolishContext{
+        .appName = target_ ? target_->name : QString(),
+        .surroundingText = target_ ? target_->surroundingText : QString(),
+        .dictionaryTerms = snapshot.vocabulary.terms(),
+        .customInstructions = model_.effectiveCustomInstructions(),
+        .screenText = {},
+        .uncertainWords = {},
+    };
+    snapshot.microphoneNote = model_.microphoneFallbackNote();
+    snapshot.pastesAutomatically = model_.autoPaste.get();
+    snapshot.target = target_;
+    snapshot.replyWindow =
+        target_ && model_.desktop.isDefaultMailApp(target_->pid) && isReplySubject(target_->windowTitle);
+    snapshot.opensMailApp = model_.emailFormat.get().opensMailApp;
+    snapshot.boostsQuietInput = model_.boostsQuietInput.get();
+    snapshot.microphoneKey = model_.microphoneKey();
+    return snapshot;
+}
+
+// ----- Window context -------------------------------------------------------------------------
+
+void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionID)
+{
+    stopWindowCapture();
+    model_.contextNote.set({});
+    if (model_.contextMode.get() != VoiceContextMode::window)
+        return;
+    if (!fromHotkey) {
+        model_.contextNote.set(u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_qs);
+        return;
+    }
+    const std::optional<WindowContextTarget> window = model_.desktop.frontmostWindowTarget();
+    if (!window) {
+        model_.contextNote.set(model_.screenPermission.get()
+                                   ? u"参照できる前面ウインドウがないため、音声だけで処理します。"_qs
+                                   : u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_qs);
+        return;
+    }
+    if (includesWindow(model_.screenGlow.get()) && window->bounds.width() > 0)
+        pendingWindowReference_ = window->bounds;
+    model_.contextNote.set(SessionTexts::readingWindow());
+    const QPointer<AppModel> self(&model_);
+    windowCapture_ =
+        core::spawn([self, window = *window, sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
+            if (!self)
+                co_return WindowContextSnapshot{};
+            WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
+            if (self && self->runID == sessionID && !token.isCancelled())
+                self->contextNote.set(snapshot.note);
+            co_return snapshot;
+        });
+}
+
+void DictationSession::stopWindowCapture()
+{
+    pendingWindowReference_.reset();
+    windowCapture_.cancel();
+    windowCapture_ = {};
+    model_.windowReader_.cancel();
+}
+
+void DictationSession::dropTarget()
+{
+    target_.reset();
+}
+
+void DictationSession::stopAcceptingHotkeyCancel()
+{
+    acceptsHotkeyCancel_ = false;
+}
+
+// ----- Cancelling -----------------------------------------------------------------------------
+
+void DictationSession::cancelOperation()
+{
+    const VoicePhase cancelled = model_.phase.get();
+    if (!transition(cancelled, PhaseEvent::cancelRequested) || model_.isCancelling.get())
+        return;
+    model_.isCancelling.set(true);
+    const bool wasSessionStart = cancelled == VoicePhase::preparing && model_.startingSession == model_.runID;
+    acceptsHotkeyCancel_ = false;
+    const QString kept = model_.rawTranscript.get().isEmpty() ? model_.transcript.get() : model_.rawTranscript.get();
+    model_.runID = QUuid::createUuid();
+    model_.operation.cancel();
+    model_.polisher_.cancel();
+    if (model_.translator_.requestID())
+        model_.translator_.cancel();
+    selectedText_.reset();
+    selectedTextError_.reset();
+    if (cancelled == VoicePhase::translating) {
+        model_.translationText.set({});
+        model_.translationStatus.set(TranslationStatusTexts::cancelled());
+    }
+    stopWindowCapture();
+    model_.contextNote.set({});
+    clock_.cancel();
+    clock_ = {};
+    model_.advancePhase(PhaseEvent::cancelRequested);
+    model_.status.set(u"処理を中止しています…"_qs);
+    target_.reset();
+    bool comparisonsCancelled = false;
+    if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
+        && !model_.comparison_->adoptInFlight()) {
+        model_.comparison_->forgetTake();
+        model_.engine_.cancelComparisonTasks();
+        comparisonsCancelled = true;
+    }
+    const QPointer<AppModel> self(&model_);
+    cancellation_ = core::spawn([self, session = this, id = model_.runID, cancelled, wasSessionStart, kept,
+                                 comparisonsCancelled]() -> QCoro::Task<void> {
+        if (self)
+            co_await session->completeCancellation(id, cancelled, wasSessionStart, kept, comparisonsCancelled);
+    });
+}
+
+QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePhase cancelledPhase,
+                                                         bool wasSessionStart, QString keptText,
+                                                         bool comparisonsCancelled)
+{
+    const QPointer<AppModel> self(&model_);
+    co_await model_.engine_.cancel();
+    if (!self)
+        co_return;
+    if (comparisonsCancelled) {
+        co_await model_.engine_.cancelComparisons();
+        if (!self)
+            co_return;
+    }
+    // A session started meanwhile keeps the screen; only the flag is ours to reset.
+    if (model_.runID == cancelID) {
+        QString outcome;
+        switch (cancelledPhase) {
+        case VoicePhase::translating:
+            outcome = TranslationStatusTexts::cancelled();
+            break;
+        case VoicePhase::preparing: // nothing was recorded: the text on screen stays
+            outcome = wasSessionStart ? u"録音を取り消しました。"_qs : u"モデルの準備を中止しました。"_qs;
+            break;
+        case VoicePhase::recording:
+            model_.transcript.set({});
+            outcome = u"録音を破棄しました。"_qs;
+            break;
+        default: // finishing or polishing: the unpolished text stays
+            model_.transcript.set(keptText);
+            model_.rawTranscript.set(keptText);
+            outcome = u"処理を中止し、原文を残しました。"_qs;
+            break;
+        }
+        model_.advancePhase(PhaseEvent::ended);
+        model_.status.set(outcome);
+        model_.notifyVisualChange();
+    }
+    model_.isCancelling.set(false);
+}
+
+void DictationSession::handleEngineFailure(const QString& message)
+{
+    // A dictation (not a model preparation) ends: its HUD says why.
+    const VoicePhase failed = model_.phase.get();
+    const bool dictation =
+        failed != VoicePhase::idle && (failed != VoicePhase::preparing || model_.startingSession == model_.runID);
+    // Whatever the phase, the session ends here and every continuation of it is stale.
+    model_.runID = QUuid::createUuid();
+    model_.operation.cancel();
+    model_.operation = {};
+    stopWhenReady_ = false;
+    sessionUsesHold_ = false;
+    clock_.cancel();
+    clock_ = {};
+    acceptsHotkeyCancel_ = false;
+    stopWindowCapture();
+    selectedText_.reset();
+    selectedTextError_.reset();
+    target_.reset();
+    // Before recording began the text on screen is not this session's.
+    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && model_.rawTranscript.get().isEmpty())
+        model_.rawTranscript.set(model_.transcript.get());
+    model_.advancePhase(PhaseEvent::ended);
+    model_.status.set(message);
+    if (dictation)
+        showBusyNotice(message);
+    else
+        model_.notifyVisualChange();
+}
+
+} // namespace parlo

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Task.h"
+#include "integration/InsertionTarget.h"
+#include "integration/ReplySource.h"
+#include "integration/SelectedTextCapture.h"
+#include "integration/WindowContextReader.h"
+#include "polishing/PolishContext.h"
+#include "polishing/PolishResult.h"
+#include "polishing/PolishStyle.h"
+#include "session/AppModel.h"
+#include "session/ComparisonController.h"
+#include "session/FinishedText.h"
+#include "session/FinishingValues.h"
+#include "session/SessionSnapshot.h"
+#include "session/VoicePhase.h"
+
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace parlo {
+
+// The dictation session of the model: presses of the recording shortcut, starting,
+// recording, cancelling, the finishing pipeline, delivery and the polishing of typed
+// text. It writes the model's published fields; its own bookkeeping stays here.
+//
+// Owned by the model and used on its thread only. Its coroutines hold the model
+// weakly: once the model is gone they end without touching the session.
+class DictationSession {
+public:
+    explicit DictationSession(AppModel& model);
+    DictationSession(const DictationSession&) = delete;
+    DictationSession& operator=(const DictationSession&) = delete;
+
+    // ----- Presses and control (see AppModel) -----
+    void handleHotkeyPress();
+    void handleHotkeyRelease();
+    void toggleRecording(bool fromHotkey);
+    void startRecording(bool fromHotkey, bool hold, bool reply);
+    void finishRecording();
+    void refuseBusyPress(VoicePhase phase, bool cancelling);
+    void showBusyNotice(const QString& text);
+    void clearBusyNotice();
+    void cancelOperation();
+    void polishTypedText();
+    void completeSession(const QUuid& sessionID);
+    // The recogniser broke down: whatever runs ends, and a dictation's HUD says why.
+    void handleEngineFailure(const QString& message);
+
+    // ----- For the model and its other controllers -----
+    void stopWindowCapture();
+    void dropTarget(); // the session will not paste
+    void stopAcceptingHotkeyCancel();
+    void cancelTasks(); // the model is going away
+
+    // ----- Observed by the model -----
+    bool usesHold() const { return sessionUsesHold_; }
+    bool acceptsHotkeyCancel() const { return acceptsHotkeyCancel_; }
+    const std::optional<AppModel::RefusedPress>& refusedFunctionPress() const { return refusedFunctionPress_; }
+    std::optional<AppModel::RefusedPress> takeRefusedFunctionPress()
+    {
+        return std::exchange(refusedFunctionPress_, {});
+    }
+    bool hasInsertionTarget() const { return target_.has_value(); }
+    bool holdsSelection() const { return selectedText_.has_value(); }
+    bool readsWindow() const { return static_cast<bool>(windowCapture_); }
+    bool clockRunning() const { return static_cast<bool>(clock_); }
+
+private:
+    // --- control ---
+    QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void beginTake();
+    void startClock();
+    void tickElapsedClock();
+    SessionSnapshot takeSnapshot();
+    void startWindowCapture(bool fromHotkey, const QUuid& sessionID);
+    double initialBoostGain() const;
+    QCoro::Task<void> completeCancellation(QUuid cancelID, VoicePhase cancelledPhase, bool wasSessionStart,
+                                           QString keptText, bool comparisonsCancelled);
+
+    // --- typed text ---
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+                           core::Clock::TimePoint started, const core::CancelToken& token);
+
+    // --- finishing ---
+    // Completes session `sessionID` (when it is still the model's) once it was cancelled
+    // or superseded; true when the caller must stop.
+    bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
+    QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
+    QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
+    PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
+                                     const ScreenReading& screen, FinishingValues& values);
+    QCoro::Task<void> polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
+                                       core::CancelToken token);
+    QCoro::Task<OperationResult<QString>> recogniseTake(const SessionSnapshot& snapshot,
+                                                        std::optional<ComparisonTasks>& extra, core::CancelToken token);
+    // The window's text when it arrives within `limit`, else nothing.
+    QCoro::Task<std::optional<WindowContextSnapshot>> snapshot(core::TaskHandle<WindowContextSnapshot> capture,
+                                                               core::Duration limit, core::CancelToken token);
+    void warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text);
+    void rememberInputBoost(const SessionSnapshot& snapshot, double decibels);
+    // `result` empty: no text was recognised.
+    QCoro::Task<void> deliver(SessionSnapshot snapshot, FinishingValues values, std::optional<PolishResult> result,
+                              core::CancelToken token);
+    QCoro::Task<void> deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values, PolishResult draft,
+                                        ReplySource::Kind kind, core::CancelToken token);
+    QCoro::Task<void> pasteResult(SessionSnapshot snapshot, FinishingValues values, core::CancelToken token);
+    // The closing status, with the partial-recognition note when the text is partial.
+    void setClosingStatus(const QString& text, const FinishingValues& values);
+
+    AppModel& model_;
+    core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording
+    core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
+    bool stopWhenReady_ = false; // finish as soon as recording has started
+    bool sessionUsesHold_ = false; // finishes on key release
+    bool acceptsHotkeyCancel_ = false; // the shell's shortcut cancel may cancel it
+    std::optional<AppModel::RefusedPress> refusedFunctionPress_;
+    std::optional<InsertionTarget> target_; // the focused field captured at the start
+    std::optional<SelectedTextSnapshot> selectedText_;
+    std::optional<QString> selectedTextError_;
+    bool sessionAllowsTranslation_ = false;
+    core::TaskHandle<WindowContextSnapshot> windowCapture_; // the frontmost window being read
+    std::optional<QRectF> pendingWindowReference_; // its frame, handed to the glow at recording start
+    core::TaskHandle<void> busyNoticeClear_;
+};
+
+} // namespace parlo

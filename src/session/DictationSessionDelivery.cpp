@@ -1,0 +1,235 @@
+#include "session/DictationSession.h"
+
+#include "core/Characters.h"
+#include "core/Formatting.h"
+
+#include "correction/ReadingMatcher.h"
+#include "polishing/TextPolisher.h"
+#include "session/SessionTexts.h"
+#include "vocabulary/Vocabulary.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace parlo {
+
+namespace {
+
+constexpr double refusingGapSeconds = 2.5;
+
+QString withSpace(const QString& note)
+{
+    return note.isEmpty() ? note : note + u" "_qs;
+}
+
+} // namespace
+
+bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken& token)
+{
+    if (model_.isCurrent(sessionID, token))
+        return false;
+    completeSession(sessionID); // nothing when another session owns the model now
+    return true;
+}
+
+void DictationSession::completeSession(const QUuid& sessionID)
+{
+    if (model_.runID != sessionID)
+        return;
+    stopWindowCapture();
+    selectedText_.reset();
+    selectedTextError_.reset();
+    target_.reset();
+    model_.advancePhase(PhaseEvent::ended);
+    model_.notifyVisualChange();
+}
+
+// Publishes the polished result (none: no text was recognised), then pastes it, keeps
+// it for copying or opens it as a new mail message.
+QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingValues values,
+                                            std::optional<PolishResult> result, core::CancelToken token)
+{
+    const QUuid sessionID = snapshot.sessionID;
+    if (result) {
+        if (endsStale(sessionID, token))
+            co_return;
+        model_.transcript.set(model_.formatForEmailStyle(result->text, snapshot.style, snapshot.replyWindow));
+        // The partial note stays: a text cut short must not read as a complete result.
+        model_.aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
+        model_.lastUsedAI.set(result->usedAI || result->markedWithoutModel);
+        model_.processingSeconds.set(core::secondsSince(values.started));
+        model_.advancePhase(PhaseEvent::resultSettling);
+        model_.notifyVisualChange();
+    }
+
+    const double gap = model_.microphoneGap.get();
+    if (!model_.transcript.get().isEmpty() && gap > 0)
+        model_.aiNote.set(withSpace(model_.aiNote.get()) + u"録音の途中でマイクの音声が約"_qs
+                          + core::Formatting::decimal(gap, 1)
+                          + u"秒途切れました。その間に話した言葉は文章に入っていません。"_qs);
+    const bool pastePossible = snapshot.pastesAutomatically && snapshot.target;
+
+    if (model_.transcript.get().isEmpty()) {
+        model_.status.set(model_.noSpeechMessage());
+        completeSession(sessionID);
+        co_return;
+    }
+    if (values.quietInput) {
+        if (endsStale(sessionID, token))
+            co_return;
+        model_.aiNote.set(withSpace(model_.aiNote.get()) + model_.quietInputWarning(model_.microphoneReading.get()));
+        setClosingStatus(
+            pastePossible
+                ? u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs
+                : u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_qs,
+            values);
+        completeSession(sessionID);
+        co_return;
+    }
+    if (gap >= refusingGapSeconds) {
+        setClosingStatus(
+            pastePossible
+                ? u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs
+                : u"文章ができました。録音の途中でマイクの音声が途切れたため、内容をご確認ください。"_qs,
+            values);
+        completeSession(sessionID);
+        co_return;
+    }
+    if (snapshot.style == PolishStyle::email && snapshot.opensMailApp
+        && (!snapshot.target || !model_.desktop.isDefaultMailApp(snapshot.target->pid))) {
+        if (endsStale(sessionID, token))
+            co_return;
+        const QPointer<AppModel> self(&model_);
+        const bool opened = co_await model_.composeNewMail();
+        if (!self)
+            co_return;
+        if (model_.runID == sessionID)
+            model_.lastPasteSucceeded.set(opened);
+        completeSession(sessionID);
+        co_return;
+    }
+    if (pastePossible) {
+        co_await pasteResult(std::move(snapshot), std::move(values), token);
+        co_return;
+    }
+    if (endsStale(sessionID, token))
+        co_return;
+    setClosingStatus(u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs, values);
+    completeSession(sessionID);
+}
+
+QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, FinishingValues values,
+                                                core::CancelToken token)
+{
+    const QPointer<AppModel> self(&model_);
+    const QUuid sessionID = snapshot.sessionID;
+    model_.advancePhase(PhaseEvent::pasteStarted);
+    model_.status.set(u"入力欄に文章を貼り付けています…"_qs);
+    model_.notifyVisualChange();
+    const auto paste = model_.desktop.pasteText;
+    const bool pasted = co_await paste(model_.transcript.get(), *snapshot.target, token);
+    if (!self)
+        co_return;
+    if (endsStale(sessionID, token))
+        co_return;
+    model_.lastPasteSucceeded.set(pasted);
+    setClosingStatus(pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_qs
+                            : u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs,
+                     values);
+    completeSession(sessionID);
+}
+
+QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values,
+                                                      PolishResult draft, ReplySource::Kind kind,
+                                                      core::CancelToken token)
+{
+    const QUuid sessionID = snapshot.sessionID;
+    if (endsStale(sessionID, token))
+        co_return;
+    model_.transcript.set(draft.text);
+    model_.aiNote.set(values.partialNote + values.boostNote + draft.note);
+    model_.lastUsedAI.set(draft.usedAI);
+    model_.processingSeconds.set(core::secondsSince(values.started));
+    model_.replyDraftReady.set(true);
+    model_.advancePhase(PhaseEvent::resultSettling);
+    setClosingStatus(kind == ReplySource::Kind::appleMail
+                         ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_qs
+                         : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_qs,
+                     values);
+    completeSession(sessionID);
+    co_return;
+}
+
+void DictationSession::setClosingStatus(const QString& text, const FinishingValues& values)
+{
+    model_.status.set(values.textIsPartial ? text + values.partialNote : text);
+}
+
+// ----- Typed text ----------------------------------------------------------------------------
+
+// Polishing what the user typed or pasted into the text box, outside any recording.
+void DictationSession::polishTypedText()
+{
+    if (model_.phase.get() != VoicePhase::idle
+        || core::Characters::trimmedWhitespaceAndNewlines(model_.transcript.get()).isEmpty())
+        return;
+    model_.refreshCapabilities();
+    stopWindowCapture();
+    model_.contextNote.set({});
+    model_.rawTranscript.set(model_.transcript.get());
+
+    // The same corrections as a dictation's.
+    const Vocabulary vocabulary = parseVocabulary(model_.activeDictionaryText());
+    const QString corrected = ReadingMatcher::applyWithVocabulary(model_.transcript.get(), vocabulary).text;
+    const PolishStyle polishStyle = model_.style.get();
+    const bool usesModel = model_.cleanStyleUsesAI.get();
+    const PolishContext context{
+        .appName = {},
+        .surroundingText = {},
+        .dictionaryTerms = vocabulary.terms(),
+        .customInstructions = model_.effectiveCustomInstructions(),
+        .screenText = {},
+        .uncertainWords = {},
+    };
+
+    model_.runID = QUuid::createUuid();
+    const QUuid sessionID = model_.runID;
+    model_.lastPasteSucceeded.set(false);
+    model_.microphoneGap.set(0);
+    model_.polishPreview.set({}); // the last session's streamed text is not this one's
+    model_.advancePhase(PhaseEvent::polishingStarted);
+    model_.status.set(SessionTexts::polishing());
+    model_.aiNote.set({});
+    model_.notifyVisualChange();
+
+    const QPointer<AppModel> self(&model_);
+    model_.operation = core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
+                                    sessionID](core::CancelToken token) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const core::Clock::TimePoint started = core::Clock::now();
+        const PolishResult result = co_await self->polisher_.polish(corrected, polishStyle, context, usesModel, token);
+        if (self)
+            session->finishTypedPolish(result, polishStyle, sessionID, started, token);
+    });
+}
+
+void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+                                         core::Clock::TimePoint started, const core::CancelToken& token)
+{
+    // A cancel resets the phase itself; a newer operation owns the screen.
+    if (!model_.isCurrent(sessionID, token))
+        return;
+    // The observer resets the correction baseline.
+    model_.transcript.set(model_.formatForEmailStyle(result.text, polishedStyle, false));
+    model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
+    model_.aiNote.set(result.note);
+    model_.processingSeconds.set(core::secondsSince(started));
+    model_.advancePhase(PhaseEvent::ended);
+    model_.status.set(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
+                                              : u"文章を確認できます。整文の状態をご確認ください。"_qs);
+    model_.notifyVisualChange();
+}
+
+} // namespace parlo
