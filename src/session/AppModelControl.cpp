@@ -235,9 +235,8 @@ QCoro::Task<void> AppModel::runRecordingStart(QUuid sessionID, core::CancelToken
         refreshCapabilities();
         beginTake();
         advancePhase(PhaseEvent::microphoneStarted);
-        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference, std::nullopt);
-            frame && onWindowReference)
-            onWindowReference(*frame);
+        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference, std::nullopt))
+            emit windowReferenceChanged(*frame);
         status.set(target ? target->name + u" に入力します。"_qs + stopHint() + u"。"_qs
                           : u"録音中。"_qs + stopHint() + u"。結果はこの画面に残ります。"_qs);
         if (stopWhenReady) {

@@ -192,8 +192,7 @@ QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSn
         if (self)
             self->showTranslationProgress(done, total);
     });
-    if (onTranslationShow)
-        onTranslationShow();
+    emit translationShowRequested();
     notifyVisualChange();
 
     if (!snapshot) {

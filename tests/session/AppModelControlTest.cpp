@@ -3,6 +3,8 @@
 #include "recognition/DictationError.h"
 #include "support/QtPrinters.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,17 +131,16 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
 TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
 {
     AppModel& model = build();
-    int visualChanges = 0;
-    model.onVisualChange = [&] { ++visualChanges; };
+    QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
     model.phase.set(VoicePhase::finishing);
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(visualChanges, 1);
+    EXPECT_EQ(visualChanges.count(), 1);
     after(core::seconds(1.4));
     EXPECT_EQ(model.busyNotice.get(), processingNotice);
     after(core::seconds(0.2));
     EXPECT_EQ(model.busyNotice.get(), QString());
-    EXPECT_EQ(visualChanges, 2);
+    EXPECT_EQ(visualChanges.count(), 2);
 
     model.refuseBusyPress(VoicePhase::preparing, false);
     after(core::seconds(0.5));
@@ -150,8 +151,7 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
 TEST_F(Control, DictationFromPressToPaste)
 {
     AppModel& model = build();
-    int visualChanges = 0;
-    model.onVisualChange = [&] { ++visualChanges; };
+    QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
     apple->finishResult = u"  明日の会議は十時からです\n"_qs;
     model.handleHotkeyPress();
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
@@ -178,7 +178,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_TRUE(model.processingSeconds.get().has_value());
     EXPECT_FALSE(model.target);
-    EXPECT_GE(visualChanges, 4);
+    EXPECT_GE(visualChanges.count(), 4);
 
     // A refused paste keeps the text for copying.
     pasteSucceeds = false;
@@ -473,7 +473,9 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     ASSERT_TRUE(reaches(VoicePhase::idle));
 
     std::optional<QRectF> glowFrame;
-    model.onWindowReference = [&](const QRectF& frame) { glowFrame = frame; };
+    QObject scope;
+    QObject::connect(&model, &AppModel::windowReferenceChanged, &scope,
+                     [&](const QRectF& frame) { glowFrame = frame; });
     model.toggleRecording(true);
     EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_qs);
     ASSERT_TRUE(reaches(VoicePhase::recording));

@@ -121,10 +121,11 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
 {
     AppModel& model = build();
     QStringList hooks;
-    model.onHotkeyChange = [&] { hooks << u"hotkey"_qs; };
-    model.onTranslateHotkeyChange = [&] { hooks << u"translate"_qs; };
-    model.onReplyHotkeyChange = [&] { hooks << u"reply"_qs; };
-    model.onAppearanceChange = [&] { hooks << u"appearance"_qs; };
+    QObject scope;
+    QObject::connect(&model, &AppModel::hotkeyChanged, &scope, [&] { hooks << u"hotkey"_qs; });
+    QObject::connect(&model, &AppModel::translateHotkeyChanged, &scope, [&] { hooks << u"translate"_qs; });
+    QObject::connect(&model, &AppModel::replyHotkeyChanged, &scope, [&] { hooks << u"reply"_qs; });
+    QObject::connect(&model, &AppModel::appearanceChanged, &scope, [&] { hooks << u"appearance"_qs; });
     const KeyCombo combo{15, 0x140000, u"R"_qs};
 
     struct Write {

@@ -42,7 +42,7 @@ struct Translation : test::SessionFixture, ::testing::Test {
     AppModel& built()
     {
         AppModel& model = build();
-        model.onTranslationShow = [this] { ++shows; };
+        QObject::connect(&model, &AppModel::translationShowRequested, [this] { ++shows; });
         return model;
     }
 
