@@ -88,12 +88,16 @@ TEST_F(Microphones, ChoosingAMicrophone)
     model.status.set(u"そのまま"_qs);
     defaults.clearWrites();
     model.selectInputDevice(u"usb-21"_qs);
-    model.phase.set(VoicePhase::recording);
+    EXPECT_EQ(model.status.get(), u"そのまま"_qs);
+    EXPECT_TRUE(defaults.writes().empty());
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    model.status.set(u"そのまま"_qs);
+    defaults.clearWrites();
     model.selectInputDevice(QString());
     EXPECT_EQ(model.status.get(), u"そのまま"_qs);
     EXPECT_TRUE(defaults.writes().empty());
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     model.selectInputDevice(QString());
     EXPECT_FALSE(model.preferredMicrophone.get());
     EXPECT_EQ(model.status.get(), u"システムの既定マイク（内蔵マイク）で録音します。"_qs);

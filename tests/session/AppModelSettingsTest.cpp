@@ -177,12 +177,12 @@ TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
     AppModel& model = build();
     ASSERT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::whisper);
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     model.whisperUsesGPU.set(true);
     EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(true));
     EXPECT_EQ(model.status.get(), u"録音や文字起こしが終わってから切り替えます。"_qs);
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     whisper->holding = true;
     model.whisperUsesGPU.set(false);
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);

@@ -137,6 +137,8 @@ struct SessionFixture {
     {
         AppModel& model = *this->model;
         FakeDictationBackend& recogniser = engine.recordingModel() == SpeechRecognitionModel::apple ? *apple : *whisper;
+        if (phase != VoicePhase::idle && recogniser.holding)
+            recogniser.release(); // what an earlier call held goes on
         switch (phase) {
         case VoicePhase::idle:
             if (model.phase.get() != VoicePhase::idle)
