@@ -39,11 +39,12 @@ TEST_F(Microphones, APinnedMicrophoneGoingAndComingBackIsAnnounced)
     EXPECT_EQ(model.activeMicrophoneName(), u"USB Mic"_qs);
 
     // During a session the lists follow, the notes wait.
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    const QString noteOfTheSession = model.microphoneChangeNote.get(); // a take starts without one
     presentMicrophones.clear();
     after(core::seconds(2));
     EXPECT_FALSE(model.preferredMicrophone.get());
-    EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が接続されました。"_qs);
+    EXPECT_EQ(model.microphoneChangeNote.get(), noteOfTheSession);
 }
 
 TEST_F(Microphones, APinnedMicrophoneAbsentAtLaunchIsAnnouncedWhenPluggedIn)

@@ -72,17 +72,18 @@ TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
     model.refreshCapabilities();
     EXPECT_EQ(hotkeyChanges.count(), 0); // no change since construction
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     trusted = true;
     model.refreshCapabilities();
     EXPECT_TRUE(model.accessibility.get());
     EXPECT_EQ(hotkeyChanges.count(), 0);
     EXPECT_TRUE(model.permissionNeedsHotkeyRefresh);
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_EQ(hotkeyChanges.count(), 1);
     EXPECT_FALSE(model.permissionNeedsHotkeyRefresh);
-    model.phase.set(VoicePhase::idle); // idle over idle runs the observer again, with nothing to tell
+    ASSERT_TRUE(enter(VoicePhase::recording)); // the next return to idle has nothing to tell
+    ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_EQ(hotkeyChanges.count(), 1);
 }
 

@@ -126,7 +126,7 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
 TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
 {
     AppModel& model = built();
-    model.phase.set(VoicePhase::finishing);
+    ASSERT_TRUE(enter(VoicePhase::finishing));
     const QUuid session = model.runID;
     test::run(model.runSelectionTranslation(selectionIn(u"Mail"_qs), std::nullopt, session));
     EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_qs);
@@ -169,7 +169,8 @@ TEST_F(Translation, EntryPointsActOnlyWhenIdle)
     clipboardText = u"Copied."_qs;
     model.pastedEnglish.set(u"Pasted."_qs);
     for (VoicePhase busy : {VoicePhase::recording, VoicePhase::polishing}) {
-        model.phase.set(busy);
+        ASSERT_TRUE(enter(VoicePhase::idle));
+        ASSERT_TRUE(enter(busy));
         model.status.set(u"録音中"_qs);
         model.handleTranslateHotkey();
         model.translatePastedText();

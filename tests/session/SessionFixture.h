@@ -130,8 +130,9 @@ struct SessionFixture {
 
     // Brings the model into `phase` through its own actions, as a user gets it there,
     // and leaves it waiting there: a take being started (preparing: the recogniser's
-    // start is held), recorded, or recognised (finishing: its result is held); a pasted
-    // English text being translated (until the event loop next waits for time). `idle`
+    // start is held), recorded, or recognised (finishing: its result is held); the text
+    // box polished by the language model, or a pasted English text translated (both
+    // until the event loop next waits for time). `idle`
     // cancels what runs and lets the cancel unwind. False when the phase was not reached.
     bool enter(VoicePhase phase)
     {
@@ -163,6 +164,12 @@ struct SessionFixture {
             model.translatePastedText();
             return model.phase.get() == VoicePhase::translating;
         case VoicePhase::polishing:
+            if (model.transcript.get().trimmed().isEmpty())
+                model.transcript.set(u"整える文"_qs);
+            model.cleanStyleUsesAI.set(true);
+            languageModel->queue(platform::FakeLanguageModel::Response::answer(u"整えた文。"_qs, core::seconds(60)));
+            model.polishTypedText();
+            return model.phase.get() == VoicePhase::polishing;
         case VoicePhase::inserting:
             break;
         }
