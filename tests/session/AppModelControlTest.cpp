@@ -131,8 +131,8 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
 TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
 {
     AppModel& model = build();
+    ASSERT_TRUE(enter(VoicePhase::finishing));
     QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
-    model.phase.set(VoicePhase::finishing);
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(visualChanges.count(), 1);
@@ -144,7 +144,7 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
 
     model.refuseBusyPress(VoicePhase::preparing, false);
     after(core::seconds(0.5));
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
@@ -262,20 +262,26 @@ TEST_F(Control, CancellingEachAbortablePhase)
              apple->holding = true;
              model.toggleRecording(true);
          },
-         u"録音を取り消しました。"_qs, {}, {}},
+         u"録音を取り消しました。"_qs,
+         {},
+         {}},
         {"a model preparation",
          [this](AppModel& model) {
              apple->prepared = false;
              apple->holding = true;
              model.prepareRecognizer();
          },
-         u"モデルの準備を中止しました。"_qs, {}, {}},
+         u"モデルの準備を中止しました。"_qs,
+         {},
+         {}},
         {"a recording",
          [this](AppModel& model) {
              recording();
              apple->update(u"破棄する文"_qs);
          },
-         u"録音を破棄しました。"_qs, {}, {}},
+         u"録音を破棄しました。"_qs,
+         {},
+         {}},
         {"finishing",
          [this](AppModel& model) {
              recording();
@@ -285,19 +291,21 @@ TEST_F(Control, CancellingEachAbortablePhase)
          },
          u"処理を中止し、原文を残しました。"_qs, u"途中まで"_qs, u"途中まで"_qs},
         {"polishing",
-         [](AppModel& model) {
-             model.rawTranscript.set(u"原文"_qs);
+         [this](AppModel& model) {
+             model.transcript.set(u"原文"_qs);
+             ASSERT_TRUE(enter(VoicePhase::polishing)); // the typed text "原文"
              model.transcript.set(u"整えている文"_qs);
-             model.phase.set(VoicePhase::polishing);
          },
          u"処理を中止し、原文を残しました。"_qs, u"原文"_qs, u"原文"_qs},
         {"translating",
-         [](AppModel& model) {
+         [this](AppModel& model) {
              model.transcript.set(u"前の文"_qs);
+             ASSERT_TRUE(enter(VoicePhase::translating));
              model.translationText.set(u"訳"_qs);
-             model.phase.set(VoicePhase::translating);
          },
-         u"翻訳を中止しました。"_qs, u"前の文"_qs, {}},
+         u"翻訳を中止しました。"_qs,
+         u"前の文"_qs,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
