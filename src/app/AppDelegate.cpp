@@ -32,14 +32,6 @@ AppDelegate::~AppDelegate()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    // The model outlives the shell: nothing may call back into it.
-    model_.onVisualChange = nullptr;
-    model_.onHotkeyChange = nullptr;
-    model_.onTranslateHotkeyChange = nullptr;
-    model_.onReplyHotkeyChange = nullptr;
-    model_.onAppearanceChange = nullptr;
-    model_.onWindowReference = nullptr;
-    model_.onTranslationShow = nullptr;
 }
 
 // MARK: Launch

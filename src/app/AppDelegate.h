@@ -80,7 +80,7 @@ public:
     std::function<void()> showTranslation; // the translation view, forward (the model asks)
 
     // ===== The session shown outside the windows ========================================
-    // The model's visual-change hook: Escape monitors, update catch-up, status item,
+    // Follows the model's visualStateChanged: Escape monitors, update catch-up, status item,
     // glow and HUD.
     void updateVisualState();
     void updateAbortMonitors();

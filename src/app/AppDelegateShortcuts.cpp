@@ -27,26 +27,25 @@ void AppDelegate::installShortcutsAndHooks()
     hotkey_.onPress = weakly(this, [](AppDelegate& self) { self.model_.handleHotkeyPress(); });
     hotkey_.onRelease = weakly(this, [](AppDelegate& self) { self.model_.handleHotkeyRelease(); });
     hotkey_.onCancel = weakly(this, [](AppDelegate& self) { self.handleHotkeyCancel(); });
-    model_.onHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyHotkey(); });
+    connect(&model_, &AppModel::hotkeyChanged, this, &AppDelegate::applyHotkey);
 
     translateHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.model_.handleTranslateHotkey(); });
-    model_.onTranslateHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyTranslateHotkey(); });
+    connect(&model_, &AppModel::translateHotkeyChanged, this, &AppDelegate::applyTranslateHotkey);
     applyTranslateHotkey();
 
     applyAppearance();
-    model_.onAppearanceChange = weakly(this, [](AppDelegate& self) { self.applyAppearance(); });
-    model_.onWindowReference = weakly(this, [](AppDelegate& self, const QRectF& frame) {
-        self.screenGlow_.showWindowGlow(frame.toAlignedRect());
-    });
+    connect(&model_, &AppModel::appearanceChanged, this, &AppDelegate::applyAppearance);
+    connect(&model_, &AppModel::windowReferenceChanged, this,
+            [this](const QRectF& frame) { screenGlow_.showWindowGlow(frame.toAlignedRect()); });
 
     replyHotkey_.onPress = weakly(this, [](AppDelegate& self) { self.model_.handleReplyHotkeyPress(); });
-    model_.onReplyHotkeyChange = weakly(this, [](AppDelegate& self) { self.applyReplyHotkey(); });
+    connect(&model_, &AppModel::replyHotkeyChanged, this, &AppDelegate::applyReplyHotkey);
     applyReplyHotkey();
 
     applyHotkey();
-    model_.onVisualChange = weakly(this, [](AppDelegate& self) { self.updateVisualState(); });
-    model_.onTranslationShow = weakly(this, [](AppDelegate& self) {
-        if (const auto show = self.showTranslation)
+    connect(&model_, &AppModel::visualStateChanged, this, &AppDelegate::updateVisualState);
+    connect(&model_, &AppModel::translationShowRequested, this, [this] {
+        if (const auto show = showTranslation)
             show();
     });
 }
@@ -72,11 +71,11 @@ void AppDelegate::applyHotkey()
         // (a capability refresh registers the same key again).
         const bool noticeHolds = keyNoticeIsFallback_ && model_.shortcut.get() == fallbackShortcut;
         if (const auto status = ShortcutStatus::recordingKeySuccess(wasReady, model_.phase.get(), model_.status.get(), label))
-            model_.status.set(*status);
+            model_.showShellNotice(*status);
         else if (!noticeHolds) {
             if (const auto idle = ShortcutStatus::replacedKeyNotice(keyNotice_, model_.phase.get(), model_.status.get(),
                                                                      model_.idleStatus()))
-                model_.status.set(*idle);
+                model_.showShellNotice(*idle);
         }
         if (!noticeHolds)
             setKeyNotice({}, false);
@@ -84,11 +83,11 @@ void AppDelegate::applyHotkey()
         hotkeyFailure_ = ShortcutStatus::recordingKeyFailure(
             {model_.shortcut.get(), model_.shortcutCombo.get().has_value(), model_.accessibility.get(), label}, outcome);
         setKeyNotice(hotkeyFailure_, false);
-        model_.status.set(hotkeyFailure_);
+        model_.showShellNotice(hotkeyFailure_);
     }
     if (fallsBack && outcome.live) {
         setKeyNotice(ShortcutStatus::functionKeyFallback(label), true);
-        model_.status.set(keyNotice_);
+        model_.showShellNotice(keyNotice_);
     }
     if (item_)
         item_->setToolTip(ShortcutStatus::statusToolTip(label));
@@ -110,12 +109,12 @@ void AppDelegate::applyTranslateHotkey()
     if (outcome.live) {
         if (const auto idle = ShortcutStatus::replacedKeyNotice(previousNotice, model_.phase.get(), model_.status.get(),
                                                                 model_.idleStatus()))
-            model_.status.set(*idle);
+            model_.showShellNotice(*idle);
         return;
     }
     translateKeyNotice_ = ShortcutStatus::translateKeyFailure(
         model_.translateShortcut.get(), model_.translateCombo.get().has_value(), model_.translateShortcutLabel(), outcome);
-    model_.status.set(translateKeyNotice_);
+    model_.showShellNotice(translateKeyNotice_);
 }
 
 void AppDelegate::applyReplyHotkey()

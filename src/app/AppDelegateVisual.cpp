@@ -17,12 +17,10 @@ void AppDelegate::updateVisualState()
 {
     // The recogniser's ready line promises the recording key; while the key is not live
     // its failure stays on the status line instead.
-    if (!model_.hotkeyReady.get() && !hotkeyFailure_.isEmpty() && model_.status.get() == model_.readyMessage())
-        model_.status.set(hotkeyFailure_);
-    else if (fallbackNotePending_ && model_.status.get() == model_.readyMessage()) {
+    const bool keyFails = !model_.hotkeyReady.get() && !hotkeyFailure_.isEmpty();
+    const bool failureShown = keyFails && model_.showShellNoticeOverReadyLine(hotkeyFailure_);
+    if (!failureShown && fallbackNotePending_ && model_.showShellNoticeOverReadyLine(keyNotice_))
         fallbackNotePending_ = false;
-        model_.status.set(keyNotice_);
-    }
     updateAbortMonitors();
     if (updates_)
         updates_->sessionStateChanged();
@@ -61,7 +59,7 @@ QCoro::Task<bool> AppDelegate::shouldTerminate()
         .awaitClipboardRestore = [awaitRestore] { return awaitRestore(); },
         .setStatus = [self](const QString& text) {
             if (self)
-                self->model_.status.set(text);
+                self->model_.showShellNotice(text);
         },
     });
 }

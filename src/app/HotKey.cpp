@@ -1,5 +1,6 @@
 #include "app/HotKey.h"
 
+#include "app/Logging.h"
 #include "shortcuts/KeyCodes.h"
 
 #include <limits>
@@ -18,8 +19,15 @@ quint32 recordingCounter = 0;
 quint32 translateCounter = 0;
 quint32 replyCounter = 0;
 
+// The registration failed: logged, and the desktop's reason when it delivers no keys.
 QString problemOf(const GlobalShortcutError& error)
 {
+    const char* reason = "not on the keyboard";
+    if (error.kind == GlobalShortcutError::Kind::unavailable)
+        reason = "no global keys on this desktop";
+    else if (error.kind == GlobalShortcutError::Kind::taken)
+        reason = "taken by another application";
+    qCWarning(appLog, "a global shortcut could not be registered: %s", reason);
     return error.kind == GlobalShortcutError::Kind::unavailable ? error.message : QString();
 }
 
@@ -94,6 +102,7 @@ HotKeyRegistration HotKey::installFunctionKeyMonitors(RecordingMode mode)
     const auto monitor = shortcuts_.startModifierMonitor(
         [this, registration](const platform::ModifierKeyEvent& event) { handleMonitoredEvent(event, registration); });
     if (!monitor) {
+        qCWarning(appLog, "the Fn key cannot be watched");
         unregister();
         return {false, monitor.error()};
     }

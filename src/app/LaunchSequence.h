@@ -19,7 +19,7 @@ enum class LaunchStep {
     hudPanel,
     escapeMonitors,
     statusItem,
-    shortcutsAndHooks, // the three shortcuts and the model's change hooks
+    shortcutsAndHooks, // the three shortcuts and the model's change signals
     windowNotifications, // the windows' requests to show or close one another
     updates, // start the update checks
     guideDecision, // whether the first-run guide is pending

@@ -1,5 +1,7 @@
 #include "app/QuitRules.h"
 
+#include "app/Logging.h"
+
 namespace parlo::app {
 
 QString quitBusyText()
@@ -30,11 +32,13 @@ QCoro::Task<bool> confirmQuit(QuitHooks hooks)
     case QuitAnswer::now:
         co_return true;
     case QuitAnswer::refuse:
+        qCDebug(appLog, "quit refused: the session is busy");
         hooks.setStatus(quitBusyText());
         co_return false;
     case QuitAnswer::afterRestore:
         break;
     }
+    qCDebug(appLog, "quit waits for the clipboard to be restored");
     co_await hooks.awaitClipboardRestore();
     const bool shellAlive = alive();
     if (quitAfterRestore(shellAlive, shellAlive ? hooks.phase() : VoicePhase::idle))

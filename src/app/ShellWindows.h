@@ -32,7 +32,7 @@ namespace parlo::app {
 // and the main menu. The launch sequence plugs it in with two calls (`buildMainMenu`,
 // then `createMainWindow`), shows the windows with `windows().showWindow()` and
 // `windows().showOnboarding()`, and brings the translation forward (the model's
-// onTranslationShow) with `windows().selectPane(AuxiliaryPane::translation)`.
+// translationShowRequested) with `windows().selectPane(AuxiliaryPane::translation)`.
 // Main thread only; everything given must outlive it.
 class ShellWindows {
 public:

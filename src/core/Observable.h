@@ -64,6 +64,23 @@ private:
     Observer observer_;
 };
 
+// A published property that everyone reads and only `Owner` writes, for a state that
+// must change through the owner's own rules (e.g. its transition function):
+//
+//   core::OwnedPublished<VoicePhase, AppModel> phase{this, VoicePhase::idle};
+template<typename T, typename Owner>
+class OwnedPublished : private Published<T> {
+public:
+    using Published<T>::Published;
+    using Published<T>::get;
+
+private:
+    friend Owner;
+    using Published<T>::set;
+    using Published<T>::setSilently;
+    using Published<T>::setObserver;
+};
+
 // Turns any number of change signals into one call of `refresh` in a later turn of
 // the event loop. A request made during `refresh` schedules one more turn. Destroying
 // the coalescer drops a pending refresh. Main thread only.

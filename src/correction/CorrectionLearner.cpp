@@ -2,6 +2,7 @@
 
 #include "core/Characters.h"
 #include "core/Graphemes.h"
+#include "correction/Logging.h"
 #include "correction/TextCharacters.h"
 
 #include <algorithm>
@@ -240,6 +241,8 @@ QList<Suggestion> suggestions(const QString& baseline, const QString& edited,
                 result.append(suggestion);
         }
     }
+    if (!result.isEmpty())
+        qCDebug(correctionLog, "hand edit: %d correction suggestions", int(result.size()));
     return result;
 }
 

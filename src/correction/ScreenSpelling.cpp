@@ -4,6 +4,7 @@
 #include "core/GraphemeCursor.h"
 #include "core/Graphemes.h"
 #include "correction/CommonKatakanaWords.h"
+#include "correction/Logging.h"
 #include "correction/PhoneticKey.h"
 #include "correction/TextCharacters.h"
 #include "correction/TextEdits.h"
@@ -198,6 +199,7 @@ Result apply(const QString& transcript, const QString& screenText, const QString
     Result result{TextEdits::applied(transcript, kept), {}};
     for (const Edit& edit : kept)
         result.changes.append({edit.original, edit.replacement});
+    qCDebug(correctionLog, "screen spellings: %d of %d candidate edits applied", int(kept.size()), int(edits.size()));
     return result;
 }
 

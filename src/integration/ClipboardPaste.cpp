@@ -3,6 +3,7 @@
 #include "core/Sleep.h"
 #include "integration/InsertionTarget.h"
 #include "integration/LateClipboardReaders.h"
+#include "integration/Logging.h"
 #include "platform/desktop/Workspace.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& tex
         }
     }
     if (!posted) {
+        qCWarning(integrationLog, "the paste keys could not be sent");
         // Never leave the modifier held down, and give the user's clipboard back now:
         // nothing will read the text.
         keyboard_.post(prepared.chord.strokes[2]);
@@ -138,8 +140,11 @@ bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& tex
 
 void ClipboardPaste::restoreIfUnchanged(qint64 changeCount, const QList<platform::ClipboardItem>& items)
 {
-    if (clipboard_.changeCount() != changeCount)
+    if (clipboard_.changeCount() != changeCount) {
+        qCDebug(integrationLog, "clipboard changed since the paste: not restored");
         return; // the user (or another application) copied something meanwhile
+    }
+    qCDebug(integrationLog, "clipboard restored (%d items)", int(items.size()));
     clipboard_.write(items);
 }
 

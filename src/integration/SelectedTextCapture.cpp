@@ -4,6 +4,7 @@
 #include "core/Graphemes.h"
 #include "core/Regex.h"
 #include "integration/IntegrationTexts.h"
+#include "integration/Logging.h"
 #include "integration/WindowContextTarget.h"
 #include "platform/desktop/Workspace.h"
 
@@ -320,6 +321,7 @@ SelectedTextCapture captureSelectedText(platform::Accessibility& accessibility, 
     try {
         return capture(accessibility, workspace, now);
     } catch (const CaptureFailure& failure) {
+        qCDebug(integrationLog, "no selection captured (reason %d)", int(failure.error.kind));
         return core::unexpected(failure.error);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/MainThread.h"
 #include "core/Sleep.h"
 #include "integration/IntegrationTexts.h"
+#include "integration/Logging.h"
 
 namespace parlo {
 
@@ -101,6 +102,7 @@ QCoro::Task<void> WindowContextReader::runCapture(QUuid id, WindowContextTarget 
     if (!alive || token.isCancelled())
         co_return;
     if (!image) {
+        qCWarning(integrationLog, "the window image could not be captured");
         finish(id, failed(target, unreadableNote));
         co_return;
     }
@@ -113,6 +115,7 @@ QCoro::Task<void> WindowContextReader::runCapture(QUuid id, WindowContextTarget 
     if (!alive || token.isCancelled())
         co_return;
     if (!text) {
+        qCWarning(integrationLog, "the window text could not be recognised");
         finish(id, failed(target, unreadableNote));
         co_return;
     }

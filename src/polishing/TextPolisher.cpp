@@ -4,6 +4,7 @@
 #include "core/Timeout.h"
 #include "correction/TextCleanup.h"
 #include "integration/ReplyDraftChecks.h"
+#include "polishing/Logging.h"
 #include "polishing/MailDrafting.h"
 #include "polishing/OutputValidator.h"
 #include "polishing/PolishingTexts.h"
@@ -82,8 +83,10 @@ QCoro::Task<PolishResult> TextPolisher::runModel(QUuid id, PolishPlan::ModelRun 
     core::ExclusiveRun<PolishResult>::Work generation
         = [generator = generator, partial, run](core::CancelToken token) -> QCoro::Task<PolishResult> {
         const GenerationResult answer = co_await generator(run.instructions, run.prompt, partial, token);
-        if (!answer)
+        if (!answer) {
+            qCWarning(polishingLog) << "the language model failed:" << generationErrorLabel(answer.error());
             co_return PolishPlan::generationFailed(run, answer.error());
+        }
         co_return PolishPlan::judgeAnswer(run, *answer);
     };
     return runs_.run(id, std::move(generation), timeoutNanoseconds, PolishPlan::timedOut(run),
@@ -136,9 +139,12 @@ QCoro::Task<PolishResult> TextPolisher::draftMailReply(ReplySource mail, QString
     const auto answer = co_await generateWithin(generator, MailDrafting::replyInstructions(tone, extra),
                                                 MailDrafting::replyPrompt(*json), replyTimeout);
     // `this` may be gone now: only values from here on.
-    if (!answer)
+    if (!answer) {
+        qCWarning(polishingLog, "the reply draft timed out");
         co_return unusedReply(QStringLiteral("返信の作成が時間内に終わりませんでした"));
+    }
     if (!*answer) {
+        qCWarning(polishingLog) << "the reply draft failed:" << generationErrorLabel(answer->error());
         co_return unusedReply(QStringLiteral("返信の作成に失敗しました（") + generationErrorLabel(answer->error())
                               + QStringLiteral("）"));
     }

@@ -3,6 +3,7 @@
 #include "audio/MicrophoneSessionError.h"
 #include "platform/system/SystemMemory.h"
 #include "recognition/DictationError.h"
+#include "recognition/Logging.h"
 
 namespace parlo {
 namespace {
@@ -90,6 +91,7 @@ core::Expected<void, OperationFailure> DictationEngine::select(SpeechRecognition
         dropBackendsExcept(model);
     selected_ = model;
     generation_ = QUuid::createUuid();
+    qCDebug(recognitionLog) << "recogniser selected:" << rawValue(model);
     return {};
 }
 
@@ -176,6 +178,8 @@ QCoro::Task<OperationResult<void>> DictationEngine::prepare(core::CancelToken ca
         if (result && (caller.isCancelled() || !stillCurrent(alive, generation)))
             result = cancelled();
     }
+    if (!result && !result.error().isCancellation())
+        qCWarning(recognitionLog) << "the recogniser could not be prepared:" << result.error().message();
     if (stillCurrent(alive, generation))
         active_.reset();
     co_return result;
@@ -211,6 +215,8 @@ QCoro::Task<OperationResult<void>> DictationEngine::start(core::CancelToken call
         if (result && (caller.isCancelled() || !stillCurrent(alive, generation)))
             result = cancelled();
     }
+    if (!result && !result.error().isCancellation())
+        qCWarning(recognitionLog) << "the recogniser did not start:" << result.error().message();
     if (!result && stillCurrent(alive, generation))
         active_.reset();
     co_return result;

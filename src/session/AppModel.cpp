@@ -127,14 +127,12 @@ void AppModel::handleEngineFailure(const QString& message)
 
 void AppModel::notifyVisualChange()
 {
-    if (onVisualChange)
-        onVisualChange();
+    emit visualStateChanged();
 }
 
 void AppModel::notifyHotkeyChange()
 {
-    if (onHotkeyChange)
-        onHotkeyChange();
+    emit hotkeyChanged();
 }
 
 void AppModel::openSupportPage(const QUrl& page)
@@ -146,6 +144,19 @@ void AppModel::openSupportPage(const QUrl& page)
         if (self && !opened)
             self->status.set(u"サポートページを開けませんでした。ブラウザで "_qs + page.toString() + u" を開いてください。"_qs);
     });
+}
+
+void AppModel::showShellNotice(const QString& text)
+{
+    status.set(text);
+}
+
+bool AppModel::showShellNoticeOverReadyLine(const QString& text)
+{
+    if (status.get() != readyMessage())
+        return false;
+    status.set(text);
+    return true;
 }
 
 } // namespace parlo

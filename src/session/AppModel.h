@@ -134,6 +134,15 @@ signals:
     void vocabularyChanged(); // vocabulary text, pack ledger, undo
     void settingsChanged(); // every other setting
 
+    // What the shell follows (emitted in place, synchronously).
+    void visualStateChanged(); // phase, status or result changed as the status item, HUD and glow show
+    void hotkeyChanged(); // recording shortcut, its combination, mode or Accessibility trust changed
+    void translateHotkeyChanged();
+    void replyHotkeyChanged();
+    void appearanceChanged();
+    void translationShowRequested(); // bring the translation view forward
+    void windowReferenceChanged(const QRectF& frame); // frame of the window being read, for the glow
+
 public:
     // ===== Session state =================================================================
     core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
@@ -278,15 +287,6 @@ public:
                                                             replyShortcutWritten(SettingsKeys::replyCombo);
                                                         }};
 
-    // ===== Hooks the shell installs (nothing until then) ================================
-    std::function<void()> onVisualChange; // phase, status or result changed as the status item, HUD and glow show
-    std::function<void()> onHotkeyChange; // recording shortcut, its combination, mode or Accessibility trust changed
-    std::function<void()> onTranslateHotkeyChange;
-    std::function<void()> onReplyHotkeyChange;
-    std::function<void()> onAppearanceChange;
-    std::function<void()> onTranslationShow; // bring the translation view forward
-    std::function<void(const QRectF&)> onWindowReference; // frame of the window being read, for the glow
-
     // The desktop, as closures; replaceable after construction.
     AppModelPlatform desktop;
 
@@ -294,6 +294,13 @@ public:
     const MachineProfile& machine() const { return machine_; }
     TranslationHistoryStore& historyStore();
     const MicrophonePermission& microphonePermission() const { return microphonePermission_; }
+
+    // ===== Notices of the shell =========================================================
+    // The shell's word for the status line (a shortcut's registration, a refused quit);
+    // the model shows it as its status.
+    void showShellNotice(const QString& text);
+    // Shows `text` only while the status line holds the ready line; true when shown.
+    bool showShellNoticeOverReadyLine(const QString& text);
 
     // ===== Capabilities, notices and derived values =====================================
     // Re-reads microphone access, Accessibility trust, screen reading and the language
@@ -445,6 +452,7 @@ public:
     bool translationFailedWithoutSource() const;
     bool showsPasteBox() const;
     QString translationSourceLabel() const; // "貼り付けた英文", "選択した英文", "<app>で選択した英文"
+    void showTranslationView() { emit translationShowRequested(); } // a view asks for the translation view
 
     // ===== Typed text ===================================================================
     void polishTypedText(); // polishes the text box without recording

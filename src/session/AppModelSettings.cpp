@@ -139,15 +139,13 @@ void AppModel::translateShortcutWritten(const QString& key)
     }
     if (phase.get() == VoicePhase::idle)
         translationStatus.set(translationHint());
-    if (onTranslateHotkeyChange)
-        onTranslateHotkeyChange();
+    emit translateHotkeyChanged();
 }
 
 void AppModel::appearanceWritten()
 {
     storeSetting(SettingsKeys::appearance, appearance.get());
-    if (onAppearanceChange)
-        onAppearanceChange();
+    emit appearanceChanged();
 }
 
 void AppModel::replyShortcutWritten(const QString& key)
@@ -159,8 +157,7 @@ void AppModel::replyShortcutWritten(const QString& key)
     } else {
         storeSetting(key, replyShortcut.get());
     }
-    if (onReplyHotkeyChange)
-        onReplyHotkeyChange();
+    emit replyHotkeyChanged();
 }
 
 // ----- Derived texts ------------------------------------------------------------------

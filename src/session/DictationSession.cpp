@@ -260,9 +260,8 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         model_.refreshCapabilities();
         beginTake();
         model_.advancePhase(PhaseEvent::microphoneStarted);
-        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt);
-            frame && model_.onWindowReference)
-            model_.onWindowReference(*frame);
+        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
+            emit model_.windowReferenceChanged(*frame);
         model_.status.set(target_ ? target_->name + u" に入力します。"_qs + model_.stopHint() + u"。"_qs
                                   : u"録音中。"_qs + model_.stopHint() + u"。結果はこの画面に残ります。"_qs);
         if (stopWhenReady_) {

@@ -212,8 +212,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         if (self)
             controller->showTranslationProgress(done, total);
     });
-    if (model_.onTranslationShow)
-        model_.onTranslationShow();
+    emit model_.translationShowRequested();
     model_.notifyVisualChange();
 
     if (!snapshot) {

@@ -1,6 +1,7 @@
 #include "shortcuts/FnHotKeyState.h"
 
 #include "shortcuts/KeyCodes.h"
+#include "shortcuts/Logging.h"
 
 namespace parlo {
 
@@ -55,6 +56,7 @@ std::vector<FnHotKeyAction> FnHotKeyState::spoil()
     if (cancelled)
         return {};
     const bool hadBegun = beganRecording;
+    qCDebug(shortcutsLog, "Fn press spoilt by another key (recording begun: %d)", int(hadBegun));
     cancelled = true;
     beganRecording = false;
     return hadBegun ? std::vector{FnHotKeyAction::cancel} : std::vector<FnHotKeyAction>{};

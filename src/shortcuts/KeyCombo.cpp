@@ -5,6 +5,7 @@
 #include "core/JsonWriter.h"
 #include "platform/settings/SettingsStore.h"
 #include "shortcuts/KeyCodes.h"
+#include "shortcuts/Logging.h"
 
 #include <QKeySequence>
 
@@ -101,7 +102,10 @@ std::optional<KeyCombo> loadKeyCombo(const QString& key, const platform::Setting
     const auto data = store.dataValue(key);
     if (!data)
         return std::nullopt;
-    return KeyCombo::fromJson(*data);
+    std::optional<KeyCombo> combo = KeyCombo::fromJson(*data);
+    if (!combo)
+        qCWarning(shortcutsLog) << "the stored key combination" << key << "is unreadable and is ignored";
+    return combo;
 }
 
 quint32 carbonModifiers(quint64 flags)

@@ -4,6 +4,7 @@
 #include "core/Graphemes.h"
 #include "core/MainThread.h"
 #include "translation/AppleLocalTranslationBackend.h"
+#include "translation/Logging.h"
 
 #include <QtGlobal>
 
@@ -51,14 +52,17 @@ QCoro::Task<LocalTranslationResult> work(std::shared_ptr<LocalTranslationBackend
         LocalTranslationBackendResult translated = co_await backend->translate(text, token);
         if (token.isCancelled())
             co_return failure(LocalTranslationFailure::cancellation());
-        if (!translated)
+        if (!translated) {
+            qCWarning(translationLog, "the translation framework failed on %d characters", int(text.size()));
             co_return failure(mapped(translated.error()));
+        }
         if (core::Characters::trimmedWhitespaceAndNewlines(*translated).isEmpty())
             co_return failure(LocalTranslationError::emptyResult);
         if (core::Graphemes::count(*translated) > LocalTranslator::maximumResultCharacters)
             co_return failure(LocalTranslationError::resultTooLong);
         co_return std::move(*translated);
     } catch (...) {
+        qCWarning(translationLog, "the translation framework threw");
         co_return failure(LocalTranslationError::failed);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/JsonParser.h"
 #include "core/JsonWriter.h"
 #include "core/Normalization.h"
+#include "translation/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ std::vector<TranslationRecord> TranslationHistoryStore::load()
     if (records)
         return std::move(*records);
 
+    qCWarning(translationLog) << "the translation history is unreadable:" << records.error().message;
     TranslationHistoryRecovery recovery {records.error().message, {}};
     auto moved = moveAsideBrokenFile(QDateTime::currentDateTime());
     if (moved)
@@ -82,6 +84,7 @@ core::Expected<void> TranslationHistoryStore::save(const std::vector<Translation
     }
 
     const auto failed = [](const QString& detail) {
+        qCWarning(translationLog) << "the translation history could not be saved:" << detail;
         return core::fail(QStringLiteral("翻訳履歴を保存できませんでした。（") + detail + QStringLiteral("）"));
     };
     if (auto folder = core::createFolder(QFileInfo(url_).absolutePath()); !folder)

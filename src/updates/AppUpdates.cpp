@@ -1,6 +1,7 @@
 #include "updates/AppUpdates.h"
 
 #include "core/MainThread.h"
+#include "updates/Logging.h"
 
 #include <QPointer>
 
@@ -48,6 +49,7 @@ void AppUpdates::start()
         status.set(UpdateStatusText::ready);
         synchronize();
     } else {
+        qCWarning(updatesLog, "the update framework did not start");
         status.set(UpdateStatusText::startFailed);
         canCheckForUpdates.set(false);
     }
@@ -150,6 +152,8 @@ void AppUpdates::updateAborted(const UpdateError&)
 
 void AppUpdates::updateCycleFinished(platform::UpdateCheckKind kind, const std::optional<UpdateError>& error)
 {
+    if (error)
+        qCWarning(updatesLog, "update cycle ended with error %d (domain %d)", error->code, int(error->domain));
     const QString text = UpdateStatusText::after(error, kind, status.get());
     if (text != status.get())
         status.set(text);

@@ -6,6 +6,7 @@
 #include "updates/AppBundle.h"
 #include "updates/ApplicationsFolderInstaller.h"
 #include "updates/ApplicationsFolderPhrases.h"
+#include "updates/Logging.h"
 #include "updates/MenuEntry.h"
 
 #include <QDir>
@@ -54,8 +55,10 @@ core::Expected<void, QString> ApplicationsFolderMover::launchDetached(const QStr
     process.setArguments(arguments);
     // Not the old copy's folder, which may go to the trash.
     process.setWorkingDirectory(QDir::homePath());
-    if (!process.startDetached())
+    if (!process.startDetached()) {
+        qCWarning(updatesLog) << "could not start" << program << ":" << process.errorString();
         return core::unexpected(process.errorString());
+    }
     return {};
 }
 
@@ -202,6 +205,7 @@ bool ApplicationsFolderMover::confirmOpenNewer(const AppBundleIdentity& installe
 
 void ApplicationsFolderMover::showFailure(const QString& message, const QString& folder)
 {
+    qCWarning(updatesLog) << "moving the application failed:" << message;
     if (services_.presenter.ask(failureAlert(message)) != 0)
         return;
     if (location_.isTranslocated && !location_.originalPath)

@@ -1,5 +1,7 @@
 #include "vocabulary/DictionaryPackRecovery.h"
 
+#include "vocabulary/Logging.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -212,6 +214,7 @@ DictionaryPackLedger recoverLedger(const QString& text)
         ledger.packs.insert(pack.id, record);
     }
     claimSharedEntries(ledger, packs, normalized, recoveredKeys);
+    qCDebug(vocabularyLog, "pack ledger recovered from the vocabulary text: %d packs", int(ledger.packs.size()));
     return ledger;
 }
 

@@ -4,6 +4,7 @@
 #include "core/JsonParser.h"
 #include "core/JsonWriter.h"
 #include "core/Lines.h"
+#include "vocabulary/Logging.h"
 
 #include <QStringDecoder>
 
@@ -110,8 +111,10 @@ Result<Package> readExchangeFile(QByteArrayView bytes, const QString& extension)
     } else {
         return failure(QStringLiteral("JSON・CSV・TXT の辞書ファイルを選んでください。"));
     }
-    if (!package)
+    if (!package) {
+        qCDebug(vocabularyLog, "vocabulary file rejected (%s)", qUtf8Printable(kind));
         return package;
+    }
     if (auto valid = validatePackage(package->name, package->version, package->entries); !valid)
         return core::unexpected(valid.error());
     // Catches line breaks inside quoted CSV fields and control characters escaped in JSON.
@@ -119,6 +122,7 @@ Result<Package> readExchangeFile(QByteArrayView bytes, const QString& extension)
         if (hasControlCharacters(item.term) || std::any_of(item.aliases.cbegin(), item.aliases.cend(), hasControlCharacters))
             return failure(Messages::controlCharactersInEntry());
     }
+    qCDebug(vocabularyLog, "vocabulary file read: %d entries", int(package->entries.size()));
     return package;
 }
 

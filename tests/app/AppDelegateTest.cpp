@@ -123,9 +123,15 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_EQ(QApplication::quitOnLastWindowClosed(), !shell.statusItem()->isShown());
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
     EXPECT_FALSE(shell.hudPresentation().isShown.get());
-    EXPECT_TRUE(model.onVisualChange && model.onHotkeyChange && model.onTranslateHotkeyChange
-                && model.onReplyHotkeyChange && model.onAppearanceChange && model.onWindowReference
-                && model.onTranslationShow);
+    // The shell follows the model's signals.
+    int translationShows = 0;
+    shell.showTranslation = [&] { ++translationShows; };
+    model.showTranslationView();
+    EXPECT_EQ(translationShows, 1);
+    emit model.windowReferenceChanged(QRectF(10, 20, 800, 600));
+    EXPECT_NE(shell.screenGlow().windowPanel(), nullptr);
+    model.appearance.set(AppAppearance::dark);
+    EXPECT_EQ(shell.appearance().scheme(), platform::ColorScheme::dark);
     // The recogniser is warmed up.
     EXPECT_TRUE(test::runUntil([&] { return model.ready.get(); }));
     EXPECT_TRUE(exits.isEmpty());

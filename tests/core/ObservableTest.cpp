@@ -17,7 +17,35 @@ public:
     std::vector<int> oldValues;
 };
 
+// Writes its owned field only through its own rule: steps of one.
+class StepModel : public ObservableModel {
+public:
+    OwnedPublished<int, StepModel> step{this, 0, [this](const int& old) { oldValues.push_back(old); }};
+    std::vector<int> oldValues;
+    void advance() { step.set(step.get() + 1); }
+};
+
+template<typename Field>
+concept WritableFromOutside = requires(Field& field)
+{
+    field.set(1);
+};
+
 } // namespace
+
+TEST(Observable, AnOwnedFieldIsReadByAllAndWrittenByItsOwnerOnly)
+{
+    static_assert(WritableFromOutside<Published<int>>);
+    static_assert(!WritableFromOutside<OwnedPublished<int, StepModel>>);
+    StepModel model;
+    int notifications = 0;
+    QObject::connect(&model, &ObservableModel::changed, [&] { ++notifications; });
+    model.advance();
+    model.advance();
+    EXPECT_EQ(model.step.get(), 2);
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(model.oldValues, (std::vector<int>{0, 1}));
+}
 
 TEST(Observable, EveryWriteNotifiesAndRunsTheObserverWithTheOldValue)
 {

@@ -84,7 +84,8 @@ void addSettingsScenes(Scenes& scenes)
     scenes.push_back(settingsScene(u"settings-voice-input-custom-key"_qs, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->shortcut.set(HotKeyShortcut::custom);
-                                       fixture.model->phase.set(VoicePhase::preparing);
+                                       fixture.whisper->holding = true;
+                                       fixture.model->prepareRecognizer();
                                        fixture.model->status.set(u"音声認識を準備しています…"_qs);
                                    }));
     scenes.push_back(settingsScene(u"settings-file-notice"_qs, ui::SettingsGroup::voiceInput,
@@ -127,12 +128,12 @@ void addSettingsScenes(Scenes& scenes)
                                        fixture.model->aiAvailable.set(false);
                                        fixture.model->aiAvailability.set(u"端末内AIを利用できません。簡易整形を使います"_qs);
                                    }));
-    scenes.push_back(settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput,
-                                   [](test::SettingsFixture& fixture) {
-                                       fixture.model->phase.set(VoicePhase::recording);
-                                       fixture.model->elapsed.set(65);
-                                       fixture.model->status.set(u"録音中…"_qs);
-                                   }));
+    scenes.push_back(
+        settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput, [](test::SettingsFixture& fixture) {
+            (void)fixture.enter(VoicePhase::recording);
+            fixture.model->elapsed.set(65);
+            fixture.model->status.set(u"録音中…"_qs);
+        }));
 }
 
 } // namespace parlo::screenshots

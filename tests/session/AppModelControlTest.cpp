@@ -4,6 +4,8 @@
 #include "recognition/DictationError.h"
 #include "support/QtPrinters.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,29 +164,27 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
 TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
 {
     AppModel& model = build();
-    int visualChanges = 0;
-    model.onVisualChange = [&] { ++visualChanges; };
-    model.phase.set(VoicePhase::finishing);
+    ASSERT_TRUE(enter(VoicePhase::finishing));
+    QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(visualChanges, 1);
+    EXPECT_EQ(visualChanges.count(), 1);
     after(core::seconds(1.4));
     EXPECT_EQ(model.busyNotice.get(), processingNotice);
     after(core::seconds(0.2));
     EXPECT_EQ(model.busyNotice.get(), QString());
-    EXPECT_EQ(visualChanges, 2);
+    EXPECT_EQ(visualChanges.count(), 2);
 
     model.refuseBusyPress(VoicePhase::preparing, false);
     after(core::seconds(0.5));
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
 TEST_F(Control, DictationFromPressToPaste)
 {
     AppModel& model = build();
-    int visualChanges = 0;
-    model.onVisualChange = [&] { ++visualChanges; };
+    QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
     apple->finishResult = u"  明日の会議は十時からです\n"_qs;
     model.handleHotkeyPress();
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
@@ -211,7 +211,7 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_TRUE(model.processingSeconds.get().has_value());
     EXPECT_FALSE(model.hasInsertionTarget());
-    EXPECT_GE(visualChanges, 4);
+    EXPECT_GE(visualChanges.count(), 4);
 
     // A refused paste keeps the text for copying.
     pasteSucceeds = false;
@@ -295,20 +295,26 @@ TEST_F(Control, CancellingEachAbortablePhase)
              apple->holding = true;
              model.toggleRecording(true);
          },
-         u"録音を取り消しました。"_qs, {}, {}},
+         u"録音を取り消しました。"_qs,
+         {},
+         {}},
         {"a model preparation",
          [this](AppModel& model) {
              apple->prepared = false;
              apple->holding = true;
              model.prepareRecognizer();
          },
-         u"モデルの準備を中止しました。"_qs, {}, {}},
+         u"モデルの準備を中止しました。"_qs,
+         {},
+         {}},
         {"a recording",
          [this](AppModel& model) {
              recording();
              apple->update(u"破棄する文"_qs);
          },
-         u"録音を破棄しました。"_qs, {}, {}},
+         u"録音を破棄しました。"_qs,
+         {},
+         {}},
         {"finishing",
          [this](AppModel& model) {
              recording();
@@ -318,19 +324,21 @@ TEST_F(Control, CancellingEachAbortablePhase)
          },
          u"処理を中止し、原文を残しました。"_qs, u"途中まで"_qs, u"途中まで"_qs},
         {"polishing",
-         [](AppModel& model) {
-             model.rawTranscript.set(u"原文"_qs);
+         [this](AppModel& model) {
+             model.transcript.set(u"原文"_qs);
+             ASSERT_TRUE(enter(VoicePhase::polishing)); // the typed text "原文"
              model.transcript.set(u"整えている文"_qs);
-             model.phase.set(VoicePhase::polishing);
          },
          u"処理を中止し、原文を残しました。"_qs, u"原文"_qs, u"原文"_qs},
         {"translating",
-         [](AppModel& model) {
+         [this](AppModel& model) {
              model.transcript.set(u"前の文"_qs);
+             ASSERT_TRUE(enter(VoicePhase::translating));
              model.translationText.set(u"訳"_qs);
-             model.phase.set(VoicePhase::translating);
          },
-         u"翻訳を中止しました。"_qs, u"前の文"_qs, {}},
+         u"翻訳を中止しました。"_qs,
+         u"前の文"_qs,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -527,7 +535,9 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     ASSERT_TRUE(reaches(VoicePhase::idle));
 
     std::optional<QRectF> glowFrame;
-    model.onWindowReference = [&](const QRectF& frame) { glowFrame = frame; };
+    QObject scope;
+    QObject::connect(&model, &AppModel::windowReferenceChanged, &scope,
+                     [&](const QRectF& frame) { glowFrame = frame; });
     model.toggleRecording(true);
     EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_qs);
     ASSERT_TRUE(reaches(VoicePhase::recording));

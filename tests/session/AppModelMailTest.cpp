@@ -206,7 +206,9 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
     EXPECT_EQ(model.phase.get(), VoicePhase::recording);
     EXPECT_FALSE(model.replySessionActive.get());
 
-    model.phase.set(VoicePhase::finishing);
+    apple->holding = true;
+    model.finishRecording();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
     pressReply(model);
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
     EXPECT_EQ(selectionReads, 0);
@@ -268,9 +270,12 @@ TEST_F(Mail, WithoutADraftTheSpokenTextIsPolishedAsAMail)
 struct NewMail : Mail {
     AppModel& finished(const QString& text)
     {
+        if (this->model) {
+            EXPECT_TRUE(enter(VoicePhase::idle)); // the last row's take ends first
+        }
         AppModel& model = build();
+        EXPECT_TRUE(enter(VoicePhase::finishing)); // the take's text is being settled
         model.transcript.set(text);
-        model.phase.set(VoicePhase::finishing);
         return model;
     }
     bool compose(AppModel& model) { return test::run(model.composeNewMail()); }

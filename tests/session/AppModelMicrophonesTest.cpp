@@ -39,11 +39,12 @@ TEST_F(Microphones, APinnedMicrophoneGoingAndComingBackIsAnnounced)
     EXPECT_EQ(model.activeMicrophoneName(), u"USB Mic"_qs);
 
     // During a session the lists follow, the notes wait.
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    const QString noteOfTheSession = model.microphoneChangeNote.get(); // a take starts without one
     presentMicrophones.clear();
     after(core::seconds(2));
     EXPECT_FALSE(model.preferredMicrophone.get());
-    EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が接続されました。"_qs);
+    EXPECT_EQ(model.microphoneChangeNote.get(), noteOfTheSession);
 }
 
 TEST_F(Microphones, APinnedMicrophoneAbsentAtLaunchIsAnnouncedWhenPluggedIn)
@@ -88,12 +89,16 @@ TEST_F(Microphones, ChoosingAMicrophone)
     model.status.set(u"そのまま"_qs);
     defaults.clearWrites();
     model.selectInputDevice(u"usb-21"_qs);
-    model.phase.set(VoicePhase::recording);
+    EXPECT_EQ(model.status.get(), u"そのまま"_qs);
+    EXPECT_TRUE(defaults.writes().empty());
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    model.status.set(u"そのまま"_qs);
+    defaults.clearWrites();
     model.selectInputDevice(QString());
     EXPECT_EQ(model.status.get(), u"そのまま"_qs);
     EXPECT_TRUE(defaults.writes().empty());
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     model.selectInputDevice(QString());
     EXPECT_FALSE(model.preferredMicrophone.get());
     EXPECT_EQ(model.status.get(), u"システムの既定マイク（内蔵マイク）で録音します。"_qs);

@@ -121,10 +121,11 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
 {
     AppModel& model = build();
     QStringList hooks;
-    model.onHotkeyChange = [&] { hooks << u"hotkey"_qs; };
-    model.onTranslateHotkeyChange = [&] { hooks << u"translate"_qs; };
-    model.onReplyHotkeyChange = [&] { hooks << u"reply"_qs; };
-    model.onAppearanceChange = [&] { hooks << u"appearance"_qs; };
+    QObject scope;
+    QObject::connect(&model, &AppModel::hotkeyChanged, &scope, [&] { hooks << u"hotkey"_qs; });
+    QObject::connect(&model, &AppModel::translateHotkeyChanged, &scope, [&] { hooks << u"translate"_qs; });
+    QObject::connect(&model, &AppModel::replyHotkeyChanged, &scope, [&] { hooks << u"reply"_qs; });
+    QObject::connect(&model, &AppModel::appearanceChanged, &scope, [&] { hooks << u"appearance"_qs; });
     const KeyCombo combo{15, 0x140000, u"R"_qs};
 
     struct Write {
@@ -176,12 +177,12 @@ TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
     AppModel& model = build();
     ASSERT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::whisper);
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     model.whisperUsesGPU.set(true);
     EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(true));
     EXPECT_EQ(model.status.get(), u"録音や文字起こしが終わってから切り替えます。"_qs);
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     whisper->holding = true;
     model.whisperUsesGPU.set(false);
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);

@@ -68,25 +68,25 @@ TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
 {
     trusted = false;
     AppModel& model = build();
-    int hotkeyChanges = 0;
-    model.onHotkeyChange = [&] { ++hotkeyChanges; };
+    QSignalSpy hotkeyChanges(&model, &AppModel::hotkeyChanged);
     model.refreshCapabilities();
-    EXPECT_EQ(hotkeyChanges, 0); // no change since construction
+    EXPECT_EQ(hotkeyChanges.count(), 0); // no change since construction
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     trusted = true;
     model.refreshCapabilities();
     EXPECT_TRUE(model.accessibility.get());
-    EXPECT_EQ(hotkeyChanges, 0);
+    EXPECT_EQ(hotkeyChanges.count(), 0);
     model.refreshCapabilities(); // still recording: the change waits
-    EXPECT_EQ(hotkeyChanges, 0);
+    EXPECT_EQ(hotkeyChanges.count(), 0);
 
-    model.phase.set(VoicePhase::idle);
-    EXPECT_EQ(hotkeyChanges, 1);
+    ASSERT_TRUE(enter(VoicePhase::idle));
+    EXPECT_EQ(hotkeyChanges.count(), 1);
     model.refreshCapabilities(); // told once: nothing is pending any more
-    EXPECT_EQ(hotkeyChanges, 1);
-    model.phase.set(VoicePhase::idle); // idle over idle runs the observer again, with nothing to tell
-    EXPECT_EQ(hotkeyChanges, 1);
+    EXPECT_EQ(hotkeyChanges.count(), 1);
+    ASSERT_TRUE(enter(VoicePhase::recording)); // the next return to idle has nothing to tell
+    ASSERT_TRUE(enter(VoicePhase::idle));
+    EXPECT_EQ(hotkeyChanges.count(), 1);
 }
 
 TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
@@ -203,15 +203,14 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     apple->update(u"ここまで話した"_qs);
-    int visualChanges = 0;
-    model.onVisualChange = [&] { ++visualChanges; };
+    QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
 
     apple->fail(u"マイクが使えなくなりました。"_qs);
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
     EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_qs); // the HUD says it too
-    EXPECT_EQ(visualChanges, 1);
+    EXPECT_EQ(visualChanges.count(), 1);
     EXPECT_FALSE(model.elapsedClockRunning());
 
     apple->update(u"遅れて届いた文"_qs); // the engine no longer forwards the failed take

@@ -106,10 +106,10 @@ TEST_F(Suggestions, RegisteringEntries)
     EXPECT_EQ(model.status.get(), u"辞書に「Parlo」を登録しました。"_qs);
 
     // While busy only the vocabulary changes.
-    model.phase.set(VoicePhase::polishing);
+    ASSERT_TRUE(enter(VoicePhase::polishing));
     EXPECT_EQ(model.addDictionaryEntry(u"ツカウ"_qs, u"使う"_qs, true), std::nullopt);
     EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
 
     // Full at 800 entries.
     QStringList lines;

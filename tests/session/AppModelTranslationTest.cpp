@@ -42,7 +42,7 @@ struct Translation : test::SessionFixture, ::testing::Test {
     AppModel& built()
     {
         AppModel& model = build();
-        model.onTranslationShow = [this] { ++shows; };
+        QObject::connect(&model, &AppModel::translationShowRequested, [this] { ++shows; });
         return model;
     }
 
@@ -179,7 +179,8 @@ TEST_F(Translation, EntryPointsActOnlyWhenIdle)
     clipboardText = u"Copied."_qs;
     model.pastedEnglish.set(u"Pasted."_qs);
     for (VoicePhase busy : {VoicePhase::recording, VoicePhase::polishing}) {
-        model.phase.set(busy);
+        ASSERT_TRUE(enter(VoicePhase::idle));
+        ASSERT_TRUE(enter(busy));
         model.status.set(u"録音中"_qs);
         model.handleTranslateHotkey();
         model.translatePastedText();
@@ -399,10 +400,10 @@ TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
     const TranslationRecord other = TranslationRecord::make(u"Other"_qs, u"他"_qs, {}, {}, {});
     model.translationHistory.set({record, other});
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     EXPECT_FALSE(model.showTranslationRecord(record.id));
     EXPECT_EQ(model.translationSource.get(), QString());
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_FALSE(model.showTranslationRecord(QUuid::createUuid()));
 
     model.translationFailed.set(true);
@@ -416,7 +417,7 @@ TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
     EXPECT_EQ(model.translationStatus.get(), u"履歴の翻訳を表示しています。"_qs);
     EXPECT_FALSE(model.showsPasteBox());
 
-    model.phase.set(VoicePhase::translating);
+    ASSERT_TRUE(enter(VoicePhase::translating));
     model.deleteTranslationRecord(record.id);
     ASSERT_EQ(model.translationHistory.get().size(), 1u);
     EXPECT_EQ(model.translationHistory.get().front().id, other.id);
@@ -428,7 +429,7 @@ TEST_F(Translation, ProgressAndModelStatus)
     AppModel& model = built();
     model.showTranslationProgress(2, 3);
     EXPECT_EQ(model.translationStatus.get(), model.translationHint()); // only while translating
-    model.phase.set(VoicePhase::translating);
+    ASSERT_TRUE(enter(VoicePhase::translating));
     model.showTranslationProgress(2, 3);
     EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…（2/3）"_qs);
 

@@ -90,8 +90,8 @@ TEST_F(TypedPolish, BlankTextOrABusyPhaseIsIgnored)
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.rawTranscript.get(), QString());
 
+    ASSERT_TRUE(enter(VoicePhase::recording));
     model.transcript.set(u"文章"_qs);
-    model.phase.set(VoicePhase::recording);
     model.polishTypedText();
     settle();
     EXPECT_EQ(model.phase.get(), VoicePhase::recording);
@@ -139,8 +139,10 @@ TEST_F(TypedPolish, CopyTakesWhatIsShownOnlyWhenIdle)
     model.copyResult(true);
     EXPECT_EQ(copied.last(), u"原文"_qs);
 
+    const QString shown = model.transcript.get();
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    model.transcript.set(shown);
     model.status.set(u"録音中"_qs);
-    model.phase.set(VoicePhase::recording);
     model.copyResult(false);
     EXPECT_EQ(copied.size(), 2);
     EXPECT_EQ(model.status.get(), u"録音中"_qs);
@@ -149,22 +151,29 @@ TEST_F(TypedPolish, CopyTakesWhatIsShownOnlyWhenIdle)
 TEST_F(TypedPolish, ClearingEmptiesTheResultOrOnlyTheComparisonWhenBusy)
 {
     AppModel& model = typed(u"文"_qs);
-    model.rawTranscript.set(u"原文"_qs);
-    model.aiNote.set(u"注"_qs);
-    model.processingSeconds.set(1.5);
-    model.lastUsedAI.set(true);
-    model.lastRecognitionModel.set(SpeechRecognitionModel::apple);
-    model.comparisonRows.set({ModelComparisonRow{}});
-    model.comparisonNote.set(u"比較"_qs);
+    // A result on screen, put there after the phase was reached (starting a take
+    // replaces it).
+    const auto showResult = [&] {
+        model.transcript.set(u"文"_qs);
+        model.rawTranscript.set(u"原文"_qs);
+        model.aiNote.set(u"注"_qs);
+        model.processingSeconds.set(1.5);
+        model.lastUsedAI.set(true);
+        model.lastRecognitionModel.set(SpeechRecognitionModel::apple);
+        model.comparisonRows.set({ModelComparisonRow{}});
+        model.comparisonNote.set(u"比較"_qs);
+    };
 
-    model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    showResult();
     model.clearResult();
     EXPECT_TRUE(model.comparisonRows.get().isEmpty());
     EXPECT_EQ(model.comparisonNote.get(), QString());
     EXPECT_EQ(model.transcript.get(), u"文"_qs);
     EXPECT_EQ(model.rawTranscript.get(), u"原文"_qs);
 
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
+    showResult();
     model.clearResult();
     EXPECT_EQ(model.transcript.get(), QString());
     EXPECT_EQ(model.rawTranscript.get(), QString());

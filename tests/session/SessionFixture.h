@@ -130,6 +130,54 @@ struct SessionFixture {
         return runUntil([this, phase] { return model->phase.get() == phase; });
     }
 
+    // Brings the model into `phase` through its own actions, as a user gets it there,
+    // and leaves it waiting there: a take being started (preparing: the recogniser's
+    // start is held), recorded, or recognised (finishing: its result is held); the text
+    // box polished by the language model, or a pasted English text translated (both
+    // until the event loop next waits for time). `idle`
+    // cancels what runs and lets the cancel unwind. False when the phase was not reached.
+    bool enter(VoicePhase phase)
+    {
+        AppModel& model = *this->model;
+        FakeDictationBackend& recogniser = engine.recordingModel() == SpeechRecognitionModel::apple ? *apple : *whisper;
+        if (phase != VoicePhase::idle && recogniser.holding)
+            recogniser.release(); // what an earlier call held goes on
+        switch (phase) {
+        case VoicePhase::idle:
+            if (model.phase.get() != VoicePhase::idle)
+                model.cancelOperation();
+            return reaches(VoicePhase::idle);
+        case VoicePhase::preparing:
+            recogniser.holding = true;
+            model.toggleRecording(false);
+            return model.phase.get() == VoicePhase::preparing;
+        case VoicePhase::recording:
+            model.toggleRecording(false);
+            return reaches(VoicePhase::recording);
+        case VoicePhase::finishing:
+            if (!enter(VoicePhase::recording))
+                return false;
+            recogniser.holding = true;
+            model.finishRecording();
+            return model.phase.get() == VoicePhase::finishing;
+        case VoicePhase::translating:
+            translation->setTranslationDelay(core::seconds(60));
+            model.pastedEnglish.set(u"Hello."_qs);
+            model.translatePastedText();
+            return model.phase.get() == VoicePhase::translating;
+        case VoicePhase::polishing:
+            if (model.transcript.get().trimmed().isEmpty())
+                model.transcript.set(u"整える文"_qs);
+            model.cleanStyleUsesAI.set(true);
+            languageModel->queue(platform::FakeLanguageModel::Response::answer(u"整えた文。"_qs, core::seconds(60)));
+            model.polishTypedText();
+            return model.phase.get() == VoicePhase::polishing;
+        case VoicePhase::inserting:
+            break;
+        }
+        return false;
+    }
+
     static InsertionTarget field(const QString& application = u"テキストエディタ"_qs, qint32 pid = 4242)
     {
         InsertionTarget target;

@@ -57,9 +57,11 @@ TEST_F(AppModelTranslationTest, SnapshotReadsTheModel)
     model->translationSource.set({});
     model->translationFailed.set(true);
     EXPECT_TRUE(viewModel.snapshot().translationFailedWithoutSource);
-    model->phase.set(VoicePhase::translating);
+    ASSERT_TRUE(enter(VoicePhase::translating));
+    model->translationSource.set({});
+    model->translationFailed.set(true);
     EXPECT_FALSE(viewModel.snapshot().translationFailedWithoutSource);
-    model->phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
 }
 
 TEST_F(AppModelTranslationTest, ViewEditsAndExportsThroughTheModel)

@@ -57,7 +57,7 @@ TEST_F(AppGroup, ConfiguredUpdatesCheckAndSwitch)
     updates->synchronize();
     EXPECT_TRUE(section.automaticDownloadsToggle()->isChecked());
 
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     updates->sessionStateChanged();
     EXPECT_FALSE(section.checkButton()->isEnabled());
 }
@@ -73,7 +73,7 @@ TEST_F(AppGroup, LocationWarningAndItsMove)
     EXPECT_EQ(settings.locationWarningLabel()->text(), u"アプリケーションフォルダ以外の場所から開いています。"_qs);
     settings.moveButton()->click();
     EXPECT_EQ(moves.size(), 1);
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     EXPECT_FALSE(settings.moveButton()->isEnabled());
 }
 
@@ -89,11 +89,11 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     const auto& microphone = settings.permissionRow(PermissionKind::microphone);
     EXPECT_EQ(microphone.state->text(), u"未許可"_qs);
     EXPECT_EQ(microphone.button->text(), u"システム設定を開く"_qs);
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     EXPECT_TRUE(microphone.button->isEnabled());
     microphone.button->click();
     EXPECT_EQ(desktopSettings.opened, QList{platform::SettingsPane::microphone});
-    model->phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
 
     // Accessibility: the desktop's settings (no prompt here); the state waits for a refresh.
     settings.permissionRow(PermissionKind::accessibility).button->click();

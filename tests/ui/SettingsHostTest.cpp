@@ -93,11 +93,11 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     settingsHost.translationModelSection = [] { return new QLabel(u"翻訳モデル"_qs); };
     SettingsView& settings = screen(settingsHost);
 
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     model->status.set(u"録音中…"_qs);
     EXPECT_EQ(settings.statusBar()->cancelButton()->text(), u"破棄"_qs);
     EXPECT_FALSE(settings.presentationPicker()->isEnabled());
-    model->phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
 
     test::choose(*settings.appearancePicker(), u"ダーク"_qs);
     EXPECT_EQ(defaults.object("appearance"), platform::SettingValue("dark"));

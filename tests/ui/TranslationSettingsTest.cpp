@@ -72,7 +72,7 @@ TEST_F(Translation, WhileBusyTheShortcutAndModelAreLockedButTheHistoryIsNot)
 {
     TranslationSettings& settings = page();
     choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
-    model->phase.set(VoicePhase::translating);
+    ASSERT_TRUE(enter(VoicePhase::translating));
     EXPECT_FALSE(settings.shortcutPicker()->isEnabled());
     EXPECT_FALSE(settings.recorderRow()->isEnabled());
     EXPECT_FALSE(settings.modelSection()->isEnabled());

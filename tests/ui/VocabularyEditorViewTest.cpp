@@ -162,7 +162,7 @@ TEST(VocabularyEditorView, WhileASessionRunsNothingEditsAndTheCountLineSaysWhy)
 {
     Editor editor(u"a=A"_qs);
     editor.rowButton(0, u"deleteButton"_qs)->click();
-    editor.model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(editor.session.enter(VoicePhase::recording));
     EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"addWordButton"_qs)->isEnabled());
     EXPECT_FALSE(editor.rowButton(0, u"editButton"_qs)->isEnabled());
     EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->isEnabled());
@@ -171,7 +171,7 @@ TEST(VocabularyEditorView, WhileASessionRunsNothingEditsAndTheCountLineSaysWhy)
     EXPECT_EQ(editor.model.dictionary.get(), u"a=A"_qs);
 
     // The confirmation stayed open and works once the session is over.
-    editor.model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(editor.session.enter(VoicePhase::idle));
     EXPECT_FALSE(isShown(editor.view.get(), u"busyLabel"_qs));
     child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
     EXPECT_EQ(editor.model.dictionary.get(), QString());

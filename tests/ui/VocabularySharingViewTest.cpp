@@ -117,10 +117,10 @@ TEST(VocabularySharingView, APreviewOfAnOlderTextCannotBeApplied)
     sharing.chooseFile(sharing.write(u"words.csv"_qs, "aliases,term\nびー,B\n"));
     VocabularyImportSheet* sheet = sharing.view->importSheet();
     ASSERT_NE(sheet, nullptr);
-    sharing.model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::recording));
     EXPECT_EQ(textOf(sheet, u"stateNotice"_qs), u"録音・処理が終わると追加できます。"_qs);
     EXPECT_FALSE(child<QPushButton>(sheet, u"addButton"_qs)->isEnabled());
-    sharing.model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::idle));
     EXPECT_TRUE(child<QPushButton>(sheet, u"addButton"_qs)->isEnabled());
 
     sharing.model.dictionary.set(u"しー=C"_qs);
@@ -159,7 +159,7 @@ TEST(VocabularySharingView, RefusedFilesLeaveTheirMessageAndOpenNoPreview)
 
     // A session started while the dialog was open: the file is not read.
     child<QPushButton>(sharing.view.get(), u"importButton"_qs)->click();
-    sharing.model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::recording));
     sharing.dialogs.answer(sharing.write(u"fine.txt"_qs, "あ=A\n"));
     EXPECT_FALSE(sharing.view->importing().has_value());
 }
@@ -187,7 +187,7 @@ TEST(VocabularySharingView, APackIsInstalledSwitchedAndItsUndoDroppedBySwitching
     EXPECT_FALSE(isShown(sharing.view.get(), u"undoButton"_qs));
 
     // Busy: every pack control is disabled, and a switch turned anyway does nothing.
-    sharing.model.phase.set(VoicePhase::finishing);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::finishing));
     EXPECT_FALSE(toggle->isEnabled());
     EXPECT_FALSE(child<QToolButton>(sharing.packRow(pack), u"menuButton"_qs)->isEnabled());
     EXPECT_FALSE(child<QPushButton>(sharing.view.get(), u"importButton"_qs)->isEnabled());
@@ -208,9 +208,9 @@ TEST(VocabularySharingView, RemovingAPackConfirmsInlineAndAnyChangeClosesThePane
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisibleTo(sharing.view.get()));
     EXPECT_EQ(sharing.view->notice(), QString());
-    sharing.model.phase.set(VoicePhase::recording);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::recording));
     EXPECT_FALSE(panel->removeButton()->isEnabled());
-    sharing.model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(sharing.session.enter(VoicePhase::idle));
 
     // A change of the text closes it; so does switching the pack (which also drops the undo).
     sharing.model.dictionary.set(installed + u"\nべつ=別\n"_qs);

@@ -68,7 +68,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
 {
     VoiceInputSettings& settings = page();
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     for (QWidget* control : std::initializer_list<QWidget*>{settings.boostToggle(), settings.recognitionModelPicker(),
                                                             settings.shortcutPicker(), settings.recordingModePicker(),
                                                             settings.autoPasteToggle(), settings.livePreviewToggle()})

@@ -84,13 +84,13 @@ TEST_F(Writing, ScreenReadingStateAndRequest)
     EXPECT_TRUE(shown(settings.refreshButton()));
 
     // A request arriving while a session runs does nothing.
-    model->phase.set(VoicePhase::recording);
+    ASSERT_TRUE(enter(VoicePhase::recording));
     settings.requestScreenReading();
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(settings.glowPicker()->isEnabled());
 
     // A desktop without a request has no request button.
-    model->phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     screenAllowed = false;
     model->refreshCapabilities();
     EXPECT_FALSE(shown(page(false).requestButton()));

@@ -1,6 +1,7 @@
 #include "recognition/system/SpeechEngine.h"
 
 #include "core/Timeout.h"
+#include "recognition/system/Logging.h"
 
 #include <cmath>
 
@@ -188,6 +189,7 @@ void SpeechEngine::handleSessionError(OperationFailure error, QUuid session)
     if (sessionID_ != session || state_ == State::idle || error.isCancellation() || sessionError_)
         return;
     sessionError_ = error;
+    qCWarning(systemSpeechLog) << "the speech session failed:" << error.message();
     stopMicrophone();
     if (state_ != State::recording)
         return; // a finish in progress, or the next one, reports it

@@ -3,6 +3,7 @@
 #include "audio/QuietInputSettings.h"
 #include "core/MainThread.h"
 #include "core/Timeout.h"
+#include "recognition/system/Logging.h"
 
 namespace parlo {
 
@@ -36,6 +37,8 @@ QCoro::Task<OperationResult<void>> SpeechEngine::start(core::CancelToken token)
     OperationResult<void> started = co_await startSession(session, token);
     // A failed start tears its session down, unless a newer start or a cancel owns the
     // engine by now.
+    if (!started && !started.error().isCancellation())
+        qCWarning(systemSpeechLog) << "the speech session did not start:" << started.error().message();
     if (!started && alive && sessionID_ == session)
         co_await resetSession(QUuid::createUuid());
     co_return started;

@@ -86,7 +86,7 @@ signals:
     void revertRequested(); // revertToOriginal
     void copyRequested(bool showOriginal); // copyResult
     void clearRequested(); // clearTranscript
-    void translationShowRequested(); // onTranslationShow
+    void translationShowRequested(); // showTranslationView
     void refreshCapabilitiesRequested();
     void prepareRequested(); // prepareRecognizer
     void microphoneAccessRequested(); // the desktop's microphone settings

@@ -88,7 +88,7 @@ void MainViewBinding::connectIntents()
             [model](const QString& text) { writeHandEdit(*model, text); });
     connect(&view_, &MainView::refreshCapabilitiesRequested, this, [model] { model->refreshCapabilities(); });
     connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
-    connect(&view_, &MainView::translationShowRequested, this, [model] { runIfSet(model->onTranslationShow); });
+    connect(&view_, &MainView::translationShowRequested, this, [model] { model->showTranslationView(); });
     connect(&view_, &MainView::settingsRequested, this, [&actions] { runIfSet(actions.openSettings); });
     connect(&view_, &MainView::microphoneAccessRequested, this, [&actions] {
         if (actions.desktopSettings)

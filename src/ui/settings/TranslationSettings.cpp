@@ -2,6 +2,7 @@
 
 #include "session/AppModel.h"
 #include "translation/TranslationHistoryStore.h"
+#include "ui/Logging.h"
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/ParloRow.h"
 #include "ui/design/StyledLabel.h"
@@ -117,6 +118,8 @@ void TranslationSettings::clearHistory()
     // Unlike a missing file, a file that stays behind is worth saying: the user asked for
     // it to be gone.
     const auto cleared = model_.historyStore().clear();
+    if (!cleared)
+        qCWarning(uiLog) << "the translation history file could not be removed:" << cleared.error().message;
     notice_->setVisible(!cleared);
     notice_->setText(cleared ? QString() : cleared.error().message);
 }

@@ -3,6 +3,7 @@
 #include "vocabulary/ExchangeFiles.h"
 
 #include "core/Files.h"
+#include "ui/Logging.h"
 
 #include <QFileInfo>
 
@@ -50,15 +51,19 @@ FileDialogs::SaveRequest exportDialog()
 VocabularyExchange::Result<VocabularyExchange::Package> readImportFile(const QString& path)
 {
     const auto bytes = core::readFileHead(path, importReadLimit);
-    if (!bytes)
+    if (!bytes) {
+        qCWarning(uiLog) << "the vocabulary file could not be read:" << bytes.error().message;
         return failure(readFailureMessage(bytes.error()));
+    }
     return readExchangeFile(*bytes, QFileInfo(path).suffix());
 }
 
 VocabularyExchange::Result<void> writeExportFile(const QString& path, QByteArrayView data)
 {
-    if (!core::writeFileAtomically(path, data))
+    if (const auto written = core::writeFileAtomically(path, data); !written) {
+        qCWarning(uiLog) << "the vocabulary export could not be written:" << written.error().message;
         return failure(QStringLiteral("ファイルを保存できませんでした。書き込める場所を選んでください。"));
+    }
     return {};
 }
 

@@ -1,0 +1,7 @@
+#include "integration/Logging.h"
+
+namespace parlo {
+
+Q_LOGGING_CATEGORY(integrationLog, "parlo.integration", QtInfoMsg)
+
+} // namespace parlo

@@ -1,0 +1,7 @@
+#include "recognition/Logging.h"
+
+namespace parlo {
+
+Q_LOGGING_CATEGORY(recognitionLog, "parlo.recognition", QtInfoMsg)
+
+} // namespace parlo

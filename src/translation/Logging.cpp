@@ -1,0 +1,7 @@
+#include "translation/Logging.h"
+
+namespace parlo {
+
+Q_LOGGING_CATEGORY(translationLog, "parlo.translation", QtInfoMsg)
+
+} // namespace parlo
