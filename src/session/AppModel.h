@@ -145,7 +145,9 @@ signals:
 
 public:
     // ===== Session state =================================================================
-    core::Published<VoicePhase> phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
+    // Changes only through advancePhase.
+    core::OwnedPublished<VoicePhase, AppModel> phase{this, VoicePhase::idle,
+                                                     [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
     // A refused press or a recording that could not start, for 1.5 s.

@@ -323,13 +323,13 @@ TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
     // A press of the held Fn key while a text is finished is refused at its release.
     model.shortcut.set(HotKeyShortcut::function);
     model.recordingMode.set(RecordingMode::hold);
-    model.phase.set(VoicePhase::finishing);
+    ASSERT_TRUE(enter(VoicePhase::finishing));
     model.handleHotkeyPress();
     ASSERT_EQ(model.refusedFunctionPress(), (AppModel::RefusedPress{VoicePhase::finishing, false}));
     shell.handleHotkeyCancel();
     EXPECT_FALSE(model.refusedFunctionPress());
     EXPECT_FALSE(model.isCancelling.get());
-    model.phase.set(VoicePhase::idle);
+    ASSERT_TRUE(enter(VoicePhase::idle));
     model.shortcut.set(HotKeyShortcut::controlOptionSpace);
 
     model.handleHotkeyPress();

@@ -70,7 +70,7 @@ TEST_F(Control, PressesActByModeShortcutAndPhase)
             model.handleHotkeyPress();
             ASSERT_TRUE(reaches(row.phase));
         } else {
-            model.phase.set(row.phase);
+            ASSERT_TRUE(enter(row.phase));
         }
         beeps = 0;
         model.handleHotkeyPress();
@@ -140,22 +140,28 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
             settle();
             ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
         } else {
-            model.phase.set(row.phase);
+            ASSERT_TRUE(enter(row.phase));
         }
         model.toggleRecording(true);
         EXPECT_EQ(model.busyNotice.get(), row.notice);
-        // Only the session being started is asked to stop as soon as it records.
-        apple->release();
         if (row.phase == VoicePhase::preparing) {
+            // Only the session being started is asked to stop as soon as it records.
+            apple->release();
             ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
             EXPECT_EQ(model.phase.get() == VoicePhase::finishing, row.notice.isEmpty());
             ASSERT_TRUE(reaches(VoicePhase::idle));
         } else {
             EXPECT_EQ(model.phase.get(), row.phase);
+            // The refused press left the work under way alone; it ends as usual.
+            apple->release();
+            if (holdsPaste)
+                releasePaste();
+            ASSERT_TRUE(enter(VoicePhase::idle));
         }
         apple->prepared = true;
     }
     AppModel& model = *this->model;
+    ASSERT_TRUE(enter(VoicePhase::translating));
     model.isCancelling.set(true);
     model.toggleRecording(false);
     EXPECT_EQ(model.busyNotice.get(), u"中止しています。終わってからもう一度押してください"_qs);

@@ -50,14 +50,16 @@ TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
 {
     AppModel& model = build();
     apple->holding = true;
-    model.prepareRecognizer(); // the engine is busy preparing
+    // The engine is busy preparing while the model is idle: a switch from the settings.
+    core::TaskHandle<void> preparation = core::spawn([this]() -> QCoro::Task<void> { co_await engine.prepare(); });
     ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty(); }));
-    model.phase.set(VoicePhase::idle); // a switch from the settings while the engine is busy
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_EQ(model.status.get(), u"録音や準備が終わってからモデルを切り替えてください。"_qs);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
     apple->release();
+    EXPECT_TRUE(test::runUntil([&] { return preparation.isFinished(); }));
 }
 
 TEST_F(Recognisers, ABuildNotInUseIsOnlyHandedToTheEngine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OneShot.h"
 #include "core/Sleep.h"
 #include "platform/fakes/FakeLanguageModel.h"
 #include "platform/fakes/FakeTranslationFramework.h"
@@ -81,6 +82,9 @@ struct SessionFixture {
     QList<MicrophoneDeviceOption> microphones;
     QHash<QString, MicrophoneDevice> presentMicrophones; // by unique id
     bool pasteSucceeds = true;
+    // While set, a paste waits until releasePaste().
+    bool holdsPaste = false;
+    core::OneShot<> pasteGate;
     double correctionSettleDelay = 1.0; // seconds, as the model is built
 
     // What the model asked of it.
@@ -134,7 +138,8 @@ struct SessionFixture {
     // and leaves it waiting there: a take being started (preparing: the recogniser's
     // start is held), recorded, or recognised (finishing: its result is held); the text
     // box polished by the language model, or a pasted English text translated (both
-    // until the event loop next waits for time). `idle`
+    // until the event loop next waits for time), or pasted into the focused field
+    // (inserting: the paste is held until releasePaste). `idle`
     // cancels what runs and lets the cancel unwind. False when the phase was not reached.
     bool enter(VoicePhase phase)
     {
@@ -173,9 +178,23 @@ struct SessionFixture {
             model.polishTypedText();
             return model.phase.get() == VoicePhase::polishing;
         case VoicePhase::inserting:
-            break;
+            if (!focusedField)
+                focusedField = field();
+            holdsPaste = true;
+            model.toggleRecording(true);
+            if (!reaches(VoicePhase::recording))
+                return false;
+            model.finishRecording();
+            return reaches(VoicePhase::inserting);
         }
         return false;
+    }
+
+    // Lets a paste held by `holdsPaste` go on.
+    void releasePaste()
+    {
+        holdsPaste = false;
+        pasteGate.resume();
     }
 
     static InsertionTarget field(const QString& application = u"テキストエディタ"_qs, qint32 pid = 4242)
@@ -202,6 +221,8 @@ private:
         closures.frontmostWindowTarget = [this] { return frontWindow; };
         closures.pasteText = [this](QString text, InsertionTarget, core::CancelToken) -> QCoro::Task<bool> {
             pastedTexts.append(text);
+            if (holdsPaste)
+                co_await pasteGate;
             co_return pasteSucceeds;
         };
         closures.readDefaultMicrophone = [this] { return systemMicrophone; };
