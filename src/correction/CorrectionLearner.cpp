@@ -161,6 +161,25 @@ QList<QStringList> phraseRuns(const QList<TextRange>& tokens, qsizetype from, qs
     return runs;
 }
 
+// The first difference of each difference's group. Differences one token apart and
+// joined by blanks on both sides form a group (「get hub」 → 「Git Hub」 changes two words
+// separately).
+QList<qsizetype> differenceGroups(const QList<Difference>& differences, const QList<TextRange>& heardTokens,
+                                  const QString& baseline, const QList<TextRange>& writtenTokens,
+                                  const QString& edited)
+{
+    QList<qsizetype> groupOf(differences.size(), 0);
+    for (qsizetype k = 1; k < differences.size(); ++k) {
+        const Difference& previous = differences[k - 1];
+        const Difference& current = differences[k];
+        const bool joined = current.heardStart - previous.heardEnd == 1
+            && joinedByBlanks(heardTokens, previous.heardStart, current.heardEnd, baseline)
+            && joinedByBlanks(writtenTokens, previous.writtenStart, current.writtenEnd, edited);
+        groupOf[k] = joined ? groupOf[k - 1] : k;
+    }
+    return groupOf;
+}
+
 QList<Suggestion> suggestions(const QString& baseline, const QString& edited,
                               const QSet<Suggestion>& answered)
 {
@@ -176,17 +195,7 @@ QList<Suggestion> suggestions(const QString& baseline, const QString& edited,
     if (differences.isEmpty())
         return result;
 
-    // Differences one token apart and joined by blanks on both sides form a group
-    // (「get hub」 → 「Git Hub」 changes two words separately).
-    QList<qsizetype> groupOf(differences.size(), 0);
-    for (qsizetype k = 1; k < differences.size(); ++k) {
-        const Difference& previous = differences[k - 1];
-        const Difference& current = differences[k];
-        const bool joined = current.heardStart - previous.heardEnd == 1
-            && joinedByBlanks(heardTokens, previous.heardStart, current.heardEnd, baseline)
-            && joinedByBlanks(writtenTokens, previous.writtenStart, current.writtenEnd, edited);
-        groupOf[k] = joined ? groupOf[k - 1] : k;
-    }
+    const QList<qsizetype> groupOf = differenceGroups(differences, heardTokens, baseline, writtenTokens, edited);
 
     for (qsizetype k = 0; k < differences.size(); ++k) {
         const Difference& difference = differences[k];
