@@ -152,7 +152,9 @@ public:
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
     // A refused press or a recording that could not start, for 1.5 s.
     core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
-    core::Published<QString> status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
+    // Written by the model and its controllers only; the shell hands its notices in (showShellNotice).
+    core::OwnedPublished<QString, AppModel> status{this, QStringLiteral("話した言葉を、使える文章へ。"),
+                                                   announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
 
@@ -515,6 +517,10 @@ private:
     friend class SettingsPersistence;
     friend class TranslationController;
     friend class VocabularyController;
+
+    // The status line, for the controllers (friendship does not pass on to them).
+    void setStatus(const QString& text) { status.set(text); }
+    void setStatusSilently(const QString& text) { status.setSilently(text); }
 
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.

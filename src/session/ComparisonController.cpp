@@ -44,7 +44,7 @@ void ComparisonController::turnOffComparisonMode(const QString& prefix)
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
     model_.comparisonStatus.set(prefix + u" 比較モードをオフにしました。"_qs);
-    model_.status.set(model_.comparisonStatus.get());
+    model_.setStatus(model_.comparisonStatus.get());
 }
 
 QString ComparisonController::comparisonText(const QString& text, const Vocabulary& vocabulary)
@@ -56,7 +56,7 @@ QString ComparisonController::comparisonText(const QString& text, const Vocabula
 QCoro::Task<ComparisonTasks> ComparisonController::startExtraRecognitions(std::vector<float> samples,
                                                                           SpeechRecognitionModel pasted)
 {
-    model_.status.set(recognisingStatus(pasted, model_.comparisonMode.get()));
+    model_.setStatus(recognisingStatus(pasted, model_.comparisonMode.get()));
     model_.notifyVisualChange();
     std::vector<SpeechRecognitionModel> models{model_.comparisonMode.get() ? SpeechRecognitionModel::whisper : pasted};
     co_return co_await model_.engine_.runComparison(std::move(samples), std::move(models));
@@ -80,12 +80,12 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
 
     if (tasks) {
         if (pasted != SpeechRecognitionModel::apple) {
-            model_.status.set(recognisingStatus(pasted, inComparisonMode));
+            model_.setStatus(recognisingStatus(pasted, inComparisonMode));
             model_.notifyVisualChange();
         }
     } else if (!samples.empty()) {
         if (pasted != SpeechRecognitionModel::apple) {
-            model_.status.set(recognisingStatus(pasted, inComparisonMode));
+            model_.setStatus(recognisingStatus(pasted, inComparisonMode));
             model_.notifyVisualChange();
         }
         ComparisonTasks started = co_await model_.engine_.runComparison(std::move(samples), compared);
@@ -260,14 +260,14 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
     const QString message = u"「"_qs + shortLabel(model) + u"」の文を採用しました。"_qs;
     const QString tallyText = u"採用回数: "_qs + model_.comparisonTally.get().summary();
     if (!polishContext_) {
-        model_.status.set(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
+        model_.setStatus(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
         return;
     }
     model_.runID = QUuid::createUuid();
     adoptInFlight_ = true;
     model_.lastPasteSucceeded.set(false);
     model_.advancePhase(PhaseEvent::polishingStarted);
-    model_.status.set(message
+    model_.setStatus(message
                       + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs
                                                                      : SessionTexts::polishing()));
     model_.notifyVisualChange();
@@ -298,7 +298,7 @@ QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, P
     model_.aiNote.set(result.note);
     model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
     model_.advancePhase(PhaseEvent::ended);
-    model_.status.set(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
+    model_.setStatus(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
     model_.notifyVisualChange();
 }
 

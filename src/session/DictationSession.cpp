@@ -262,7 +262,7 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         model_.advancePhase(PhaseEvent::microphoneStarted);
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
             emit model_.windowReferenceChanged(*frame);
-        model_.status.set(target_ ? target_->name + u" に入力します。"_qs + model_.stopHint() + u"。"_qs
+        model_.setStatus(target_ ? target_->name + u" に入力します。"_qs + model_.stopHint() + u"。"_qs
                                   : u"録音中。"_qs + model_.stopHint() + u"。結果はこの画面に残ります。"_qs);
         if (stopWhenReady_) {
             finishRecording();
@@ -284,7 +284,7 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         model_.notifyVisualChange();
         co_return;
     }
-    model_.status.set(started.error().message());
+    model_.setStatus(started.error().message());
     // Pressed from another application, the main window's status line is out of sight:
     // the HUD says it too, for as long as a busy notice.
     showBusyNotice(started.error().message());
@@ -340,7 +340,7 @@ void DictationSession::finishRecording()
         && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
         model_.polisher_.prewarm(model_.style.get());
     model_.advancePhase(PhaseEvent::recordingStopped);
-    model_.status.set(u"文字起こしを確定しています…"_qs);
+    model_.setStatus(u"文字起こしを確定しています…"_qs);
     SessionSnapshot snapshot = takeSnapshot();
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
@@ -463,7 +463,7 @@ void DictationSession::cancelOperation()
     clock_.cancel();
     clock_ = {};
     model_.advancePhase(PhaseEvent::cancelRequested);
-    model_.status.set(u"処理を中止しています…"_qs);
+    model_.setStatus(u"処理を中止しています…"_qs);
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
@@ -514,7 +514,7 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             break;
         }
         model_.advancePhase(PhaseEvent::ended);
-        model_.status.set(outcome);
+        model_.setStatus(outcome);
         model_.notifyVisualChange();
     }
     model_.isCancelling.set(false);
@@ -543,7 +543,7 @@ void DictationSession::handleEngineFailure(const QString& message)
     if (failed != VoicePhase::idle && failed != VoicePhase::preparing && model_.rawTranscript.get().isEmpty())
         model_.rawTranscript.set(model_.transcript.get());
     model_.advancePhase(PhaseEvent::ended);
-    model_.status.set(message);
+    model_.setStatus(message);
     if (dictation)
         showBusyNotice(message);
     else

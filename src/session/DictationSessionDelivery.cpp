@@ -71,7 +71,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     const bool pastePossible = snapshot.pastesAutomatically && snapshot.target;
 
     if (model_.transcript.get().isEmpty()) {
-        model_.status.set(model_.noSpeechMessage());
+        model_.setStatus(model_.noSpeechMessage());
         completeSession(sessionID);
         co_return;
     }
@@ -125,7 +125,7 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     const QPointer<AppModel> self(&model_);
     const QUuid sessionID = snapshot.sessionID;
     model_.advancePhase(PhaseEvent::pasteStarted);
-    model_.status.set(u"入力欄に文章を貼り付けています…"_qs);
+    model_.setStatus(u"入力欄に文章を貼り付けています…"_qs);
     model_.notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
     const bool pasted = co_await paste(model_.transcript.get(), *snapshot.target, token);
@@ -163,7 +163,7 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
 
 void DictationSession::setClosingStatus(const QString& text, const FinishingValues& values)
 {
-    model_.status.set(values.textIsPartial ? text + values.partialNote : text);
+    model_.setStatus(values.textIsPartial ? text + values.partialNote : text);
 }
 
 // ----- Typed text ----------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void DictationSession::polishTypedText()
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
     model_.advancePhase(PhaseEvent::polishingStarted);
-    model_.status.set(SessionTexts::polishing());
+    model_.setStatus(SessionTexts::polishing());
     model_.aiNote.set({});
     model_.notifyVisualChange();
 
@@ -227,7 +227,7 @@ void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle
     model_.aiNote.set(result.note);
     model_.processingSeconds.set(core::secondsSince(started));
     model_.advancePhase(PhaseEvent::ended);
-    model_.status.set(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
+    model_.setStatus(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
                                               : u"文章を確認できます。整文の状態をご確認ください。"_qs);
     model_.notifyVisualChange();
 }

@@ -46,7 +46,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
     const auto failed = [this, &sessionID](const OperationFailure& failure) {
         // The recognisers' and the comparison's errors carry their own Japanese text.
         if (model_.runID == sessionID && !failure.isCancellation())
-            model_.status.set(failure.message());
+            model_.setStatus(failure.message());
         completeSession(sessionID);
     };
     if (!recognised) {
@@ -174,7 +174,7 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
         model_.advancePhase(PhaseEvent::polishingStarted);
-        model_.status.set(u"返信の下書きを作っています…"_qs);
+        model_.setStatus(u"返信の下書きを作っています…"_qs);
         model_.notifyVisualChange();
         PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
         if (!self)
@@ -184,7 +184,7 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     }
     if (!model_.transcript.get().isEmpty()) {
         model_.advancePhase(PhaseEvent::polishingStarted);
-        model_.status.set(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
+        model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
                                                                   : SessionTexts::polishing());
         model_.notifyVisualChange();
         PolishResult polished = co_await model_.polisher_.polish(model_.transcript.get(), snapshot.style, context,

@@ -78,13 +78,13 @@ QCoro::Task<void> MailController::startReplyDictation()
         co_return;
     }
     if (failure && failure->kind == MailReader::Failure::Kind::permissionDenied) {
-        model_.status.set(
+        model_.setStatus(
             u"「メール」の操作が許可されていないため、選択中のメールを読めません。"
             u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください"
             u"（ほかのメールソフトでは、返信したい文章を選択してから "_qs
             + model_.replyShortcutLabel() + u" を押せます）。"_qs);
     } else {
-        model_.status.set(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
+        model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
                           + model_.replyShortcutLabel() + u" を押してください。"_qs);
     }
 }
@@ -141,7 +141,7 @@ QCoro::Task<bool> MailController::composeNewMail()
 
     QString subject;
     if (format.subjectByAI) {
-        model_.status.set(u"件名を考えています…"_qs);
+        model_.setStatus(u"件名を考えています…"_qs);
         const std::optional<QString> drafted = co_await polisher_.draftMailSubject(body);
         // A cancel while the subject was drafted ends the session here: no draft opens
         // and the cancel's status stays.
@@ -161,7 +161,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         if (!failure) {
             const QString senderNote =
                 sender.isEmpty() ? u"差出人は メール の既定です。"_qs : u"差出人 "_qs + sender + u"。"_qs;
-            model_.status.set(appName + u" の新規メッセージに入れました。"_qs
+            model_.setStatus(appName + u" の新規メッセージに入れました。"_qs
                               + (subjectNote.isEmpty() ? QString() : subjectNote + u"、"_qs) + senderNote
                               + u"宛先を入れて送れます。"_qs);
             co_return true;
@@ -172,7 +172,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         if (stale())
             co_return opened;
         if (reason == u"permission") {
-            model_.status.set(
+            model_.setStatus(
                 opened
                     ? appName
                         + u" の新規メッセージに入れました。差出人の自動選択は未許可です。"
@@ -180,7 +180,7 @@ QCoro::Task<bool> MailController::composeNewMail()
                     : u"「メール」の操作が許可されていません。"
                       u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください。"_qs);
         } else {
-            model_.status.set(
+            model_.setStatus(
                 opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_qs + reason + u"）"_qs
                        : u"メールソフトを開けませんでした（"_qs + reason + u"）。「コピー」で貼り付けられます。"_qs);
         }
@@ -192,7 +192,7 @@ QCoro::Task<bool> MailController::composeNewMail()
     // A cancel while the mail application was started keeps the cancel's status.
     if (stale())
         co_return opened;
-    model_.status.set(opened ? appName + u" の新規メッセージに入れました。"_qs
+    model_.setStatus(opened ? appName + u" の新規メッセージに入れました。"_qs
                               + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_qs)
                               + u"宛先を入れて送れます。"_qs
                              : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);

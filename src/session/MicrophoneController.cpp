@@ -88,7 +88,7 @@ void MicrophoneController::refresh()
     if (note.isEmpty())
         return;
     m.microphoneChangeNote.set(note);
-    m.status.set(note + next);
+    m.setStatus(note + next);
 }
 
 void MicrophoneController::selectInputDevice(const QString& uid)
@@ -117,11 +117,11 @@ void MicrophoneController::selectInputDevice(const QString& uid)
     m.defaults_.set(SettingsKeys::inputDeviceName, name);
     m.microphoneChangeNote.set({});
     if (uid.isEmpty()) {
-        m.status.set(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_qs)));
+        m.setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_qs)));
     } else if (m.preferredMicrophone.get() && m.preferredMicrophone.get()->name) {
-        m.status.set(SessionTexts::recordsWithChosen(name));
+        m.setStatus(SessionTexts::recordsWithChosen(name));
     } else {
-        m.status.set(missingNote());
+        m.setStatus(missingNote());
     }
 }
 

@@ -51,7 +51,7 @@ void SettingsPersistence::start()
     settleStartValues();
 
     if (const QString& note = notes_.startNote(); !note.isEmpty()) {
-        m.status.setSilently(note);
+        m.setStatusSilently(note);
         pendingNote_ = note;
     }
     m.settingsNotice.setSilently(notes_.text());
@@ -141,7 +141,7 @@ void SettingsPersistence::settleStartValues()
         m.recognitionModel.setSilently(SpeechRecognitionModel::apple);
         m.defaults_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
         const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
-        m.status.setSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
+        m.setStatusSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
     }
 }
 
@@ -178,13 +178,13 @@ void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailur
     if (const QString text = notes_.text(); text != model_.settingsNotice.get())
         model_.settingsNotice.set(text);
     if (note)
-        model_.status.set(*note);
+        model_.setStatus(*note);
 }
 
 void SettingsPersistence::showPendingNote()
 {
     if (!pendingNote_.isEmpty())
-        model_.status.set(std::exchange(pendingNote_, {}) + u" "_qs + model_.status.get());
+        model_.setStatus(std::exchange(pendingNote_, {}) + u" "_qs + model_.status.get());
 }
 
 } // namespace parlo

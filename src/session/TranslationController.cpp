@@ -206,7 +206,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     model_.advancePhase(PhaseEvent::translationStarted);
 
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_qs : u"選択した英文"_qs;
-    model_.status.set(label + u"を日本語に翻訳しています…"_qs);
+    model_.setStatus(label + u"を日本語に翻訳しています…"_qs);
     model_.translationStatus.set(TranslationStatusTexts::translating());
     translator_.setOnProgress([self, controller = this](int done, int total) {
         if (self)
@@ -219,7 +219,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         model_.translationFailed.set(true);
         model_.translationStatus.set(errorText.value_or(
             u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_qs));
-        model_.status.set(model_.translationStatus.get()
+        model_.setStatus(model_.translationStatus.get()
                           + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_qs);
         co_return;
     }
@@ -237,18 +237,18 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         recordTranslation(*snapshot, *result);
         model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
                                              : TranslationStatusTexts::translatedWithoutGlossary());
-        model_.status.set(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
+        model_.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
         co_return;
     }
     if (result.error().isCancellation()) {
         // Stopped by the translator itself while the session went on.
         model_.translationStatus.set(TranslationStatusTexts::cancelled());
-        model_.status.set(model_.translationStatus.get());
+        model_.setStatus(model_.translationStatus.get());
         co_return;
     }
     model_.translationFailed.set(true);
     model_.translationStatus.set(result.error().message());
-    model_.status.set(model_.translationStatus.get());
+    model_.setStatus(model_.translationStatus.get());
 }
 
 void TranslationController::showTranslationProgress(int done, int total)
@@ -383,9 +383,9 @@ void TranslationController::exportTranslation()
                 co_return;
             const auto written = core::writeFileAtomically(*path, content);
             if (written)
-                self->status.set(u"翻訳を書き出しました："_qs + QFileInfo(*path).fileName());
+                self->setStatus(u"翻訳を書き出しました："_qs + QFileInfo(*path).fileName());
             else
-                self->status.set(u"翻訳を書き出せませんでした："_qs + written.error().message);
+                self->setStatus(u"翻訳を書き出せませんでした："_qs + written.error().message);
         });
 }
 

@@ -192,7 +192,7 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
         }
         evaluateSuggestion();
     }
-    m.status.set(message);
+    m.setStatus(message);
     status_ = message;
     return std::nullopt;
 }
@@ -201,7 +201,7 @@ void VocabularyController::retireStatus()
 {
     const QString shown = std::exchange(status_, QString());
     if (!shown.isEmpty() && model_.status.get() == shown && model_.phase.get() == VoicePhase::idle)
-        model_.status.set(model_.idleStatus());
+        model_.setStatus(model_.idleStatus());
 }
 
 // ----- Correction suggestions ------------------------------------------------------------
@@ -294,7 +294,7 @@ void VocabularyController::acceptSuggestion(const CorrectionLearner::Suggestion&
                                             const QString& written)
 {
     if (const std::optional<QString> error = addEntry(heard, written, false)) {
-        model_.status.set(*error);
+        model_.setStatus(*error);
         return;
     }
     answeredCorrections_.insert(shown);

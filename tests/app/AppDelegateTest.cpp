@@ -232,7 +232,7 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
 
     model.translateShortcut.set(TranslateShortcut::custom);
     EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
-    model.status.set(u"前の文"_qs);
+    model.showShellNotice(u"前の文"_qs);
     model.translateShortcut.set(TranslateShortcut::off); // off is no failure
     EXPECT_EQ(model.status.get(), u"前の文"_qs);
 
@@ -311,7 +311,7 @@ TEST_F(Shell, KeyNoticesGoWhenTheKeyWorksAndAnUnusableFnKeyFallsBack)
     // Another outcome since stays: only the key's own notice goes.
     model.shortcut.set(HotKeyShortcut::custom);
     model.shortcutCombo.set(std::nullopt);
-    model.status.set(u"文章ができました。"_qs);
+    model.showShellNotice(u"文章ができました。"_qs);
     model.shortcutCombo.set(KeyCombo{40, KeyModifier::control, u"K"_qs});
     EXPECT_EQ(model.status.get(), u"文章ができました。"_qs);
 }

@@ -40,7 +40,7 @@ Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<
                 fixture.model->appearance.set(look);
                 fixture.model->aiAvailable.set(true);
                 fixture.model->aiAvailability.set(u"端末内AIを利用できます（AI処理のAPI料金なし）"_qs);
-                fixture.model->status.set(u"音声入力の準備ができました。"_qs);
+                fixture.model->showShellNotice(u"音声入力の準備ができました。"_qs);
                 if (setUp)
                     setUp(fixture);
                 ui::SettingsView* view = ui::makeSettingsView(fixture.host(), host.get());
@@ -86,7 +86,7 @@ void addSettingsScenes(Scenes& scenes)
                                        fixture.model->shortcut.set(HotKeyShortcut::custom);
                                        fixture.whisper->holding = true;
                                        fixture.model->prepareRecognizer();
-                                       fixture.model->status.set(u"音声認識を準備しています…"_qs);
+                                       fixture.model->showShellNotice(u"音声認識を準備しています…"_qs);
                                    }));
     scenes.push_back(settingsScene(u"settings-file-notice"_qs, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
@@ -132,7 +132,7 @@ void addSettingsScenes(Scenes& scenes)
         settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput, [](test::SettingsFixture& fixture) {
             (void)fixture.enter(VoicePhase::recording);
             fixture.model->elapsed.set(65);
-            fixture.model->status.set(u"録音中…"_qs);
+            fixture.model->showShellNotice(u"録音中…"_qs);
         }));
 }
 

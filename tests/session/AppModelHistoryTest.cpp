@@ -76,7 +76,7 @@ TEST_F(History, ExportWritesTheShownTranslationWhereTheUserChose)
 
     model.translationText.set(u"訳文"_qs);
     model.translationSource.set(u"Source"_qs);
-    model.status.set(u"前の状態"_qs);
+    model.showShellNotice(u"前の状態"_qs);
     model.exportTranslation(); // the user cancels
     settle();
     EXPECT_EQ(exportChoices.size(), 1);

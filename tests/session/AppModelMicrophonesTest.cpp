@@ -86,13 +86,13 @@ TEST_F(Microphones, ChoosingAMicrophone)
     EXPECT_EQ(model.microphoneKey(), u"usb-21"_qs);
 
     // The same device again, or any device while busy, changes nothing at all.
-    model.status.set(u"そのまま"_qs);
+    model.showShellNotice(u"そのまま"_qs);
     defaults.clearWrites();
     model.selectInputDevice(u"usb-21"_qs);
     EXPECT_EQ(model.status.get(), u"そのまま"_qs);
     EXPECT_TRUE(defaults.writes().empty());
     ASSERT_TRUE(enter(VoicePhase::recording));
-    model.status.set(u"そのまま"_qs);
+    model.showShellNotice(u"そのまま"_qs);
     defaults.clearWrites();
     model.selectInputDevice(QString());
     EXPECT_EQ(model.status.get(), u"そのまま"_qs);

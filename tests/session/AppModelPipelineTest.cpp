@@ -313,7 +313,7 @@ TEST_F(Pipeline, PasteThatEndsAfterAnotherOwnerTookOverWritesNothing)
     english.text = u"Hello."_qs;
     model.beginSelectionTranslation(english, std::nullopt);
     settle();
-    model.status.set(u"別の状態"_qs);
+    model.showShellNotice(u"別の状態"_qs);
     gate.resume();
     after(core::seconds(1));
     EXPECT_FALSE(model.lastPasteSucceeded.get());

@@ -263,7 +263,7 @@ TEST_F(Settings, AFileMovedAsideAndFailedSavesAreToldOnce)
     EXPECT_FALSE(model.autoPaste.get());
     EXPECT_EQ(model.status.get(), notWritten);
     EXPECT_EQ(model.settingsNotice.get(), movedNote + u"\n"_qs + notWritten);
-    model.status.set(u"ほかの知らせ"_qs);
+    model.showShellNotice(u"ほかの知らせ"_qs);
     model.customInstructions.set(u"丁寧に"_qs);
     model.customInstructions.set(u"丁寧に。"_qs);
     EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);

@@ -46,18 +46,18 @@ TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
 {
     AppModel& model = build();
     microphoneAccess = MicrophonePermission::Status::denied;
-    model.status.set(u"比較モードをオフにしました。 "_qs + askOnPreparation);
+    model.showShellNotice(u"比較モードをオフにしました。 "_qs + askOnPreparation);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_qs + deniedText);
     EXPECT_FALSE(model.microphone.get());
     EXPECT_TRUE(model.microphoneBlocked.get());
-    model.status.set(u"ほかの知らせ"_qs);
+    model.showShellNotice(u"ほかの知らせ"_qs);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);
 
     microphoneAccess = MicrophonePermission::Status::authorized;
     model.ready.set(true);
-    model.status.set(deniedText);
+    model.showShellNotice(deniedText);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
     EXPECT_TRUE(model.microphone.get());
@@ -99,7 +99,7 @@ TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
     };
     AppModel& model = build();
     const QUrl page(u"https://support.parlo.app/"_qs);
-    model.status.set(u"待機中"_qs);
+    model.showShellNotice(u"待機中"_qs);
     model.openSupportPage(page);
     settle();
     EXPECT_EQ(model.status.get(), u"待機中"_qs);

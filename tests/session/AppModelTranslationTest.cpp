@@ -181,7 +181,7 @@ TEST_F(Translation, EntryPointsActOnlyWhenIdle)
     for (VoicePhase busy : {VoicePhase::recording, VoicePhase::polishing}) {
         ASSERT_TRUE(enter(VoicePhase::idle));
         ASSERT_TRUE(enter(busy));
-        model.status.set(u"録音中"_qs);
+        model.showShellNotice(u"録音中"_qs);
         model.handleTranslateHotkey();
         model.translatePastedText();
         model.translateClipboard();

@@ -142,7 +142,7 @@ TEST_F(TypedPolish, CopyTakesWhatIsShownOnlyWhenIdle)
     const QString shown = model.transcript.get();
     ASSERT_TRUE(enter(VoicePhase::recording));
     model.transcript.set(shown);
-    model.status.set(u"録音中"_qs);
+    model.showShellNotice(u"録音中"_qs);
     model.copyResult(false);
     EXPECT_EQ(copied.size(), 2);
     EXPECT_EQ(model.status.get(), u"録音中"_qs);

@@ -20,7 +20,7 @@ TEST_F(GuideModel, ReadsTheModelAndReportsItsChanges)
     QSignalSpy changes(&guide, &ui::OnboardingModel::changed);
     model->shortcut.set(HotKeyShortcut::function);
     model->microphoneBlocked.set(true);
-    model->status.set(u"準備中"_qs);
+    model->showShellNotice(u"準備中"_qs);
     EXPECT_GE(changes.size(), 3);
     const ui::OnboardingModelState state = guide.state();
     EXPECT_EQ(state.shortcutLabel, model->shortcutLabel());

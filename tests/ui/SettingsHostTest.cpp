@@ -94,7 +94,7 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     SettingsView& settings = screen(settingsHost);
 
     ASSERT_TRUE(enter(VoicePhase::recording));
-    model->status.set(u"録音中…"_qs);
+    model->showShellNotice(u"録音中…"_qs);
     EXPECT_EQ(settings.statusBar()->cancelButton()->text(), u"破棄"_qs);
     EXPECT_FALSE(settings.presentationPicker()->isEnabled());
     ASSERT_TRUE(enter(VoicePhase::idle));
