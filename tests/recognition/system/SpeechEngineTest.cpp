@@ -146,6 +146,7 @@ TEST_F(SpeechEngineTest, ChoosesTheModuleAndReportsPreparationFailures)
 
 TEST_F(SpeechEngineTest, ConcurrentPreparationsShareOneDownloadWithProgress)
 {
+    core::ScopedVirtualTime virtualTime; // progress every 0.5 s of a 2 s download, however loaded the machine
     framework->script.statuses = {SpeechAssetStatus::supported, SpeechAssetStatus::installed};
     framework->script.downloadTime = core::seconds(2);
     auto first = later<OperationResult<void>>([this] { return engine->prepare({}); });
