@@ -181,6 +181,7 @@ struct SessionFixture {
             if (!focusedField)
                 focusedField = field();
             holdsPaste = true;
+            pasteGate = core::OneShot<>(); // a gate released earlier would not hold
             model.toggleRecording(true);
             if (!reaches(VoicePhase::recording))
                 return false;
