@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 
 namespace {
@@ -15,9 +17,9 @@ namespace {
 // Japanese-looking text with some multi-unit clusters mixed in.
 QString sampleText(int graphemes, quint32 seed)
 {
-    static const QStringList pieces = {u"あ"_qs, u"い"_qs, u"カ"_qs, u"ー"_qs, u"漢"_qs,
-                                       u"字"_qs, u"、"_qs, u"a"_qs,  u"1"_qs,  u"ガ"_qs,
-                                       u"\r\n"_qs, u"👍🏽"_qs, u"e\u0301"_qs};
+    static const QStringList pieces = {u"あ"_s, u"い"_s, u"カ"_s, u"ー"_s, u"漢"_s,
+                                       u"字"_s, u"、"_s, u"a"_s,  u"1"_s,  u"ガ"_s,
+                                       u"\r\n"_s, u"👍🏽"_s, u"e\u0301"_s};
     QRandomGenerator random(seed);
     QString text;
     for (int i = 0; i < graphemes; ++i)
@@ -43,8 +45,8 @@ QStringList guardedBranches(const QStringList& words)
 {
     QStringList branches;
     for (const QString& w : words)
-        branches.append(u"(?<![\\u30A1-\\u30FA\\u30FC])"_qs + Regex::escape(w)
-                        + u"(?![\\u30A1-\\u30FA\\u30FC])"_qs);
+        branches.append(u"(?<![\\u30A1-\\u30FA\\u30FC])"_s + Regex::escape(w)
+                        + u"(?![\\u30A1-\\u30FA\\u30FC])"_s);
     return branches;
 }
 
@@ -122,7 +124,7 @@ void romaniseKatakana(benchmark::State& state)
 {
     const Transform transform = Transform::katakanaToLatin();
     for (auto _ : state)
-        benchmark::DoNotOptimize(transform.apply(u"ギットハブリポジトリ"_qs));
+        benchmark::DoNotOptimize(transform.apply(u"ギットハブリポジトリ"_s));
 }
 BENCHMARK(romaniseKatakana)->Unit(benchmark::kMicrosecond);
 

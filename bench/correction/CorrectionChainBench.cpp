@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -51,24 +53,24 @@ Data makeData(int entryCount)
         }
         latin[0] = latin[0].toUpper();
         if (i % 4 == 0)
-            latin += u"Pro"_qs;
+            latin += u"Pro"_s;
         QStringList aliases{katakana};
         if (i % 5 == 0)
-            aliases.append(katakana + u"ー"_qs);
+            aliases.append(katakana + u"ー"_s);
         data.entries.append({aliases, latin});
     }
 
-    static const QStringList pieces = {u"今日は"_qs, u"会議で"_qs, u"資料を"_qs, u"確認します "_qs,
-                                       u"ですか "_qs, u"はい "_qs, u"けど "_qs, u"リポジトリの"_qs,
-                                       u"GitHub で "_qs, u"Notian を"_qs, u"送りました "_qs,
-                                       u"アカウント "_qs, u"Gitハブ "_qs, u"明日 "_qs};
+    static const QStringList pieces = {u"今日は"_s, u"会議で"_s, u"資料を"_s, u"確認します "_s,
+                                       u"ですか "_s, u"はい "_s, u"けど "_s, u"リポジトリの"_s,
+                                       u"GitHub で "_s, u"Notian を"_s, u"送りました "_s,
+                                       u"アカウント "_s, u"Gitハブ "_s, u"明日 "_s};
     while (data.transcript.size() < 1000) {
         const int pick = random.bounded(10);
         if (pick < 2) {
             QString reading = data.entries[random.bounded(entryCount)].aliases.first();
             if (pick == 0)
                 reading[0] = QChar(char16_t(reading[0].unicode() + 1)); // a voiced variant
-            data.transcript += reading + u"を"_qs;
+            data.transcript += reading + u"を"_s;
         } else {
             data.transcript += pieces[random.bounded(int(pieces.size()))];
         }
@@ -80,14 +82,14 @@ Data makeData(int entryCount)
         QStringList segment{text};
         if (random.bounded(3) == 0) {
             segment.append(data.entries[random.bounded(entryCount)].term);
-            segment.append(text + u"ね"_qs);
+            segment.append(text + u"ね"_s);
         }
         data.segments.append(segment);
     }
 
-    static const QStringList screenWords = {u"GitHub"_qs, u"Notion"_qs, u"macOS"_qs, u"Figma"_qs,
-                                            u"Stripe"_qs, u"Codex"_qs, u"release"_qs, u"notes"_qs,
-                                            u"the"_qs, u"Pull"_qs, u"Request"_qs, u"VSCode"_qs};
+    static const QStringList screenWords = {u"GitHub"_s, u"Notion"_s, u"macOS"_s, u"Figma"_s,
+                                            u"Stripe"_s, u"Codex"_s, u"release"_s, u"notes"_s,
+                                            u"the"_s, u"Pull"_s, u"Request"_s, u"VSCode"_s};
     while (data.screen.size() < 2000)
         data.screen += screenWords[random.bounded(int(screenWords.size()))] + u' ';
     data.screen.truncate(2000);
@@ -133,7 +135,7 @@ void correctionChainNewVocabulary(benchmark::State& state, const Data& d)
 {
     const Vocabulary first{d.entries, {}};
     Vocabulary second = first;
-    second.entries.last().term += u"X"_qs;
+    second.entries.last().term += u"X"_s;
     bool useFirst = false;
     for (auto _ : state) {
         useFirst = !useFirst;

@@ -5,17 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
 const QStringList sentences = {
-    u"明日の会議では新しい資料を確認します"_qs,
-    u"山田さんは10時に到着する予定です"_qs,
-    u"見積もりは来週の月曜日までに送ってください"_qs,
-    u"GitHubのissueに手順をまとめておきました"_qs,
-    u"予算の件は部長と相談してから決めます"_qs,
-    u"会場の予約は先方が担当してくれるそうです"_qs,
+    u"明日の会議では新しい資料を確認します"_s,
+    u"山田さんは10時に到着する予定です"_s,
+    u"見積もりは来週の月曜日までに送ってください"_s,
+    u"GitHubのissueに手順をまとめておきました"_s,
+    u"予算の件は部長と相談してから決めます"_s,
+    u"会場の予約は先方が担当してくれるそうです"_s,
 };
 
 // Spoken-style text of exactly `characters` characters, sentences ending in 。.
@@ -23,7 +25,7 @@ QString transcriptOf(qsizetype characters)
 {
     QString text;
     for (int i = 0; core::Graphemes::count(text) < characters; ++i)
-        text += sentences[i % sentences.size()] + u"。"_qs;
+        text += sentences[i % sentences.size()] + u"。"_s;
     return core::Graphemes::prefix(text, characters);
 }
 
@@ -38,7 +40,7 @@ QString paddedAnswer(const QString& transcript, qsizetype characters)
     for (const QString& piece : transcript.split(u'。')) {
         if (piece.isEmpty())
             continue;
-        answer += piece + u"。"_qs;
+        answer += piece + u"。"_s;
         const qsizetype share = std::min(extra - added, (extra + sentencesCount - 1) / sentencesCount);
         answer += QString(share, u'♪');
         added += share;
@@ -54,12 +56,12 @@ void ValidatorOnLongAnswer(benchmark::State& state)
         state.SkipWithError("sample texts have the wrong length");
         return;
     }
-    if (const auto reason = OutputValidator::validateOutput(transcript, answer, {u"GitHub"_qs}, PolishStyle::clean)) {
+    if (const auto reason = OutputValidator::validateOutput(transcript, answer, {u"GitHub"_s}, PolishStyle::clean)) {
         state.SkipWithError(("the sample was rejected early: " + reason->toStdString()).c_str());
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(OutputValidator::validateOutput(transcript, answer, {u"GitHub"_qs}, PolishStyle::clean));
+        benchmark::DoNotOptimize(OutputValidator::validateOutput(transcript, answer, {u"GitHub"_s}, PolishStyle::clean));
 }
 BENCHMARK(ValidatorOnLongAnswer)->Unit(benchmark::kMillisecond);
 

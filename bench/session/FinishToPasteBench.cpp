@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -16,12 +18,12 @@ void BM_FinishRecordingToPaste(benchmark::State& state)
     test::SessionFixture fixture;
     QStringList lines;
     for (int i = 0; i < 800; ++i)
-        lines << u"よみ%1|ヨミ%1=Term%1"_qs.arg(i);
+        lines << u"よみ%1|ヨミ%1=Term%1"_s.arg(i);
     fixture.defaults.set("dictionary", lines.join(u'\n'));
     fixture.defaults.set("recognitionModel", "apple");
     fixture.languageModel->setAvailable(false);
     fixture.apple->prepared = true;
-    fixture.apple->finishResult = QString(u"今日は晴れています。よみ12とTerm40の話をします。"_qs).repeated(30).left(1000);
+    fixture.apple->finishResult = QString(u"今日は晴れています。よみ12とTerm40の話をします。"_s).repeated(30).left(1000);
     fixture.focusedField = test::SessionFixture::field();
     AppModel& model = fixture.build();
 

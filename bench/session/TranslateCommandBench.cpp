@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -21,7 +23,7 @@ BENCHMARK(BM_BuildTranslateCommandPhrases)->Unit(benchmark::kMillisecond);
 
 void BM_IsTranslateCommand(benchmark::State& state)
 {
-    const QString spoken = u"えっと、これを日本語に翻訳してください！"_qs;
+    const QString spoken = u"えっと、これを日本語に翻訳してください！"_s;
     translateCommandPhrases();
     for (auto _ : state)
         benchmark::DoNotOptimize(isTranslateCommand(spoken, true));

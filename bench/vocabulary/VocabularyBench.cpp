@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -40,7 +42,7 @@ QString fullVocabularyText()
         QString line = randomKatakana(random, 3 + random.bounded(10));
         if (i % 3 == 0)
             line += u'|' + randomLatin(random, 2 + random.bounded(8));
-        line += u"=Term"_qs + QString::number(i);
+        line += u"=Term"_s + QString::number(i);
         lines.append(line);
     }
     return lines.join(u'\n');
@@ -51,7 +53,7 @@ QString fullVocabularyText()
 QString transcript(const Vocabulary& vocabulary)
 {
     QRandomGenerator random(3);
-    static const QStringList filler = {u"これは"_qs, u"今日の"_qs, u"会議で"_qs, u"、"_qs, u"。"_qs};
+    static const QStringList filler = {u"これは"_s, u"今日の"_s, u"会議で"_s, u"、"_s, u"。"_s};
     QString text;
     while (text.size() < 1000) {
         const int kind = random.bounded(8);
@@ -87,7 +89,7 @@ void BM_ParseAndBuildPattern(benchmark::State& state)
         state.PauseTiming();
         core::Regex::clearCache();
         // A different first line each round so that no cached pattern can be reused.
-        const QString changed = u"extra"_qs + QString::number(round++) + u"=X\n"_qs + text;
+        const QString changed = u"extra"_s + QString::number(round++) + u"=X\n"_s + text;
         state.ResumeTiming();
         const Vocabulary vocabulary = parseVocabulary(changed);
         benchmark::DoNotOptimize(vocabularyMatchingIssue(vocabulary.entries));
@@ -107,7 +109,7 @@ BENCHMARK(BM_ParseFullVocabulary)->Unit(benchmark::kMillisecond);
 void BM_InstallPack(benchmark::State& state)
 {
     const QString text = fullVocabularyText().section(u'\n', 0, 749);
-    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_s);
     for (auto _ : state)
         benchmark::DoNotOptimize(DictionaryPacks::install(pack, text, {}));
 }
@@ -115,7 +117,7 @@ BENCHMARK(BM_InstallPack)->Unit(benchmark::kMillisecond);
 
 void BM_ReplacePack(benchmark::State& state)
 {
-    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_s);
     const auto installation = DictionaryPacks::install(pack, fullVocabularyText().section(u'\n', 0, 749), {});
     for (auto _ : state)
         benchmark::DoNotOptimize(DictionaryPacks::replace(pack.id, installation.text, installation.ledger));
@@ -124,7 +126,7 @@ BENCHMARK(BM_ReplacePack)->Unit(benchmark::kMillisecond);
 
 void BM_RecoverLedger(benchmark::State& state)
 {
-    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_qs);
+    const auto& pack = *OfficialVocabularyPacks::pack(u"basic"_s);
     const QString text = DictionaryPacks::install(pack, fullVocabularyText().section(u'\n', 0, 749), {}).text;
     for (auto _ : state)
         benchmark::DoNotOptimize(DictionaryPacks::recoverLedger(text));

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -27,7 +29,7 @@ constexpr int threads = 2;
 QString modelFolder()
 {
     static QTemporaryDir folder;
-    static const bool written = test::TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_qs));
+    static const bool written = test::TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_s));
     (void)written;
     return folder.path();
 }
@@ -56,7 +58,7 @@ platform::WhisperEngineConfiguration configuration()
 {
     platform::WhisperEngineConfiguration c;
     c.modelFolder = modelFolder();
-    c.modelName = u"ggml-tiny.bin"_qs;
+    c.modelName = u"ggml-tiny.bin"_s;
     c.segmentSeeker = std::make_shared<OneWindowEach>();
     return c;
 }
@@ -65,7 +67,7 @@ platform::WhisperEngineConfiguration configuration()
 platform::WhisperDecodingOptions singlePass()
 {
     platform::WhisperDecodingOptions o;
-    o.language = u"ja"_qs;
+    o.language = u"ja"_s;
     o.temperatureFallbackCount = 0;
     o.suppressBlank = true;
     return o;
@@ -87,7 +89,7 @@ BENCHMARK(engineLoad)->Unit(benchmark::kMillisecond);
 void bareLoad(benchmark::State& state)
 {
     quiet();
-    const QByteArray path = QDir(modelFolder()).filePath(u"ggml-tiny.bin"_qs).toLocal8Bit();
+    const QByteArray path = QDir(modelFolder()).filePath(u"ggml-tiny.bin"_s).toLocal8Bit();
     for (auto _ : state) {
         whisper_context* context = whisper_init_from_file_with_params(path.constData(), whisper_context_default_params());
         benchmark::DoNotOptimize(context);
@@ -117,7 +119,7 @@ BENCHMARK(engineDecode)->Arg(2)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)
 void bareDecode(benchmark::State& state)
 {
     quiet();
-    const QByteArray path = QDir(modelFolder()).filePath(u"ggml-tiny.bin"_qs).toLocal8Bit();
+    const QByteArray path = QDir(modelFolder()).filePath(u"ggml-tiny.bin"_s).toLocal8Bit();
     whisper_context* context = whisper_init_from_file_with_params(path.constData(), whisper_context_default_params());
     const auto audio = speechLike(double(state.range(0)));
     // The parameters the engine passes for one window at temperature 0.

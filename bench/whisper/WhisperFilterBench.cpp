@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -58,7 +60,7 @@ void records(benchmark::State& state)
     std::vector<platform::WhisperSegment> segments;
     for (int i = 0; i < 150; ++i) {
         platform::WhisperSegment s;
-        s.text = i % 7 == 0 ? u"ありがとうございました"_qs : u"今日は会議の議事録を確認します"_qs;
+        s.text = i % 7 == 0 ? u"ありがとうございました"_s : u"今日は会議の議事録を確認します"_s;
         s.start = float(i * 2);
         s.end = float(i * 2 + 1.8);
         s.seek = (i * 2 / 30) * 480000;

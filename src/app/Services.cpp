@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::app {
 
 namespace {
@@ -77,7 +79,7 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
     closures.isComposingText = &isComposingInFocusedField;
     closures.chooseExportLocation = [this](QString proposedName) -> QCoro::Task<std::optional<QString>> {
         core::OneShot<std::optional<QString>> chosen;
-        fileDialogs_.beginSave({u"翻訳を書き出す"_qs, u"テキスト"_qs, {u"text/plain"_qs}, proposedName},
+        fileDialogs_.beginSave({u"翻訳を書き出す"_s, u"テキスト"_s, {u"text/plain"_s}, proposedName},
                                [chosen](std::optional<QString> path) { chosen.resume(std::move(path)); });
         co_return co_await chosen;
     };

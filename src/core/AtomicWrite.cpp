@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::core {
 namespace {
 
@@ -63,7 +65,7 @@ QString temporaryPathFor(const QString& path)
 void removeStaleTemporaryFiles(const QString& folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList({u"*"_qs + temporaryMarker + u"*"_qs},
+    const QStringList names = dir.entryList({u"*"_s + temporaryMarker + u"*"_s},
                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!isTemporaryName(name))

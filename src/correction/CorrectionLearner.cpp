@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::CorrectionLearner {
 
 using namespace parlo::core;
 
 namespace {
 
-const QString kTokenPattern = uR"([A-Za-z][A-Za-z0-9'’\-]*|[ァ-ヺー]+)"_qs;
+const QString kTokenPattern = uR"([A-Za-z][A-Za-z0-9'’\-]*|[ァ-ヺー]+)"_s;
 
 QStringView textOf(const QString& text, const TextRange& range)
 {

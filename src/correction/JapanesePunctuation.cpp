@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 using namespace parlo::core;
@@ -220,11 +222,11 @@ std::optional<QString> markBetween(const QString& previous, const QString& next)
     if (continuesClause(next))
         return std::nullopt;
     if (endsWithAny(previous, questionEndings()))
-        return u"？"_qs;
+        return u"？"_s;
     if (endsPolitely(previous))
-        return u"。"_qs;
+        return u"。"_s;
     if (responseWordSet().contains(lastClause(previous).toString()))
-        return u"、"_qs;
+        return u"、"_s;
     return std::nullopt;
 }
 
@@ -264,11 +266,11 @@ std::optional<QString> endMark(const QString& text)
     if (last.isEmpty() || !isWordCharacter(last))
         return std::nullopt;
     if (endsWithAny(text, questionEndings()) || text.endsWith(u"っけ"))
-        return u"？"_qs;
+        return u"？"_s;
     if (endsPolitely(text) || text.endsWith(u"ませ") || text.endsWith(u"ますように"))
-        return u"。"_qs;
+        return u"。"_s;
     if (standaloneWordSet().contains(lastClause(text).toString()))
-        return u"。"_qs;
+        return u"。"_s;
     if (text.endsWith(u"なんで") || text.endsWith(u"どうして"))
         return std::nullopt;
     if (!isHiraganaCharacter(last))
@@ -278,7 +280,7 @@ std::optional<QString> endMark(const QString& text)
         TextCharacters::lastCharacter(QStringView(text).chopped(last.size()));
     const bool near = !beforeLast.isEmpty()
         && (isHiraganaCharacter(beforeLast) || isKanjiLike(beforeLast));
-    const QString period = u"。"_qs;
+    const QString period = u"。"_s;
     const char16_t c = last.front().unicode();
     switch (c) {
     case u'た':

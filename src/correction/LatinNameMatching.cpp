@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::LatinNameMatching {
 
 using namespace parlo::core;
@@ -14,10 +16,10 @@ using TextEdits::Edit;
 
 namespace {
 
-const QString kLatinTermPattern = uR"(^[A-Za-z][A-Za-z0-9 .+\-]*$)"_qs;
+const QString kLatinTermPattern = uR"(^[A-Za-z][A-Za-z0-9 .+\-]*$)"_s;
 const QString kLatinWordPattern =
-    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z][A-Za-z0-9]{4,}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
-const QString kMixedRunPattern = uR"((?<![A-Za-z0-9_./:@+\-])([A-Za-z][A-Za-z0-9]*)([ァ-ヺー]+))"_qs;
+    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z][A-Za-z0-9]{4,}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_s;
+const QString kMixedRunPattern = uR"((?<![A-Za-z0-9_./:@+\-])([A-Za-z][A-Za-z0-9]*)([ァ-ヺー]+))"_s;
 
 qsizetype characterCount(QStringView text)
 {

@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 using namespace parlo::core;
@@ -238,7 +240,7 @@ double phoneticDistance(const QString& a, const QString& b)
 QString PhoneticKey::romanizedKatakana(const QString& katakana)
 {
     QString latin = Characters::lowercased(Transform::katakanaToLatin().apply(katakana));
-    latin.replace(u"u~"_qs, u"w"_qs);
+    latin.replace(u"u~"_s, u"w"_s);
     latin.remove(u'~');
     return latin;
 }

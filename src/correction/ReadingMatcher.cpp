@@ -20,6 +20,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ReadingMatcher {
 
 using namespace parlo::core;
@@ -27,7 +29,7 @@ using TextEdits::Edit;
 
 namespace {
 
-const QString kKatakanaRunPattern = uR"([\u30A1-\u30FA\u30FC]+)"_qs;
+const QString kKatakanaRunPattern = uR"([\u30A1-\u30FA\u30FC]+)"_s;
 
 constexpr char16_t kKatakanaFirst = 0x30A1;
 constexpr char16_t kKatakanaLast = 0x30FA;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ScreenSpelling {
 
 using namespace parlo::core;
@@ -22,13 +24,13 @@ namespace {
 // A run of 4 to 40 ASCII letters that is not part of a longer word, a path, an
 // address or a file name.
 const QString kWordPattern =
-    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z]{4,40}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
-const QString kNameBefore = uR"((?<![A-Za-z0-9_./:@+\-]))"_qs;
-const QString kNameAfter = uR"((?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_qs;
-const QString kFormBefore = uR"((?<![\p{Katakana}ーA-Za-z0-9_]))"_qs;
-const QString kFormAfter = uR"((?![\p{Katakana}ーA-Za-z0-9_]))"_qs;
+    uR"((?<![A-Za-z0-9_./:@+\-])[A-Za-z]{4,40}(?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_s;
+const QString kNameBefore = uR"((?<![A-Za-z0-9_./:@+\-]))"_s;
+const QString kNameAfter = uR"((?![A-Za-z0-9_/@+\-]|\.[A-Za-z0-9_]))"_s;
+const QString kFormBefore = uR"((?<![\p{Katakana}ーA-Za-z0-9_]))"_s;
+const QString kFormAfter = uR"((?![\p{Katakana}ーA-Za-z0-9_]))"_s;
 const QString kKatakanaRunPattern =
-    uR"((?<![A-Za-z0-9_\u30A1-\u30FA\u30FC])[\u30A1-\u30FA\u30FC]{3,30}(?![A-Za-z0-9_\u30A1-\u30FA\u30FC]))"_qs;
+    uR"((?<![A-Za-z0-9_\u30A1-\u30FA\u30FC])[\u30A1-\u30FA\u30FC]{3,30}(?![A-Za-z0-9_\u30A1-\u30FA\u30FC]))"_s;
 
 bool hasMoreCharactersThan(const QString& text, qsizetype limit)
 {

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::TextCleanup {
 
 using namespace parlo::core;
@@ -27,7 +29,7 @@ const QSet<QString>& greetingReplySet()
 QString removeFillers(const QString& text)
 {
     const Regex pattern = Regex::compile(fillerPattern());
-    const QString cleaned = pattern.replaceAllTemplate(text, u"$1"_qs).value_or(text);
+    const QString cleaned = pattern.replaceAllTemplate(text, u"$1"_s).value_or(text);
     return Characters::trimmedWhitespaceAndNewlines(cleaned);
 }
 
@@ -74,7 +76,7 @@ std::optional<QString> punctuateShortSentence(const QString& text, bool cleanSty
         return std::nullopt;
 
     QString rest = Characters::trimmedWhitespaceAndNewlines(text);
-    QString mark = u"。"_qs;
+    QString mark = u"。"_s;
     const QStringView last = TextCharacters::lastCharacter(rest);
     if (WordLists::contains(shortSentenceEndMarks(), last)) {
         mark = last.toString();

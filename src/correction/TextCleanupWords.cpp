@@ -1,5 +1,7 @@
 #include "correction/TextCleanup.h"
 
+using namespace Qt::StringLiterals;
+
 // Patterns and word lists of the clean-up rules, in their stored order.
 namespace parlo::TextCleanup {
 
@@ -84,25 +86,25 @@ constexpr QStringView kVerbFormingStarts[] = {
 // Fillers with their commas after the text start or a sentence end; "$1" keeps that start.
 QString fillerPattern()
 {
-    return u"(?i)(^|[\\n。！？!?]\\s*)(?:(?:えーと|ええと|えっと|あのー|そのー|um|uh)[、,]\\s*)+"_qs;
+    return u"(?i)(^|[\\n。！？!?]\\s*)(?:(?:えーと|ええと|えっと|あのー|そのー|um|uh)[、,]\\s*)+"_s;
 }
 
 // 1 first meridiem, 2 wrong number, 3 unit, 4 corrected meridiem, 5 corrected number;
 // \3 requires the same unit after the corrected number.
 QString selfCorrectionPattern()
 {
-    return u"(午前|午後)?(\\d+(?:[.,]\\d+)*)(時|分|円|個|本|件|人|日|月|年|枚|回|%|キロ)[、､,\\s]*(?:じゃなくて|ではなくて|ではなく|いや|訂正)[、､,\\s]*(午前|午後)?(\\d+(?:[.,]\\d+)*)\\3"_qs;
+    return u"(午前|午後)?(\\d+(?:[.,]\\d+)*)(時|分|円|個|本|件|人|日|月|年|枚|回|%|キロ)[、､,\\s]*(?:じゃなくて|ではなくて|ではなく|いや|訂正)[、､,\\s]*(午前|午後)?(\\d+(?:[.,]\\d+)*)\\3"_s;
 }
 
 // A polite word followed by more than the particles ね, よ, か, な, わ.
 QString midSentencePolitenessPattern()
 {
-    return u"(です|ます|ました|ません|でした|ください|下さい)(?![ねよかなわ]*$)"_qs;
+    return u"(です|ます|ました|ません|でした|ください|下さい)(?![ねよかなわ]*$)"_s;
 }
 
 QString politeEndPattern()
 {
-    return u"(です|ます|ました|ません|ませんでした|でした|ございます|ございました)$"_qs;
+    return u"(です|ます|ました|ません|ませんでした|でした|ございます|ございました)$"_s;
 }
 
 std::span<const QStringView> shortSentenceEndMarks()

@@ -17,6 +17,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -142,7 +144,7 @@ void AppModel::openSupportPage(const QUrl& page)
     core::spawn([self, open, page]() -> QCoro::Task<void> {
         const bool opened = co_await open(page);
         if (self && !opened)
-            self->status.set(u"サポートページを開けませんでした。ブラウザで "_qs + page.toString() + u" を開いてください。"_qs);
+            self->status.set(u"サポートページを開けませんでした。ブラウザで "_s + page.toString() + u" を開いてください。"_s);
     });
 }
 

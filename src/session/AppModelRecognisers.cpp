@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -109,7 +111,7 @@ void AppModel::prepareRecognizer()
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
     runID = QUuid::createUuid();
-    status.set(u"音声認識を準備しています…"_qs);
+    status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
     operation = core::spawn([self, id = runID, build = whisperBuild.get(), usesGPU = usesGPUForWhisper()](
@@ -178,8 +180,8 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         QStringList labels;
         for (const SpeechRecognitionModel model : second)
             labels.append(shortLabel(model));
-        status.set((comparisonMode.get() ? u"比較用のモデル（"_qs : u"貼り付け用のモデル（"_qs) + labels.join(u"・"_qs)
-                   + u"）を準備しています…"_qs);
+        status.set((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s) + labels.join(u"・"_s)
+                   + u"）を準備しています…"_s);
         const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
         if (!self || !isCurrent(preparationID, token))
             co_return false;
@@ -192,7 +194,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         turnOffComparisonMode(*problem);
     else
         status.set(*problem);
-    prefix = status.get() + u" "_qs;
+    prefix = status.get() + u" "_s;
     if (problemLeavesPastingUnprepared(recognitionModel.get())) {
         // The pasting recogniser itself cannot be had: not ready, status as it is.
         ready.set(false);
@@ -236,8 +238,8 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
 QString AppModel::readyMessage() const
 {
     if (desktop.isAccessibilityTrusted())
-        return u"準備できました。入力欄で "_qs + shortcutLabel() + u" を使えます。"_qs;
-    return u"音声入力の準備ができました。他のアプリへ入力するには「文字入力を許可」が必要です。"_qs;
+        return u"準備できました。入力欄で "_s + shortcutLabel() + u" を使えます。"_s;
+    return u"音声入力の準備ができました。他のアプリへ入力するには「文字入力を許可」が必要です。"_s;
 }
 
 void AppModel::endMicrophoneRequestDeferral()

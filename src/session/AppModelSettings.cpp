@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 // ----- Writes ----------------------------------------------------------------------------
@@ -86,7 +88,7 @@ void AppModel::reloadWhisperForGPU()
 {
     if (phase.get() != VoicePhase::idle) {
         // Stored already; the next preparation uses it.
-        status.set(u"録音や文字起こしが終わってから切り替えます。"_qs);
+        status.set(u"録音や文字起こしが終わってから切り替えます。"_s);
         return;
     }
     const bool useGPU = usesGPUForWhisper();
@@ -94,8 +96,8 @@ void AppModel::reloadWhisperForGPU()
         ready.set(false);
         prepareRecognizer();
         if (phase.get() == VoicePhase::preparing)
-            status.set(u"Whisperを"_qs + (useGPU ? u"GPU"_qs : u"Neural Engine"_qs)
-                       + u"で読み込み直しています…（30秒ほどかかります）"_qs);
+            status.set(u"Whisperを"_s + (useGPU ? u"GPU"_s : u"Neural Engine"_s)
+                       + u"で読み込み直しています…（30秒ほどかかります）"_s);
         return;
     }
     const QPointer<AppModel> self(this);
@@ -192,17 +194,17 @@ QString AppModel::recordingModeHint() const
 QString AppModel::stopHint() const
 {
     if (session_->usesHold())
-        return u"キーを離すと終了"_qs;
+        return u"キーを離すと終了"_s;
     if (shortcut.get() == HotKeyShortcut::function && recordingMode.get() == RecordingMode::hold)
-        return u"画面の録音ボタンで終了"_qs;
-    return shortcutLabel() + u" で終了"_qs;
+        return u"画面の録音ボタンで終了"_s;
+    return shortcutLabel() + u" で終了"_s;
 }
 
 QString AppModel::translationHint() const
 {
     if (translateShortcut.get() == TranslateShortcut::off)
-        return u"英文を選択して「日本語に翻訳して」と話してください。"_qs;
-    return u"英文を選択して "_qs + translateShortcutLabel() + u" を押すか、「日本語に翻訳して」と話してください。"_qs;
+        return u"英文を選択して「日本語に翻訳して」と話してください。"_s;
+    return u"英文を選択して "_s + translateShortcutLabel() + u" を押すか、「日本語に翻訳して」と話してください。"_s;
 }
 
 } // namespace parlo

@@ -1,5 +1,7 @@
 #include "session/AppModel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -13,7 +15,7 @@ void AppModel::insertSampleText()
     if (phase.get() != VoicePhase::idle || !transcript.get().isEmpty())
         return;
     transcript.set(sampleText);
-    status.set(u"例文です。「整える」で、マイクを使わずに試せます。"_qs);
+    status.set(u"例文です。「整える」で、マイクを使わずに試せます。"_s);
 }
 
 void AppModel::revertToOriginal()
@@ -22,7 +24,7 @@ void AppModel::revertToOriginal()
         return;
     transcript.set(rawTranscript.get());
     lastUsedAI.set(false);
-    aiNote.set(u"原文に戻しました。"_qs);
+    aiNote.set(u"原文に戻しました。"_s);
 }
 
 void AppModel::clearResult()
@@ -53,7 +55,7 @@ void AppModel::copyResult(bool showOriginal)
     if (phase.get() != VoicePhase::idle || text.isEmpty())
         return;
     desktop.copyText(text); // concealed from clipboard managers
-    status.set(u"コピーしました。入力欄で Ctrl+V を押してください。"_qs);
+    status.set(u"コピーしました。入力欄で Ctrl+V を押してください。"_s);
 }
 
 } // namespace parlo

@@ -13,13 +13,15 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
 
 QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 {
-    return shortLabel(model) + u"で認識しています…"_qs + (comparisonMode ? u"（比較モード）"_qs : QString());
+    return shortLabel(model) + u"で認識しています…"_s + (comparisonMode ? u"（比較モード）"_s : QString());
 }
 
 } // namespace
@@ -43,7 +45,7 @@ void ComparisonController::turnOffComparisonMode(const QString& prefix)
     model_.engine_.comparisonEnabled = model_.comparisonEnabled();
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
-    model_.comparisonStatus.set(prefix + u" 比較モードをオフにしました。"_qs);
+    model_.comparisonStatus.set(prefix + u" 比較モードをオフにしました。"_s);
     model_.setStatus(model_.comparisonStatus.get());
 }
 
@@ -96,8 +98,8 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
         model_.comparisonRows.set(rowsWithoutAudio(model_.comparisonRows.get()));
         if (pasted == SpeechRecognitionModel::apple)
             co_return text;
-        co_return failure(core::Error{u"録音の音声を保持できなかったため、"_qs + shortLabel(pasted)
-                                      + u"で認識できません。"_qs + keepAppleTextAfterFailure(text, vocabulary)});
+        co_return failure(core::Error{u"録音の音声を保持できなかったため、"_s + shortLabel(pasted)
+                                      + u"で認識できません。"_s + keepAppleTextAfterFailure(text, vocabulary)});
     }
 
     showComparisonOutcomes(*tasks, vocabulary);
@@ -111,7 +113,7 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
         co_return cancelled();
     if (!outcome.error)
         co_return outcome.text.value_or(QString());
-    co_return failure(core::Error{shortLabel(pasted) + u": "_qs + *outcome.error + u" "_qs
+    co_return failure(core::Error{shortLabel(pasted) + u": "_s + *outcome.error + u" "_s
                                   + keepAppleTextAfterFailure(text, vocabulary)});
 }
 
@@ -199,19 +201,19 @@ void ComparisonController::applyComparisonOutcome(const ComparisonOutcome& outco
     }
 
     if (identical) {
-        model_.comparisonNote.set(QString::number(rows.size()) + u"つとも同じ結果です。"_qs);
+        model_.comparisonNote.set(QString::number(rows.size()) + u"つとも同じ結果です。"_s);
         return;
     }
     QStringList parts;
     for (const ModelComparisonRow& row : rows) {
         if (row.model == baseModel)
             continue;
-        parts.append(row.error ? shortLabel(row.model) + u": 失敗"_qs
-                               : shortLabel(row.model) + u" "_qs + QString::number(row.difference.value_or(0))
-                             + u"文字差"_qs);
+        parts.append(row.error ? shortLabel(row.model) + u": 失敗"_s
+                               : shortLabel(row.model) + u" "_s + QString::number(row.difference.value_or(0))
+                             + u"文字差"_s);
     }
-    const QString prefix = basedOnPasted ? QString() : u"「"_qs + shortLabel(baseModel) + u"」の文を基準に"_qs;
-    model_.comparisonNote.set(prefix + parts.join(u"・"_qs));
+    const QString prefix = basedOnPasted ? QString() : u"「"_s + shortLabel(baseModel) + u"」の文を基準に"_s;
+    model_.comparisonNote.set(prefix + parts.join(u"・"_s));
 }
 
 // A vote belongs to a take that was counted as a comparison, so the votes never
@@ -257,10 +259,10 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
 
     castComparisonVote(model);
 
-    const QString message = u"「"_qs + shortLabel(model) + u"」の文を採用しました。"_qs;
-    const QString tallyText = u"採用回数: "_qs + model_.comparisonTally.get().summary();
+    const QString message = u"「"_s + shortLabel(model) + u"」の文を採用しました。"_s;
+    const QString tallyText = u"採用回数: "_s + model_.comparisonTally.get().summary();
     if (!polishContext_) {
-        model_.setStatus(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
+        model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
     model_.runID = QUuid::createUuid();
@@ -268,7 +270,7 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
     model_.lastPasteSucceeded.set(false);
     model_.advancePhase(PhaseEvent::polishingStarted);
     model_.setStatus(message
-                      + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_qs
+                      + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
                                                                      : SessionTexts::polishing()));
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
@@ -298,7 +300,7 @@ QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, P
     model_.aiNote.set(result.note);
     model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
     model_.advancePhase(PhaseEvent::ended);
-    model_.setStatus(message + u"「コピー」で貼り付けられます。"_qs + tallyText);
+    model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
     model_.notifyVisualChange();
 }
 

@@ -1,5 +1,7 @@
 #include "session/ComparisonRows.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 QList<ModelComparisonRow> startingComparisonRows(const QString& fastText, double seconds, SpeechRecognitionModel pasted,
@@ -26,7 +28,7 @@ QList<ModelComparisonRow> rowsWithoutAudio(QList<ModelComparisonRow> rows)
     for (ModelComparisonRow& row : rows) {
         if (row.pending) {
             row.pending = false;
-            row.error = u"録音の音声を保持できなかったため、比較できません。"_qs;
+            row.error = u"録音の音声を保持できなかったため、比較できません。"_s;
         }
     }
     return rows;

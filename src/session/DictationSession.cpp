@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -27,12 +29,12 @@ constexpr core::Duration busyNoticeDuration = core::seconds(1.5);
 QString busyNoticeText(VoicePhase phase, bool cancelling)
 {
     if (cancelling)
-        return u"中止しています。終わってからもう一度押してください"_qs;
+        return u"中止しています。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::translating)
-        return u"翻訳中です。終わってからもう一度押してください"_qs;
+        return u"翻訳中です。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::preparing)
-        return u"準備中です。少し待ってからもう一度押してください"_qs;
-    return u"前の文章を処理中です。終わってからもう一度押してください"_qs;
+        return u"準備中です。少し待ってからもう一度押してください"_s;
+    return u"前の文章を処理中です。終わってからもう一度押してください"_s;
 }
 
 } // namespace
@@ -262,8 +264,8 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         model_.advancePhase(PhaseEvent::microphoneStarted);
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
             emit model_.windowReferenceChanged(*frame);
-        model_.setStatus(target_ ? target_->name + u" に入力します。"_qs + model_.stopHint() + u"。"_qs
-                                  : u"録音中。"_qs + model_.stopHint() + u"。結果はこの画面に残ります。"_qs);
+        model_.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
+                                  : u"録音中。"_s + model_.stopHint() + u"。結果はこの画面に残ります。"_s);
         if (stopWhenReady_) {
             finishRecording();
         } else {
@@ -340,7 +342,7 @@ void DictationSession::finishRecording()
         && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
         model_.polisher_.prewarm(model_.style.get());
     model_.advancePhase(PhaseEvent::recordingStopped);
-    model_.setStatus(u"文字起こしを確定しています…"_qs);
+    model_.setStatus(u"文字起こしを確定しています…"_s);
     SessionSnapshot snapshot = takeSnapshot();
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
@@ -393,14 +395,14 @@ void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionI
     if (model_.contextMode.get() != VoiceContextMode::window)
         return;
     if (!fromHotkey) {
-        model_.contextNote.set(u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_qs);
+        model_.contextNote.set(u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_s);
         return;
     }
     const std::optional<WindowContextTarget> window = model_.desktop.frontmostWindowTarget();
     if (!window) {
         model_.contextNote.set(model_.screenPermission.get()
-                                   ? u"参照できる前面ウインドウがないため、音声だけで処理します。"_qs
-                                   : u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_qs);
+                                   ? u"参照できる前面ウインドウがないため、音声だけで処理します。"_s
+                                   : u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_s);
         return;
     }
     if (includesWindow(model_.screenGlow.get()) && window->bounds.width() > 0)
@@ -463,7 +465,7 @@ void DictationSession::cancelOperation()
     clock_.cancel();
     clock_ = {};
     model_.advancePhase(PhaseEvent::cancelRequested);
-    model_.setStatus(u"処理を中止しています…"_qs);
+    model_.setStatus(u"処理を中止しています…"_s);
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
@@ -501,16 +503,16 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             outcome = TranslationStatusTexts::cancelled();
             break;
         case VoicePhase::preparing: // nothing was recorded: the text on screen stays
-            outcome = wasSessionStart ? u"録音を取り消しました。"_qs : u"モデルの準備を中止しました。"_qs;
+            outcome = wasSessionStart ? u"録音を取り消しました。"_s : u"モデルの準備を中止しました。"_s;
             break;
         case VoicePhase::recording:
             model_.transcript.set({});
-            outcome = u"録音を破棄しました。"_qs;
+            outcome = u"録音を破棄しました。"_s;
             break;
         default: // finishing or polishing: the unpolished text stays
             model_.transcript.set(keptText);
             model_.rawTranscript.set(keptText);
-            outcome = u"処理を中止し、原文を残しました。"_qs;
+            outcome = u"処理を中止し、原文を残しました。"_s;
             break;
         }
         model_.advancePhase(PhaseEvent::ended);

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr double refusingGapSeconds = 2.5;
 
 QString withSpace(const QString& note)
 {
-    return note.isEmpty() ? note : note + u" "_qs;
+    return note.isEmpty() ? note : note + u" "_s;
 }
 
 } // namespace
@@ -65,9 +67,9 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
 
     const double gap = model_.microphoneGap.get();
     if (!model_.transcript.get().isEmpty() && gap > 0)
-        model_.aiNote.set(withSpace(model_.aiNote.get()) + u"録音の途中でマイクの音声が約"_qs
+        model_.aiNote.set(withSpace(model_.aiNote.get()) + u"録音の途中でマイクの音声が約"_s
                           + core::Formatting::decimal(gap, 1)
-                          + u"秒途切れました。その間に話した言葉は文章に入っていません。"_qs);
+                          + u"秒途切れました。その間に話した言葉は文章に入っていません。"_s);
     const bool pastePossible = snapshot.pastesAutomatically && snapshot.target;
 
     if (model_.transcript.get().isEmpty()) {
@@ -81,8 +83,8 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         model_.aiNote.set(withSpace(model_.aiNote.get()) + model_.quietInputWarning(model_.microphoneReading.get()));
         setClosingStatus(
             pastePossible
-                ? u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs
-                : u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_qs,
+                ? u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s
+                : u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_s,
             values);
         completeSession(sessionID);
         co_return;
@@ -90,8 +92,8 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     if (gap >= refusingGapSeconds) {
         setClosingStatus(
             pastePossible
-                ? u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs
-                : u"文章ができました。録音の途中でマイクの音声が途切れたため、内容をご確認ください。"_qs,
+                ? u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s
+                : u"文章ができました。録音の途中でマイクの音声が途切れたため、内容をご確認ください。"_s,
             values);
         completeSession(sessionID);
         co_return;
@@ -115,7 +117,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     }
     if (endsStale(sessionID, token))
         co_return;
-    setClosingStatus(u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs, values);
+    setClosingStatus(u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s, values);
     completeSession(sessionID);
 }
 
@@ -125,7 +127,7 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     const QPointer<AppModel> self(&model_);
     const QUuid sessionID = snapshot.sessionID;
     model_.advancePhase(PhaseEvent::pasteStarted);
-    model_.setStatus(u"入力欄に文章を貼り付けています…"_qs);
+    model_.setStatus(u"入力欄に文章を貼り付けています…"_s);
     model_.notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
     const bool pasted = co_await paste(model_.transcript.get(), *snapshot.target, token);
@@ -134,8 +136,8 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     if (endsStale(sessionID, token))
         co_return;
     model_.lastPasteSucceeded.set(pasted);
-    setClosingStatus(pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_qs
-                            : u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs,
+    setClosingStatus(pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_s
+                            : u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_s,
                      values);
     completeSession(sessionID);
 }
@@ -154,8 +156,8 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
     model_.replyDraftReady.set(true);
     model_.advancePhase(PhaseEvent::resultSettling);
     setClosingStatus(kind == ReplySource::Kind::appleMail
-                         ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_qs
-                         : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_qs,
+                         ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_s
+                         : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s,
                      values);
     completeSession(sessionID);
     co_return;
@@ -227,8 +229,8 @@ void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle
     model_.aiNote.set(result.note);
     model_.processingSeconds.set(core::secondsSince(started));
     model_.advancePhase(PhaseEvent::ended);
-    model_.setStatus(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_qs
-                                              : u"文章を確認できます。整文の状態をご確認ください。"_qs);
+    model_.setStatus(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_s
+                                              : u"文章を確認できます。整文の状態をご確認ください。"_s);
     model_.notifyVisualChange();
 }
 

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -112,7 +114,7 @@ QCoro::Task<bool> DictationSession::readScreenForCorrections(QUuid sessionID, Sc
     if (!window) {
         windowCapture_.cancel();
         model_.windowReader_.cancel();
-        model_.contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
+        model_.contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_s);
     } else {
         screen.text = window->succeeded ? window->text : QString();
         screen.appName = window->appName;
@@ -149,7 +151,7 @@ PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapsh
         values.textIsPartial = !whisperPastesComparison;
         values.partialNote = whisperPastesComparison
             ? SessionTexts::fastTextPartial(shortLabel(SpeechRecognitionModel::whisper))
-            : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_qs;
+            : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_s;
     }
     const double boost = model_.engine_.lastBoostDecibels();
     rememberInputBoost(snapshot, boost);
@@ -174,7 +176,7 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
         model_.advancePhase(PhaseEvent::polishingStarted);
-        model_.setStatus(u"返信の下書きを作っています…"_qs);
+        model_.setStatus(u"返信の下書きを作っています…"_s);
         model_.notifyVisualChange();
         PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
         if (!self)
@@ -184,7 +186,7 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     }
     if (!model_.transcript.get().isEmpty()) {
         model_.advancePhase(PhaseEvent::polishingStarted);
-        model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_qs
+        model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
                                                                   : SessionTexts::polishing());
         model_.notifyVisualChange();
         PolishResult polished = co_await model_.polisher_.polish(model_.transcript.get(), snapshot.style, context,

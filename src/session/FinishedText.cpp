@@ -5,6 +5,8 @@
 #include "correction/CandidateReranker.h"
 #include "correction/ReadingMatcher.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr double notedBoostDecibels = 3.0;
 
 QString quoted(const QString& text)
 {
-    return u"「"_qs + text + u"」"_qs;
+    return u"「"_s + text + u"」"_s;
 }
 
 QString candidateNote(const QList<CandidateReranker::Change>& changes)
@@ -24,7 +26,7 @@ QString candidateNote(const QList<CandidateReranker::Change>& changes)
     QStringList parts;
     for (const CandidateReranker::Change& change : changes)
         parts.append(quoted(change.replacement));
-    return u"候補から"_qs + parts.join(u"・"_qs) + u"を採用しました。"_qs;
+    return u"候補から"_s + parts.join(u"・"_s) + u"を採用しました。"_s;
 }
 
 QString readingNote(const QList<ReadingMatcher::Change>& changes)
@@ -33,8 +35,8 @@ QString readingNote(const QList<ReadingMatcher::Change>& changes)
         return {};
     QStringList parts;
     for (const ReadingMatcher::Change& change : changes)
-        parts.append(quoted(change.original) + u"→"_qs + quoted(change.replacement));
-    return u"読みの近さで"_qs + parts.join(u"・"_qs) + u"。"_qs;
+        parts.append(quoted(change.original) + u"→"_s + quoted(change.replacement));
+    return u"読みの近さで"_s + parts.join(u"・"_s) + u"。"_s;
 }
 
 // Nothing but punctuation and symbols once white space is gone (and not empty).
@@ -72,10 +74,10 @@ FinishedText correctFinishedText(const QString& recognised, const QList<QStringL
     }
     finished.doubtfulWords = finished.uncertainWords.mid(0, shownDoubtfulWords);
     if (!finished.doubtfulWords.isEmpty()) {
-        finished.doubtfulNote = u"聞き取りに自信のない語: "_qs;
+        finished.doubtfulNote = u"聞き取りに自信のない語: "_s;
         for (const QString& span : finished.doubtfulWords)
             finished.doubtfulNote += quoted(span);
-        finished.doubtfulNote += u"。"_qs;
+        finished.doubtfulNote += u"。"_s;
     }
     finished.punctuationOnly = isPunctuationOnly(finished.text);
     return finished;
@@ -85,8 +87,8 @@ QString inputBoostNote(double decibels)
 {
     if (!(decibels >= notedBoostDecibels))
         return {};
-    return u"マイクの音が小さめだったため +"_qs + core::Formatting::decimal(decibels, 0)
-        + u" dB 補正して認識しました。"_qs;
+    return u"マイクの音が小さめだったため +"_s + core::Formatting::decimal(decibels, 0)
+        + u" dB 補正して認識しました。"_s;
 }
 
 } // namespace parlo

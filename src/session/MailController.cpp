@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -81,11 +83,11 @@ QCoro::Task<void> MailController::startReplyDictation()
         model_.setStatus(
             u"「メール」の操作が許可されていないため、選択中のメールを読めません。"
             u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください"
-            u"（ほかのメールソフトでは、返信したい文章を選択してから "_qs
-            + model_.replyShortcutLabel() + u" を押せます）。"_qs);
+            u"（ほかのメールソフトでは、返信したい文章を選択してから "_s
+            + model_.replyShortcutLabel() + u" を押せます）。"_s);
     } else {
-        model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
-                          + model_.replyShortcutLabel() + u" を押してください。"_qs);
+        model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
+                          + model_.replyShortcutLabel() + u" を押してください。"_s);
     }
 }
 
@@ -116,7 +118,7 @@ QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource
     QString note = draft.note;
     if (!note.isEmpty())
         note += u' ';
-    note += u"返信文を作れなかったため、話した内容だけを整えました。"_qs;
+    note += u"返信文を作れなかったため、話した内容だけを整えました。"_s;
     co_return PolishResult{format.formatBody(polished.text, recipient, true, true), false, note, false};
 }
 
@@ -141,7 +143,7 @@ QCoro::Task<bool> MailController::composeNewMail()
 
     QString subject;
     if (format.subjectByAI) {
-        model_.setStatus(u"件名を考えています…"_qs);
+        model_.setStatus(u"件名を考えています…"_s);
         const std::optional<QString> drafted = co_await polisher_.draftMailSubject(body);
         // A cancel while the subject was drafted ends the session here: no draft opens
         // and the cancel's status stays.
@@ -149,7 +151,7 @@ QCoro::Task<bool> MailController::composeNewMail()
             co_return false;
         subject = drafted && !drafted->isEmpty() ? *drafted : format.derivedSubject(body);
     }
-    const QString subjectNote = subject.isEmpty() ? QString() : u"件名「"_qs + subject + u"」"_qs;
+    const QString subjectNote = subject.isEmpty() ? QString() : u"件名「"_s + subject + u"」"_s;
     const QString appName = model_.desktop.defaultMailAppName();
 
     if (model_.desktop.defaultMailAppIsAppleMail()) {
@@ -160,10 +162,10 @@ QCoro::Task<bool> MailController::composeNewMail()
             co_return !failure;
         if (!failure) {
             const QString senderNote =
-                sender.isEmpty() ? u"差出人は メール の既定です。"_qs : u"差出人 "_qs + sender + u"。"_qs;
-            model_.setStatus(appName + u" の新規メッセージに入れました。"_qs
-                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"、"_qs) + senderNote
-                              + u"宛先を入れて送れます。"_qs);
+                sender.isEmpty() ? u"差出人は メール の既定です。"_s : u"差出人 "_s + sender + u"。"_s;
+            model_.setStatus(appName + u" の新規メッセージに入れました。"_s
+                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"、"_s) + senderNote
+                              + u"宛先を入れて送れます。"_s);
             co_return true;
         }
         const QString reason = *failure;
@@ -176,13 +178,13 @@ QCoro::Task<bool> MailController::composeNewMail()
                 opened
                     ? appName
                         + u" の新規メッセージに入れました。差出人の自動選択は未許可です。"
-                          u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可すると入ります。"_qs
+                          u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可すると入ります。"_s
                     : u"「メール」の操作が許可されていません。"
-                      u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください。"_qs);
+                      u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください。"_s);
         } else {
             model_.setStatus(
-                opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_qs + reason + u"）"_qs
-                       : u"メールソフトを開けませんでした（"_qs + reason + u"）。「コピー」で貼り付けられます。"_qs);
+                opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
+                       : u"メールソフトを開けませんでした（"_s + reason + u"）。「コピー」で貼り付けられます。"_s);
         }
         co_return opened;
     }
@@ -192,10 +194,10 @@ QCoro::Task<bool> MailController::composeNewMail()
     // A cancel while the mail application was started keeps the cancel's status.
     if (stale())
         co_return opened;
-    model_.setStatus(opened ? appName + u" の新規メッセージに入れました。"_qs
-                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_qs)
-                              + u"宛先を入れて送れます。"_qs
-                             : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);
+    model_.setStatus(opened ? appName + u" の新規メッセージに入れました。"_s
+                              + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_s)
+                              + u"宛先を入れて送れます。"_s
+                             : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_s);
     co_return opened;
 }
 

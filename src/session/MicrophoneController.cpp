@@ -9,6 +9,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -74,16 +76,16 @@ void MicrophoneController::refresh()
     QString next;
     if (!m.inputDeviceUID.get().isEmpty()) {
         if (wasResolved && !resolved) {
-            note = u"選択したマイク「"_qs + m.inputDeviceName.get() + u"」が見つかりません。"_qs;
-            next = SessionTexts::defaultUntilConnected(defaultName.value_or(u"不明"_qs));
+            note = u"選択したマイク「"_s + m.inputDeviceName.get() + u"」が見つかりません。"_s;
+            next = SessionTexts::defaultUntilConnected(defaultName.value_or(u"不明"_s));
         } else if (!wasResolved && refreshedBefore && resolved && resolved->name) {
             // A device present at launch is not news.
-            note = u"選択したマイク「"_qs + *resolved->name + u"」が接続されました。"_qs;
-            next = u"次の録音からこのマイクを使います。"_qs;
+            note = u"選択したマイク「"_s + *resolved->name + u"」が接続されました。"_s;
+            next = u"次の録音からこのマイクを使います。"_s;
         }
     } else if (oldDefaultName && defaultName && *oldDefaultName != *defaultName) {
-        note = u"既定のマイクが「"_qs + *oldDefaultName + u"」から「"_qs + *defaultName + u"」に変わりました。"_qs;
-        next = u"録音前にご確認ください。"_qs;
+        note = u"既定のマイクが「"_s + *oldDefaultName + u"」から「"_s + *defaultName + u"」に変わりました。"_s;
+        next = u"録音前にご確認ください。"_s;
     }
     if (note.isEmpty())
         return;
@@ -117,7 +119,7 @@ void MicrophoneController::selectInputDevice(const QString& uid)
     m.defaults_.set(SettingsKeys::inputDeviceName, name);
     m.microphoneChangeNote.set({});
     if (uid.isEmpty()) {
-        m.setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_qs)));
+        m.setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_s)));
     } else if (m.preferredMicrophone.get() && m.preferredMicrophone.get()->name) {
         m.setStatus(SessionTexts::recordsWithChosen(name));
     } else {
@@ -134,7 +136,7 @@ QString MicrophoneController::missingNote() const
 
 QString MicrophoneController::activeName() const
 {
-    const QString fallback = u"マイク"_qs;
+    const QString fallback = u"マイク"_s;
     if (model_.phase.get() == VoicePhase::recording && model_.microphoneReading.get()) {
         if (const auto name = knownName(model_.microphoneReading.get()->device.name))
             return *name;
@@ -148,7 +150,7 @@ QString MicrophoneController::key() const
 {
     if (!model_.inputDeviceUID.get().isEmpty())
         return model_.inputDeviceUID.get();
-    return u"default:"_qs + model_.defaultMicrophone.get().name.value_or(QString());
+    return u"default:"_s + model_.defaultMicrophone.get().name.value_or(QString());
 }
 
 void MicrophoneController::noteSessionStart()

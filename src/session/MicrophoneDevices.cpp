@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::MicrophoneDevices {
 
 namespace {
@@ -26,7 +28,7 @@ bool saysItIsGone(quint32 id, const platform::MicrophoneDeviceReading& reader)
 
 bool isSystemAggregateUID(const QString& uid)
 {
-    return uid.startsWith(u"CADefaultDeviceAggregate"_qs) || uid.startsWith(u"VPAUAggregateAudioDevice"_qs);
+    return uid.startsWith(u"CADefaultDeviceAggregate"_s) || uid.startsWith(u"VPAUAggregateAudioDevice"_s);
 }
 
 MicrophoneDevice readDefaultMicrophone(const platform::MicrophoneDeviceReading& reader)

@@ -3,6 +3,8 @@
 #include "core/RawValues.h"
 #include "platform/settings/SettingsStore.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -56,12 +58,12 @@ QString title(OnboardingStep step)
 
 QString positionPhrase(qsizetype index, qsizetype count)
 {
-    return u"全"_qs + QString::number(count) + u"手順中"_qs + QString::number(index + 1) + u"番目"_qs;
+    return u"全"_s + QString::number(count) + u"手順中"_s + QString::number(index + 1) + u"番目"_s;
 }
 
 QString announcement(OnboardingStep step, qsizetype index, qsizetype count)
 {
-    return title(step) + u"（"_qs + positionPhrase(index, count) + u"）"_qs;
+    return title(step) + u"（"_s + positionPhrase(index, count) + u"）"_s;
 }
 
 QStringList priorSettingsKeys()

@@ -2,6 +2,8 @@
 
 #include "recognition/SpeechRecognitionModel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::SessionTexts {
 
 namespace {
@@ -23,32 +25,32 @@ QString readingWindow()
 
 QString recordedWithDefaultMissing(const QString& chosenName)
 {
-    return u"選択したマイク「"_qs + chosenName + u"」が見つからなかったため、"_qs + defaultMicrophone + u"で録音しました。"_qs;
+    return u"選択したマイク「"_s + chosenName + u"」が見つからなかったため、"_s + defaultMicrophone + u"で録音しました。"_s;
 }
 
 QString recordedWithDefaultUnopened(const QString& chosenName)
 {
-    return u"選択したマイク「"_qs + chosenName + u"」を開けなかったため、"_qs + defaultMicrophone + u"で録音しました。"_qs;
+    return u"選択したマイク「"_s + chosenName + u"」を開けなかったため、"_s + defaultMicrophone + u"で録音しました。"_s;
 }
 
 QString missingUsesDefault(const QString& chosenName)
 {
-    return u"選択したマイク「"_qs + chosenName + u"」が見つからないため、"_qs + defaultMicrophone + u"を使います。"_qs;
+    return u"選択したマイク「"_s + chosenName + u"」が見つからないため、"_s + defaultMicrophone + u"を使います。"_s;
 }
 
 QString defaultUntilConnected(const QString& defaultName)
 {
-    return u"接続されるまで"_qs + defaultMicrophone + u"（"_qs + defaultName + u"）で録音します。"_qs;
+    return u"接続されるまで"_s + defaultMicrophone + u"（"_s + defaultName + u"）で録音します。"_s;
 }
 
 QString recordsWithDefault(const QString& defaultName)
 {
-    return defaultMicrophone + u"（"_qs + defaultName + u"）で録音します。"_qs;
+    return defaultMicrophone + u"（"_s + defaultName + u"）で録音します。"_s;
 }
 
 QString recordsWithChosen(const QString& chosenName)
 {
-    return u"「"_qs + chosenName + u"」で録音します。"_qs + defaultMicrophone + u"が変わっても、このマイクを使います。"_qs;
+    return u"「"_s + chosenName + u"」で録音します。"_s + defaultMicrophone + u"が変わっても、このマイクを使います。"_s;
 }
 
 QString whisperSpeedHint()
@@ -58,29 +60,29 @@ QString whisperSpeedHint()
 
 QString switchedToFastRecogniser(qint64 gigabytes)
 {
-    return u"このコンピューターのメモリ（"_qs + QString::number(gigabytes)
-        + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_qs;
+    return u"このコンピューターのメモリ（"_s + QString::number(gigabytes)
+        + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_s;
 }
 
 QString fastTextKeptInComparison()
 {
-    return fastRecogniser + u"の結果は比較欄に残しています。"_qs;
+    return fastRecogniser + u"の結果は比較欄に残しています。"_s;
 }
 
 QString fastTextKeptInTranscript()
 {
-    return fastRecogniser + u"の認識結果を「入力する文章」に残しました（貼り付けはしていません）。"_qs;
+    return fastRecogniser + u"の認識結果を「入力する文章」に残しました（貼り付けはしていません）。"_s;
 }
 
 QString comparisonFailed()
 {
-    return u"比較できませんでした（貼り付け用と"_qs + fastRecogniser + u"の認識が失敗）。"_qs;
+    return u"比較できませんでした（貼り付け用と"_s + fastRecogniser + u"の認識が失敗）。"_s;
 }
 
 QString fastTextPartial(const QString& pastedLabel)
 {
-    return fastRecogniser + u"の文章の確定が間に合わず、"_qs + fastRecogniser + u"の結果は途中までです（貼り付けは "_qs
-        + pastedLabel + u"）。"_qs;
+    return fastRecogniser + u"の文章の確定が間に合わず、"_s + fastRecogniser + u"の結果は途中までです（貼り付けは "_s
+        + pastedLabel + u"）。"_s;
 }
 
 } // namespace parlo::SessionTexts

@@ -1,5 +1,7 @@
 #include "session/SettingsFileNotes.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 SettingsFileNotes::SettingsFileNotes(const std::optional<platform::SettingsRecovery>& recovery)
@@ -32,24 +34,24 @@ QString SettingsFileNotes::text() const
 QString SettingsFileNotes::recoveryMessage(const platform::SettingsRecovery& recovery)
 {
     if (recovery.movedTo.isEmpty())
-        return u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_qs;
-    return u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_qs + recovery.movedTo
-        + u"」に残しています。"_qs;
+        return u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_s;
+    return u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_s + recovery.movedTo
+        + u"」に残しています。"_s;
 }
 
 QString SettingsFileNotes::saveFailureMessage(const platform::SettingsSaveFailure& failure)
 {
     using Kind = platform::SettingsSaveFailure::Kind;
-    const QString untilQuit = u"変更はParloを終了するまで有効です。"_qs;
+    const QString untilQuit = u"変更はParloを終了するまで有効です。"_s;
     switch (failure.kind) {
     case Kind::heldBack:
-        return u"読み込めなかった設定ファイルを上書きしないため、設定を保存していません。"_qs + untilQuit;
+        return u"読み込めなかった設定ファイルを上書きしないため、設定を保存していません。"_s + untilQuit;
     case Kind::tooLarge:
-        return u"設定の内容が 16 MiB を超えるため保存できませんでした。"_qs + untilQuit;
+        return u"設定の内容が 16 MiB を超えるため保存できませんでした。"_s + untilQuit;
     case Kind::notWritten:
         break;
     }
-    return u"設定を保存できませんでした（"_qs + failure.reason + u"）。"_qs + untilQuit;
+    return u"設定を保存できませんでした（"_s + failure.reason + u"）。"_s + untilQuit;
 }
 
 } // namespace parlo

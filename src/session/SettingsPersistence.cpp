@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -184,7 +186,7 @@ void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailur
 void SettingsPersistence::showPendingNote()
 {
     if (!pendingNote_.isEmpty())
-        model_.setStatus(std::exchange(pendingNote_, {}) + u" "_qs + model_.status.get());
+        model_.setStatus(std::exchange(pendingNote_, {}) + u" "_s + model_.status.get());
 }
 
 } // namespace parlo

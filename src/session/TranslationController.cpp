@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -150,7 +152,7 @@ void TranslationController::translateClipboardNow()
     if (std::any_of(types.cbegin(), types.cend(), isRefusedClipboardType)) {
         model_.pasteNotice.set(
             u"クリップボードの内容はパスワードなど記録しない指定の付いたコピーのため、読み取りません。"
-            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_qs);
+            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_s);
         return;
     }
     const auto english = validateTranslationInput(model_.desktop.readClipboardText(), true);
@@ -168,19 +170,19 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
     const QString trimmed = core::Characters::trimmedWhitespaceAndNewlines(text.value_or(QString()));
     if (trimmed.isEmpty()) {
         return core::unexpected(
-            fromClipboard ? u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_qs
-                          : u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs);
+            fromClipboard ? u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_s
+                          : u"翻訳する英文を欄に貼り付けるか、入力してください。"_s);
     }
     if (!hasASCIILetter(trimmed)) {
         return core::unexpected(
             fromClipboard
-                ? u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_qs
-                : u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs);
+                ? u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_s
+                : u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_s);
     }
     if (core::Graphemes::count(trimmed) > longestInput) {
-        return core::unexpected((fromClipboard ? u"クリップボードの英文"_qs : u"貼り付けた英文"_qs)
-                                + u"が長すぎます。"_qs + core::Formatting::groupedInteger(longestInput)
-                                + u"文字以内にしてください。"_qs);
+        return core::unexpected((fromClipboard ? u"クリップボードの英文"_s : u"貼り付けた英文"_s)
+                                + u"が長すぎます。"_s + core::Formatting::groupedInteger(longestInput)
+                                + u"文字以内にしてください。"_s);
     }
     return trimmed;
 }
@@ -205,8 +207,8 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     model_.pasteNotice.set({});
     model_.advancePhase(PhaseEvent::translationStarted);
 
-    const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_qs : u"選択した英文"_qs;
-    model_.setStatus(label + u"を日本語に翻訳しています…"_qs);
+    const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_s : u"選択した英文"_s;
+    model_.setStatus(label + u"を日本語に翻訳しています…"_s);
     model_.translationStatus.set(TranslationStatusTexts::translating());
     translator_.setOnProgress([self, controller = this](int done, int total) {
         if (self)
@@ -218,9 +220,9 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     if (!snapshot) {
         model_.translationFailed.set(true);
         model_.translationStatus.set(errorText.value_or(
-            u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_qs));
+            u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_s));
         model_.setStatus(model_.translationStatus.get()
-                          + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_qs);
+                          + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s);
         co_return;
     }
 
@@ -237,7 +239,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         recordTranslation(*snapshot, *result);
         model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
                                              : TranslationStatusTexts::translatedWithoutGlossary());
-        model_.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
+        model_.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
         co_return;
     }
     if (result.error().isCancellation()) {
@@ -317,7 +319,7 @@ bool TranslationController::showTranslationRecord(const QUuid& id)
     model_.translationPageURL.set(record.pageURL);
     model_.translationFailed.set(false);
     model_.translationHistoryNotice.set(record.truncationNote());
-    model_.translationStatus.set(u"履歴の翻訳を表示しています。"_qs);
+    model_.translationStatus.set(u"履歴の翻訳を表示しています。"_s);
     return true;
 }
 
@@ -354,13 +356,13 @@ QString TranslationController::exportText(const QString& translation, const QStr
         lines.append(pageURL);
     if (!lines.isEmpty())
         lines.append(QString());
-    lines << u"■ 訳文"_qs << translation << QString() << u"■ 原文"_qs << source;
+    lines << u"■ 訳文"_s << translation << QString() << u"■ 原文"_s << source;
     return lines.join(u'\n');
 }
 
 QString TranslationController::exportFileName(const QDateTime& now)
 {
-    return u"翻訳 "_qs + now.toString(u"yyyy-MM-dd HHmm"_qs) + u".txt"_qs;
+    return u"翻訳 "_s + now.toString(u"yyyy-MM-dd HHmm"_s) + u".txt"_s;
 }
 
 void TranslationController::exportTranslation()
@@ -383,9 +385,9 @@ void TranslationController::exportTranslation()
                 co_return;
             const auto written = core::writeFileAtomically(*path, content);
             if (written)
-                self->setStatus(u"翻訳を書き出しました："_qs + QFileInfo(*path).fileName());
+                self->setStatus(u"翻訳を書き出しました："_s + QFileInfo(*path).fileName());
             else
-                self->setStatus(u"翻訳を書き出せませんでした："_qs + written.error().message);
+                self->setStatus(u"翻訳を書き出せませんでした："_s + written.error().message);
         });
 }
 
@@ -406,10 +408,10 @@ bool TranslationController::showsPasteBox() const
 QString TranslationController::translationSourceLabel() const
 {
     if (model_.translationAppName.get() == pastedMarker)
-        return u"貼り付けた英文"_qs;
+        return u"貼り付けた英文"_s;
     if (model_.translationAppName.get().isEmpty())
-        return u"選択した英文"_qs;
-    return model_.translationAppName.get() + u"で選択した英文"_qs;
+        return u"選択した英文"_s;
+    return model_.translationAppName.get() + u"で選択した英文"_s;
 }
 
 } // namespace parlo

@@ -13,6 +13,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -159,19 +161,19 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
     case VocabularyInsertion::Kind::Merged:
         m.dictionary.set(inserted.text); // the observer updates the ledger and stores both
         message = heard.isEmpty() || heard == written
-            ? u"辞書に「"_qs + written + u"」を登録しました。"_qs
-            : u"辞書に「"_qs + heard + u"="_qs + written + u"」を登録しました。"_qs;
+            ? u"辞書に「"_s + written + u"」を登録しました。"_s
+            : u"辞書に「"_s + heard + u"="_s + written + u"」を登録しました。"_s;
         break;
     case VocabularyInsertion::Kind::AlreadyRegistered: {
         const QString normalized = normalizeVocabularyText(written);
         const QStringList activeTerms = parseVocabulary(activeText()).terms();
-        message = activeTerms.contains(normalized) ? u"「"_qs + written + u"」はすでに辞書にあります。"_qs
-                                                   : u"「"_qs + written
-                + u"」は辞書にありますが、オフにしたパックの単語です。設定の「単語辞書」でオンにできます。"_qs;
+        message = activeTerms.contains(normalized) ? u"「"_s + written + u"」はすでに辞書にあります。"_s
+                                                   : u"「"_s + written
+                + u"」は辞書にありますが、オフにしたパックの単語です。設定の「単語辞書」でオンにできます。"_s;
         break;
     }
     case VocabularyInsertion::Kind::LimitReached:
-        return u"辞書は800件までです。設定で不要な行を削除してください。"_qs;
+        return u"辞書は800件までです。設定で不要な行を削除してください。"_s;
     case VocabularyInsertion::Kind::Failed:
         return inserted.outcome.message;
     }
@@ -183,12 +185,12 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
         m.doubtfulWords.set(doubtful);
 
     if (applyToTranscript && m.phase.get() == VoicePhase::idle && !heard.isEmpty() && heard != written) {
-        const Vocabulary single = parseVocabulary(heard + u"="_qs + written);
+        const Vocabulary single = parseVocabulary(heard + u"="_s + written);
         const QString rewritten = applyVocabulary(m.transcript.get(), single);
         handEditBaseline_ = applyVocabulary(handEditBaseline_, single);
         if (rewritten != m.transcript.get()) {
             setTranscriptKeepingBaseline(rewritten); // the baseline was rewritten above
-            message += u"今回の文章にも反映しました。"_qs;
+            message += u"今回の文章にも反映しました。"_s;
         }
         evaluateSuggestion();
     }
@@ -274,7 +276,7 @@ bool VocabularyController::isUsable(const CorrectionLearner::Suggestion& suggest
         if (equalsIgnoringCase(entry.term, suggestion.heard))
             return false; // what was heard is itself a registered spelling
     }
-    const Vocabulary single = parseVocabulary(suggestion.heard + u"="_qs + suggestion.written);
+    const Vocabulary single = parseVocabulary(suggestion.heard + u"="_s + suggestion.written);
     if (applyVocabulary(suggestion.written, single) != suggestion.written)
         return false; // the entry would rewrite its own term
     if (conflictingVocabularyTerm(suggestion.heard, suggestion.written, model_.dictionary.get()))

@@ -1,12 +1,14 @@
 #include "translation/TranslationStatusTexts.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::TranslationStatusTexts {
 
 QString hint(const std::optional<QString>& translateShortcutLabel)
 {
     if (!translateShortcutLabel)
         return QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。");
-    return u"英文を選択して "_qs + *translateShortcutLabel + u" を押すか、「日本語に翻訳して」と話してください。"_qs;
+    return u"英文を選択して "_s + *translateShortcutLabel + u" を押すか、「日本語に翻訳して」と話してください。"_s;
 }
 
 QString translated(const QStringList& appliedTerms)
@@ -36,7 +38,7 @@ QString progress(int chunkInProgress, int chunkCount)
 {
     if (chunkCount < 2)
         return translating();
-    return translating() + u"（"_qs + QString::number(chunkInProgress) + u"/"_qs + QString::number(chunkCount) + u"）"_qs;
+    return translating() + u"（"_s + QString::number(chunkInProgress) + u"/"_s + QString::number(chunkCount) + u"）"_s;
 }
 
 QString initialModelStatus()

@@ -2,6 +2,8 @@
 
 #include "updates/AppBundle.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -37,15 +39,15 @@ AppBundleIdentity AppBundleIdentity::running()
 
 QString AppBundleIdentity::versionText() const
 {
-    QString result = u"バージョン "_qs + version.value_or(u"不明"_qs);
+    QString result = u"バージョン "_s + version.value_or(u"不明"_s);
     if (build)
-        result += u"（ビルド "_qs + *build + u"）"_qs;
+        result += u"（ビルド "_s + *build + u"）"_s;
     return result;
 }
 
 QString AppBundleIdentity::versionKey() const
 {
-    return version.value_or(u"?"_qs) + u'-' + build.value_or(u"?"_qs);
+    return version.value_or(u"?"_s) + u'-' + build.value_or(u"?"_s);
 }
 
 } // namespace parlo

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -14,13 +16,13 @@ constexpr qsizetype publicKeyBytes = 32;
 
 bool isReservedLastLabel(const QString& label)
 {
-    static const QStringList reserved{u"localhost"_qs, u"local"_qs, u"test"_qs, u"invalid"_qs, u"example"_qs};
+    static const QStringList reserved{u"localhost"_s, u"local"_s, u"test"_s, u"invalid"_s, u"example"_s};
     return reserved.contains(label);
 }
 
 bool isExampleDomain(const QString& host)
 {
-    static const QStringList examples{u"example.com"_qs, u"example.org"_qs, u"example.net"_qs};
+    static const QStringList examples{u"example.com"_s, u"example.org"_s, u"example.net"_s};
     for (const QString& example : examples)
         if (host == example || host.endsWith(u'.' + example))
             return true;

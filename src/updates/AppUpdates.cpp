@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 using platform::Updater;
@@ -93,9 +95,9 @@ void AppUpdates::sessionStateChanged()
 
 QString AppUpdates::versionLabel(const AppBundleIdentity& running)
 {
-    QString label = u"バージョン "_qs + running.version.value_or(u"開発版"_qs);
+    QString label = u"バージョン "_s + running.version.value_or(u"開発版"_s);
     if (running.build)
-        label += u"（ビルド "_qs + *running.build + u"）"_qs;
+        label += u"（ビルド "_s + *running.build + u"）"_s;
     return label;
 }
 

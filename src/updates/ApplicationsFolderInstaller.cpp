@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ApplicationsFolderInstaller {
 
 namespace {
@@ -28,9 +30,9 @@ QString Failure::message() const
 {
     switch (kind) {
     case Kind::copy:
-        return u"コピーできませんでした（"_qs + text + u"）。"_qs;
+        return u"コピーできませんでした（"_s + text + u"）。"_s;
     case Kind::replace:
-        return u"アプリケーションフォルダの Parlo を置き換えられませんでした（"_qs + text + u"）。"_qs;
+        return u"アプリケーションフォルダの Parlo を置き換えられませんでした（"_s + text + u"）。"_s;
     case Kind::signature:
         break;
     }

@@ -1,5 +1,7 @@
 #include "updates/ApplicationsFolderPhrases.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ApplicationsFolderPolicy {
 
 namespace {
@@ -47,7 +49,7 @@ QString originSentence(const Origin& origin)
     case Origin::Kind::folder:
         break;
     }
-    return u"Parlo は「"_qs + origin.folder + u"」から開かれています。"_qs;
+    return u"Parlo は「"_s + origin.folder + u"」から開かれています。"_s;
 }
 
 std::optional<QString> locationWarning(const Location& location)
@@ -67,7 +69,7 @@ QString offerMessage(const Location& location, const Plan& plan)
                                                                           : originSentence(where) + placeReason;
     text += paragraph + QStringLiteral("移動すると、アプリケーションフォルダの Parlo を開き直します。") + settingsKeptSentence;
     if (opensACopy(plan))
-        text += paragraph + u"移動先："_qs + plan.path;
+        text += paragraph + u"移動先："_s + plan.path;
     if (plan.kind == Plan::Kind::copy && !isInside(plan.path, location.places.systemApplications))
         text += paragraph
             + QStringLiteral("このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。");
@@ -90,13 +92,13 @@ QString runningCopyRefusal()
 
 QString otherAppRefusal()
 {
-    return u"アプリケーションフォルダに、別の「"_qs + bundleName + u"」があります（個人用の版など）。置き換えずに残しました。"_qs;
+    return u"アプリケーションフォルダに、別の「"_s + bundleName + u"」があります（個人用の版など）。置き換えずに残しました。"_s;
 }
 
 QString notReplaceableRefusal(const AppBundleIdentity& installed)
 {
-    return u"アプリケーションフォルダに Parlo（"_qs + installed.versionText()
-        + u"）があり、このユーザーには置き換える権限がありません。"_qs;
+    return u"アプリケーションフォルダに Parlo（"_s + installed.versionText()
+        + u"）があり、このユーザーには置き換える権限がありません。"_s;
 }
 
 MoveAlert launchOfferAlert(const QString& offerMessage)
@@ -108,24 +110,24 @@ MoveAlert launchOfferAlert(const QString& offerMessage)
 MoveAlert settingsOfferAlert()
 {
     return {MoveAlert::Style::informational, QStringLiteral("アプリケーションフォルダに移動して、開き直しますか？"),
-            u"Parlo を一度終了し、アプリケーションフォルダの Parlo を開きます。"_qs + settingsKeptSentence,
+            u"Parlo を一度終了し、アプリケーションフォルダの Parlo を開きます。"_s + settingsKeptSentence,
             {QStringLiteral("移動して開き直す"), QStringLiteral("キャンセル")}, 1};
 }
 
 MoveAlert replaceAlert(const AppBundleIdentity& installed, const AppBundleIdentity& running)
 {
     return {MoveAlert::Style::informational, QStringLiteral("アプリケーションフォルダの Parlo を置き換えますか？"),
-            u"アプリケーションフォルダには Parlo（"_qs + installed.versionText() + u"）があります。開いている Parlo（"_qs
-                + running.versionText() + u"）に置き換え、今までのアプリはゴミ箱に入れます。"_qs + settingsKeptSentence,
+            u"アプリケーションフォルダには Parlo（"_s + installed.versionText() + u"）があります。開いている Parlo（"_s
+                + running.versionText() + u"）に置き換え、今までのアプリはゴミ箱に入れます。"_s + settingsKeptSentence,
             {QStringLiteral("置き換える"), QStringLiteral("キャンセル")}, 1};
 }
 
 MoveAlert newerCopyAlert(const AppBundleIdentity& installed, const AppBundleIdentity& running, const QString& note)
 {
     return {MoveAlert::Style::informational, QStringLiteral("アプリケーションフォルダに、新しいバージョンの Parlo があります"),
-            u"アプリケーションフォルダの Parlo（"_qs + installed.versionText() + u"）は、開いている Parlo（"_qs
+            u"アプリケーションフォルダの Parlo（"_s + installed.versionText() + u"）は、開いている Parlo（"_s
                 + running.versionText()
-                + u"）より新しいバージョンです。置き換えずに、アプリケーションフォルダの Parlo を開きます。"_qs
+                + u"）より新しいバージョンです。置き換えずに、アプリケーションフォルダの Parlo を開きます。"_s
                 + settingsKeptSentence + paragraph + note,
             {QStringLiteral("アプリケーションフォルダの Parlo を開く"), QStringLiteral("キャンセル")}, 1};
 }
@@ -141,8 +143,8 @@ MoveAlert failureAlert(const QString& message)
 MoveAlert openFailureAlert(const QString& description)
 {
     return {MoveAlert::Style::warning, QStringLiteral("アプリケーションフォルダの Parlo を開けませんでした"),
-            u"移動は済んでいます（"_qs + description
-                + u"）。この Parlo を終了してから、アプリケーションフォルダの Parlo を開いてください。"_qs,
+            u"移動は済んでいます（"_s + description
+                + u"）。この Parlo を終了してから、アプリケーションフォルダの Parlo を開いてください。"_s,
             {QStringLiteral("OK")}, 0};
 }
 

@@ -8,6 +8,8 @@
 
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 using namespace VocabularyExchange;
@@ -58,7 +60,7 @@ Result<Package> readCsv(const QString& text)
     QStringList header;
     for (const QString& field : records->first())
         header.append(core::Characters::lowercased(core::Characters::trimmedWhitespace(field)));
-    if (header != QStringList{u"aliases"_qs, u"term"_qs})
+    if (header != QStringList{u"aliases"_s, u"term"_s})
         return failure(headerMessage());
     Package package{QStringLiteral("CSV の辞書"), 1, {}};
     for (qsizetype i = 1; i < records->size(); ++i) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -115,8 +117,8 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     EXPECT_EQ(registeredSignatures(), (QList<quint32>{TranslateHotKey::signature, HotKey::signature}));
     EXPECT_TRUE(model.hotkeyReady.get());
     ASSERT_NE(shell.statusItem(), nullptr);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  Ctrl+Alt+Space"_qs);
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を開始  Ctrl+Alt+Space"_s);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Ctrl+Alt+Space"_s);
     // Parts that do not exist yet leave no trace in the menu.
     EXPECT_FALSE(shell.statusItem()->openAction()->isVisible());
     // Without a tray, closing the last window quits (through the quit rule).
@@ -139,7 +141,7 @@ TEST_F(Shell, LaunchRegistersTheKeysAndShowsTheIdleSession)
     // Changing the settings re-registers.
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_EQ(shortcuts.registered().last().key, keyOf(*presetKey(HotKeyShortcut::commandShiftSpace)));
-    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Super+Shift+Space"_qs);
+    EXPECT_EQ(shell.statusItem()->toolTip(), u"Parlo — Super+Shift+Space"_s);
     model.replyShortcut.set(ReplyShortcut::commandShiftR);
     EXPECT_FALSE(registeredSignatures().contains(ReplyHotKey::signature));
 }
@@ -158,14 +160,14 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
     AppDelegate& shell = launched();
     shell.hud()->view()->setAnimationsEnabled(false);
     const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
-    apple->finishResult = u"明日の会議は十時からです。"_qs;
+    apple->finishResult = u"明日の会議は十時からです。"_s;
 
     ASSERT_TRUE(shortcuts.press(key));
     shortcuts.release(key); // toggle mode: the release does nothing
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(shell.statusItem()->state().symbol, ui::Symbol::microphone);
     EXPECT_TRUE(shell.statusItem()->state().tintedRed);
-    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(shell.statusItem()->recordAction()->text(), u"録音を終了  Ctrl+Alt+Space"_s);
     EXPECT_TRUE(shell.hudPresentation().isShown.get());
     EXPECT_TRUE(shell.hud()->window()->isVisible());
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled()); // Escape does not end a recording
@@ -180,7 +182,7 @@ TEST_F(Shell, DictationThroughTheShortcutShowsTheSessionOutsideTheWindows)
 
     // The result lingers on the HUD for 1.5 s, then the panel leaves 0.45 s later.
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_s});
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
     EXPECT_TRUE(shell.hudPresentation().isLingering.get());
     EXPECT_TRUE(shell.hudPresentation().isShown.get());
@@ -212,7 +214,7 @@ TEST_F(Shell, EscapeCancelsOnlyAnAbortablePhase)
     keys.type({escape, true, 0});
     EXPECT_TRUE(model.isCancelling.get());
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
     EXPECT_FALSE(shell.escapeMonitor()->isInstalled());
     after(core::seconds(1)); // after a cancel the HUD does not linger
     EXPECT_FALSE(shell.hud()->window()->isVisible());
@@ -225,22 +227,22 @@ TEST_F(Shell, FailedRegistrationsExplainThemselves)
     shortcuts.taken << keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
     launched();
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_s);
 
     model.shortcut.set(HotKeyShortcut::custom);
-    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);
+    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_s);
 
     model.translateShortcut.set(TranslateShortcut::custom);
-    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
-    model.showShellNotice(u"前の文"_qs);
+    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_s);
+    model.showShellNotice(u"前の文"_s);
     model.translateShortcut.set(TranslateShortcut::off); // off is no failure
-    EXPECT_EQ(model.status.get(), u"前の文"_qs);
+    EXPECT_EQ(model.status.get(), u"前の文"_s);
 
     // A desktop without global keys says so.
-    shortcuts.unavailable = u"このデスクトップでは使えません。"_qs;
+    shortcuts.unavailable = u"このデスクトップでは使えません。"_s;
     model.shortcut.set(HotKeyShortcut::commandShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"このデスクトップでは使えません。"_qs);
+    EXPECT_EQ(model.status.get(), u"このデスクトップでは使えません。"_s);
 }
 
 // The HUD is there only when it has something to say: not while the recogniser warms up
@@ -261,7 +263,7 @@ TEST_F(Shell, TheHUDStaysAwayAtLaunchAndSaysWhyARecordingCouldNotStart)
     after(core::seconds(1));
     EXPECT_FALSE(shell.hud()->window()->isVisible());
 
-    const QString reason = u"マイクを開けませんでした。"_qs;
+    const QString reason = u"マイクを開けませんでした。"_s;
     apple->startResults.push_back(failure(DictationError{reason}));
     const Key key = keyOf(*presetKey(HotKeyShortcut::controlOptionSpace));
     ASSERT_TRUE(shortcuts.press(key));
@@ -283,14 +285,14 @@ TEST_F(Shell, TheHUDStaysAwayAtLaunchAndSaysWhyARecordingCouldNotStart)
 TEST_F(Shell, KeyNoticesGoWhenTheKeyWorksAndAnUnusableFnKeyFallsBack)
 {
     defaults.set("shortcut", "function");
-    shortcuts.modifierMonitorUnavailable = u"Fn キーはこのデスクトップでは届きません。"_qs;
+    shortcuts.modifierMonitorUnavailable = u"Fn キーはこのデスクトップでは届きません。"_s;
     AppModel& model = build();
     launched();
     EXPECT_EQ(model.shortcut.get(), HotKeyShortcut::controlOptionSpace);
     EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("controlOptionSpace"));
     EXPECT_TRUE(model.hotkeyReady.get());
-    const QString fallback = u"録音キーの Fn / 地球儀 はこのデスクトップでは使えないため、"_qs + model.shortcutLabel()
-        + u" に切り替えました。"_qs;
+    const QString fallback = u"録音キーの Fn / 地球儀 はこのデスクトップでは使えないため、"_s + model.shortcutLabel()
+        + u" に切り替えました。"_s;
     // Shown after the recogniser's warm-up, in place of its ready line.
     EXPECT_EQ(model.status.get(), fallback);
 
@@ -298,22 +300,22 @@ TEST_F(Shell, KeyNoticesGoWhenTheKeyWorksAndAnUnusableFnKeyFallsBack)
     EXPECT_EQ(model.status.get(), model.readyMessage());
 
     model.shortcut.set(HotKeyShortcut::custom);
-    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs);
-    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control | KeyModifier::option, u"K"_qs});
+    EXPECT_EQ(model.status.get(), u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_s);
+    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control | KeyModifier::option, u"K"_s});
     EXPECT_TRUE(model.hotkeyReady.get());
     EXPECT_EQ(model.status.get(), model.readyMessage());
 
     model.translateShortcut.set(TranslateShortcut::custom);
-    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
+    EXPECT_EQ(model.status.get(), u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_s);
     model.translateShortcut.set(TranslateShortcut::controlOptionT);
     EXPECT_EQ(model.status.get(), model.readyMessage());
 
     // Another outcome since stays: only the key's own notice goes.
     model.shortcut.set(HotKeyShortcut::custom);
     model.shortcutCombo.set(std::nullopt);
-    model.showShellNotice(u"文章ができました。"_qs);
-    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control, u"K"_qs});
-    EXPECT_EQ(model.status.get(), u"文章ができました。"_qs);
+    model.showShellNotice(u"文章ができました。"_s);
+    model.shortcutCombo.set(KeyCombo{40, KeyModifier::control, u"K"_s});
+    EXPECT_EQ(model.status.get(), u"文章ができました。"_s);
 }
 
 TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
@@ -337,7 +339,7 @@ TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
     ASSERT_TRUE(model.acceptsHotkeyCancel());
     shell.handleHotkeyCancel();
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(model.status.get(), u"録音を破棄しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"録音を破棄しました。"_s);
     EXPECT_TRUE(pastedTexts.isEmpty());
 }
 

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -37,7 +39,7 @@ TEST(Application, LaunchesShowsTheWindowAndQuitsThroughTheQuitRule)
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto presenter = std::make_unique<test::ScriptedPresenter>(); // any move offer fails the test
     app::Application::Backends backends{
-        .paths = {folder.filePath(u"data"_qs), folder.filePath(u"config"_qs)},
+        .paths = {folder.filePath(u"data"_s), folder.filePath(u"config"_s)},
         .languageModel = std::make_shared<platform::FakeLanguageModel>(),
         .shortcuts = std::make_unique<platform::FakeGlobalShortcuts>(),
         .keyMonitor = std::make_unique<platform::FakeKeyMonitor>(),
@@ -46,7 +48,7 @@ TEST(Application, LaunchesShowsTheWindowAndQuitsThroughTheQuitRule)
         .desktopSettings = std::make_unique<platform::FakeDesktopSettings>(),
         .runningApplications = std::make_unique<platform::FakeRunningApplications>(),
         .movePresenter = std::move(presenter),
-        .singleInstance = std::make_unique<app::SingleInstance>(u"parlo-application-test"_qs, folder.path()),
+        .singleInstance = std::make_unique<app::SingleInstance>(u"parlo-application-test"_s, folder.path()),
         .arguments = {},
     };
     {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 using namespace parlo::ApplicationsFolderPolicy;
@@ -31,8 +33,8 @@ struct MoveLaunch : test::SessionFixture, ::testing::Test {
     };
 
     test::TemporaryPlaces temporary;
-    QString downloaded = temporary.places.downloads + u"/Parlo"_qs;
-    QString moved = temporary.places.userApplications() + u"/Parlo"_qs;
+    QString downloaded = temporary.places.downloads + u"/Parlo"_s;
+    QString moved = temporary.places.userApplications() + u"/Parlo"_s;
     test::ScriptedPresenter presenter;
     std::shared_ptr<test::TestFileManager> files = std::make_shared<test::TestFileManager>(temporary.trash);
     platform::FakeRunningApplications running{4242};
@@ -51,7 +53,7 @@ struct MoveLaunch : test::SessionFixture, ::testing::Test {
         QApplication::setPalette(QPalette());
     }
 
-    void launchFrom(const QString& bundle, const QStringList& arguments = {u"parlo"_qs})
+    void launchFrom(const QString& bundle, const QStringList& arguments = {u"parlo"_s})
     {
         files->writable[temporary.places.systemApplications] = false;
         mover = std::make_unique<ApplicationsFolderMover>(

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 using platform::MonitoredKey;
@@ -81,7 +83,7 @@ TEST_F(EscapeMonitorTest, WatchesTheDesktopOnlyWhileInstalled)
 
 TEST_F(EscapeMonitorTest, WithoutTheDesktopMonitorItWatchesParlosOwnWindows)
 {
-    keys.unavailable = u"no desktop keys"_qs;
+    keys.unavailable = u"no desktop keys"_s;
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

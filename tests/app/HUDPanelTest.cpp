@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -37,7 +39,7 @@ TEST(HUDVisualRules, ShowsWhileWorkingLingersAfterTextAndOtherwiseHides)
 {
     using enum VoicePhase;
     using A = HUDVisualAction;
-    const auto action = [](VoicePhase phase, VoicePhase previous, QString transcript = u"こんにちは"_qs,
+    const auto action = [](VoicePhase phase, VoicePhase previous, QString transcript = u"こんにちは"_s,
                            bool showsText = true, bool cancelling = false, QString notice = {}, bool lingering = false) {
         return hudVisualAction({phase, previous, showsText, cancelling, transcript, notice, lingering});
     };
@@ -47,29 +49,29 @@ TEST(HUDVisualRules, ShowsWhileWorkingLingersAfterTextAndOtherwiseHides)
         EXPECT_EQ(action(idle, previous), A::linger) << int(previous);
     EXPECT_EQ(action(idle, recording), A::hide); // cancelled by its own key, or no text came
     EXPECT_EQ(action(idle, translating), A::hide);
-    EXPECT_EQ(action(idle, polishing, u" \n\u3000"_qs), A::hide);
-    EXPECT_EQ(action(idle, polishing, u"文"_qs, false), A::hide);
-    EXPECT_EQ(action(idle, polishing, u"文"_qs, true, true), A::hide);
+    EXPECT_EQ(action(idle, polishing, u" \n\u3000"_s), A::hide);
+    EXPECT_EQ(action(idle, polishing, u"文"_s, false), A::hide);
+    EXPECT_EQ(action(idle, polishing, u"文"_s, true, true), A::hide);
     EXPECT_EQ(action(idle, idle, {}, true, false, {}, true), A::keep);
     EXPECT_EQ(action(translating, idle), A::hide);
     EXPECT_EQ(action(translating, idle, {}, true, false, {}, true), A::keep);
-    EXPECT_EQ(action(translating, idle, {}, true, false, u"翻訳中です"_qs), A::show);
+    EXPECT_EQ(action(translating, idle, {}, true, false, u"翻訳中です"_s), A::show);
     // A start that failed says why while its notice lasts.
-    EXPECT_EQ(action(idle, preparing, {}, true, false, u"マイクを開けませんでした。"_qs), A::show);
+    EXPECT_EQ(action(idle, preparing, {}, true, false, u"マイクを開けませんでした。"_s), A::show);
     // Preparing a recogniser without a recording (the warm-up) is nothing to show.
     const auto preparingModel = [](bool lingering, QString notice) {
         return hudVisualAction({preparing, idle, true, false, {}, notice, lingering, true});
     };
     EXPECT_EQ(preparingModel(false, {}), A::hide);
     EXPECT_EQ(preparingModel(true, {}), A::keep);
-    EXPECT_EQ(preparingModel(false, u"準備中です"_qs), A::show);
+    EXPECT_EQ(preparingModel(false, u"準備中です"_s), A::show);
 }
 
 class HUDPanelTest : public testing::Test {
 protected:
     HUDPanelTest() { panel.view()->setAnimationsEnabled(false); }
 
-    void update(VoicePhase phase, const QString& transcript = u"こんにちは"_qs)
+    void update(VoicePhase phase, const QString& transcript = u"こんにちは"_s)
     {
         panel.update(phase, true, false, transcript, {});
     }

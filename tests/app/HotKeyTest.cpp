@@ -8,6 +8,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 using platform::FakeGlobalShortcuts;
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(HotKeyTest, RegistersEachChoiceAsItsKey)
 {
-    const KeyCombo f5{96, 0, u"F5"_qs}; // a function key needs no modifier
+    const KeyCombo f5{96, 0, u"F5"_s}; // a function key needs no modifier
     struct Row {
         HotKeyShortcut shortcut;
         std::optional<KeyCombo> combo;
@@ -92,9 +94,9 @@ TEST_F(HotKeyTest, FailuresLeaveNothingRegisteredAndSayWhyOnlyForTheDesktop)
 
     // A desktop without global keys names its reason.
     layer.taken.clear();
-    layer.unavailable = u"使えません"_qs;
+    layer.unavailable = u"使えません"_s;
     EXPECT_EQ(hotkey.registerHotKey(HotKeyShortcut::controlOptionSpace, RecordingMode::toggle, std::nullopt),
-              (HotKeyRegistration{false, u"使えません"_qs}));
+              (HotKeyRegistration{false, u"使えません"_s}));
     EXPECT_TRUE(layer.registered().isEmpty());
 
     // The Fn key where the desktop cannot watch it; and without the permission.
@@ -225,44 +227,44 @@ TEST(ShortcutStatusTexts, RecordingKeyFailuresInOrderOfPrecedence)
 {
     using ShortcutStatus::RecordingKey;
     const HotKeyRegistration refused{};
-    const HotKeyRegistration desktop{false, u"この画面では使えません。"_qs};
+    const HotKeyRegistration desktop{false, u"この画面では使えません。"_s};
     struct Row {
         RecordingKey key;
         HotKeyRegistration outcome;
         QString expected;
     } rows[] = {
-        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_qs}, refused,
-         u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_qs},
-        {{HotKeyShortcut::custom, false, true, u"キー未設定"_qs}, refused,
-         u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_qs},
-        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, refused,
-         u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs},
-        {{HotKeyShortcut::function, false, true, u"Fn / 地球儀"_qs}, refused,
-         u"Fn / 地球儀 を登録できません。設定で別のキーを選んでください。"_qs},
+        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_s}, refused,
+         u"Ctrl+Alt+Space を登録できません。設定で別のキーを選んでください。"_s},
+        {{HotKeyShortcut::custom, false, true, u"キー未設定"_s}, refused,
+         u"録音キーが未設定です。設定の「ショートカット」でキーを押して決めてください。"_s},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_s}, refused,
+         u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_s},
+        {{HotKeyShortcut::function, false, true, u"Fn / 地球儀"_s}, refused,
+         u"Fn / 地球儀 を登録できません。設定で別のキーを選んでください。"_s},
         // The desktop's own reason comes first: granting a permission would not help.
-        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_qs}, desktop, desktop.problem},
-        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_qs}, desktop, desktop.problem},
+        {{HotKeyShortcut::function, false, false, u"Fn / 地球儀"_s}, desktop, desktop.problem},
+        {{HotKeyShortcut::controlOptionSpace, false, true, u"Ctrl+Alt+Space"_s}, desktop, desktop.problem},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ShortcutStatus::recordingKeyFailure(row.key, row.outcome), row.expected);
 
-    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::custom, false, u"キー未設定"_qs, refused),
-              u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_qs);
-    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_qs, refused),
-              u"Shift+Super+T を登録できません。設定の「翻訳」で別のキーを選んでください。"_qs);
-    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_qs, desktop),
+    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::custom, false, u"キー未設定"_s, refused),
+              u"翻訳キーが未設定です。設定の「翻訳」でキーを押して決めてください。"_s);
+    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_s, refused),
+              u"Shift+Super+T を登録できません。設定の「翻訳」で別のキーを選んでください。"_s);
+    EXPECT_EQ(ShortcutStatus::translateKeyFailure(TranslateShortcut::commandShiftT, false, u"Shift+Super+T"_s, desktop),
               desktop.problem);
-    EXPECT_EQ(ShortcutStatus::statusToolTip(u"Ctrl+Alt+Space"_qs), u"Parlo — Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(ShortcutStatus::statusToolTip(u"Ctrl+Alt+Space"_s), u"Parlo — Ctrl+Alt+Space"_s);
 }
 
 TEST(ShortcutStatusTexts, SuccessReplacesOnlyAJustGrantedFnInstruction)
 {
-    const QString instruction = u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_qs;
-    const QString granted = u"文字入力を許可しました。入力欄で Fn / 地球儀 を使えます。"_qs;
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), granted);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 地球儀"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 地球儀"_qs), std::nullopt);
-    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_qs, u"Fn / 地球儀"_qs), std::nullopt);
+    const QString instruction = u"Fn / 地球儀を使うには「文字入力を許可」でParloを許可し、「状態を更新」を押してください。"_s;
+    const QString granted = u"文字入力を許可しました。入力欄で Fn / 地球儀 を使えます。"_s;
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, instruction, u"Fn / 地球儀"_s), granted);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(true, VoicePhase::idle, instruction, u"Fn / 地球儀"_s), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::recording, instruction, u"Fn / 地球儀"_s), std::nullopt);
+    EXPECT_EQ(ShortcutStatus::recordingKeySuccess(false, VoicePhase::idle, u"待機中"_s, u"Fn / 地球儀"_s), std::nullopt);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(QtTranslations, QtsOwnDialogTextsAreJapanese)
@@ -13,13 +15,13 @@ TEST(QtTranslations, QtsOwnDialogTextsAreJapanese)
     // Button texts of the standard dialogs, and the file dialog's own words.
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     const auto open = [] { return QCoreApplication::translate("QFileDialog", "Open"); };
-    ASSERT_EQ(cancel(), u"Cancel"_qs);
+    ASSERT_EQ(cancel(), u"Cancel"_s);
 
     QTranslator* translator = parlo::app::installQtTranslations(*QCoreApplication::instance());
     ASSERT_NE(translator, nullptr) << "Qt's Japanese translations are not installed";
     EXPECT_EQ(translator->parent(), QCoreApplication::instance());
-    EXPECT_EQ(cancel(), u"キャンセル"_qs);
-    EXPECT_NE(open(), u"Open"_qs);
+    EXPECT_EQ(cancel(), u"キャンセル"_s);
+    EXPECT_NE(open(), u"Open"_s);
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -47,7 +49,7 @@ TEST_F(QuitTest, ABusySessionRefusesWithTheBusyText)
 {
     phase = VoicePhase::recording;
     EXPECT_FALSE(test::run(confirmQuit(hooks())));
-    EXPECT_EQ(status, u"処理が終わってから終了・更新できます。録音中はキーを離して終了してください。"_qs);
+    EXPECT_EQ(status, u"処理が終わってから終了・更新できます。録音中はキーを離して終了してください。"_s);
 }
 
 TEST_F(QuitTest, WaitsForTheClipboardRestoreAndLooksAgain)

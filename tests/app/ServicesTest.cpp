@@ -8,23 +8,25 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using parlo::platform::FakeLanguageModel;
 
 namespace {
 
-const QString spoken = u"明日の会議は10時からです資料を準備してください"_qs;
+const QString spoken = u"明日の会議は10時からです資料を準備してください"_s;
 
 platform::AppPaths pathsIn(const QTemporaryDir& folder)
 {
-    return {folder.filePath(u"data"_qs), folder.filePath(u"config"_qs)};
+    return {folder.filePath(u"data"_s), folder.filePath(u"config"_s)};
 }
 
 TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)
 {
     QTemporaryDir folder;
     auto model = std::make_shared<FakeLanguageModel>();
-    model->queue(FakeLanguageModel::Response::answer(u"明日の会議は10時からです。資料を準備してください。"_qs));
+    model->queue(FakeLanguageModel::Response::answer(u"明日の会議は10時からです。資料を準備してください。"_s));
     app::Services withFake{pathsIn(folder), model};
     EXPECT_FALSE(withFake.hadPriorSettings());
     EXPECT_TRUE(withFake.model().aiAvailable.get());
@@ -34,14 +36,14 @@ TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)
 
     // Settings written through the model land in the settings file of these paths.
     withFake.model().autoPaste.set(false);
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"config/settings.json"_qs)));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(u"config/settings.json"_s)));
 
     // Another graph shares nothing with the first, and sees the settings left behind.
     app::Services onThisSystem{pathsIn(folder)};
     EXPECT_TRUE(onThisSystem.hadPriorSettings());
     EXPECT_FALSE(onThisSystem.model().autoPaste.get());
     EXPECT_FALSE(onThisSystem.model().aiAvailable.get());
-    EXPECT_EQ(onThisSystem.polisher().availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
+    EXPECT_EQ(onThisSystem.polisher().availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_s);
     EXPECT_FALSE(test::run(onThisSystem.polisher().polish(spoken, PolishStyle::email, {}, true)).usedAI);
     const LocalTranslationResult translated = test::run(onThisSystem.translator().translateEnglishToJapanese("Hello."));
     ASSERT_FALSE(translated);

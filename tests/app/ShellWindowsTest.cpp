@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(ShellWindowsTest, TheSettingsMoveBetweenThePaneAndTheirWindowFromTheirOwn
         SCOPED_TRACE(round);
         auto* docked = shell.workspace()->findChild<ui::SettingsView*>();
         ASSERT_NE(docked, nullptr);
-        ASSERT_EQ(docked->presentationPicker()->currentText(), u"同じ画面の右側"_qs);
+        ASSERT_EQ(docked->presentationPicker()->currentText(), u"同じ画面の右側"_s);
         QTest::keyClick(docked->presentationPicker(), Qt::Key_Down); // "別ウインドウ"
         EXPECT_EQ(navigation.presentation.get(), ui::AuxiliaryPresentation::windows);
         settled();
@@ -98,7 +100,7 @@ TEST_F(ShellWindowsTest, TheSettingsMoveBetweenThePaneAndTheirWindowFromTheirOwn
         EXPECT_TRUE(window->isVisible());
         auto* separate = window->findChild<ui::SettingsView*>();
         ASSERT_NE(separate, nullptr);
-        ASSERT_EQ(separate->presentationPicker()->currentText(), u"別ウインドウ"_qs);
+        ASSERT_EQ(separate->presentationPicker()->currentText(), u"別ウインドウ"_s);
 
         QTest::keyClick(separate->presentationPicker(), Qt::Key_Up); // "同じ画面の右側"
         EXPECT_EQ(navigation.presentation.get(), ui::AuxiliaryPresentation::docked);

@@ -15,6 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -29,7 +31,7 @@ protected:
     {
         std::atomic<int> result = -1;
         QThread* thread = QThread::create([&] {
-            SingleInstance later(u"parlo-test"_qs, folder.path());
+            SingleInstance later(u"parlo-test"_s, folder.path());
             result = int(later.claim(handingOver));
         });
         thread->start();
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(SingleInstanceTest, ALaterStartBringsTheRunningCopyForward)
 {
-    SingleInstance first(u"parlo-test"_qs, folder.path());
+    SingleInstance first(u"parlo-test"_s, folder.path());
     int activations = 0;
     QObject::connect(&first, &SingleInstance::activateRequested, [&] { ++activations; });
     ASSERT_EQ(first.claim(), SingleInstance::Claim::primary);
@@ -62,7 +64,7 @@ TEST_F(SingleInstanceTest, ALaterStartBringsTheRunningCopyForward)
 TEST_F(SingleInstanceTest, ASocketLeftByAnEndedCopyIsReused)
 {
     // A socket bound and never closed properly, as a crashed copy leaves it.
-    const QByteArray path = QFile::encodeName(folder.filePath(u"parlo-test.socket"_qs));
+    const QByteArray path = QFile::encodeName(folder.filePath(u"parlo-test.socket"_s));
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -71,7 +73,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnEndedCopyIsReused)
     ::close(descriptor);
     ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(path)));
 
-    SingleInstance copy(u"parlo-test"_qs, folder.path());
+    SingleInstance copy(u"parlo-test"_s, folder.path());
     EXPECT_EQ(copy.claim(), SingleInstance::Claim::primary);
     EXPECT_TRUE(copy.isListening());
 }
@@ -80,7 +82,7 @@ TEST_F(SingleInstanceTest, RefusesAFolderOthersCanReach)
 {
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                              | QFile::WriteOther | QFile::ExeOther);
-    SingleInstance copy(u"parlo-test"_qs, folder.path());
+    SingleInstance copy(u"parlo-test"_s, folder.path());
     EXPECT_FALSE(copy.problem().isEmpty());
     EXPECT_EQ(copy.claim(), SingleInstance::Claim::primary); // runs, unchecked
     EXPECT_FALSE(copy.isListening());

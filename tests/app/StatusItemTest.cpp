@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -13,14 +15,14 @@ namespace {
 
 TEST(StatusMenuState, FollowsThePhase)
 {
-    const QString label = u"Ctrl+Alt+Space"_qs;
+    const QString label = u"Ctrl+Alt+Space"_s;
     for (const VoicePhase phase : allVoicePhases) {
         const StatusMenuState state = statusMenuState(phase, label);
         const bool recording = phase == VoicePhase::recording;
         const bool idle = phase == VoicePhase::idle;
         EXPECT_EQ(state.symbol, recording ? ui::Symbol::microphone : ui::Symbol::waveform) << int(phase);
         EXPECT_EQ(state.tintedRed, recording);
-        EXPECT_EQ(state.recordTitle, recording ? u"録音を終了  Ctrl+Alt+Space"_qs : u"録音を開始  Ctrl+Alt+Space"_qs);
+        EXPECT_EQ(state.recordTitle, recording ? u"録音を終了  Ctrl+Alt+Space"_s : u"録音を開始  Ctrl+Alt+Space"_s);
         EXPECT_EQ(state.recordEnabled, recording || idle) << int(phase);
         EXPECT_EQ(state.translateEnabled, idle) << int(phase);
     }
@@ -29,21 +31,21 @@ TEST(StatusMenuState, FollowsThePhase)
 TEST(StatusItem, MenuRunsItsActionsAndShowsThePhase)
 {
     QStringList calls;
-    StatusItem item({[&] { calls << u"record"_qs; }, [&] { calls << u"open"_qs; }, [&] { calls << u"translate"_qs; },
-                     [&] { calls << u"quit"_qs; }});
-    EXPECT_EQ(item.openAction()->text(), u"Parlo を開く"_qs);
-    EXPECT_EQ(item.translateAction()->text(), u"選択した英文を翻訳"_qs);
-    EXPECT_EQ(item.quitAction()->text(), u"終了"_qs);
+    StatusItem item({[&] { calls << u"record"_s; }, [&] { calls << u"open"_s; }, [&] { calls << u"translate"_s; },
+                     [&] { calls << u"quit"_s; }});
+    EXPECT_EQ(item.openAction()->text(), u"Parlo を開く"_s);
+    EXPECT_EQ(item.translateAction()->text(), u"選択した英文を翻訳"_s);
+    EXPECT_EQ(item.quitAction()->text(), u"終了"_s);
     for (QAction* action : {item.recordAction(), item.openAction(), item.translateAction(), item.quitAction()})
         action->trigger();
-    EXPECT_EQ(calls, (QStringList{u"record"_qs, u"open"_qs, u"translate"_qs, u"quit"_qs}));
+    EXPECT_EQ(calls, (QStringList{u"record"_s, u"open"_s, u"translate"_s, u"quit"_s}));
 
-    item.apply(statusMenuState(VoicePhase::finishing, u"Shift+Super+Space"_qs));
-    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  Shift+Super+Space"_qs);
+    item.apply(statusMenuState(VoicePhase::finishing, u"Shift+Super+Space"_s));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  Shift+Super+Space"_s);
     EXPECT_FALSE(item.recordAction()->isEnabled());
     EXPECT_FALSE(item.translateAction()->isEnabled());
-    item.setToolTip(u"Parlo — Shift+Super+Space"_qs);
-    EXPECT_EQ(item.toolTip(), u"Parlo — Shift+Super+Space"_qs);
+    item.setToolTip(u"Parlo — Shift+Super+Space"_s);
+    EXPECT_EQ(item.toolTip(), u"Parlo — Shift+Super+Space"_s);
     // No tray on this platform: nothing shows, and the shell keeps Parlo reachable.
     EXPECT_EQ(item.isShown(), StatusItem::trayAvailable());
 }
@@ -71,9 +73,9 @@ TEST(StatusItem, IconIsRedOnlyWhileRecording)
 TEST(StatusItem, AKeyLabelWithAnAmpersandIsNoMnemonic)
 {
     StatusItem item({{}, {}, {}, {}});
-    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &"_qs));
-    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⌃ &&"_qs); // "&&" shows one "&"
-    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &K"_qs));
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &"_s));
+    EXPECT_EQ(item.recordAction()->text(), u"録音を開始  ⌃ &&"_s); // "&&" shows one "&"
+    item.apply(statusMenuState(VoicePhase::idle, u"⌃ &K"_s));
     EXPECT_TRUE(QKeySequence::mnemonic(item.recordAction()->text()).isEmpty());
 }
 

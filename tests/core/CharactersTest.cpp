@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 namespace C = parlo::core::Characters;
 
@@ -17,15 +19,15 @@ TEST(Characters, Trimming)
         QString whitespaceAndNewlines;
     };
     const Case cases[] = {
-        {u""_qs, u""_qs, u""_qs},
-        {u"\t\u3000 a b\u00A0\u2003"_qs, u"a b"_qs, u"a b"_qs},
-        {u" a\n"_qs, u"a\n"_qs, u"a"_qs},
-        {u"\r\n\u2028a\u0085\u000B\u000C\u2029"_qs, u"\r\n\u2028a\u0085\u000B\u000C\u2029"_qs,
-         u"a"_qs},
+        {u""_s, u""_s, u""_s},
+        {u"\t\u3000 a b\u00A0\u2003"_s, u"a b"_s, u"a b"_s},
+        {u" a\n"_s, u"a\n"_s, u"a"_s},
+        {u"\r\n\u2028a\u0085\u000B\u000C\u2029"_s, u"\r\n\u2028a\u0085\u000B\u000C\u2029"_s,
+         u"a"_s},
         // Zero-width space is a format character, not white space.
-        {u"\u200B a \u200B"_qs, u"\u200B a \u200B"_qs, u"\u200B a \u200B"_qs},
-        {u" \U0001F600 "_qs, u"\U0001F600"_qs, u"\U0001F600"_qs},
-        {u"\u3000\n\u3000"_qs, u"\n"_qs, u""_qs},
+        {u"\u200B a \u200B"_s, u"\u200B a \u200B"_s, u"\u200B a \u200B"_s},
+        {u" \U0001F600 "_s, u"\U0001F600"_s, u"\U0001F600"_s},
+        {u"\u3000\n\u3000"_s, u"\n"_s, u""_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.input));
@@ -85,54 +87,54 @@ TEST(Characters, Properties)
     EXPECT_TRUE(C::isAlphabetic(U'ー'));
     EXPECT_TRUE(C::hasNumericValue(U'五'));
     EXPECT_FALSE(C::hasNumericValue(U'本'));
-    EXPECT_EQ(C::firstScalar(u"\U0001F600x"_qs), U'\U0001F600');
-    EXPECT_EQ(C::lastScalar(u"x\U0001F600"_qs), U'\U0001F600');
+    EXPECT_EQ(C::firstScalar(u"\U0001F600x"_s), U'\U0001F600');
+    EXPECT_EQ(C::lastScalar(u"x\U0001F600"_s), U'\U0001F600');
     EXPECT_EQ(C::firstScalar(QString()), U'\0');
 }
 
 TEST(Characters, CaseMappingAndComparison)
 {
-    EXPECT_EQ(C::lowercased(u"ÀB İ"_qs), u"àb i\u0307"_qs);
-    EXPECT_EQ(C::uppercased(u"straße"_qs), u"STRASSE"_qs);
-    EXPECT_EQ(C::caseFolded(u"Straße ﬁ"_qs), u"strasse fi"_qs);
+    EXPECT_EQ(C::lowercased(u"ÀB İ"_s), u"àb i\u0307"_s);
+    EXPECT_EQ(C::uppercased(u"straße"_s), u"STRASSE"_s);
+    EXPECT_EQ(C::caseFolded(u"Straße ﬁ"_s), u"strasse fi"_s);
 
-    EXPECT_TRUE(C::equalsIgnoringCase(u"Straße"_qs, u"STRASSE"_qs));
-    EXPECT_TRUE(C::equalsIgnoringCase(u"GitHub"_qs, u"github"_qs));
-    EXPECT_TRUE(C::equalsIgnoringCase(u"ガ"_qs, u"カ\u3099"_qs));
-    EXPECT_FALSE(C::equalsIgnoringCase(u"ａ"_qs, u"a"_qs)); // no width folding
-    EXPECT_FALSE(C::equalsIgnoringCase(u"かな"_qs, u"カナ"_qs));
+    EXPECT_TRUE(C::equalsIgnoringCase(u"Straße"_s, u"STRASSE"_s));
+    EXPECT_TRUE(C::equalsIgnoringCase(u"GitHub"_s, u"github"_s));
+    EXPECT_TRUE(C::equalsIgnoringCase(u"ガ"_s, u"カ\u3099"_s));
+    EXPECT_FALSE(C::equalsIgnoringCase(u"ａ"_s, u"a"_s)); // no width folding
+    EXPECT_FALSE(C::equalsIgnoringCase(u"かな"_s, u"カナ"_s));
 
     qsizetype length = -1;
-    EXPECT_EQ(C::indexOfIgnoringCase(u"Hello GITHUB"_qs, u"github"_qs, 0, &length), 6);
+    EXPECT_EQ(C::indexOfIgnoringCase(u"Hello GITHUB"_s, u"github"_s, 0, &length), 6);
     EXPECT_EQ(length, 6);
-    EXPECT_EQ(C::indexOfIgnoringCase(u"STRASSE"_qs, u"ß"_qs, 0, &length), 4);
+    EXPECT_EQ(C::indexOfIgnoringCase(u"STRASSE"_s, u"ß"_s, 0, &length), 4);
     EXPECT_EQ(length, 2);
-    EXPECT_EQ(C::indexOfIgnoringCase(u"abcABC"_qs, u"abc"_qs, 1), 3);
-    EXPECT_EQ(C::indexOfIgnoringCase(u"ﬁx"_qs, u"f"_qs), -1); // not inside one character's folding
-    EXPECT_EQ(C::indexOfIgnoringCase(u"😀A"_qs, u"a"_qs), 2);
-    EXPECT_EQ(C::indexOfIgnoringCase(u"abc"_qs, u""_qs, 2), 2);
-    EXPECT_TRUE(C::containsIgnoringCase(u"カ\u3099ラスのGITHUB"_qs, u"ガラス"_qs));
-    EXPECT_TRUE(C::containsIgnoringCase(u"MacOS"_qs, u"macos"_qs));
-    EXPECT_FALSE(C::containsIgnoringCase(u"Mac"_qs, u"macos"_qs));
+    EXPECT_EQ(C::indexOfIgnoringCase(u"abcABC"_s, u"abc"_s, 1), 3);
+    EXPECT_EQ(C::indexOfIgnoringCase(u"ﬁx"_s, u"f"_s), -1); // not inside one character's folding
+    EXPECT_EQ(C::indexOfIgnoringCase(u"😀A"_s, u"a"_s), 2);
+    EXPECT_EQ(C::indexOfIgnoringCase(u"abc"_s, u""_s, 2), 2);
+    EXPECT_TRUE(C::containsIgnoringCase(u"カ\u3099ラスのGITHUB"_s, u"ガラス"_s));
+    EXPECT_TRUE(C::containsIgnoringCase(u"MacOS"_s, u"macos"_s));
+    EXPECT_FALSE(C::containsIgnoringCase(u"Mac"_s, u"macos"_s));
 }
 
 TEST(Characters, WidthFolding)
 {
-    EXPECT_EQ(C::foldWidth(u"ＡＢＣ１２３　ｶﾞｷﾞ！"_qs), u"ABC123 ガギ!"_qs);
-    EXPECT_EQ(C::foldWidth(u"カタカナ、。"_qs), u"カタカナ、。"_qs);
-    EXPECT_EQ(C::foldWidth(u"①ﬁ"_qs), u"①ﬁ"_qs); // other compatibility forms stay
+    EXPECT_EQ(C::foldWidth(u"ＡＢＣ１２３　ｶﾞｷﾞ！"_s), u"ABC123 ガギ!"_s);
+    EXPECT_EQ(C::foldWidth(u"カタカナ、。"_s), u"カタカナ、。"_s);
+    EXPECT_EQ(C::foldWidth(u"①ﬁ"_s), u"①ﬁ"_s); // other compatibility forms stay
 }
 
 TEST(Normalization, Forms)
 {
-    EXPECT_EQ(Normalization::nfc(u"カ\u3099e\u0301"_qs), u"ガé"_qs);
-    EXPECT_EQ(Normalization::nfd(u"ガ"_qs), u"カ\u3099"_qs);
-    EXPECT_EQ(Normalization::nfkc(u"ＡＢＣｶﾞ①"_qs), u"ABCガ1"_qs);
-    EXPECT_EQ(Normalization::nfkd(u"ｶﾞ"_qs), u"カ\u3099"_qs);
+    EXPECT_EQ(Normalization::nfc(u"カ\u3099e\u0301"_s), u"ガé"_s);
+    EXPECT_EQ(Normalization::nfd(u"ガ"_s), u"カ\u3099"_s);
+    EXPECT_EQ(Normalization::nfkc(u"ＡＢＣｶﾞ①"_s), u"ABCガ1"_s);
+    EXPECT_EQ(Normalization::nfkd(u"ｶﾞ"_s), u"カ\u3099"_s);
     // NFC maps a CJK compatibility ideograph to its unified twin.
-    EXPECT_EQ(Normalization::nfc(u"\uF900"_qs), u"\u8C48"_qs);
-    EXPECT_TRUE(Normalization::canonicallyEqual(u"ガ"_qs, u"カ\u3099"_qs));
-    EXPECT_FALSE(Normalization::canonicallyEqual(u"Ａ"_qs, u"A"_qs));
+    EXPECT_EQ(Normalization::nfc(u"\uF900"_s), u"\u8C48"_s);
+    EXPECT_TRUE(Normalization::canonicallyEqual(u"ガ"_s, u"カ\u3099"_s));
+    EXPECT_FALSE(Normalization::canonicallyEqual(u"Ａ"_s, u"A"_s));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 
 namespace {
@@ -174,7 +176,7 @@ TEST(Files, ReadingASmallFileTakesMemoryForItsSizeNotForTheLimit)
     const qint64 limit = qint64(512) * 1024 * 1024;
 
     // An address space with room for 256 MiB more than is in use now, as under `ulimit -v`.
-    QFile status(u"/proc/self/status"_qs);
+    QFile status(u"/proc/self/status"_s);
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     rlim_t used = 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -215,7 +217,7 @@ TEST(Files, ReadFileHeadReadsOnlyRegularFilesAndNeverWaits)
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_EQ(readFileHead(fifo, 10).error().kind, FileError::Kind::NotRegularFile);
-    EXPECT_EQ(readFileHead(u"/dev/zero"_qs, 10).error().kind, FileError::Kind::NotRegularFile);
+    EXPECT_EQ(readFileHead(u"/dev/zero"_s, 10).error().kind, FileError::Kind::NotRegularFile);
     EXPECT_EQ(readFileHead(dir.path(), 10).error().kind, FileError::Kind::NotRegularFile);
     EXPECT_TRUE(readFileHead(dir.filePath("none"), 10).error().notFound());
     if (::geteuid() != 0) { // root reads anything

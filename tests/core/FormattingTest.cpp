@@ -5,18 +5,20 @@
 #include <clocale>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 
 namespace {
 
 void expectCLocaleDecimals()
 {
-    EXPECT_EQ(Formatting::decimal(3.14159, 1), u"3.1"_qs);
-    EXPECT_EQ(Formatting::decimal(2.5, 0), u"2"_qs);
-    EXPECT_EQ(Formatting::decimal(0.25, 1), u"0.2"_qs);
-    EXPECT_EQ(Formatting::decimal(-0.04, 1), u"-0.0"_qs);
-    EXPECT_EQ(Formatting::decimal(1234567.891, 2), u"1234567.89"_qs);
-    EXPECT_EQ(Formatting::decimal(3.1, 0), u"3"_qs);
+    EXPECT_EQ(Formatting::decimal(3.14159, 1), u"3.1"_s);
+    EXPECT_EQ(Formatting::decimal(2.5, 0), u"2"_s);
+    EXPECT_EQ(Formatting::decimal(0.25, 1), u"0.2"_s);
+    EXPECT_EQ(Formatting::decimal(-0.04, 1), u"-0.0"_s);
+    EXPECT_EQ(Formatting::decimal(1234567.891, 2), u"1234567.89"_s);
+    EXPECT_EQ(Formatting::decimal(3.1, 0), u"3"_s);
 }
 
 TEST(Formatting, DecimalIsCLocale)
@@ -42,10 +44,10 @@ TEST(Formatting, DecimalIgnoresProcessLocale)
 
 TEST(Formatting, JapaneseGrouping)
 {
-    EXPECT_EQ(Formatting::groupedInteger(60000), u"60,000"_qs);
-    EXPECT_EQ(Formatting::groupedInteger(999), u"999"_qs);
-    EXPECT_EQ(Formatting::groupedInteger(0), u"0"_qs);
-    EXPECT_EQ(Formatting::groupedInteger(-1234567), u"-1,234,567"_qs);
+    EXPECT_EQ(Formatting::groupedInteger(60000), u"60,000"_s);
+    EXPECT_EQ(Formatting::groupedInteger(999), u"999"_s);
+    EXPECT_EQ(Formatting::groupedInteger(0), u"0"_s);
+    EXPECT_EQ(Formatting::groupedInteger(-1234567), u"-1,234,567"_s);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 
 namespace {
@@ -98,8 +100,8 @@ TEST(JsonReader, KeepsEveryByteOrderMarkInsideStrings)
 {
     // Only the mark in front of the whole text is skipped; one inside a string is text.
     const QString mark(QChar(0xFEFF));
-    QStringList texts {mark, mark + u"a"_qs, u"a"_qs + mark, mark + mark};
-    for (const QString& escape : {u"/"_qs, u"\\"_qs, u"\""_qs, u"\n"_qs, u"\t"_qs, u"\u00e9"_qs, u"😀"_qs})
+    QStringList texts {mark, mark + u"a"_s, u"a"_s + mark, mark + mark};
+    for (const QString& escape : {u"/"_s, u"\\"_s, u"\""_s, u"\n"_s, u"\t"_s, u"\u00e9"_s, u"😀"_s})
         texts << escape + mark << escape + mark + escape;
     for (const QString& text : texts) {
         const JsonValue value = JsonObject {{text, text}};
@@ -111,7 +113,7 @@ TEST(JsonReader, KeepsEveryByteOrderMarkInsideStrings)
             EXPECT_EQ(*back, value) << written->toStdString();
         }
     }
-    EXPECT_EQ(*parseJson("\"\\u00e9\xEF\xBB\xBF\""), JsonValue(u"é"_qs + mark));
+    EXPECT_EQ(*parseJson("\"\\u00e9\xEF\xBB\xBF\""), JsonValue(u"é"_s + mark));
     EXPECT_EQ(*parseJson("\xEF\xBB\xBF\"\xEF\xBB\xBF\""), JsonValue(mark));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 using TextDistance::Unit;
 
@@ -21,22 +23,22 @@ struct DistanceCase {
 TEST(TextDistance, SmallTables)
 {
     const DistanceCase cases[] = {
-        {u""_qs, u""_qs, Unit::Grapheme, 0, 0},
-        {u""_qs, u"あいう"_qs, Unit::Grapheme, 3, 0},
-        {u"kitten"_qs, u"sitting"_qs, Unit::Grapheme, 3, 4},
-        {u"ABCBDAB"_qs, u"BDCABA"_qs, Unit::Grapheme, 5, 4},
-        {u"あいう"_qs, u"あえう"_qs, Unit::Grapheme, 1, 2},
-        {u"今日は晴れ"_qs, u"今日は晴れ"_qs, Unit::Scalar, 0, 5},
+        {u""_s, u""_s, Unit::Grapheme, 0, 0},
+        {u""_s, u"あいう"_s, Unit::Grapheme, 3, 0},
+        {u"kitten"_s, u"sitting"_s, Unit::Grapheme, 3, 4},
+        {u"ABCBDAB"_s, u"BDCABA"_s, Unit::Grapheme, 5, 4},
+        {u"あいう"_s, u"あえう"_s, Unit::Grapheme, 1, 2},
+        {u"今日は晴れ"_s, u"今日は晴れ"_s, Unit::Scalar, 0, 5},
         // A ZWJ family is one grapheme but five scalars.
-        {u"👨‍👩‍👧"_qs, u""_qs, Unit::Grapheme, 1, 0},
-        {u"👨‍👩‍👧"_qs, u""_qs, Unit::Scalar, 5, 0},
+        {u"👨‍👩‍👧"_s, u""_s, Unit::Grapheme, 1, 0},
+        {u"👨‍👩‍👧"_s, u""_s, Unit::Scalar, 5, 0},
         // Equal clusters made of several code units compare equal.
-        {u"a👍🏽b"_qs, u"👍🏽ab"_qs, Unit::Grapheme, 2, 2},
-        {u"ガ"_qs, u"カ\u3099"_qs, Unit::Grapheme, 1, 0},
-        {u"カ\u3099"_qs, u"カ"_qs, Unit::Scalar, 1, 1},
+        {u"a👍🏽b"_s, u"👍🏽ab"_s, Unit::Grapheme, 2, 2},
+        {u"ガ"_s, u"カ\u3099"_s, Unit::Grapheme, 1, 0},
+        {u"カ\u3099"_s, u"カ"_s, Unit::Scalar, 1, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(qPrintable(c.a + u" / "_qs + c.b));
+        SCOPED_TRACE(qPrintable(c.a + u" / "_s + c.b));
         EXPECT_EQ(TextDistance::editDistance(c.a, c.b, c.unit), c.edit);
         EXPECT_EQ(TextDistance::editDistance(c.b, c.a, c.unit), c.edit);
         EXPECT_EQ(TextDistance::lcsLength(c.a, c.b, c.unit), c.lcs);
@@ -45,11 +47,11 @@ TEST(TextDistance, SmallTables)
 
 TEST(TextDistance, LimitStopsEarlyButStaysExactBelowIt)
 {
-    EXPECT_EQ(TextDistance::editDistance(u"abcdef"_qs, u"ghijkl"_qs, Unit::Grapheme, 2), 3);
-    EXPECT_EQ(TextDistance::editDistance(u"abcdef"_qs, u"a"_qs, Unit::Grapheme, 2), 3);
-    EXPECT_EQ(TextDistance::editDistance(u"kitten"_qs, u"sitting"_qs, Unit::Grapheme, 3), 3);
-    EXPECT_EQ(TextDistance::editDistance(u"kitten"_qs, u"sitting"_qs, Unit::Grapheme, 10), 3);
-    EXPECT_EQ(TextDistance::editDistance(u""_qs, u""_qs, Unit::Grapheme, 0), 0);
+    EXPECT_EQ(TextDistance::editDistance(u"abcdef"_s, u"ghijkl"_s, Unit::Grapheme, 2), 3);
+    EXPECT_EQ(TextDistance::editDistance(u"abcdef"_s, u"a"_s, Unit::Grapheme, 2), 3);
+    EXPECT_EQ(TextDistance::editDistance(u"kitten"_s, u"sitting"_s, Unit::Grapheme, 3), 3);
+    EXPECT_EQ(TextDistance::editDistance(u"kitten"_s, u"sitting"_s, Unit::Grapheme, 10), 3);
+    EXPECT_EQ(TextDistance::editDistance(u""_s, u""_s, Unit::Grapheme, 0), 0);
 }
 
 // Full-table reference implementations.

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::core;
 
 namespace {
@@ -16,18 +18,18 @@ TEST(Transforms, Examples)
         QString expected;
     };
     const Case cases[] = {
-        {Transform::fullwidthToHalfwidth(), u"ＡＢＣ１２３　！"_qs, u"ABC123 !"_qs},
+        {Transform::fullwidthToHalfwidth(), u"ＡＢＣ１２３　！"_s, u"ABC123 !"_s},
         // It also turns katakana and the Japanese marks half-width.
-        {Transform::fullwidthToHalfwidth(), u"カタカナ、ガ。"_qs, u"ｶﾀｶﾅ､ｶﾞ｡"_qs},
-        {Transform::halfwidthToFullwidth(), u"ｶﾀｶﾅｶﾞ"_qs, u"カタカナガ"_qs},
-        {Transform::halfwidthToFullwidth(), u"ABC123"_qs, u"ＡＢＣ１２３"_qs},
-        {Transform::hiraganaToKatakana(), u"ひらがな、漢字"_qs, u"ヒラガナ、漢字"_qs},
-        {Transform::katakanaToLatin(), u"ギットハブ"_qs, u"gittohabu"_qs},
-        {Transform::katakanaToLatin(), u"クロード"_qs, u"kurōdo"_qs},
-        {Transform::katakanaToLatin(), u"チーム"_qs, u"chīmu"_qs},
-        {Transform::katakanaToLatin(), u"ウィンドウ"_qs, u"u~indou"_qs},
-        {Transform::latinToKatakana(), u"sushi"_qs, u"スシ"_qs},
-        {Transform::fullwidthToHalfwidth(), u""_qs, u""_qs},
+        {Transform::fullwidthToHalfwidth(), u"カタカナ、ガ。"_s, u"ｶﾀｶﾅ､ｶﾞ｡"_s},
+        {Transform::halfwidthToFullwidth(), u"ｶﾀｶﾅｶﾞ"_s, u"カタカナガ"_s},
+        {Transform::halfwidthToFullwidth(), u"ABC123"_s, u"ＡＢＣ１２３"_s},
+        {Transform::hiraganaToKatakana(), u"ひらがな、漢字"_s, u"ヒラガナ、漢字"_s},
+        {Transform::katakanaToLatin(), u"ギットハブ"_s, u"gittohabu"_s},
+        {Transform::katakanaToLatin(), u"クロード"_s, u"kurōdo"_s},
+        {Transform::katakanaToLatin(), u"チーム"_s, u"chīmu"_s},
+        {Transform::katakanaToLatin(), u"ウィンドウ"_s, u"u~indou"_s},
+        {Transform::latinToKatakana(), u"sushi"_s, u"スシ"_s},
+        {Transform::fullwidthToHalfwidth(), u""_s, u""_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.input));
@@ -39,25 +41,25 @@ TEST(Transforms, Examples)
 TEST(Transforms, FilterRestrictsOneTransliterator)
 {
     const Transform alphanumerics =
-        Transform::fullwidthToHalfwidth().filtered(u"[Ａ-Ｚａ-ｚ０-９]"_qs);
+        Transform::fullwidthToHalfwidth().filtered(u"[Ａ-Ｚａ-ｚ０-９]"_s);
     ASSERT_TRUE(alphanumerics.isValid());
-    EXPECT_EQ(alphanumerics.apply(u"ｉＰｈｏｎｅ１５、カメラ！"_qs), u"iPhone15、カメラ！"_qs);
+    EXPECT_EQ(alphanumerics.apply(u"ｉＰｈｏｎｅ１５、カメラ！"_s), u"iPhone15、カメラ！"_s);
     // The unfiltered instance is untouched.
-    EXPECT_EQ(Transform::fullwidthToHalfwidth().apply(u"カ"_qs), u"ｶ"_qs);
-    EXPECT_EQ(Transform::create(u"Fullwidth-Halfwidth"_qs, Transform::Direction::Forward,
-                                u"[０-９]"_qs)
-                  .apply(u"Ａ１"_qs),
-              u"Ａ1"_qs);
+    EXPECT_EQ(Transform::fullwidthToHalfwidth().apply(u"カ"_s), u"ｶ"_s);
+    EXPECT_EQ(Transform::create(u"Fullwidth-Halfwidth"_s, Transform::Direction::Forward,
+                                u"[０-９]"_s)
+                  .apply(u"Ａ１"_s),
+              u"Ａ1"_s);
 }
 
 TEST(Transforms, InvalidIdOrFilterIsAnErrorValue)
 {
-    const Transform unknown = Transform::create(u"No-Such-Transform"_qs);
+    const Transform unknown = Transform::create(u"No-Such-Transform"_s);
     EXPECT_FALSE(unknown.isValid());
-    EXPECT_TRUE(unknown.error().contains(u"No-Such-Transform"_qs)) << qPrintable(unknown.error());
-    EXPECT_EQ(unknown.apply(u"テキスト"_qs), u"テキスト"_qs);
+    EXPECT_TRUE(unknown.error().contains(u"No-Such-Transform"_s)) << qPrintable(unknown.error());
+    EXPECT_EQ(unknown.apply(u"テキスト"_s), u"テキスト"_s);
 
-    const Transform badFilter = Transform::hiraganaToKatakana().filtered(u"[あ-"_qs);
+    const Transform badFilter = Transform::hiraganaToKatakana().filtered(u"[あ-"_s);
     EXPECT_FALSE(badFilter.isValid());
     EXPECT_FALSE(badFilter.error().isEmpty());
 }
@@ -69,8 +71,8 @@ TEST(Transforms, ConcurrentUse)
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&failures] {
             for (int i = 0; i < 100; ++i) {
-                if (Transform::katakanaToLatin().apply(u"ギットハブ"_qs) != u"gittohabu"_qs
-                    || Transform::fullwidthToHalfwidth().apply(u"ＡＢ"_qs) != u"AB"_qs)
+                if (Transform::katakanaToLatin().apply(u"ギットハブ"_s) != u"gittohabu"_s
+                    || Transform::fullwidthToHalfwidth().apply(u"ＡＢ"_s) != u"AB"_s)
                     ++failures;
             }
         });

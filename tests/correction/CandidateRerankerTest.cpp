@@ -2,6 +2,8 @@
 
 #include "support/TextCase.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::CandidateReranker;
 
@@ -33,64 +35,64 @@ TEST_P(Rerank, PicksTheCombinationThatMentionsTheVocabulary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rerank, testing::Values(
-    Case{"no segments", {}, {u"GitHub"_qs}, {}, {}, {}},
-    Case{"single candidates only", {{u" これは"_qs}, {u"ペンです "_qs}}, {u"ペン"_qs}, {},
-         u"これはペンです"_qs, {}},
+    Case{"no segments", {}, {u"GitHub"_s}, {}, {}, {}},
+    Case{"single candidates only", {{u" これは"_s}, {u"ペンです "_s}}, {u"ペン"_s}, {},
+         u"これはペンです"_s, {}},
     Case{"vocabulary term wins",
-         {{u"これは"_qs}, {u"ギットハブ"_qs, u"ギッドハブ"_qs, u"GitHub"_qs}, {u"です"_qs}},
-         {u"GitHub"_qs}, {}, u"これはGitHubです"_qs, {{u"ギットハブ"_qs, u"GitHub"_qs}}},
+         {{u"これは"_s}, {u"ギットハブ"_s, u"ギッドハブ"_s, u"GitHub"_s}, {u"です"_s}},
+         {u"GitHub"_s}, {}, u"これはGitHubです"_s, {{u"ギットハブ"_s, u"GitHub"_s}}},
     Case{"a registered reading ties with the term",
-         {{u"これは"_qs}, {u"ギッドハブ"_qs, u"ギットハブ"_qs, u"GitHub"_qs}, {u"です"_qs}},
-         {u"GitHub"_qs, u"ギットハブ"_qs}, {}, u"これはギットハブです"_qs,
-         {{u"ギッドハブ"_qs, u"ギットハブ"_qs}}},
+         {{u"これは"_s}, {u"ギッドハブ"_s, u"ギットハブ"_s, u"GitHub"_s}, {u"です"_s}},
+         {u"GitHub"_s, u"ギットハブ"_s}, {}, u"これはギットハブです"_s,
+         {{u"ギッドハブ"_s, u"ギットハブ"_s}}},
     Case{"equal keys give one candidate",
-         {{u"Git hub"_qs, u"GitHub"_qs}}, {u"GitHub"_qs}, {}, u"Git hub"_qs, {}},
+         {{u"Git hub"_s, u"GitHub"_s}}, {u"GitHub"_s}, {}, u"Git hub"_s, {}},
     Case{"only the first four candidates",
-         {{u"a1"_qs, u"a2"_qs, u"a3"_qs, u"a4"_qs, u"GitHub"_qs, u"a6"_qs}}, {u"GitHub"_qs}, {},
-         u"a1"_qs, {}},
+         {{u"a1"_s, u"a2"_s, u"a3"_s, u"a4"_s, u"GitHub"_s, u"a6"_s}}, {u"GitHub"_s}, {},
+         u"a1"_s, {}},
     Case{"a spelling across a group",
-         {{u"ギット"_qs, u"Git"_qs}, {u"ハブ"_qs, u"Hub"_qs}}, {u"GitHub"_qs}, {}, u"GitHub"_qs,
-         {{u"ギットハブ"_qs, u"GitHub"_qs}}},
+         {{u"ギット"_s, u"Git"_s}, {u"ハブ"_s, u"Hub"_s}}, {u"GitHub"_s}, {}, u"GitHub"_s,
+         {{u"ギットハブ"_s, u"GitHub"_s}}},
     Case{"a spelling completed by the next segment",
-         {{u"ギット"_qs, u"Git"_qs}, {u"Hub"_qs}}, {u"GitHub"_qs}, {}, u"GitHub"_qs,
-         {{u"ギット"_qs, u"Git"_qs}}},
+         {{u"ギット"_s, u"Git"_s}, {u"Hub"_s}}, {u"GitHub"_s}, {}, u"GitHub"_s,
+         {{u"ギット"_s, u"Git"_s}}},
     Case{"one-character and blank spellings never score",
-         {{u"x"_qs, u"y"_qs}, {u"あ"_qs, u"い"_qs}}, {u"y"_qs, u"い"_qs, u"  "_qs}, {}, u"xあ"_qs, {}},
+         {{u"x"_s, u"y"_s}, {u"あ"_s, u"い"_s}}, {u"y"_s, u"い"_s, u"  "_s}, {}, u"xあ"_s, {}},
     Case{"screen text decides without vocabulary",
-         {{u"こうせい"_qs, u"構成"_qs, u"校正"_qs}}, {}, u"原稿の校正を依頼"_qs, u"校正"_qs,
-         {{u"こうせい"_qs, u"校正"_qs}}},
+         {{u"こうせい"_s, u"構成"_s, u"校正"_s}}, {}, u"原稿の校正を依頼"_s, u"校正"_s,
+         {{u"こうせい"_s, u"校正"_s}}},
     Case{"counted occurrences do not overlap",
-         {{u"aaa"_qs, u"aab"_qs}}, {u"aa"_qs, u"ab"_qs}, {}, u"aab"_qs, {{u"aaa"_qs, u"aab"_qs}}},
+         {{u"aaa"_s, u"aab"_s}}, {u"aa"_s, u"ab"_s}, {}, u"aab"_s, {{u"aaa"_s, u"aab"_s}}},
     Case{"case-insensitive matching",
-         {{u"github"_qs, u"ギットハブ"_qs}}, {u"GitHub"_qs}, {}, u"github"_qs, {}},
+         {{u"github"_s, u"ギットハブ"_s}}, {u"GitHub"_s}, {}, u"github"_s, {}},
     Case{"empty segment keeps its place",
-         {{}, {u"ギットハブ"_qs, u"GitHub"_qs}}, {u"GitHub"_qs}, {}, u"GitHub"_qs,
-         {{u"ギットハブ"_qs, u"GitHub"_qs}}}));
+         {{}, {u"ギットハブ"_s, u"GitHub"_s}}, {u"GitHub"_s}, {}, u"GitHub"_s,
+         {{u"ギットハブ"_s, u"GitHub"_s}}}));
 
 TEST(Rerank, FiveSegmentsFormGroupsOfFourAndOne)
 {
     // The second group sees the first group's choice for its last segment as context.
-    const Segments segments{{u"a"_qs, u"b"_qs}, {u"c"_qs, u"d"_qs}, {u"e"_qs, u"f"_qs},
-                            {u"g"_qs, u"Git"_qs}, {u"ハブ"_qs, u"Hub"_qs}};
-    const Result result = rerank(segments, {u"GitHub"_qs, u"eGit"_qs}, {});
-    EXPECT_EQ(result.text, u"aceGitHub"_qs);
-    EXPECT_EQ(result.changes, (QList<Change>{{u"aceg"_qs, u"aceGit"_qs}, {u"ハブ"_qs, u"Hub"_qs}}));
+    const Segments segments{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}, {u"e"_s, u"f"_s},
+                            {u"g"_s, u"Git"_s}, {u"ハブ"_s, u"Hub"_s}};
+    const Result result = rerank(segments, {u"GitHub"_s, u"eGit"_s}, {});
+    EXPECT_EQ(result.text, u"aceGitHub"_s);
+    EXPECT_EQ(result.changes, (QList<Change>{{u"aceg"_s, u"aceGit"_s}, {u"ハブ"_s, u"Hub"_s}}));
 }
 
 TEST(Rerank, TiesKeepTheEarlierCombination)
 {
-    const Result result = rerank({{u"x1"_qs, u"GitHub"_qs, u"GitHubです"_qs}}, {u"GitHub"_qs}, {});
-    EXPECT_EQ(result.text, u"GitHub"_qs);
+    const Result result = rerank({{u"x1"_s, u"GitHub"_s, u"GitHubです"_s}}, {u"GitHub"_s}, {});
+    EXPECT_EQ(result.text, u"GitHub"_s);
 }
 
 TEST(Rerank, Helpers)
 {
-    EXPECT_EQ(key(u"Git-Hub ２０２４！"_qs), u"github２０２４"_qs);
-    EXPECT_EQ(candidates({u"。"_qs, u"、"_qs, u"Hello"_qs, u"hello!"_qs, u"Hello"_qs, u"やあ"_qs}),
-              (QStringList{u"。"_qs, u"Hello"_qs, u"やあ"_qs}));
+    EXPECT_EQ(key(u"Git-Hub ２０２４！"_s), u"github２０２４"_s);
+    EXPECT_EQ(candidates({u"。"_s, u"、"_s, u"Hello"_s, u"hello!"_s, u"Hello"_s, u"やあ"_s}),
+              (QStringList{u"。"_s, u"Hello"_s, u"やあ"_s}));
     EXPECT_TRUE(candidates({}).isEmpty());
-    EXPECT_EQ(combinations({{u"a"_qs, u"b"_qs}, {u"c"_qs, u"d"_qs}}),
-              (QList<QStringList>{{u"a"_qs, u"c"_qs}, {u"a"_qs, u"d"_qs}, {u"b"_qs, u"c"_qs}, {u"b"_qs, u"d"_qs}}));
+    EXPECT_EQ(combinations({{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}),
+              (QList<QStringList>{{u"a"_s, u"c"_s}, {u"a"_s, u"d"_s}, {u"b"_s, u"c"_s}, {u"b"_s, u"d"_s}}));
 }
 
 } // namespace
@@ -99,10 +101,10 @@ namespace {
 
 TEST(Rerank, AChangedVocabularyTakesEffectAtOnce)
 {
-    const Segments segments{{u"ギットハブ"_qs, u"GitHub"_qs, u"GitLab"_qs}};
-    EXPECT_EQ(rerank(segments, {u"GitHub"_qs}, {}).text, u"GitHub"_qs);
-    EXPECT_EQ(rerank(segments, {u"GitLab"_qs}, {}).text, u"GitLab"_qs);
-    EXPECT_EQ(rerank(segments, {}, {}).text, u"ギットハブ"_qs);
+    const Segments segments{{u"ギットハブ"_s, u"GitHub"_s, u"GitLab"_s}};
+    EXPECT_EQ(rerank(segments, {u"GitHub"_s}, {}).text, u"GitHub"_s);
+    EXPECT_EQ(rerank(segments, {u"GitLab"_s}, {}).text, u"GitLab"_s);
+    EXPECT_EQ(rerank(segments, {}, {}).text, u"ギットハブ"_s);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "support/TextCase.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ConfidenceSpans;
 
@@ -41,39 +43,39 @@ TEST_P(Spans, SpreadOverScriptRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Spans, testing::Values(
-    Case{u"東京タワーに行く", {1}, {u"東京"_qs}},
+    Case{u"東京タワーに行く", {1}, {u"東京"_s}},
     Case{u"東京タワーに行く", {}, {}},
     Case{u"東京にいく", {2}, {}},                      // a lone hiragana is dropped
-    Case{u"あの橋です", {2}, {u"橋"_qs}},                // a lone kanji stays
-    Case{u"新しいスマートフォンです", {6}, {u"スマートフォン"_qs}},
-    Case{u"iPhone15を買う", {2}, {u"iPhone15"_qs}},
-    Case{u"新宿駅まで", {0, 3, 4}, {u"新宿駅まで"_qs}},    // a kanji compound and its ending
-    Case{u"東京 大阪", {0, 2, 3}, {u"東京"_qs, u"大阪"_qs}}, // a low space separates
-    Case{u"東京、大阪", {1, 2, 3}, {u"東京"_qs, u"大阪"_qs}},
-    Case{u"アー", {1}, {u"アー"_qs}},
+    Case{u"あの橋です", {2}, {u"橋"_s}},                // a lone kanji stays
+    Case{u"新しいスマートフォンです", {6}, {u"スマートフォン"_s}},
+    Case{u"iPhone15を買う", {2}, {u"iPhone15"_s}},
+    Case{u"新宿駅まで", {0, 3, 4}, {u"新宿駅まで"_s}},    // a kanji compound and its ending
+    Case{u"東京 大阪", {0, 2, 3}, {u"東京"_s, u"大阪"_s}}, // a low space separates
+    Case{u"東京、大阪", {1, 2, 3}, {u"東京"_s, u"大阪"_s}},
+    Case{u"アー", {1}, {u"アー"_s}},
     Case{u"a", {0}, {}},
     Case{u"", {}, {}}));
 
 TEST(Spans, ThresholdIsStrictAndAbsentCountsAsCertain)
 {
-    QList<Scored> characters = scored(u"東京"_qs, {}, std::nullopt);
+    QList<Scored> characters = scored(u"東京"_s, {}, std::nullopt);
     EXPECT_TRUE(lowConfidenceSpans(characters, 0.6).isEmpty());
     characters[0].confidence = 0.6;
     EXPECT_TRUE(lowConfidenceSpans(characters, 0.6).isEmpty());
     characters[0].confidence = 0.59;
-    EXPECT_EQ(lowConfidenceSpans(characters, 0.6), QStringList{u"東京"_qs});
+    EXPECT_EQ(lowConfidenceSpans(characters, 0.6), QStringList{u"東京"_s});
 }
 
 TEST(Spans, Kinds)
 {
-    EXPECT_EQ(kindOf(u"ー"_qs), Kind::katakana);
-    EXPECT_EQ(kindOf(u"・"_qs), Kind::other);
-    EXPECT_EQ(kindOf(u"々"_qs), Kind::kanji);
-    EXPECT_EQ(kindOf(u"ゟ"_qs), Kind::latin); // U+309F: a letter outside the hiragana range
-    EXPECT_EQ(kindOf(u"５"_qs), Kind::latin);
-    EXPECT_EQ(kindOf(u"é"_qs), Kind::latin);
-    EXPECT_EQ(kindOf(u""_qs), Kind::other);
-    EXPECT_EQ(kindOf(u"。"_qs), Kind::other);
+    EXPECT_EQ(kindOf(u"ー"_s), Kind::katakana);
+    EXPECT_EQ(kindOf(u"・"_s), Kind::other);
+    EXPECT_EQ(kindOf(u"々"_s), Kind::kanji);
+    EXPECT_EQ(kindOf(u"ゟ"_s), Kind::latin); // U+309F: a letter outside the hiragana range
+    EXPECT_EQ(kindOf(u"５"_s), Kind::latin);
+    EXPECT_EQ(kindOf(u"é"_s), Kind::latin);
+    EXPECT_EQ(kindOf(u""_s), Kind::other);
+    EXPECT_EQ(kindOf(u"。"_s), Kind::other);
 }
 
 } // namespace

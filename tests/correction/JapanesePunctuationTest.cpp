@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using parlo::test::TextCase;
 
@@ -73,28 +75,28 @@ INSTANTIATE_TEST_SUITE_P(Table, Punctuate,
 TEST(Punctuate, KeepsCrLfInsideALine)
 {
     // CR LF is one character and does not split the line: it is a pause like a space.
-    EXPECT_EQ(addJapanesePunctuation(u"はい\r\n分かりました"_qs), u"はい、分かりました。"_qs);
+    EXPECT_EQ(addJapanesePunctuation(u"はい\r\n分かりました"_s), u"はい、分かりました。"_s);
 }
 
 TEST(Punctuate, MarkBetweenNeedsWordCharactersOnBothSides)
 {
     using namespace JapanesePunctuation;
-    EXPECT_EQ(markBetween(u"行きます。"_qs, u"明日"_qs), std::nullopt);
-    EXPECT_EQ(markBetween(u"行きます"_qs, u"「明日」"_qs), std::nullopt);
-    EXPECT_EQ(markBetween(u""_qs, u"明日"_qs), std::nullopt);
-    EXPECT_EQ(markBetween(u"行きますか"_qs, u"明日"_qs), u"？"_qs);
-    EXPECT_EQ(markBetween(u"そうですよね"_qs, u"明日"_qs), u"。"_qs);
-    EXPECT_EQ(markBetween(u"はい、ええ"_qs, u"明日"_qs), u"、"_qs);
+    EXPECT_EQ(markBetween(u"行きます。"_s, u"明日"_s), std::nullopt);
+    EXPECT_EQ(markBetween(u"行きます"_s, u"「明日」"_s), std::nullopt);
+    EXPECT_EQ(markBetween(u""_s, u"明日"_s), std::nullopt);
+    EXPECT_EQ(markBetween(u"行きますか"_s, u"明日"_s), u"？"_s);
+    EXPECT_EQ(markBetween(u"そうですよね"_s, u"明日"_s), u"。"_s);
+    EXPECT_EQ(markBetween(u"はい、ええ"_s, u"明日"_s), u"、"_s);
 }
 
 TEST(Punctuate, ContinuationSegments)
 {
     using namespace JapanesePunctuation;
-    for (const QString& segment : {u"っていう"_qs, u"ので"_qs, u"ように"_qs, u"がある"_qs,
-                                   u"でしょうね"_qs, u"でした"_qs, u"ァ"_qs, u"ーっと"_qs})
+    for (const QString& segment : {u"っていう"_s, u"ので"_s, u"ように"_s, u"がある"_s,
+                                   u"でしょうね"_s, u"でした"_s, u"ァ"_s, u"ーっと"_s})
         EXPECT_TRUE(continuesClause(segment)) << segment.toStdString();
-    for (const QString& segment : {u""_qs, u"がんばる"_qs, u"がっかり"_qs, u"でしたら"_qs,
-                                   u"明日"_qs, u"あした"_qs})
+    for (const QString& segment : {u""_s, u"がんばる"_s, u"がっかり"_s, u"でしたら"_s,
+                                   u"明日"_s, u"あした"_s})
         EXPECT_FALSE(continuesClause(segment)) << segment.toStdString();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using parlo::test::TextCase;
 
@@ -41,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RomanisedKey,
 
 TEST(PhoneticKey, RomanisesKatakanaWithTheReverseTransliteration)
 {
-    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"ギットハブ"_qs), u"gittohabu"_qs);
-    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"チーム"_qs), u"chīmu"_qs);
-    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"ウィンドウ"_qs), u"windou"_qs);
-    EXPECT_EQ(phoneticKey(PhoneticKey::romanizedKatakana(u"クロード"_qs)), u"krd"_qs);
+    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"ギットハブ"_s), u"gittohabu"_s);
+    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"チーム"_s), u"chīmu"_s);
+    EXPECT_EQ(PhoneticKey::romanizedKatakana(u"ウィンドウ"_s), u"windou"_s);
+    EXPECT_EQ(phoneticKey(PhoneticKey::romanizedKatakana(u"クロード"_s)), u"krd"_s);
 }
 
 TEST(PhoneticKey, SubstitutionCosts)
@@ -63,11 +65,11 @@ TEST(PhoneticKey, SubstitutionCosts)
 
 TEST(PhoneticKey, WeightedDistance)
 {
-    EXPECT_EQ(phoneticDistance(u"ntn"_qs, u"nshn"_qs), 1.5);
-    EXPECT_EQ(phoneticDistance(u""_qs, u"abc"_qs), 3);
-    EXPECT_EQ(phoneticDistance(u"abc"_qs, u""_qs), 3);
-    EXPECT_EQ(phoneticDistance(u"gthb"_qs, u"gthb"_qs), 0);
-    EXPECT_EQ(phoneticDistance(u"krd"_qs, u"grt"_qs), phoneticDistance(u"grt"_qs, u"krd"_qs));
+    EXPECT_EQ(phoneticDistance(u"ntn"_s, u"nshn"_s), 1.5);
+    EXPECT_EQ(phoneticDistance(u""_s, u"abc"_s), 3);
+    EXPECT_EQ(phoneticDistance(u"abc"_s, u""_s), 3);
+    EXPECT_EQ(phoneticDistance(u"gthb"_s, u"gthb"_s), 0);
+    EXPECT_EQ(phoneticDistance(u"krd"_s, u"grt"_s), phoneticDistance(u"grt"_s, u"krd"_s));
 }
 
 TEST(PhoneticKey, KatakanaMatchesEnglish)
@@ -95,10 +97,10 @@ TEST(PhoneticKey, KatakanaMatchesEnglish)
 
 TEST(PhoneticKey, ThreeCharacterKeysMustBeEqualUpToC)
 {
-    EXPECT_TRUE(PhoneticKey::keysMatch(u"krs"_qs, u"krc"_qs));
-    EXPECT_FALSE(PhoneticKey::keysMatch(u"krs"_qs, u"krz"_qs));
-    EXPECT_TRUE(PhoneticKey::keysMatch(u"krsp"_qs, u"krzp"_qs));
-    EXPECT_FALSE(PhoneticKey::keysMatch(u"krspt"_qs, u"kr"_qs));
+    EXPECT_TRUE(PhoneticKey::keysMatch(u"krs"_s, u"krc"_s));
+    EXPECT_FALSE(PhoneticKey::keysMatch(u"krs"_s, u"krz"_s));
+    EXPECT_TRUE(PhoneticKey::keysMatch(u"krsp"_s, u"krzp"_s));
+    EXPECT_FALSE(PhoneticKey::keysMatch(u"krspt"_s, u"kr"_s));
 }
 
 TEST(PhoneticKey, CommonEnglishWordsTable)
@@ -112,8 +114,8 @@ TEST(PhoneticKey, CommonEnglishWordsTable)
         EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
             << word.toString().toStdString();
     }
-    EXPECT_TRUE(commonEnglishWords().contains(u"apple"_qs));
-    EXPECT_FALSE(commonEnglishWords().contains(u"Apple"_qs));
+    EXPECT_TRUE(commonEnglishWords().contains(u"apple"_s));
+    EXPECT_FALSE(commonEnglishWords().contains(u"Apple"_s));
     EXPECT_EQ(PhoneticKey::skipCharacters().size(), 13u);
     EXPECT_EQ(PhoneticKey::nearPairs().size(), 13u);
     EXPECT_EQ(PhoneticKey::cEquivalents().size(), 4u);

@@ -2,6 +2,8 @@
 
 #include "support/TextCase.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ReadingMatcher;
 
@@ -9,7 +11,7 @@ namespace {
 
 using Entries = QList<Vocabulary::Entry>;
 
-const Entries gitHub{{{u"ギットハブ"_qs}, u"GitHub"_qs}};
+const Entries gitHub{{{u"ギットハブ"_s}, u"GitHub"_s}};
 
 struct Case {
     const char16_t* input;
@@ -48,87 +50,87 @@ INSTANTIATE_TEST_SUITE_P(Table, Matcher, testing::Values(
     Case{u"ギットハブンゴロ", gitHub, u"ギットハブンゴロ"},
     Case{u"ギットハブラシ", gitHub, u"ギットハブラシ"}, // ブラシ
     Case{u"ドッカーで動かす", gitHub, u"ドッカーで動かす"},
-    Case{u"ギットハブ", Entries{{{u"ぎっとはぶ"_qs}, u"GitHub"_qs}}, u"GitHub"},
-    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_qs}, u"GitHub"_qs}, {{u"ギッドハプ"_qs}, u"GitHab"_qs}},
+    Case{u"ギットハブ", Entries{{{u"ぎっとはぶ"_s}, u"GitHub"_s}}, u"GitHub"},
+    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_s}, u"GitHub"_s}, {{u"ギッドハプ"_s}, u"GitHab"_s}},
          u"ギッドハブ"}, // both at distance 0.5
-    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_qs}, u"GitHub"_qs}, {{u"ギットハブ"_qs}, u"GitHub"_qs}},
+    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_s}, u"GitHub"_s}, {{u"ギットハブ"_s}, u"GitHub"_s}},
          u"GitHub"},
-    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_qs}, u"GitHub"_qs}, {{}, u"ギッドハブ"_qs}},
+    Case{u"ギッドハブ", Entries{{{u"ギットハブ"_s}, u"GitHub"_s}, {{}, u"ギッドハブ"_s}},
          u"ギッドハブ"}, // the run is itself a registered spelling
     // Two normalized units: exact only; three: equal lengths and at most 0.5.
-    Case{u"ガウ", Entries{{{u"カウ"_qs}, u"Cow"_qs}}, u"ガウ"},
-    Case{u"カーウ", Entries{{{u"カウ"_qs}, u"Cow"_qs}}, u"Cow"},
-    Case{u"カウ", Entries{{{u"カウ"_qs}, u"Cow"_qs}}, u"カウ"}, // registered: left to exact replacement
-    Case{u"ガード", Entries{{{u"カード"_qs}, u"Card"_qs}}, u"ガード"},
-    Case{u"ガタナ", Entries{{{u"カタナ"_qs}, u"Katana"_qs}}, u"Katana"},
-    Case{u"ガザナ", Entries{{{u"カタナ"_qs}, u"Katana"_qs}}, u"ガザナ"},
-    Case{u"カタナナ", Entries{{{u"カタナ"_qs}, u"Katana"_qs}}, u"Katana"}, // whole run, one extra unit
-    Case{u"ヴィデオ", Entries{{{u"ビデオ"_qs}, u"Video"_qs}}, u"Video"},
+    Case{u"ガウ", Entries{{{u"カウ"_s}, u"Cow"_s}}, u"ガウ"},
+    Case{u"カーウ", Entries{{{u"カウ"_s}, u"Cow"_s}}, u"Cow"},
+    Case{u"カウ", Entries{{{u"カウ"_s}, u"Cow"_s}}, u"カウ"}, // registered: left to exact replacement
+    Case{u"ガード", Entries{{{u"カード"_s}, u"Card"_s}}, u"ガード"},
+    Case{u"ガタナ", Entries{{{u"カタナ"_s}, u"Katana"_s}}, u"Katana"},
+    Case{u"ガザナ", Entries{{{u"カタナ"_s}, u"Katana"_s}}, u"ガザナ"},
+    Case{u"カタナナ", Entries{{{u"カタナ"_s}, u"Katana"_s}}, u"Katana"}, // whole run, one extra unit
+    Case{u"ヴィデオ", Entries{{{u"ビデオ"_s}, u"Video"_s}}, u"Video"},
     // Near-miss Latin words.
-    Case{u"Notian に書く", Entries{{{}, u"Notion"_qs}}, u"Notion に書く"},
-    Case{u"notian に書く", Entries{{{}, u"Notion"_qs}}, u"notian に書く"},
-    Case{u"Notions", Entries{{{}, u"Notion"_qs}}, u"Notions"},
-    Case{u"Notio", Entries{{{}, u"Notion"_qs}}, u"Notio"},
-    Case{u"Notian", Entries{{{}, u"Notion"_qs}, {{}, u"Notian2"_qs}}, u"Notian"},
-    Case{u"Notian", Entries{{{}, u"Notion"_qs}, {{}, u"Notion"_qs}}, u"Notion"},
-    Case{u"Notian", Entries{{{}, u"notion"_qs}}, u"Notian"},
-    Case{u"Github2", Entries{{{}, u"GitHub"_qs}}, u"Github2"},
-    Case{u"See notion.so/Notian", Entries{{{}, u"Notion"_qs}}, u"See notion.so/Notian"},
+    Case{u"Notian に書く", Entries{{{}, u"Notion"_s}}, u"Notion に書く"},
+    Case{u"notian に書く", Entries{{{}, u"Notion"_s}}, u"notian に書く"},
+    Case{u"Notions", Entries{{{}, u"Notion"_s}}, u"Notions"},
+    Case{u"Notio", Entries{{{}, u"Notion"_s}}, u"Notio"},
+    Case{u"Notian", Entries{{{}, u"Notion"_s}, {{}, u"Notian2"_s}}, u"Notian"},
+    Case{u"Notian", Entries{{{}, u"Notion"_s}, {{}, u"Notion"_s}}, u"Notion"},
+    Case{u"Notian", Entries{{{}, u"notion"_s}}, u"Notian"},
+    Case{u"Github2", Entries{{{}, u"GitHub"_s}}, u"Github2"},
+    Case{u"See notion.so/Notian", Entries{{{}, u"Notion"_s}}, u"See notion.so/Notian"},
     // Latin prefix with katakana tail.
-    Case{u"Gitハブを開く", Entries{{{}, u"GitHub"_qs}}, u"GitHubを開く"},
-    Case{u"Openハブ", Entries{{{}, u"OpenHub"_qs}}, u"Openハブ"},
-    Case{u"Gitハブ", Entries{{{u"Gitハブ"_qs}, u"GitHub"_qs}}, u"Gitハブ"}, // registered
-    Case{u"Gitハブ", Entries{{{}, u"Git+Hub"_qs}}, u"Git+Hub"},
-    Case{u"Gitハブ", Entries{{{}, u"Git_Hub"_qs}, {{}, u"Git/Hub"_qs}, {{}, u"GitHb"_qs}}, u"Gitハブ"},
+    Case{u"Gitハブを開く", Entries{{{}, u"GitHub"_s}}, u"GitHubを開く"},
+    Case{u"Openハブ", Entries{{{}, u"OpenHub"_s}}, u"Openハブ"},
+    Case{u"Gitハブ", Entries{{{u"Gitハブ"_s}, u"GitHub"_s}}, u"Gitハブ"}, // registered
+    Case{u"Gitハブ", Entries{{{}, u"Git+Hub"_s}}, u"Git+Hub"},
+    Case{u"Gitハブ", Entries{{{}, u"Git_Hub"_s}, {{}, u"Git/Hub"_s}, {{}, u"GitHb"_s}}, u"Gitハブ"},
     Case{u"", gitHub, u""}));
 
 TEST(Matcher, ChangesCarryTheWholeRunAndComeInTextOrder)
 {
-    const Result result = ReadingMatcher::apply(u"ギットハーブとNotian"_qs,
-                                                {{{u"ギットハブ"_qs}, u"GitHub"_qs}, {{}, u"Notion"_qs}});
-    EXPECT_EQ(result.text, u"GitHubとNotion"_qs);
-    EXPECT_EQ(result.changes, (QList<Change>{{u"ギットハーブ"_qs, u"GitHub"_qs}, {u"Notian"_qs, u"Notion"_qs}}));
+    const Result result = ReadingMatcher::apply(u"ギットハーブとNotian"_s,
+                                                {{{u"ギットハブ"_s}, u"GitHub"_s}, {{}, u"Notion"_s}});
+    EXPECT_EQ(result.text, u"GitHubとNotion"_s);
+    EXPECT_EQ(result.changes, (QList<Change>{{u"ギットハーブ"_s, u"GitHub"_s}, {u"Notian"_s, u"Notion"_s}}));
 }
 
 TEST(Matcher, OverlapsKeepTheChangeThatStartsFirst)
 {
-    const Entries entries{{{u"ハブレ"_qs}, u"Hubble"_qs}, {{}, u"GitHub"_qs}};
-    EXPECT_EQ(ReadingMatcher::apply(u"ハブル"_qs, entries).text, u"Hubble"_qs);
+    const Entries entries{{{u"ハブレ"_s}, u"Hubble"_s}, {{}, u"GitHub"_s}};
+    EXPECT_EQ(ReadingMatcher::apply(u"ハブル"_s, entries).text, u"Hubble"_s);
     // The mixed run Gitハブル starts before the katakana run ハブル.
-    const Result result = ReadingMatcher::apply(u"Gitハブル"_qs, entries);
-    EXPECT_EQ(result.text, u"GitHub"_qs);
-    EXPECT_EQ(result.changes, (QList<Change>{{u"Gitハブル"_qs, u"GitHub"_qs}}));
+    const Result result = ReadingMatcher::apply(u"Gitハブル"_s, entries);
+    EXPECT_EQ(result.text, u"GitHub"_s);
+    EXPECT_EQ(result.changes, (QList<Change>{{u"Gitハブル"_s, u"GitHub"_s}}));
 }
 
 TEST(Matcher, Units)
 {
-    EXPECT_EQ(units(u"ギットハーブ"_qs),
-              (QStringList{u"ギ"_qs, u"ッ"_qs, u"ト"_qs, u"ハ"_qs, u"ー"_qs, u"ブ"_qs}));
-    EXPECT_EQ(units(u"チャット"_qs), (QStringList{u"チャ"_qs, u"ッ"_qs, u"ト"_qs}));
-    EXPECT_EQ(units(u"ｷﾞｯﾄ"_qs), (QStringList{u"ギ"_qs, u"ッ"_qs, u"ト"_qs}));
-    EXPECT_EQ(units(u"カ\u3099ム"_qs), (QStringList{u"ガ"_qs, u"ム"_qs}));
-    EXPECT_EQ(units(u"ぎっと"_qs), (QStringList{u"ギ"_qs, u"ッ"_qs, u"ト"_qs}));
-    EXPECT_EQ(units(u"ャア"_qs), (QStringList{u"ャ"_qs, u"ア"_qs}));
-    EXPECT_TRUE(units(u"Git"_qs).isEmpty());
-    EXPECT_TRUE(units(u"ギット・ハブ"_qs).isEmpty());
-    EXPECT_EQ(normalizedUnits({u"ヂ"_qs, u"ー"_qs, u"ヅ"_qs, u"ヲ"_qs}),
-              (QStringList{u"ジ"_qs, u"ズ"_qs, u"オ"_qs}));
+    EXPECT_EQ(units(u"ギットハーブ"_s),
+              (QStringList{u"ギ"_s, u"ッ"_s, u"ト"_s, u"ハ"_s, u"ー"_s, u"ブ"_s}));
+    EXPECT_EQ(units(u"チャット"_s), (QStringList{u"チャ"_s, u"ッ"_s, u"ト"_s}));
+    EXPECT_EQ(units(u"ｷﾞｯﾄ"_s), (QStringList{u"ギ"_s, u"ッ"_s, u"ト"_s}));
+    EXPECT_EQ(units(u"カ\u3099ム"_s), (QStringList{u"ガ"_s, u"ム"_s}));
+    EXPECT_EQ(units(u"ぎっと"_s), (QStringList{u"ギ"_s, u"ッ"_s, u"ト"_s}));
+    EXPECT_EQ(units(u"ャア"_s), (QStringList{u"ャ"_s, u"ア"_s}));
+    EXPECT_TRUE(units(u"Git"_s).isEmpty());
+    EXPECT_TRUE(units(u"ギット・ハブ"_s).isEmpty());
+    EXPECT_EQ(normalizedUnits({u"ヂ"_s, u"ー"_s, u"ヅ"_s, u"ヲ"_s}),
+              (QStringList{u"ジ"_s, u"ズ"_s, u"オ"_s}));
 }
 
 TEST(Matcher, UnitSimilarityAndDistances)
 {
-    EXPECT_TRUE(unitsSimilar(u"ド"_qs, u"ト"_qs));
-    EXPECT_TRUE(unitsSimilar(u"パ"_qs, u"ハ"_qs));
-    EXPECT_TRUE(unitsSimilar(u"ヴ"_qs, u"バ"_qs));
-    EXPECT_TRUE(unitsSimilar(u"チャ"_qs, u"タ"_qs));
-    EXPECT_FALSE(unitsSimilar(u"ヴ"_qs, u"ハ"_qs));
-    EXPECT_FALSE(unitsSimilar(u"カ"_qs, u"サ"_qs));
-    EXPECT_TRUE(unitsSimilar(u"ー"_qs, u"ー"_qs));
-    EXPECT_FALSE(unitsSimilar(u"ー"_qs, u"ア"_qs));
+    EXPECT_TRUE(unitsSimilar(u"ド"_s, u"ト"_s));
+    EXPECT_TRUE(unitsSimilar(u"パ"_s, u"ハ"_s));
+    EXPECT_TRUE(unitsSimilar(u"ヴ"_s, u"バ"_s));
+    EXPECT_TRUE(unitsSimilar(u"チャ"_s, u"タ"_s));
+    EXPECT_FALSE(unitsSimilar(u"ヴ"_s, u"ハ"_s));
+    EXPECT_FALSE(unitsSimilar(u"カ"_s, u"サ"_s));
+    EXPECT_TRUE(unitsSimilar(u"ー"_s, u"ー"_s));
+    EXPECT_FALSE(unitsSimilar(u"ー"_s, u"ア"_s));
     EXPECT_TRUE(unitsSimilar(QString(), QString()));
-    EXPECT_EQ(unitDistance({u"ギ"_qs, u"ド"_qs}, {u"ギ"_qs, u"ト"_qs}), 0.5);
-    EXPECT_EQ(unitDistance({u"ギ"_qs, u"ド"_qs}, {u"ギ"_qs, u"マ"_qs}), 1.5);
-    EXPECT_EQ(unitDistance({}, {u"ギ"_qs, u"ト"_qs}), 2);
+    EXPECT_EQ(unitDistance({u"ギ"_s, u"ド"_s}, {u"ギ"_s, u"ト"_s}), 0.5);
+    EXPECT_EQ(unitDistance({u"ギ"_s, u"ド"_s}, {u"ギ"_s, u"マ"_s}), 1.5);
+    EXPECT_EQ(unitDistance({}, {u"ギ"_s, u"ト"_s}), 2);
     EXPECT_EQ(editDistance(u"notion", u"notian"), 1);
     EXPECT_EQ(editDistance(u"", u"abc"), 3);
 }
@@ -136,23 +138,23 @@ TEST(Matcher, UnitSimilarityAndDistances)
 TEST(Matcher, ReadingsComeFromKanaSpellingsOnly)
 {
     const QList<Reading> found =
-        readings({{{u"ギットハブ"_qs, u"Git hub"_qs}, u"GitHub"_qs}, {{u"dokka"_qs}, u"ドッカー"_qs}});
+        readings({{{u"ギットハブ"_s, u"Git hub"_s}, u"GitHub"_s}, {{u"dokka"_s}, u"ドッカー"_s}});
     ASSERT_EQ(found.size(), 2);
-    EXPECT_EQ(found[0].term, u"GitHub"_qs);
-    EXPECT_EQ(found[1].units, (QStringList{u"ド"_qs, u"ッ"_qs, u"カ"_qs, u"ー"_qs}));
-    EXPECT_EQ(found[1].normalized, (QStringList{u"ド"_qs, u"ッ"_qs, u"カ"_qs}));
-    EXPECT_EQ(found[1].term, u"ドッカー"_qs);
+    EXPECT_EQ(found[0].term, u"GitHub"_s);
+    EXPECT_EQ(found[1].units, (QStringList{u"ド"_s, u"ッ"_s, u"カ"_s, u"ー"_s}));
+    EXPECT_EQ(found[1].normalized, (QStringList{u"ド"_s, u"ッ"_s, u"カ"_s}));
+    EXPECT_EQ(found[1].term, u"ドッカー"_s);
 }
 
 TEST(Matcher, ProtectedWords)
 {
-    EXPECT_TRUE(isProtectedWord(u"notian"_qs, u"Notion"_qs));
-    EXPECT_TRUE(isProtectedWord(u"Action"_qs, u"Acton"_qs));
-    EXPECT_TRUE(isProtectedWord(u"Notions"_qs, u"Notion"_qs));
-    EXPECT_TRUE(isProtectedWord(u"Notiond"_qs, u"Notion"_qs));
-    EXPECT_TRUE(isProtectedWord(u"Notion12"_qs, u"Notion"_qs));
-    EXPECT_FALSE(isProtectedWord(u"Notian"_qs, u"Notion"_qs));
-    EXPECT_FALSE(isProtectedWord(u"Notionx"_qs, u"Notion"_qs));
+    EXPECT_TRUE(isProtectedWord(u"notian"_s, u"Notion"_s));
+    EXPECT_TRUE(isProtectedWord(u"Action"_s, u"Acton"_s));
+    EXPECT_TRUE(isProtectedWord(u"Notions"_s, u"Notion"_s));
+    EXPECT_TRUE(isProtectedWord(u"Notiond"_s, u"Notion"_s));
+    EXPECT_TRUE(isProtectedWord(u"Notion12"_s, u"Notion"_s));
+    EXPECT_FALSE(isProtectedWord(u"Notian"_s, u"Notion"_s));
+    EXPECT_FALSE(isProtectedWord(u"Notionx"_s, u"Notion"_s));
 }
 
 TEST(Matcher, Tables)
@@ -169,13 +171,13 @@ namespace {
 TEST(Matcher, AChangedVocabularyTakesEffectAtOnce)
 {
     // Prepared vocabularies are kept between calls; an edit must not be missed.
-    const Entries first{{{u"ギットハブ"_qs}, u"GitHub"_qs}};
+    const Entries first{{{u"ギットハブ"_s}, u"GitHub"_s}};
     Entries second = first;
-    second[0].term = u"GitLab"_qs;
-    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, first).text, u"GitHub"_qs);
-    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, second).text, u"GitLab"_qs);
-    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, first).text, u"GitHub"_qs);
-    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_qs, {}).text, u"ギッドハブ"_qs);
+    second[0].term = u"GitLab"_s;
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_s, first).text, u"GitHub"_s);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_s, second).text, u"GitLab"_s);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_s, first).text, u"GitHub"_s);
+    EXPECT_EQ(ReadingMatcher::apply(u"ギッドハブ"_s, {}).text, u"ギッドハブ"_s);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "correction/CommonKatakanaWords.h"
 #include "support/TextCase.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ScreenSpelling;
 
@@ -62,39 +64,39 @@ INSTANTIATE_TEST_SUITE_P(Table, Screen, testing::Values(
 
 TEST(Screen, DictionaryTermsAreNotReplacedByKatakanaCorrections)
 {
-    const Result result = ScreenSpelling::apply(u"スラックとストライプ"_qs, u"Slack Stripe"_qs,
-                                                {u"スラック"_qs, u"ストライプ"_qs});
-    EXPECT_EQ(result.text, u"スラックとストライプ"_qs);
+    const Result result = ScreenSpelling::apply(u"スラックとストライプ"_s, u"Slack Stripe"_s,
+                                                {u"スラック"_s, u"ストライプ"_s});
+    EXPECT_EQ(result.text, u"スラックとストライプ"_s);
 }
 
 TEST(Screen, LimitsOnTranscriptScreenAndChanges)
 {
-    const QString word = u"github "_qs;
-    const QString exactly1000 = QString(u"あ"_qs).repeated(1000 - 6) + u"github"_qs;
-    EXPECT_EQ(ScreenSpelling::apply(exactly1000, u"GitHub"_qs, {}).changes.size(), 1);
-    EXPECT_TRUE(ScreenSpelling::apply(exactly1000 + u"い"_qs, u"GitHub"_qs, {}).changes.isEmpty());
+    const QString word = u"github "_s;
+    const QString exactly1000 = QString(u"あ"_s).repeated(1000 - 6) + u"github"_s;
+    EXPECT_EQ(ScreenSpelling::apply(exactly1000, u"GitHub"_s, {}).changes.size(), 1);
+    EXPECT_TRUE(ScreenSpelling::apply(exactly1000 + u"い"_s, u"GitHub"_s, {}).changes.isEmpty());
 
     // Screen text past 2000 characters is not read.
-    const QString screen = QString(u"画"_qs).repeated(2000) + u" GitHub"_qs;
-    EXPECT_TRUE(ScreenSpelling::apply(u"github"_qs, screen, {}).changes.isEmpty());
+    const QString screen = QString(u"画"_s).repeated(2000) + u" GitHub"_s;
+    EXPECT_TRUE(ScreenSpelling::apply(u"github"_s, screen, {}).changes.isEmpty());
 
-    const Result many = ScreenSpelling::apply(word.repeated(13), u"GitHub"_qs, {});
+    const Result many = ScreenSpelling::apply(word.repeated(13), u"GitHub"_s, {});
     EXPECT_EQ(many.changes.size(), 12);
-    EXPECT_TRUE(many.text.endsWith(u"GitHub github "_qs));
+    EXPECT_TRUE(many.text.endsWith(u"GitHub github "_s));
 }
 
 TEST(Screen, OverlapsKeepTheEarlierThenTheLongerChange)
 {
     // Both the built-in row and the screen word match the run; one change is kept.
-    const Result result = ScreenSpelling::apply(u"ストライプ"_qs, u"Stripe"_qs, {});
+    const Result result = ScreenSpelling::apply(u"ストライプ"_s, u"Stripe"_s, {});
     ASSERT_EQ(result.changes.size(), 1);
-    EXPECT_EQ(result.changes.front(), (Change{u"ストライプ"_qs, u"Stripe"_qs}));
+    EXPECT_EQ(result.changes.front(), (Change{u"ストライプ"_s, u"Stripe"_s}));
 }
 
 TEST(Screen, HintWordsAreDistinctAndSorted)
 {
-    EXPECT_EQ(hintWords({{u"a"_qs, u"Codex"_qs}, {u"b"_qs, u"GitHub"_qs}, {u"c"_qs, u"Codex"_qs}}),
-              (QStringList{u"Codex"_qs, u"GitHub"_qs}));
+    EXPECT_EQ(hintWords({{u"a"_s, u"Codex"_s}, {u"b"_s, u"GitHub"_s}, {u"c"_s, u"Codex"_s}}),
+              (QStringList{u"Codex"_s, u"GitHub"_s}));
 }
 
 TEST(Screen, WordShapes)
@@ -119,11 +121,11 @@ TEST(Screen, WordShapes)
 
 TEST(Screen, RegexMatchesOfABrokenPatternAreEmpty)
 {
-    EXPECT_TRUE(regexMatches(u"(unclosed"_qs, u"unclosed"_qs).isEmpty());
-    const auto hits = regexMatches(u"b+"_qs, u"abbcb"_qs);
+    EXPECT_TRUE(regexMatches(u"(unclosed"_s, u"unclosed"_s).isEmpty());
+    const auto hits = regexMatches(u"b+"_s, u"abbcb"_s);
     ASSERT_EQ(hits.size(), 2);
     EXPECT_EQ(hits[0].range, (core::TextRange{1, 3}));
-    EXPECT_EQ(hits[1].text, u"b"_qs);
+    EXPECT_EQ(hits[1].text, u"b"_s);
 }
 
 TEST(Screen, Tables)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -12,12 +14,12 @@ namespace {
 TEST(TextCharacters, AgreeWithTheGraphemeBreakIterator)
 {
     const QString texts[] = {
-        u"今日は晴れです。明日は雨です"_qs, u"GitHub で ギットハブ"_qs, u"a\r\nb\n\rc"_qs,
-        u"カ\u3099ム"_qs,        // combining voiced sound mark
-        u"ｶﾞｷﾞ"_qs,             // half-width sound marks extend
-        u"e\u0301x"_qs,          // combining acute
-        u"👍🏽 と 🇯🇵"_qs,        // emoji sequences
-        u"\u3000全角\uFF01"_qs, u"々〆〇〻"_qs, u"한국어"_qs, u""_qs,
+        u"今日は晴れです。明日は雨です"_s, u"GitHub で ギットハブ"_s, u"a\r\nb\n\rc"_s,
+        u"カ\u3099ム"_s,        // combining voiced sound mark
+        u"ｶﾞｷﾞ"_s,             // half-width sound marks extend
+        u"e\u0301x"_s,          // combining acute
+        u"👍🏽 と 🇯🇵"_s,        // emoji sequences
+        u"\u3000全角\uFF01"_s, u"々〆〇〻"_s, u"한국어"_s, u""_s,
     };
     for (const QString& text : texts) {
         QStringList fast;
@@ -49,9 +51,9 @@ TEST(TextCharacters, Classes)
 TEST(TextCharacters, CaseMappingsAgreeWithTheCore)
 {
     const QString texts[] = {
-        u"GitHub ギットハブ 今日は。"_qs, u"ABC-xyz_09\r\n"_qs, u"ぎっとはぶ々〆"_qs,
-        u"Ａｂｃ"_qs,      // full-width letters have case
-        u"İstanbul ΣΑΣ ß"_qs, u"Ⅻ Ⓐ"_qs, u"Café"_qs, u""_qs,
+        u"GitHub ギットハブ 今日は。"_s, u"ABC-xyz_09\r\n"_s, u"ぎっとはぶ々〆"_s,
+        u"Ａｂｃ"_s,      // full-width letters have case
+        u"İstanbul ΣΑΣ ß"_s, u"Ⅻ Ⓐ"_s, u"Café"_s, u""_s,
     };
     for (const QString& text : texts) {
         EXPECT_EQ(TextCharacters::lowercased(text), core::Characters::lowercased(text)) << text.toStdString();

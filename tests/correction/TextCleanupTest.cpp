@@ -2,6 +2,8 @@
 
 #include "support/TextCase.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::TextCleanup;
 using parlo::test::TextCase;
@@ -76,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ShortSentence,
 
 TEST(ShortSentence, AppliesOnlyToTheCleanStyleWithoutExtraContext)
 {
-    EXPECT_EQ(punctuateShortSentence(u"わかりました"_qs, false, {}, {}), std::nullopt);
-    EXPECT_EQ(punctuateShortSentence(u"わかりました"_qs, true, u"丁寧に"_qs, {}), std::nullopt);
-    EXPECT_EQ(punctuateShortSentence(u"わかりました"_qs, true, {}, {u"会議"_qs}), std::nullopt);
-    EXPECT_EQ(punctuateShortSentence(u"わかりました"_qs, true, u" \n"_qs, {}), u"わかりました。"_qs);
+    EXPECT_EQ(punctuateShortSentence(u"わかりました"_s, false, {}, {}), std::nullopt);
+    EXPECT_EQ(punctuateShortSentence(u"わかりました"_s, true, u"丁寧に"_s, {}), std::nullopt);
+    EXPECT_EQ(punctuateShortSentence(u"わかりました"_s, true, {}, {u"会議"_s}), std::nullopt);
+    EXPECT_EQ(punctuateShortSentence(u"わかりました"_s, true, u" \n"_s, {}), u"わかりました。"_s);
 }
 
 TEST(ShortSentence, WordListsHaveTheirStatedSizes)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::AccessibleRange;
 using platform::AccessibleRole;
@@ -29,11 +31,11 @@ public:
     {
         ax = platform::FakeAccessibility{};
         workspace = platform::FakeWorkspace{};
-        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_qs, u"Editor"_qs, {}};
-        ax.add(u"window"_qs, {.role = AccessibleRole::window, .title = u"メモ"_qs});
-        ax.add(u"field"_qs, {.role = AccessibleRole::textArea, .parent = u"window"_qs, .value = QString(1000, QChar(u'x')),
+        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_s, u"Editor"_s, {}};
+        ax.add(u"window"_s, {.role = AccessibleRole::window, .title = u"メモ"_s});
+        ax.add(u"field"_s, {.role = AccessibleRole::textArea, .parent = u"window"_s, .value = QString(1000, QChar(u'x')),
                              .selectedRange = AccessibleRange{10, 0}});
-        ax.setFocus(editorPid, u"field"_qs, u"window"_qs);
+        ax.setFocus(editorPid, u"field"_s, u"window"_s);
     }
 
     platform::FakeAccessibility ax;
@@ -45,14 +47,14 @@ TEST_F(InsertionTargetTest, CapturesTheFocusedField)
     const auto target = captureInsertionTarget(ax, workspace, true);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->pid, editorPid);
-    EXPECT_EQ(target->name, u"Editor"_qs);
+    EXPECT_EQ(target->name, u"Editor"_s);
     EXPECT_EQ(target->surroundingText.size(), 160); // units 0 … 160 around a caret at 10
     EXPECT_EQ(target->initialSelection, (AccessibleRange{10, 0}));
-    EXPECT_EQ(target->windowTitle, u"メモ"_qs);
+    EXPECT_EQ(target->windowTitle, u"メモ"_s);
     EXPECT_TRUE(captureInsertionTarget(ax, workspace, false)->surroundingText.isEmpty());
 
     workspace.frontmost->localizedName.reset();
-    EXPECT_EQ(captureInsertionTarget(ax, workspace, false)->name, u"入力先"_qs);
+    EXPECT_EQ(captureInsertionTarget(ax, workspace, false)->name, u"入力先"_s);
 }
 
 TEST_F(InsertionTargetTest, RefusesWhatIsNoTarget)
@@ -65,9 +67,9 @@ TEST_F(InsertionTargetTest, RefusesWhatIsNoTarget)
         {"not trusted", [](auto& t) { t.ax.trusted = false; }},
         {"Parlo frontmost", [](auto& t) { t.workspace.frontmost->pid = t.workspace.ownPid; }},
         {"no frontmost application", [](auto& t) { t.workspace.frontmost.reset(); }},
-        {"secure field", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::secureTextField; }},
-        {"button", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::other; }},
-        {"web area", [](auto& t) { t.ax.node(u"field"_qs).role = AccessibleRole::webArea; }},
+        {"secure field", [](auto& t) { t.ax.node(u"field"_s).role = AccessibleRole::secureTextField; }},
+        {"button", [](auto& t) { t.ax.node(u"field"_s).role = AccessibleRole::other; }},
+        {"web area", [](auto& t) { t.ax.node(u"field"_s).role = AccessibleRole::webArea; }},
         {"no focus", [](auto& t) { t.ax.setFocus(editorPid, {}); }},
     };
     for (const Case& c : cases) {
@@ -79,11 +81,11 @@ TEST_F(InsertionTargetTest, RefusesWhatIsNoTarget)
 
 TEST_F(InsertionTargetTest, PasswordManagersKeepTheirText)
 {
-    workspace.frontmost = platform::RunningApplication{editorPid, u"org.keepassxc.KeePassXC"_qs, u"KeePassXC"_qs, {}};
+    workspace.frontmost = platform::RunningApplication{editorPid, u"org.keepassxc.KeePassXC"_s, u"KeePassXC"_s, {}};
     const auto target = captureInsertionTarget(ax, workspace, true);
     ASSERT_TRUE(target);
     EXPECT_TRUE(target->surroundingText.isEmpty());
-    EXPECT_FALSE(ax.reads.contains(u"value@field"_qs));
+    EXPECT_FALSE(ax.reads.contains(u"value@field"_s));
 }
 
 TEST(SurroundingText, WindowAroundTheCaret)
@@ -96,8 +98,8 @@ TEST(SurroundingText, WindowAroundTheCaret)
     EXPECT_EQ(surroundingWindow(value, std::nullopt), value.mid(700));
     EXPECT_EQ(surroundingWindow(value, 5000), value.mid(700));
     // Never cuts a character in two, and keeps at most 500 characters.
-    const QString emoji = QString(200, QChar(u'a')) + u"👍🏽"_qs + QString(400, QChar(u'b'));
-    EXPECT_TRUE(surroundingWindow(emoji, 501).startsWith(u"👍🏽"_qs));
+    const QString emoji = QString(200, QChar(u'a')) + u"👍🏽"_s + QString(400, QChar(u'b'));
+    EXPECT_TRUE(surroundingWindow(emoji, 501).startsWith(u"👍🏽"_s));
     EXPECT_EQ(surroundingWindow(QString(2000, QChar(u'x')), 1000).size(), 450);
 }
 
@@ -107,16 +109,16 @@ TEST_F(InsertionTargetTest, StillFocusedOnlyWithTheSameCaret)
     ASSERT_TRUE(target);
     EXPECT_TRUE(target->isStillFocused(ax, workspace));
 
-    ax.node(u"field"_qs).selectedRange.reset(); // unreadable selection counts as unchanged
+    ax.node(u"field"_s).selectedRange.reset(); // unreadable selection counts as unchanged
     EXPECT_TRUE(target->isStillFocused(ax, workspace));
-    ax.node(u"field"_qs).selectedRange = AccessibleRange{11, 0};
+    ax.node(u"field"_s).selectedRange = AccessibleRange{11, 0};
     EXPECT_FALSE(target->isStillFocused(ax, workspace));
-    ax.node(u"field"_qs).selectedRange = AccessibleRange{10, 0};
+    ax.node(u"field"_s).selectedRange = AccessibleRange{10, 0};
 
-    ax.add(u"other"_qs, {.role = AccessibleRole::textField});
-    ax.setFocus(editorPid, u"other"_qs);
+    ax.add(u"other"_s, {.role = AccessibleRole::textField});
+    ax.setFocus(editorPid, u"other"_s);
     EXPECT_FALSE(target->isStillFocused(ax, workspace));
-    ax.setFocus(editorPid, u"field"_qs);
+    ax.setFocus(editorPid, u"field"_s);
 
     workspace.frontmost->pid = 43;
     EXPECT_FALSE(target->isStillFocused(ax, workspace));
@@ -124,14 +126,14 @@ TEST_F(InsertionTargetTest, StillFocusedOnlyWithTheSameCaret)
 
 ClipboardItem textItem(const QString& text)
 {
-    return ClipboardItem{{{u"text/plain"_qs, text.toUtf8()}}};
+    return ClipboardItem{{{u"text/plain"_s, text.toUtf8()}}};
 }
 
 class ClipboardPasteTest : public testing::Test {
 protected:
     ClipboardPasteTest()
     {
-        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_qs, u"Editor"_qs, {}};
+        workspace.frontmost = platform::RunningApplication{editorPid, u"org.example.Editor"_s, u"Editor"_s, {}};
         target.pid = editorPid;
     }
 
@@ -146,8 +148,8 @@ protected:
 TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
 {
     const QList<ClipboardItem> user{
-        ClipboardItem{{{u"text/plain"_qs, "hello"}, {u"text/html"_qs, "<b>hello</b>"}}},
-        ClipboardItem{{{u"text/uri-list"_qs, "file:///tmp/a.png"}, {u"image/png"_qs, QByteArray("\x89PNG", 4)}}},
+        ClipboardItem{{{u"text/plain"_s, "hello"}, {u"text/html"_s, "<b>hello</b>"}}},
+        ClipboardItem{{{u"text/uri-list"_s, "file:///tmp/a.png"}, {u"image/png"_s, QByteArray("\x89PNG", 4)}}},
     };
     clipboard.simulateCopy(user);
     QString pastedText;
@@ -161,10 +163,10 @@ TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
 
     const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
-    EXPECT_TRUE(paste.pasteText(*prepared, u"こんにちは"_qs, target));
+    EXPECT_TRUE(paste.pasteText(*prepared, u"こんにちは"_s, target));
     EXPECT_EQ(keyboard.posted(), QList<platform::KeyStroke>(platform::FakeSyntheticKeyboard::chord.strokes.begin(),
                                                           platform::FakeSyntheticKeyboard::chord.strokes.end()));
-    EXPECT_EQ(pastedText, u"こんにちは"_qs);
+    EXPECT_EQ(pastedText, u"こんにちは"_s);
     EXPECT_TRUE(pastedTypes.contains(platform::concealedClipboardType));
     EXPECT_TRUE(pastedTypes.contains(platform::passwordManagerHintType));
     EXPECT_TRUE(paste.clipboardRestorePending());
@@ -177,17 +179,17 @@ TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
 TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 {
     // The user copies during the delay: their new content stays.
-    clipboard.simulateCopy({textItem(u"before"_qs)});
+    clipboard.simulateCopy({textItem(u"before"_s)});
     auto prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"dictated"_qs, target);
-    clipboard.simulateCopy({textItem(u"copied meanwhile"_qs)});
+    paste.pasteText(*prepared, u"dictated"_s, target);
+    clipboard.simulateCopy({textItem(u"copied meanwhile"_s)});
     test::run(paste.awaitClipboardRestore());
-    EXPECT_EQ(clipboard.text(), u"copied meanwhile"_qs);
+    EXPECT_EQ(clipboard.text(), u"copied meanwhile"_s);
 
     // An empty clipboard before the paste is empty again after it.
     clipboard.write({});
     prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"dictated"_qs, target);
+    paste.pasteText(*prepared, u"dictated"_s, target);
     test::run(paste.awaitClipboardRestore());
     EXPECT_TRUE(clipboard.items().isEmpty());
 }
@@ -195,31 +197,31 @@ TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
 {
     core::ScopedTimeScale realTime{1.0}; // wide margins around the 0.9 s and 1.5 s restores
-    clipboard.simulateCopy({textItem(u"first"_qs)});
+    clipboard.simulateCopy({textItem(u"first"_s)});
     auto prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"one"_qs, target);
+    paste.pasteText(*prepared, u"one"_s, target);
     // A second paste before the first restore (a caller that did not wait): the first
     // restore task must not empty the slot that now holds the second.
-    workspace.applications.insert(99, {99, u"com.google.Chrome.beta"_qs, u"Chrome"_qs, {}});
+    workspace.applications.insert(99, {99, u"com.google.Chrome.beta"_s, u"Chrome"_s, {}});
     InsertionTarget browser = target;
     browser.pid = 99;
     prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"two"_qs, browser);
+    paste.pasteText(*prepared, u"two"_s, browser);
 
     test::run(core::sleepFor(core::seconds(1.2)));
     EXPECT_TRUE(paste.clipboardRestorePending()); // the 1.5 s restore of the second paste is still due
     test::run(paste.awaitClipboardRestore());
     EXPECT_FALSE(paste.clipboardRestorePending());
-    EXPECT_EQ(clipboard.text(), u"one"_qs); // the second paste saw the first one's text
+    EXPECT_EQ(clipboard.text(), u"one"_s); // the second paste saw the first one's text
 }
 
 TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)
 {
-    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    clipboard.simulateCopy({textItem(u"mine"_s)});
     keyboard.failPostingFrom(1);
     const auto prepared = test::run(paste.preparePaste());
-    EXPECT_FALSE(paste.pasteText(*prepared, u"dictated"_qs, target));
-    EXPECT_EQ(clipboard.text(), u"mine"_qs); // given back at once
+    EXPECT_FALSE(paste.pasteText(*prepared, u"dictated"_s, target));
+    EXPECT_EQ(clipboard.text(), u"mine"_s); // given back at once
     EXPECT_FALSE(paste.clipboardRestorePending());
 
     keyboard.setCanPrepare(false);
@@ -232,53 +234,53 @@ TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)
 
 TEST_F(ClipboardPasteTest, AClipboardReadAheadServesThePaste)
 {
-    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    clipboard.simulateCopy({textItem(u"mine"_s)});
     clipboard.snapshotDelay = core::seconds(2); // an owner converting a large picture
     paste.prefetchClipboard();
     paste.prefetchClipboard(); // unchanged: no second read
     test::run(core::sleepFor(core::seconds(3))); // the recording
     const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_qs)});
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_s)});
     EXPECT_EQ(clipboard.snapshots(), 1);
 }
 
 TEST_F(ClipboardPasteTest, ACopyAfterTheReadAheadIsReadAgain)
 {
-    clipboard.simulateCopy({textItem(u"old"_qs)});
+    clipboard.simulateCopy({textItem(u"old"_s)});
     clipboard.snapshotDelay = core::seconds(2);
     paste.prefetchClipboard();
     test::run(core::sleepFor(core::seconds(1)));
-    clipboard.simulateCopy({textItem(u"new"_qs)}); // while the old content is read
+    clipboard.simulateCopy({textItem(u"new"_s)}); // while the old content is read
     const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(prepared->savedItems, QList{textItem(u"new"_qs)});
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"new"_s)});
     EXPECT_EQ(clipboard.snapshots(), 2);
 }
 
 TEST_F(ClipboardPasteTest, AReadAheadDuringARestoreReadsTheUsersClipboard)
 {
-    clipboard.simulateCopy({textItem(u"mine"_qs)});
+    clipboard.simulateCopy({textItem(u"mine"_s)});
     auto prepared = test::run(paste.preparePaste());
-    ASSERT_TRUE(paste.pasteText(*prepared, u"one"_qs, target));
+    ASSERT_TRUE(paste.pasteText(*prepared, u"one"_s, target));
     paste.prefetchClipboard(); // the next dictation starts while the restore is due
     test::run(paste.awaitClipboardRestore());
     prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_qs)});
+    EXPECT_EQ(prepared->savedItems, QList{textItem(u"mine"_s)});
     EXPECT_EQ(clipboard.snapshots(), 2);
 }
 
 TEST_F(ClipboardPasteTest, RestoreDelayByApplication)
 {
     QTemporaryDir electron;
-    QFile marker(electron.filePath(u"v8_context_snapshot.bin"_qs));
+    QFile marker(electron.filePath(u"v8_context_snapshot.bin"_s));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    workspace.applications.insert(1, {1, u"com.google.Chrome.canary"_qs, {}, {}});
-    workspace.applications.insert(2, {2, u"org.mozilla.firefox"_qs, {}, {}});
-    workspace.applications.insert(3, {3, u"com.example.Chat"_qs, {}, electron.path()});
-    workspace.applications.insert(4, {4, u"org.gnome.TextEditor"_qs, {}, u"/usr/bin"_qs});
+    workspace.applications.insert(1, {1, u"com.google.Chrome.canary"_s, {}, {}});
+    workspace.applications.insert(2, {2, u"org.mozilla.firefox"_s, {}, {}});
+    workspace.applications.insert(3, {3, u"com.example.Chat"_s, {}, electron.path()});
+    workspace.applications.insert(4, {4, u"org.gnome.TextEditor"_s, {}, u"/usr/bin"_s});
     EXPECT_EQ(paste.pasteRestoreDelay(1), core::seconds(1.5));
     EXPECT_EQ(paste.pasteRestoreDelay(2), core::seconds(1.5));
     EXPECT_EQ(paste.pasteRestoreDelay(3), core::seconds(1.5));

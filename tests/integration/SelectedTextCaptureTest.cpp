@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::AccessibleRange;
 using platform::AccessibleRole;
@@ -19,16 +21,16 @@ public:
     {
         ax = platform::FakeAccessibility{};
         workspace = platform::FakeWorkspace{};
-        workspace.frontmost = platform::RunningApplication{browserPid, u"org.mozilla.firefox"_qs, u"Firefox"_qs, {}};
-        ax.add(u"app"_qs, {.role = AccessibleRole::application});
-        ax.add(u"window"_qs, {.role = AccessibleRole::window, .parent = u"app"_qs,
-                              .title = u"Inbox — Mozilla Firefox"_qs});
-        ax.add(u"document"_qs, {.role = AccessibleRole::webArea, .parent = u"window"_qs,
-                                .url = QUrl(u"https://mail.example.com/inbox"_qs)});
-        ax.add(u"section"_qs, {.role = AccessibleRole::other, .parent = u"document"_qs,
-                               .selectedRange = AccessibleRange{4, 11}, .selectedText = u"Hello there"_qs});
-        ax.add(u"link"_qs, {.role = AccessibleRole::other, .parent = u"section"_qs});
-        ax.setFocus(browserPid, u"link"_qs, u"window"_qs);
+        workspace.frontmost = platform::RunningApplication{browserPid, u"org.mozilla.firefox"_s, u"Firefox"_s, {}};
+        ax.add(u"app"_s, {.role = AccessibleRole::application});
+        ax.add(u"window"_s, {.role = AccessibleRole::window, .parent = u"app"_s,
+                              .title = u"Inbox — Mozilla Firefox"_s});
+        ax.add(u"document"_s, {.role = AccessibleRole::webArea, .parent = u"window"_s,
+                                .url = QUrl(u"https://mail.example.com/inbox"_s)});
+        ax.add(u"section"_s, {.role = AccessibleRole::other, .parent = u"document"_s,
+                               .selectedRange = AccessibleRange{4, 11}, .selectedText = u"Hello there"_s});
+        ax.add(u"link"_s, {.role = AccessibleRole::other, .parent = u"section"_s});
+        ax.setFocus(browserPid, u"link"_s, u"window"_s);
         now = core::Clock::TimePoint{};
     }
 
@@ -48,13 +50,13 @@ TEST_F(SelectedTextTest, AncestorSelectionWithPageAddress)
     ASSERT_TRUE(result);
     ASSERT_TRUE(result->has_value());
     const SelectedTextSnapshot& snapshot = **result;
-    EXPECT_EQ(snapshot.text, u"Hello there"_qs);
-    EXPECT_EQ(snapshot.appName, u"Firefox"_qs);
+    EXPECT_EQ(snapshot.text, u"Hello there"_s);
+    EXPECT_EQ(snapshot.appName, u"Firefox"_s);
     EXPECT_EQ(snapshot.pid, browserPid);
-    EXPECT_EQ(snapshot.windowTitle, u"Inbox"_qs);
-    EXPECT_EQ(snapshot.pageURL, u"https://mail.example.com/inbox"_qs);
+    EXPECT_EQ(snapshot.windowTitle, u"Inbox"_s);
+    EXPECT_EQ(snapshot.pageURL, u"https://mail.example.com/inbox"_s);
     ASSERT_TRUE(snapshot.identity);
-    EXPECT_EQ(snapshot.identity->element, ax.element(u"section"_qs));
+    EXPECT_EQ(snapshot.identity->element, ax.element(u"section"_s));
     EXPECT_EQ(snapshot.identity->range, (AccessibleRange{4, 11}));
     for (const core::Duration timeout : ax.timeouts)
         EXPECT_LE(timeout, core::seconds(0.04));
@@ -62,40 +64,40 @@ TEST_F(SelectedTextTest, AncestorSelectionWithPageAddress)
 
 TEST_F(SelectedTextTest, CaretInTextFieldEndsTheSearch)
 {
-    ax.add(u"field"_qs, {.role = AccessibleRole::textField, .parent = u"section"_qs, .value = u"abc"_qs,
+    ax.add(u"field"_s, {.role = AccessibleRole::textField, .parent = u"section"_s, .value = u"abc"_s,
                          .selectedRange = AccessibleRange{1, 0}});
-    ax.setFocus(browserPid, u"field"_qs, u"window"_qs);
+    ax.setFocus(browserPid, u"field"_s, u"window"_s);
     const auto result = capture();
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->has_value());
-    EXPECT_FALSE(ax.reads.contains(u"selectedText@section"_qs));
+    EXPECT_FALSE(ax.reads.contains(u"selectedText@section"_s));
 }
 
 TEST_F(SelectedTextTest, TextFieldSelectionFromItsValue)
 {
-    ax.add(u"field"_qs, {.role = AccessibleRole::textArea, .parent = u"section"_qs, .value = u"abc def"_qs,
-                         .selectedRange = AccessibleRange{4, 3}, .stringForRange = u""_qs});
-    ax.setFocus(browserPid, u"field"_qs, u"window"_qs);
+    ax.add(u"field"_s, {.role = AccessibleRole::textArea, .parent = u"section"_s, .value = u"abc def"_s,
+                         .selectedRange = AccessibleRange{4, 3}, .stringForRange = u""_s});
+    ax.setFocus(browserPid, u"field"_s, u"window"_s);
     const auto result = capture();
     ASSERT_TRUE(result && result->has_value());
-    EXPECT_EQ((*result)->text, u"def"_qs);
+    EXPECT_EQ((*result)->text, u"def"_s);
 }
 
 TEST_F(SelectedTextTest, LengthLimit)
 {
     const QString limit = QString(maximumSelectionLength, QChar(u'a'));
-    ax.node(u"section"_qs).selectedRange = AccessibleRange{0, limit.size()};
-    ax.node(u"section"_qs).selectedText = limit;
+    ax.node(u"section"_s).selectedRange = AccessibleRange{0, limit.size()};
+    ax.node(u"section"_s).selectedText = limit;
     auto result = capture();
     ASSERT_TRUE(result && result->has_value());
     EXPECT_EQ((*result)->text.size(), maximumSelectionLength);
 
-    ax.node(u"section"_qs).selectedRange = AccessibleRange{0, limit.size() + 1};
-    ax.node(u"section"_qs).selectedText = limit + u"a"_qs;
+    ax.node(u"section"_s).selectedRange = AccessibleRange{0, limit.size() + 1};
+    ax.node(u"section"_s).selectedText = limit + u"a"_s;
     result = capture();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), SelectedTextCaptureError::tooLong(60000));
-    EXPECT_EQ(result.error().description(), u"選択した文章が長すぎます。60000文字以内を選択してください。"_qs);
+    EXPECT_EQ(result.error().description(), u"選択した文章が長すぎます。60000文字以内を選択してください。"_s);
 }
 
 TEST_F(SelectedTextTest, NothingUsableGivesNoSnapshotAndNoError)
@@ -105,12 +107,12 @@ TEST_F(SelectedTextTest, NothingUsableGivesNoSnapshotAndNoError)
         std::function<void(SelectedTextTest&)> arrange;
     };
     const std::vector<Case> cases{
-        {"blank selection", [](auto& t) { t.ax.node(u"section"_qs).selectedText = u" \n\t "_qs; t.ax.node(u"section"_qs).selectedRange = AccessibleRange{0, 4}; }},
-        {"range and text disagree", [](auto& t) { t.ax.node(u"section"_qs).selectedRange = AccessibleRange{4, 12}; }},
-        {"discontiguous", [](auto& t) { t.ax.node(u"section"_qs).selectedRangeCount = 2; }},
-        {"password manager", [](auto& t) { t.workspace.frontmost->localizedName = u"1Password 8"_qs; }},
+        {"blank selection", [](auto& t) { t.ax.node(u"section"_s).selectedText = u" \n\t "_s; t.ax.node(u"section"_s).selectedRange = AccessibleRange{0, 4}; }},
+        {"range and text disagree", [](auto& t) { t.ax.node(u"section"_s).selectedRange = AccessibleRange{4, 12}; }},
+        {"discontiguous", [](auto& t) { t.ax.node(u"section"_s).selectedRangeCount = 2; }},
+        {"password manager", [](auto& t) { t.workspace.frontmost->localizedName = u"1Password 8"_s; }},
         {"Parlo frontmost", [](auto& t) { t.workspace.frontmost->pid = t.workspace.ownPid; }},
-        {"inside a secure field", [](auto& t) { t.ax.node(u"section"_qs).role = AccessibleRole::secureTextField; }},
+        {"inside a secure field", [](auto& t) { t.ax.node(u"section"_s).role = AccessibleRole::secureTextField; }},
         {"no focused element", [](auto& t) { t.ax.setFocus(browserPid, {}); }},
     };
     for (const Case& c : cases) {
@@ -124,21 +126,21 @@ TEST_F(SelectedTextTest, NothingUsableGivesNoSnapshotAndNoError)
 
 TEST_F(SelectedTextTest, MismatchedTextDoesNotTryTheRange)
 {
-    ax.node(u"section"_qs).selectedText = u"Hello"_qs; // 5 units, range of 11
+    ax.node(u"section"_s).selectedText = u"Hello"_s; // 5 units, range of 11
     const auto result = capture();
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->has_value());
-    EXPECT_FALSE(ax.reads.contains(u"stringForRange@section"_qs));
+    EXPECT_FALSE(ax.reads.contains(u"stringForRange@section"_s));
 }
 
 TEST_F(SelectedTextTest, TextAcrossElementsLosesObjectMarks)
 {
-    ax.node(u"section"_qs).selectedRange.reset();
-    ax.node(u"section"_qs).selectedText.reset();
-    ax.node(u"section"_qs).selectedTextAcrossElements = u"Hello \uFFFCthere"_qs;
+    ax.node(u"section"_s).selectedRange.reset();
+    ax.node(u"section"_s).selectedText.reset();
+    ax.node(u"section"_s).selectedTextAcrossElements = u"Hello \uFFFCthere"_s;
     const auto result = capture();
     ASSERT_TRUE(result && result->has_value());
-    EXPECT_EQ((*result)->text, u"Hello there"_qs);
+    EXPECT_EQ((*result)->text, u"Hello there"_s);
     EXPECT_FALSE((*result)->identity->range);
 }
 
@@ -147,7 +149,7 @@ TEST_F(SelectedTextTest, ChangedBetweenReadings)
     int textReads = 0;
     ax.onRead = [&](const QString& attribute) {
         if (attribute == u"selectedText" && ++textReads == 3) // link, section, then the confirmation
-            ax.node(u"section"_qs).selectedText = u"Hello thera"_qs;
+            ax.node(u"section"_s).selectedText = u"Hello thera"_s;
     };
     auto result = capture();
     ASSERT_FALSE(result);
@@ -155,10 +157,10 @@ TEST_F(SelectedTextTest, ChangedBetweenReadings)
 
     SetUp();
     int windowReads = 0;
-    ax.add(u"other window"_qs, {.role = AccessibleRole::window});
+    ax.add(u"other window"_s, {.role = AccessibleRole::window});
     ax.onRead = [&](const QString& attribute) {
         if (attribute == u"focusedWindow" && ++windowReads == 2)
-            ax.setFocus(browserPid, u"link"_qs, u"other window"_qs);
+            ax.setFocus(browserPid, u"link"_s, u"other window"_s);
     };
     result = capture();
     ASSERT_FALSE(result);
@@ -174,7 +176,7 @@ TEST_F(SelectedTextTest, BudgetAndUnansweredReads)
     EXPECT_EQ(result.error(), SelectedTextCaptureError::timedOut());
 
     SetUp();
-    ax.node(u"section"_qs).stalled.insert(u"selectedText"_qs);
+    ax.node(u"section"_s).stalled.insert(u"selectedText"_s);
     result = capture();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), SelectedTextCaptureError::timedOut());
@@ -188,28 +190,28 @@ TEST_F(SelectedTextTest, BudgetAndUnansweredReads)
 
 TEST_F(SelectedTextTest, TitleAndAddressReadsNeverFail)
 {
-    ax.node(u"window"_qs).stalled.insert(u"title"_qs);
-    ax.node(u"document"_qs).stalled.insert(u"url"_qs);
+    ax.node(u"window"_s).stalled.insert(u"title"_s);
+    ax.node(u"document"_s).stalled.insert(u"url"_s);
     auto result = capture();
     ASSERT_TRUE(result && result->has_value());
     EXPECT_EQ((*result)->windowTitle, QString());
     EXPECT_EQ((*result)->pageURL, QString());
 
     SetUp();
-    ax.node(u"document"_qs).url = QUrl(u"file:///home/me/page.html"_qs);
-    ax.node(u"window"_qs).document = u"file:///home/me/page.html"_qs;
+    ax.node(u"document"_s).url = QUrl(u"file:///home/me/page.html"_s);
+    ax.node(u"window"_s).document = u"file:///home/me/page.html"_s;
     EXPECT_EQ((*capture())->pageURL, QString());
-    ax.node(u"window"_qs).document = u"https://example.com/a"_qs;
-    EXPECT_EQ((*capture())->pageURL, u"https://example.com/a"_qs);
+    ax.node(u"window"_s).document = u"https://example.com/a"_s;
+    EXPECT_EQ((*capture())->pageURL, u"https://example.com/a"_s);
 }
 
 TEST(WindowTitles, BrowserEndingsGo)
 {
-    EXPECT_EQ(cleanWindowTitle(u"受信トレイ - Google Chrome"_qs), u"受信トレイ"_qs);
-    EXPECT_EQ(cleanWindowTitle(u"Docs — Safari"_qs), u"Docs"_qs);
-    EXPECT_EQ(cleanWindowTitle(u"Mail - High memory usage - 1.2 GB - Google Chrome"_qs), u"Mail"_qs);
-    EXPECT_EQ(cleanWindowTitle(u"  Notes  "_qs), u"Notes"_qs);
-    EXPECT_EQ(cleanWindowTitle(u"Safari tips"_qs), u"Safari tips"_qs);
+    EXPECT_EQ(cleanWindowTitle(u"受信トレイ - Google Chrome"_s), u"受信トレイ"_s);
+    EXPECT_EQ(cleanWindowTitle(u"Docs — Safari"_s), u"Docs"_s);
+    EXPECT_EQ(cleanWindowTitle(u"Mail - High memory usage - 1.2 GB - Google Chrome"_s), u"Mail"_s);
+    EXPECT_EQ(cleanWindowTitle(u"  Notes  "_s), u"Notes"_s);
+    EXPECT_EQ(cleanWindowTitle(u"Safari tips"_s), u"Safari tips"_s);
 }
 
 } // namespace

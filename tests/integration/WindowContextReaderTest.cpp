@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -20,7 +22,7 @@ struct Script {
     core::Duration textDelay{};
     std::optional<QString> imageError;
     std::optional<QString> textError;
-    QString text = u"  Parlo 会議メモ \n"_qs;
+    QString text = u"  Parlo 会議メモ \n"_s;
     std::function<void()> duringRecognition;
     int imageCalls = 0;
     bool imageCancelled = false;
@@ -33,7 +35,7 @@ QCoro::Task<core::Expected<QImage>> loadImage(Script* script, core::CancelToken 
     const bool slept = co_await core::sleepFor(script->imageDelay, token);
     if (!slept) {
         script->imageCancelled = true;
-        co_return core::fail(u"cancelled"_qs);
+        co_return core::fail(u"cancelled"_s);
     }
     if (script->imageError)
         co_return core::fail(*script->imageError);
@@ -47,7 +49,7 @@ QCoro::Task<core::Expected<QString>> recognize(Script* script, core::CancelToken
     const bool slept = co_await core::sleepFor(script->textDelay, token);
     if (!slept) {
         script->textCancelled = true;
-        co_return core::fail(u"cancelled"_qs);
+        co_return core::fail(u"cancelled"_s);
     }
     if (script->textError)
         co_return core::fail(*script->textError);
@@ -70,7 +72,7 @@ protected:
     {
         target.pid = 5;
         target.windowID = 77;
-        target.appName = u"Slack"_qs;
+        target.appName = u"Slack"_s;
         target.title = QString(250, QChar(u't'));
     }
 
@@ -91,19 +93,19 @@ TEST_F(WindowContextReaderTest, ReadsTrimmedTextWithTitle)
 {
     const WindowContextSnapshot snapshot = read();
     EXPECT_TRUE(snapshot.succeeded);
-    EXPECT_EQ(snapshot.text, u"Parlo 会議メモ"_qs);
-    EXPECT_EQ(snapshot.note, u"「Slack」のウインドウを端末内で参照しました"_qs);
-    EXPECT_EQ(snapshot.appName, u"Slack"_qs);
+    EXPECT_EQ(snapshot.text, u"Parlo 会議メモ"_s);
+    EXPECT_EQ(snapshot.note, u"「Slack」のウインドウを端末内で参照しました"_s);
+    EXPECT_EQ(snapshot.appName, u"Slack"_s);
     EXPECT_EQ(snapshot.title, QString(200, QChar(u't')));
     EXPECT_FALSE(reader.isReading());
 
     script.text = QString(2100, QChar(u'字'));
     EXPECT_EQ(read().text.size(), 2000);
 
-    script.text = u" \n\n "_qs;
+    script.text = u" \n\n "_s;
     const WindowContextSnapshot empty = read();
     EXPECT_FALSE(empty.succeeded);
-    EXPECT_EQ(empty.note, u"ウインドウ内に読み取れる文字がありませんでした"_qs);
+    EXPECT_EQ(empty.note, u"ウインドウ内に読み取れる文字がありませんでした"_s);
     EXPECT_EQ(empty.title, QString(200, QChar(u't')));
 }
 
@@ -122,9 +124,9 @@ TEST_F(WindowContextReaderTest, NotesForEveryRefusal)
          u"入力先が変わったため画面参照を省略しました"},
         {"permission withdrawn during recognition", [](Script& s) { s.duringRecognition = [&s] { s.permission = false; }; },
          u"入力先が変わったため画面参照を省略しました"},
-        {"image failed", [](Script& s) { s.imageError = u"no window"_qs; },
+        {"image failed", [](Script& s) { s.imageError = u"no window"_s; },
          u"画面の文字を取得できなかったため、画面参照を省略しました"},
-        {"recognition failed", [](Script& s) { s.textError = u"engine"_qs; },
+        {"recognition failed", [](Script& s) { s.textError = u"engine"_s; },
          u"画面の文字を取得できなかったため、画面参照を省略しました"},
         {"image too slow", [](Script& s) { s.imageDelay = core::seconds(120); },
          u"画面の画像取得が制限時間を超えたため、画面参照を省略しました"},
@@ -138,14 +140,14 @@ TEST_F(WindowContextReaderTest, NotesForEveryRefusal)
         EXPECT_EQ(snapshot.note, QString::fromUtf16(c.note)) << c.why;
         EXPECT_FALSE(snapshot.succeeded) << c.why;
         EXPECT_TRUE(snapshot.text.isEmpty() && snapshot.title.isEmpty()) << c.why;
-        EXPECT_EQ(snapshot.appName, u"Slack"_qs) << c.why;
+        EXPECT_EQ(snapshot.appName, u"Slack"_s) << c.why;
     }
 }
 
 TEST_F(WindowContextReaderTest, TimeOutCancelsTheWorkAndIgnoresLateResults)
 {
     script.textDelay = core::seconds(120);
-    EXPECT_EQ(read().note, u"画面の文字認識が制限時間を超えたため、画面参照を省略しました"_qs);
+    EXPECT_EQ(read().note, u"画面の文字認識が制限時間を超えたため、画面参照を省略しました"_s);
     test::run(core::yieldToEventLoop());
     test::run(core::yieldToEventLoop());
     EXPECT_TRUE(script.textCancelled);
@@ -160,7 +162,7 @@ TEST_F(WindowContextReaderTest, CancelAnswersAtOnce)
     ASSERT_TRUE(reader.isReading());
     reader.cancel();
     const WindowContextSnapshot snapshot = answer(first);
-    EXPECT_EQ(snapshot.note, u"画面参照を中止しました"_qs);
+    EXPECT_EQ(snapshot.note, u"画面参照を中止しました"_s);
     test::run(core::yieldToEventLoop());
     test::run(core::yieldToEventLoop());
     EXPECT_TRUE(script.imageCancelled);
@@ -173,9 +175,9 @@ TEST_F(WindowContextReaderTest, ASecondReadEndsTheFirst)
     test::run(core::sleepFor(core::seconds(1)));
     script.imageDelay = {};
     script.permission = false;
-    EXPECT_EQ(read().note, u"画面参照にはX11のデスクトップが必要です"_qs);
+    EXPECT_EQ(read().note, u"画面参照にはX11のデスクトップが必要です"_s);
     EXPECT_EQ(answer(first).note,
-              u"画面参照を中止しました"_qs);
+              u"画面参照を中止しました"_s);
 }
 
 TEST_F(WindowContextReaderTest, CallerCancellation)
@@ -186,7 +188,7 @@ TEST_F(WindowContextReaderTest, CallerCancellation)
     test::run(core::sleepFor(core::seconds(1)));
     core::CancellationSource cancelled;
     cancelled.cancel();
-    EXPECT_EQ(read(cancelled.token()).note, u"画面参照を中止しました"_qs);
+    EXPECT_EQ(read(cancelled.token()).note, u"画面参照を中止しました"_s);
     EXPECT_TRUE(reader.isReading());
     EXPECT_TRUE(answer(active).succeeded);
 
@@ -197,7 +199,7 @@ TEST_F(WindowContextReaderTest, CallerCancellation)
     test::run(core::sleepFor(core::seconds(1)));
     caller.cancel();
     EXPECT_EQ(answer(reading).note,
-              u"画面参照を中止しました"_qs);
+              u"画面参照を中止しました"_s);
     EXPECT_FALSE(reader.isReading());
 }
 

@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::RecognizedLine;
 using platform::WindowInfo;
@@ -24,7 +26,7 @@ constexpr qint32 appPid = 31;
 
 WindowInfo window(quint32 number, qint64 pid, QRectF bounds = {0, 0, 800, 600}, qint64 layer = 0, double alpha = 1)
 {
-    return WindowInfo{number, pid, u"設計メモ"_qs, layer, alpha, bounds};
+    return WindowInfo{number, pid, u"設計メモ"_s, layer, alpha, bounds};
 }
 
 class WindowTargetTest : public testing::Test {
@@ -32,11 +34,11 @@ public:
     void SetUp() override
     {
         workspace = platform::FakeWorkspace{};
-        workspace.frontmost = platform::RunningApplication{appPid, u"org.example.Notes"_qs, u"Notes"_qs, {}};
+        workspace.frontmost = platform::RunningApplication{appPid, u"org.example.Notes"_s, u"Notes"_s, {}};
         workspace.windows = {window(900, 1, {0, 0, 400, 20}, 1), window(10, appPid), window(11, 2)};
         ax = std::make_unique<platform::FakeAccessibility>();
-        ax->add(u"field"_qs, {.role = platform::AccessibleRole::textField});
-        ax->setFocus(appPid, u"field"_qs);
+        ax->add(u"field"_s, {.role = platform::AccessibleRole::textField});
+        ax->setFocus(appPid, u"field"_s);
     }
 
     platform::FakeWorkspace workspace;
@@ -47,10 +49,10 @@ TEST_F(WindowTargetTest, FrontUsableWindowOfTheFrontmostApplication)
 {
     const auto target = frontmostWindowTarget(workspace, *ax);
     ASSERT_TRUE(target);
-    EXPECT_EQ(*target, (WindowContextTarget{appPid, 10, u"Notes"_qs, u"設計メモ"_qs, QRectF(0, 0, 800, 600)}));
+    EXPECT_EQ(*target, (WindowContextTarget{appPid, 10, u"Notes"_s, u"設計メモ"_s, QRectF(0, 0, 800, 600)}));
 
     workspace.frontmost->localizedName.reset();
-    EXPECT_EQ(frontmostWindowTarget(workspace, *ax)->appName, u"入力先"_qs);
+    EXPECT_EQ(frontmostWindowTarget(workspace, *ax)->appName, u"入力先"_s);
 }
 
 TEST_F(WindowTargetTest, NoTarget)
@@ -62,9 +64,9 @@ TEST_F(WindowTargetTest, NoTarget)
     const std::vector<Case> cases{
         {"no capture permission", [](auto& t) { t.workspace.captureAllowed = false; }},
         {"Parlo frontmost", [](auto& t) { t.workspace.frontmost->pid = t.workspace.ownPid; }},
-        {"password manager by id", [](auto& t) { t.workspace.frontmost->bundleIdentifier = u"COM.1PASSWORD.desktop"_qs; }},
-        {"password manager by name", [](auto& t) { t.workspace.frontmost->localizedName = u"パスワード管理"_qs; }},
-        {"secure field focused", [](auto& t) { t.ax->node(u"field"_qs).role = platform::AccessibleRole::secureTextField; }},
+        {"password manager by id", [](auto& t) { t.workspace.frontmost->bundleIdentifier = u"COM.1PASSWORD.desktop"_s; }},
+        {"password manager by name", [](auto& t) { t.workspace.frontmost->localizedName = u"パスワード管理"_s; }},
+        {"secure field focused", [](auto& t) { t.ax->node(u"field"_s).role = platform::AccessibleRole::secureTextField; }},
         {"another application in front", [](auto& t) { t.workspace.windows.prepend(window(12, 2)); }},
         {"no window number", [](auto& t) { t.workspace.windows[1].number.reset(); }},
     };
@@ -89,11 +91,11 @@ TEST(UsableWindows, LayerAlphaAndSize)
 
 TEST(SensitiveApps, PrefixesAndNames)
 {
-    EXPECT_TRUE(isSensitiveApp(u"com.1password.1password"_qs, std::nullopt));
-    EXPECT_TRUE(isSensitiveApp(u"ORG.KEEPASSXC.KeePassXC"_qs, std::nullopt));
-    EXPECT_TRUE(isSensitiveApp(std::nullopt, u"KeePassXC"_qs));
-    EXPECT_TRUE(isSensitiveApp(u"x"_qs, u"パスワードとキー"_qs));
-    EXPECT_FALSE(isSensitiveApp(u"org.mozilla.firefox"_qs, u"Firefox"_qs));
+    EXPECT_TRUE(isSensitiveApp(u"com.1password.1password"_s, std::nullopt));
+    EXPECT_TRUE(isSensitiveApp(u"ORG.KEEPASSXC.KeePassXC"_s, std::nullopt));
+    EXPECT_TRUE(isSensitiveApp(std::nullopt, u"KeePassXC"_s));
+    EXPECT_TRUE(isSensitiveApp(u"x"_s, u"パスワードとキー"_s));
+    EXPECT_FALSE(isSensitiveApp(u"org.mozilla.firefox"_s, u"Firefox"_s));
     EXPECT_FALSE(isSensitiveApp(std::nullopt, std::nullopt));
 }
 
@@ -114,23 +116,23 @@ TEST_F(WindowTargetTest, CapturesOnlyTheStillFrontWindow)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(1600, 1200));
 
-    workspace.windows[1].name = u"別の文書"_qs; // the title changed since the read began
+    workspace.windows[1].name = u"別の文書"_s; // the title changed since the read began
     image = test::run(captureWindowImage(target, {}, workspace, *ax, capture));
     ASSERT_FALSE(image);
     EXPECT_TRUE(isWindowReadingCancelled(image.error()));
     workspace.windows[1].name = target.title;
 
-    capture.failure = u"X error"_qs;
+    capture.failure = u"X error"_s;
     image = test::run(captureWindowImage(target, {}, workspace, *ax, capture));
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, u"X error"_qs);
+    EXPECT_EQ(image.error().message, u"X error"_s);
     EXPECT_EQ(capture.requests.size(), 2);
 }
 
 TEST(RecognizedText, ConfidentLinesJoinedAndCut)
 {
-    EXPECT_EQ(WindowTextRecognition::joinedText({{u"会議"_qs, 0.25}, {u"noise"_qs, 0.249}, {u"Parlo"_qs, 0.9}}),
-              u"会議\nParlo"_qs);
+    EXPECT_EQ(WindowTextRecognition::joinedText({{u"会議"_s, 0.25}, {u"noise"_s, 0.249}, {u"Parlo"_s, 0.9}}),
+              u"会議\nParlo"_s);
     EXPECT_EQ(WindowTextRecognition::joinedText({{QString(1500, QChar(u'a')), 1}, {QString(1500, QChar(u'b')), 1}}).size(),
               2000);
 }
@@ -139,15 +141,15 @@ TEST(RecognizedText, RecognitionAndItsFailures)
 {
     auto engine = std::make_shared<platform::FakeTextRecognizer>();
     const QImage image(20, 10, QImage::Format_RGB32);
-    engine->answer({{u"見積もり"_qs, 0.8}, {u"Quote"_qs, 0.7}});
+    engine->answer({{u"見積もり"_s, 0.8}, {u"Quote"_s, 0.7}});
     auto text = test::run(recognizeText(image, {}, engine));
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, u"見積もり\nQuote"_qs);
+    EXPECT_EQ(*text, u"見積もり\nQuote"_s);
 
-    engine->fail({platform::TextRecognitionError::Kind::failed, u"engine broke"_qs});
+    engine->fail({platform::TextRecognitionError::Kind::failed, u"engine broke"_s});
     text = test::run(recognizeText(image, {}, engine));
     ASSERT_FALSE(text);
-    EXPECT_EQ(text.error().message, u"engine broke"_qs);
+    EXPECT_EQ(text.error().message, u"engine broke"_s);
 
     // Cancelled before the start: answered at once, the engine never runs.
     core::CancellationSource early;
@@ -169,7 +171,7 @@ public:
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return released; });
         answered = true;
-        return QList<RecognizedLine>{{u"late"_qs, 1}};
+        return QList<RecognizedLine>{{u"late"_s, 1}};
     }
 
     void release()

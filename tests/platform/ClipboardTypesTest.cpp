@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::platform;
 
 namespace {
@@ -37,8 +39,8 @@ TEST(ClipboardTypes, KeepsTheOwnersTypesAndOneLosslessPicture)
 
 TEST(ClipboardTypes, OnlyContentGoesBackAsGiven)
 {
-    EXPECT_TRUE(ClipboardTypes::carriesContent(u"text/plain"_qs, "a"));
-    EXPECT_FALSE(ClipboardTypes::carriesContent(u"image/bmp"_qs, {}));
+    EXPECT_TRUE(ClipboardTypes::carriesContent(u"text/plain"_s, "a"));
+    EXPECT_FALSE(ClipboardTypes::carriesContent(u"image/bmp"_s, {}));
     EXPECT_TRUE(ClipboardTypes::carriesContent(concealedClipboardType, {}));
 
     for (const char* type : {"text/plain", "text/html", "image/png", "application/x-parlo-test", "x-kde-passwordManagerHint"})

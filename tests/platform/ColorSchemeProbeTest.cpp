@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::platform;
 
 namespace {
@@ -17,7 +19,7 @@ TEST(DesktopColorSchemeProbe, PortalValues)
     EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant(2u)), ColorScheme::light);
     EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant(0u)), std::nullopt); // no preference
     EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant(7u)), std::nullopt);
-    EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant(u"dark"_qs)), std::nullopt);
+    EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant(u"dark"_s)), std::nullopt);
     // Older portals wrap the value twice.
     const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant(1u)));
     EXPECT_EQ(DesktopColorSchemeProbe::fromPortalValue(QVariant::fromValue(QDBusVariant(inner))), ColorScheme::dark);

@@ -17,6 +17,8 @@
 
 #include <tuple>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::platform;
 
@@ -27,41 +29,41 @@ TEST(DesktopEntries, DefaultsAndNames)
     const QByteArray mimeapps = "[Added Associations]\nx-scheme-handler/mailto=other.desktop;\n"
                                 "[Default Applications]\n# comment\nx-scheme-handler/mailto = missing.desktop;thunderbird.desktop;\n"
                                 "text/html=firefox.desktop\n";
-    EXPECT_EQ(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/mailto"_qs),
-              (QStringList{u"missing.desktop"_qs, u"thunderbird.desktop"_qs}));
-    EXPECT_TRUE(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/http"_qs).isEmpty());
+    EXPECT_EQ(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/mailto"_s),
+              (QStringList{u"missing.desktop"_s, u"thunderbird.desktop"_s}));
+    EXPECT_TRUE(DesktopEntries::defaultsIn(mimeapps, u"x-scheme-handler/http"_s).isEmpty());
 
     const QByteArray entry = "[Desktop Entry]\nName=Thunderbird Mail\nName[ja]=Thunderbird メール\n[Desktop Action new]\nName=New\n";
-    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_qs, u"ja"_qs), u"Thunderbird メール"_qs);
-    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_qs, u"de"_qs), u"Thunderbird Mail"_qs);
-    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Exec"_qs, {}), std::nullopt);
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_s, u"ja"_s), u"Thunderbird メール"_s);
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Name"_s, u"de"_s), u"Thunderbird Mail"_s);
+    EXPECT_EQ(DesktopEntries::entryValue(entry, u"Exec"_s, {}), std::nullopt);
 }
 
 TEST(DesktopEntries, FindsTheMailHandlerInTheUsersLists)
 {
     QTemporaryDir home;
-    ASSERT_TRUE(QDir(home.path()).mkpath(u"data/applications"_qs));
-    ASSERT_TRUE(QDir(home.path()).mkpath(u"config"_qs));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"data/applications"_s));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"config"_s));
     auto write = [&](const QString& path, const QByteArray& text) {
         QFile file(home.filePath(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     };
-    write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=gone.desktop;org.example.Mail.desktop\n");
-    write(u"data/applications/org.example.Mail.desktop"_qs, "[Desktop Entry]\nName=Example Mail\n");
-    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_qs).toLocal8Bit());
-    qputenv("XDG_CONFIG_DIRS", home.filePath(u"none"_qs).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(u"data"_qs).toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", home.filePath(u"none"_qs).toLocal8Bit());
-    const auto handler = DesktopEntries::defaultApplication(u"mailto"_qs);
+    write(u"config/mimeapps.list"_s, "[Default Applications]\nx-scheme-handler/mailto=gone.desktop;org.example.Mail.desktop\n");
+    write(u"data/applications/org.example.Mail.desktop"_s, "[Desktop Entry]\nName=Example Mail\n");
+    qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", home.filePath(u"none"_s).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(u"data"_s).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", home.filePath(u"none"_s).toLocal8Bit());
+    const auto handler = DesktopEntries::defaultApplication(u"mailto"_s);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
     ASSERT_TRUE(handler);
-    EXPECT_EQ(handler->identifier, u"org.example.Mail"_qs);
-    EXPECT_EQ(handler->displayName, u"Example Mail"_qs);
-    EXPECT_TRUE(handler->path.endsWith(u"/org.example.Mail.desktop"_qs));
+    EXPECT_EQ(handler->identifier, u"org.example.Mail"_s);
+    EXPECT_EQ(handler->displayName, u"Example Mail"_s);
+    EXPECT_TRUE(handler->path.endsWith(u"/org.example.Mail.desktop"_s));
 }
 
 // A home of its own for the freedesktop lists (the environment is restored afterwards).
@@ -69,8 +71,8 @@ class DesktopHome {
 public:
     DesktopHome()
     {
-        QDir(home.path()).mkpath(u"data/applications"_qs);
-        QDir(home.path()).mkpath(u"config"_qs);
+        QDir(home.path()).mkpath(u"data/applications"_s);
+        QDir(home.path()).mkpath(u"config"_s);
         for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CONFIG_DIRS", "none"},
                                            std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_DATA_DIRS", "none"}}) {
             saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
@@ -105,43 +107,43 @@ private:
 TEST(DesktopEntries, InstalledHandlersCountWhenNoListNamesOne)
 {
     DesktopHome desktop;
-    desktop.write(u"data/applications/mimeinfo.cache"_qs,
+    desktop.write(u"data/applications/mimeinfo.cache"_s,
                   "[MIME Cache]\nx-scheme-handler/mailto=gone.desktop;thunderbird.desktop;\n");
-    desktop.write(u"data/applications/thunderbird.desktop"_qs, "[Desktop Entry]\nName=Thunderbird\n");
-    const auto handler = DesktopEntries::defaultApplication(u"mailto"_qs);
+    desktop.write(u"data/applications/thunderbird.desktop"_s, "[Desktop Entry]\nName=Thunderbird\n");
+    const auto handler = DesktopEntries::defaultApplication(u"mailto"_s);
     ASSERT_TRUE(handler);
-    EXPECT_EQ(handler->identifier, u"thunderbird"_qs);
+    EXPECT_EQ(handler->identifier, u"thunderbird"_s);
     // A list's choice comes first.
-    desktop.write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=org.example.Mail.desktop\n");
-    desktop.write(u"data/applications/org.example.Mail.desktop"_qs, "[Desktop Entry]\nName=Example Mail\n");
-    EXPECT_EQ(DesktopEntries::defaultApplication(u"mailto"_qs)->identifier, u"org.example.Mail"_qs);
+    desktop.write(u"config/mimeapps.list"_s, "[Default Applications]\nx-scheme-handler/mailto=org.example.Mail.desktop\n");
+    desktop.write(u"data/applications/org.example.Mail.desktop"_s, "[Desktop Entry]\nName=Example Mail\n");
+    EXPECT_EQ(DesktopEntries::defaultApplication(u"mailto"_s)->identifier, u"org.example.Mail"_s);
 }
 
 // Opening a URL answers with the opener's outcome, not with its start.
 TEST(LinuxWorkspaceOpening, AnswersWithTheOutcome)
 {
     DesktopHome desktop;
-    const QUrl draft(u"mailto:?subject=a&body=b"_qs);
+    const QUrl draft(u"mailto:?subject=a&body=b"_s);
     // The opener notes each start; its exit status comes from the file "status".
-    desktop.write(u"opener"_qs,
+    desktop.write(u"opener"_s,
                   "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/started\"\n"
                   "read status < \"$(dirname \"$0\")/status\"\n"
                   "[ \"$status\" = wait ] && exec sleep 30\nexit \"$status\"\n",
                   true);
     platform::X11Connection x11;
-    LinuxWorkspace workspace(x11, desktop.path(u"opener"_qs));
+    LinuxWorkspace workspace(x11, desktop.path(u"opener"_s));
     const auto started = [&] {
-        QFile file(desktop.path(u"started"_qs));
+        QFile file(desktop.path(u"started"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
     };
 
     // No handler of mailto: anywhere: refused without starting anything.
-    desktop.write(u"status"_qs, "0\n");
+    desktop.write(u"status"_s, "0\n");
     EXPECT_FALSE(test::run(workspace.openUrl(draft)));
     EXPECT_EQ(started(), 0);
 
-    desktop.write(u"config/mimeapps.list"_qs, "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n");
-    desktop.write(u"data/applications/mail.desktop"_qs, "[Desktop Entry]\nName=Mail\n");
+    desktop.write(u"config/mimeapps.list"_s, "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n");
+    desktop.write(u"data/applications/mail.desktop"_s, "[Desktop Entry]\nName=Mail\n");
     struct Case {
         QByteArray status;
         bool opened;
@@ -153,14 +155,14 @@ TEST(LinuxWorkspaceOpening, AnswersWithTheOutcome)
         {"wait", true}, // still running its handler after the grace
     };
     for (const Case& c : cases) {
-        desktop.write(u"status"_qs, c.status + '\n');
+        desktop.write(u"status"_s, c.status + '\n');
         // A failing opener ends well within the grace; the waiting one needs it to pass.
         core::ScopedTimeScale scale{c.status == "wait" ? 0.01 : 1.0};
         EXPECT_EQ(test::run(workspace.openUrl(draft)), c.opened) << c.status.constData();
     }
     EXPECT_TRUE(test::runUntil([&] { return started() == 4; })); // the waiting one may note itself late
 
-    LinuxWorkspace missing(x11, desktop.path(u"no-such-opener"_qs));
+    LinuxWorkspace missing(x11, desktop.path(u"no-such-opener"_s));
     EXPECT_FALSE(test::run(missing.openUrl(draft)));
 }
 
@@ -168,13 +170,13 @@ TEST(QtClipboardLayer, WritesConcealedTextAndCountsChanges)
 {
     QtClipboard clipboard;
     const qint64 before = clipboard.changeCount();
-    clipboard.writeConcealedText(u"秘密ではない文"_qs);
+    clipboard.writeConcealedText(u"秘密ではない文"_s);
     EXPECT_GT(clipboard.changeCount(), before);
-    EXPECT_EQ(clipboard.text(), u"秘密ではない文"_qs);
+    EXPECT_EQ(clipboard.text(), u"秘密ではない文"_s);
     EXPECT_TRUE(clipboard.types().contains(concealedClipboardType));
     EXPECT_TRUE(clipboard.types().contains(passwordManagerHintType));
 
-    const QList<ClipboardItem> items{ClipboardItem{{{u"text/plain"_qs, "a"}, {u"text/html"_qs, "<i>a</i>"}}}};
+    const QList<ClipboardItem> items{ClipboardItem{{{u"text/plain"_s, "a"}, {u"text/html"_s, "<i>a</i>"}}}};
     clipboard.write(items);
     EXPECT_EQ(clipboard.items(), items);
     clipboard.write({});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::platform;
 
 namespace {
@@ -12,25 +14,25 @@ TEST(LinuxDesktopSettings, KnownSettingsPagesOfGnomeAndKde)
     const auto installed = [](QStringList programs) {
         return [programs](const QString& program) { return programs.contains(program); };
     };
-    const auto gnome = installed({u"gnome-control-center"_qs});
-    EXPECT_EQ(settingsCommand(u"ubuntu:GNOME"_qs, SettingsPane::microphone, gnome),
-              (SettingsCommand{u"gnome-control-center"_qs, {u"sound"_qs}}));
-    EXPECT_EQ(settingsCommand(u"gnome"_qs, SettingsPane::accessibility, gnome),
-              (SettingsCommand{u"gnome-control-center"_qs, {u"universal-access"_qs}}));
-    EXPECT_EQ(settingsCommand(u"GNOME"_qs, SettingsPane::microphone, installed({})), std::nullopt);
+    const auto gnome = installed({u"gnome-control-center"_s});
+    EXPECT_EQ(settingsCommand(u"ubuntu:GNOME"_s, SettingsPane::microphone, gnome),
+              (SettingsCommand{u"gnome-control-center"_s, {u"sound"_s}}));
+    EXPECT_EQ(settingsCommand(u"gnome"_s, SettingsPane::accessibility, gnome),
+              (SettingsCommand{u"gnome-control-center"_s, {u"universal-access"_s}}));
+    EXPECT_EQ(settingsCommand(u"GNOME"_s, SettingsPane::microphone, installed({})), std::nullopt);
 
-    EXPECT_EQ(settingsCommand(u"KDE"_qs, SettingsPane::accessibility, installed({u"systemsettings5"_qs})),
-              (SettingsCommand{u"systemsettings5"_qs, {u"kcm_access"_qs}}));
-    EXPECT_EQ(settingsCommand(u"KDE"_qs, SettingsPane::microphone,
-                              installed({u"systemsettings"_qs, u"systemsettings5"_qs})),
-              (SettingsCommand{u"systemsettings"_qs, {u"kcm_pulseaudio"_qs}}));
+    EXPECT_EQ(settingsCommand(u"KDE"_s, SettingsPane::accessibility, installed({u"systemsettings5"_s})),
+              (SettingsCommand{u"systemsettings5"_s, {u"kcm_access"_s}}));
+    EXPECT_EQ(settingsCommand(u"KDE"_s, SettingsPane::microphone,
+                              installed({u"systemsettings"_s, u"systemsettings5"_s})),
+              (SettingsCommand{u"systemsettings"_s, {u"kcm_pulseaudio"_s}}));
 
     // Other desktops, and names that only contain a known one, have no page.
-    EXPECT_EQ(settingsCommand(u"XFCE"_qs, SettingsPane::microphone, gnome), std::nullopt);
-    EXPECT_EQ(settingsCommand(u"NOTGNOME"_qs, SettingsPane::microphone, gnome), std::nullopt);
+    EXPECT_EQ(settingsCommand(u"XFCE"_s, SettingsPane::microphone, gnome), std::nullopt);
+    EXPECT_EQ(settingsCommand(u"NOTGNOME"_s, SettingsPane::microphone, gnome), std::nullopt);
     EXPECT_EQ(settingsCommand({}, SettingsPane::microphone, gnome), std::nullopt);
 
-    const LinuxDesktopSettings desktop(u"X-Cinnamon"_qs, gnome);
+    const LinuxDesktopSettings desktop(u"X-Cinnamon"_s, gnome);
     EXPECT_FALSE(desktop.canOpen(SettingsPane::accessibility));
     EXPECT_FALSE(desktop.canPromptForAccessibility());
 }

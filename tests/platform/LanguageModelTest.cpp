@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::platform;
 using Kind = LanguageModelError::Kind;
@@ -25,7 +27,7 @@ Streamed stream(LanguageModelSession& session, core::CancelToken token = {})
 {
     QStringList snapshots;
     LanguageModelSession::SnapshotHandler collect = [&snapshots](const QString& content) { snapshots.append(content); };
-    StreamResult result = test::run(session.streamResponse(u"prompt"_qs, {}, collect, token));
+    StreamResult result = test::run(session.streamResponse(u"prompt"_s, {}, collect, token));
     return {result, snapshots};
 }
 
@@ -34,14 +36,14 @@ TEST(LinuxModel, ReportsUnavailableAndSaysWhy)
     const auto model = makeLanguageModel();
     const LanguageModelStatus status = model->status();
     EXPECT_EQ(status.availability, LanguageModelStatus::Availability::unavailable);
-    EXPECT_TRUE(status.detail.contains(u"Linux"_qs));
+    EXPECT_TRUE(status.detail.contains(u"Linux"_s));
     EXPECT_FALSE(model->isAvailable());
     EXPECT_FALSE(model->countsTokens());
-    const auto session = model->makeSession(u"指示"_qs);
+    const auto session = model->makeSession(u"指示"_s);
     ASSERT_TRUE(session);
-    session->prewarm(u"prefix"_qs);
+    session->prewarm(u"prefix"_s);
     EXPECT_EQ(stream(*session).result.error().kind, Kind::assetsUnavailable);
-    EXPECT_FALSE(test::run(model->tokenCount(u"x"_qs)).hasValue());
+    EXPECT_FALSE(test::run(model->tokenCount(u"x"_s)).hasValue());
 }
 
 class Fake : public testing::Test {
@@ -52,40 +54,40 @@ protected:
 
 TEST_F(Fake, StreamsScriptedSnapshotsAndRecordsEverything)
 {
-    model.queue(Response::streamed({{core::seconds(1), u"明"_qs}, {core::seconds(1), u"明日"_qs}}));
-    model.queue(Response::failure({Kind::refusal, u"no"_qs}));
-    const auto first = model.makeSession(u"一"_qs);
-    const auto second = model.makeSession(u"二"_qs);
-    second->prewarm(u"前置き"_qs);
+    model.queue(Response::streamed({{core::seconds(1), u"明"_s}, {core::seconds(1), u"明日"_s}}));
+    model.queue(Response::failure({Kind::refusal, u"no"_s}));
+    const auto first = model.makeSession(u"一"_s);
+    const auto second = model.makeSession(u"二"_s);
+    second->prewarm(u"前置き"_s);
 
     const auto began = core::Clock::now();
     const Streamed answered = stream(*first);
     EXPECT_GE(core::Clock::now() - began, core::seconds(2));
     EXPECT_TRUE(answered.result.hasValue());
-    EXPECT_EQ(answered.snapshots, (QStringList{u"明"_qs, u"明日"_qs}));
-    EXPECT_EQ(stream(*second).result.error(), (LanguageModelError{Kind::refusal, u"no"_qs}));
+    EXPECT_EQ(answered.snapshots, (QStringList{u"明"_s, u"明日"_s}));
+    EXPECT_EQ(stream(*second).result.error(), (LanguageModelError{Kind::refusal, u"no"_s}));
     EXPECT_EQ(stream(*second).snapshots, QStringList{QString()}); // the default: an empty answer
 
     ASSERT_EQ(model.sessions().size(), 2u);
-    EXPECT_EQ(model.sessions()[1].instructions, u"二"_qs);
-    EXPECT_EQ(model.sessions()[1].prewarmPrefixes, QStringList{u"前置き"_qs});
+    EXPECT_EQ(model.sessions()[1].instructions, u"二"_s);
+    EXPECT_EQ(model.sessions()[1].prewarmPrefixes, QStringList{u"前置き"_s});
     ASSERT_EQ(model.requests().size(), 3u);
     EXPECT_EQ(model.requests()[1].session, 1);
-    EXPECT_EQ(model.requests()[1].instructions, u"二"_qs);
+    EXPECT_EQ(model.requests()[1].instructions, u"二"_s);
     EXPECT_EQ(model.runningStreams(), 0);
 }
 
 TEST_F(Fake, CancellationHonouredOrIgnored)
 {
-    const auto session = model.makeSession(u"指示"_qs);
+    const auto session = model.makeSession(u"指示"_s);
     for (bool honours : {true, false}) {
-        Response slow = Response::answer(u"遅い"_qs, core::seconds(10));
+        Response slow = Response::answer(u"遅い"_s, core::seconds(10));
         model.queue(honours ? slow : slow.ignoringCancellation());
         core::CancellationSource source;
         const auto began = core::Clock::now();
         auto task = core::spawn([&]() -> QCoro::Task<StreamResult> {
             LanguageModelSession::SnapshotHandler ignore = [](const QString&) {};
-            co_return co_await session->streamResponse(u"p"_qs, {}, ignore, source.token());
+            co_return co_await session->streamResponse(u"p"_s, {}, ignore, source.token());
         });
         test::run(core::sleepFor(core::seconds(1)));
         source.cancel();
@@ -106,11 +108,11 @@ TEST_F(Fake, CancellationHonouredOrIgnored)
 TEST_F(Fake, SilenceEndsOnlyByCancellation)
 {
     model.queue(Response::silence());
-    const auto session = model.makeSession(u"指示"_qs);
+    const auto session = model.makeSession(u"指示"_s);
     core::CancellationSource source;
     auto task = core::spawn([&]() -> QCoro::Task<StreamResult> {
         LanguageModelSession::SnapshotHandler ignore = [](const QString&) {};
-        co_return co_await session->streamResponse(u"p"_qs, {}, ignore, source.token());
+        co_return co_await session->streamResponse(u"p"_s, {}, ignore, source.token());
     });
     test::run(core::sleepFor(core::seconds(60)));
     EXPECT_FALSE(task.isFinished());
@@ -123,12 +125,12 @@ TEST_F(Fake, SilenceEndsOnlyByCancellation)
 TEST_F(Fake, TokenCountingAndAvailability)
 {
     EXPECT_FALSE(model.countsTokens());
-    EXPECT_FALSE(test::run(model.tokenCount(u"abc"_qs)).hasValue());
+    EXPECT_FALSE(test::run(model.tokenCount(u"abc"_s)).hasValue());
     model.setTokenCounting(8192, [](const QString& text) -> core::Expected<qint64, LanguageModelError> { return text.size(); });
     EXPECT_TRUE(model.countsTokens());
     EXPECT_EQ(model.contextSize(), 8192);
-    EXPECT_EQ(*test::run(model.tokenCount(u"abc"_qs)), 3);
-    EXPECT_EQ(model.countedTexts(), (QStringList{u"abc"_qs, u"abc"_qs}));
+    EXPECT_EQ(*test::run(model.tokenCount(u"abc"_s)), 3);
+    EXPECT_EQ(model.countedTexts(), (QStringList{u"abc"_s, u"abc"_s}));
 
     model.setStatus({LanguageModelStatus::Availability::modelNotReady, {}});
     EXPECT_FALSE(model.isAvailable());

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::platform {
 namespace {
 
@@ -32,7 +34,7 @@ std::vector<float> tone(double seconds)
 WhisperDecodingOptions japanese()
 {
     WhisperDecodingOptions options;
-    options.language = u"ja"_qs;
+    options.language = u"ja"_s;
     options.skipSpecialTokens = true;
     options.temperatureFallbackCount = 2;
     options.compressionRatioThreshold = 2.4f;
@@ -43,9 +45,9 @@ WhisperDecodingOptions japanese()
 
 class WhisperEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_qs))); }
+    void SetUp() override { ASSERT_TRUE(TinyWhisperModel().write(folder.filePath(u"ggml-tiny.bin"_s))); }
 
-    core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError> load(const QString& name = u"ggml-tiny.bin"_qs)
+    core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError> load(const QString& name = u"ggml-tiny.bin"_s)
     {
         WhisperEngineConfiguration configuration;
         configuration.modelFolder = folder.path();
@@ -154,27 +156,27 @@ TEST_F(WhisperEngineTest, RefusesBadFilesWithTheirTextBeforeWhisperSeesThem)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     };
-    writeFile(u"truncated.bin"_qs, good.left(good.size() / 2));
-    writeFile(u"zeros.bin"_qs, QByteArray(good.size(), '\0'));
-    writeFile(u"empty.bin"_qs, {});
-    writeFile(u"long.bin"_qs, good + QByteArray(16, '\1'));
+    writeFile(u"truncated.bin"_s, good.left(good.size() / 2));
+    writeFile(u"zeros.bin"_s, QByteArray(good.size(), '\0'));
+    writeFile(u"empty.bin"_s, {});
+    writeFile(u"long.bin"_s, good + QByteArray(16, '\1'));
     TinyWhisperModel allFloats;
     allFloats.fileType = 0; // loads in whisper.cpp, then aborts the process in the convolution
-    writeFile(u"f32.bin"_qs, allFloats.bytes());
+    writeFile(u"f32.bin"_s, allFloats.bytes());
     QByteArray otherVocabulary = good;
     const qint32 small = 51864;
     otherVocabulary.replace(4, 4, reinterpret_cast<const char*>(&small), 4);
-    writeFile(u"vocabulary.bin"_qs, otherVocabulary);
-    ASSERT_TRUE(QFile::link(folder.filePath(u"ggml-tiny.bin"_qs), folder.filePath(u"link.bin"_qs)));
-    QDir(folder.path()).mkdir(u"folder.bin"_qs);
+    writeFile(u"vocabulary.bin"_s, otherVocabulary);
+    ASSERT_TRUE(QFile::link(folder.filePath(u"ggml-tiny.bin"_s), folder.filePath(u"link.bin"_s)));
+    QDir(folder.path()).mkdir(u"folder.bin"_s);
 
     using WhisperModelFile::Problem;
     const std::vector<std::pair<QString, Problem>> cases = {
-        {u"missing.bin"_qs, Problem::missing},      {u"folder.bin"_qs, Problem::missing},
-        {u"truncated.bin"_qs, Problem::truncated}, {u"empty.bin"_qs, Problem::truncated},
-        {u"zeros.bin"_qs, Problem::foreign},       {u"long.bin"_qs, Problem::foreign},
-        {u"f32.bin"_qs, Problem::foreign},         {u"vocabulary.bin"_qs, Problem::foreign},
-        {u"link.bin"_qs, Problem::foreign},
+        {u"missing.bin"_s, Problem::missing},      {u"folder.bin"_s, Problem::missing},
+        {u"truncated.bin"_s, Problem::truncated}, {u"empty.bin"_s, Problem::truncated},
+        {u"zeros.bin"_s, Problem::foreign},       {u"long.bin"_s, Problem::foreign},
+        {u"f32.bin"_s, Problem::foreign},         {u"vocabulary.bin"_s, Problem::foreign},
+        {u"link.bin"_s, Problem::foreign},
     };
     for (const auto& [name, problem] : cases) {
         const auto loaded = load(name);
@@ -183,7 +185,7 @@ TEST_F(WhisperEngineTest, RefusesBadFilesWithTheirTextBeforeWhisperSeesThem)
         EXPECT_FALSE(loaded.error().cancelled);
     }
     EXPECT_EQ(WhisperModelFile::message(Problem::truncated),
-              u"Whisperのモデルファイルが途中で切れています。再度準備してください。"_qs);
+              u"Whisperのモデルファイルが途中で切れています。再度準備してください。"_s);
 }
 
 TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::FakeLanguageModel;
 using platform::LanguageModelError;
@@ -36,7 +38,7 @@ TEST_F(Requests, BudgetFromByteEstimatesWithoutTokenCounting)
     EXPECT_EQ(budget(bytes(2000), bytes(500)), 1340); // 4096 − 2500 = 1596 < 1792
     EXPECT_EQ(budget(bytes(1000), bytes(1304)), 1536); // estimate exactly 1792
     EXPECT_EQ(budget(bytes(1000), bytes(1305)), 1535);
-    EXPECT_EQ(budget(u"あ"_qs.repeated(700), bytes(500)), 4096 - 2100 - 500 - 256); // UTF-8 bytes
+    EXPECT_EQ(budget(u"あ"_s.repeated(700), bytes(500)), 4096 - 2100 - 500 - 256); // UTF-8 bytes
     EXPECT_TRUE(requests->instructionTokenCounts().isEmpty());
     EXPECT_TRUE(model->countedTexts().isEmpty());
 }
@@ -46,8 +48,8 @@ TEST_F(Requests, TooSmallBudgetFailsBeforeAnySessionIsTaken)
     const auto result = generate(bytes(2000), bytes(1900)); // budget −60
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error(), (LanguageModelError{Kind::exceededContextWindowSize,
-                                                  u"Insufficient context remaining for faithful editing"_qs}));
-    EXPECT_EQ(generationErrorLabel(result.error()), u"モデルの文字数上限"_qs);
+                                                  u"Insufficient context remaining for faithful editing"_s}));
+    EXPECT_EQ(generationErrorLabel(result.error()), u"モデルの文字数上限"_s);
     EXPECT_TRUE(model->sessions().empty());
     EXPECT_TRUE(model->requests().empty());
 }
@@ -71,7 +73,7 @@ TEST_F(Requests, CountingFailureFailsTheRequest)
     model->setTokenCounting(4096, [](const QString&) -> TokenCountResult {
         return core::unexpected(LanguageModelError{Kind::rateLimited, {}});
     });
-    const auto result = generate(u"指示"_qs, u"本文"_qs);
+    const auto result = generate(u"指示"_s, u"本文"_s);
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error().kind, Kind::rateLimited);
     EXPECT_TRUE(requests->instructionTokenCounts().isEmpty());
@@ -79,20 +81,20 @@ TEST_F(Requests, CountingFailureFailsTheRequest)
 
 TEST_F(Requests, StreamsGreedilyWithTheBudgetAndReturnsTheLastSnapshot)
 {
-    model->queue(FakeLanguageModel::Response::streamed({{core::seconds(0.1), u"明日"_qs}, {core::seconds(0.1), u"明日行く。"_qs}}));
+    model->queue(FakeLanguageModel::Response::streamed({{core::seconds(0.1), u"明日"_s}, {core::seconds(0.1), u"明日行く。"_s}}));
     QStringList partials;
     const auto result = test::run(requests->generate(
         bytes(2000), bytes(500), [&partials](const QString& partial) { partials.append(partial); }, {}));
-    EXPECT_EQ(result.valueOr(QString()), u"明日行く。"_qs);
-    EXPECT_EQ(partials, (QStringList{u"明日"_qs, u"明日行く。"_qs}));
+    EXPECT_EQ(result.valueOr(QString()), u"明日行く。"_s);
+    EXPECT_EQ(partials, (QStringList{u"明日"_s, u"明日行く。"_s}));
     ASSERT_EQ(model->requests().size(), 1u);
     EXPECT_TRUE(model->requests()[0].options.greedy);
     EXPECT_EQ(model->requests()[0].options.maximumResponseTokens, 1340);
 
     // An empty stream is an empty answer; a failing stream is the model's error.
-    EXPECT_EQ(generate(u"指示"_qs, u"本文"_qs).valueOr(u"x"_qs), QString());
+    EXPECT_EQ(generate(u"指示"_s, u"本文"_s).valueOr(u"x"_s), QString());
     model->queue(FakeLanguageModel::Response::failure({Kind::guardrailViolation, {}}));
-    EXPECT_EQ(generate(u"指示"_qs, u"本文"_qs).error().kind, Kind::guardrailViolation);
+    EXPECT_EQ(generate(u"指示"_s, u"本文"_s).error().kind, Kind::guardrailViolation);
 }
 
 TEST_F(Requests, AnswerThatUsedItsBudgetIsRefused)
@@ -106,7 +108,7 @@ TEST_F(Requests, AnswerThatUsedItsBudgetIsRefused)
     model->queue(FakeLanguageModel::Response::answer(bytes(1332)));
     const auto cut = generate(instructions, prompt);
     ASSERT_FALSE(cut.hasValue());
-    EXPECT_EQ(cut.error(), (LanguageModelError{Kind::exceededContextWindowSize, u"The response reached its token budget"_qs}));
+    EXPECT_EQ(cut.error(), (LanguageModelError{Kind::exceededContextWindowSize, u"The response reached its token budget"_s}));
 }
 
 TEST(TokenBudget, ReachedCountsOnlyNearTheLimit)
@@ -134,8 +136,8 @@ TEST_F(Requests, PrewarmedSessionServesOneRequest)
     EXPECT_EQ(model->sessions().size(), 1u);
     EXPECT_EQ(model->sessions()[0].prewarmPrefixes.size(), 2);
 
-    generate(clean, u"p"_qs); // takes the cached session
-    generate(clean, u"p"_qs); // a new one
+    generate(clean, u"p"_s); // takes the cached session
+    generate(clean, u"p"_s); // a new one
     ASSERT_EQ(model->requests().size(), 2u);
     EXPECT_EQ(model->requests()[0].session, 0);
     EXPECT_EQ(model->requests()[1].session, 1);
@@ -145,7 +147,7 @@ TEST_F(Requests, PrewarmedSessionServesOneRequest)
     requests->warm(clean);
     requests->warm(email);
     EXPECT_EQ(requests->warmSessions().warmed()->first, email);
-    generate(clean, u"p"_qs);
+    generate(clean, u"p"_s);
     EXPECT_EQ(requests->warmSessions().warmed()->first, email);
     EXPECT_EQ(model->requests().back().session, 4);
 }

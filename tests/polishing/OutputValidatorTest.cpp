@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::OutputValidator;
 
@@ -68,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Validator, testing::Values(
     Row{email, u"資料を送ります", u"拝啓\n資料を送ります。", u"定型句の追加を検出しました"},
     Row{clean, u"明日行く", u"明日行きます。", u"口調（です・ます）の変更を検出しました"},
     Row{clean, u"明日行く", u"明日行く。", nullptr},
-    Row{clean, u"明日の会議", u"明日のGitHub会議", u"参考語句の追加を検出しました", {u"GitHub"_qs}},
-    Row{clean, u"Parloで入力", u"パルロで入力", u"辞書の語句が欠落しています", {u""_qs, u"Parlo"_qs}},
-    Row{clean, u"GitHubを開く", u"githubを開く。", nullptr, {u"GitHub"_qs}},
+    Row{clean, u"明日の会議", u"明日のGitHub会議", u"参考語句の追加を検出しました", {u"GitHub"_s}},
+    Row{clean, u"Parloで入力", u"パルロで入力", u"辞書の語句が欠落しています", {u""_s, u"Parlo"_s}},
+    Row{clean, u"GitHubを開く", u"githubを開く。", nullptr, {u"GitHub"_s}},
     Row{clean, u"iPhoneで", u"アイフォンで", u"固有の表記が欠落しています"},
     Row{clean, u"example.mdを開く", u"exampleを開く", u"固有の表記が欠落しています"},
     Row{clean, u"helloと言う", u"ハローと言う", u"文章の欠落を検出しました"},
@@ -89,26 +91,26 @@ INSTANTIATE_TEST_SUITE_P(Table, Validator, testing::Values(
 TEST(ValidatorLength, GrowthAndLossLimits)
 {
     const QString ten = repeated(u"あ", 10);
-    EXPECT_NE(validateOutput(ten, repeated(u"あ", 60), {}, clean), u"文章が大きく増えています"_qs);
-    EXPECT_EQ(validateOutput(ten, repeated(u"あ", 61), {}, clean), u"文章が大きく増えています"_qs);
+    EXPECT_NE(validateOutput(ten, repeated(u"あ", 60), {}, clean), u"文章が大きく増えています"_s);
+    EXPECT_EQ(validateOutput(ten, repeated(u"あ", 61), {}, clean), u"文章が大きく増えています"_s);
     const QString forty = repeated(u"あ", 40);
-    EXPECT_NE(validateOutput(forty, repeated(u"あ", 80), {}, clean), u"文章が大きく増えています"_qs);
-    EXPECT_EQ(validateOutput(forty, repeated(u"あ", 81), {}, clean), u"文章が大きく増えています"_qs);
+    EXPECT_NE(validateOutput(forty, repeated(u"あ", 80), {}, clean), u"文章が大きく増えています"_s);
+    EXPECT_EQ(validateOutput(forty, repeated(u"あ", 81), {}, clean), u"文章が大きく増えています"_s);
 
     const QString hundred = repeated(u"あ", 100);
-    EXPECT_NE(validateOutput(hundred, repeated(u"あ", 33), {}, clean), u"文章が大きく欠落しています"_qs);
-    EXPECT_EQ(validateOutput(hundred, repeated(u"あ", 32), {}, clean), u"文章が大きく欠落しています"_qs);
-    EXPECT_NE(validateOutput(repeated(u"あ", 60), u"あ"_qs, {}, clean), u"文章が大きく欠落しています"_qs);
+    EXPECT_NE(validateOutput(hundred, repeated(u"あ", 33), {}, clean), u"文章が大きく欠落しています"_s);
+    EXPECT_EQ(validateOutput(hundred, repeated(u"あ", 32), {}, clean), u"文章が大きく欠落しています"_s);
+    EXPECT_NE(validateOutput(repeated(u"あ", 60), u"あ"_s, {}, clean), u"文章が大きく欠落しています"_s);
 
     // Lengths are characters: a family emoji is one.
-    const QString family = u"👨‍👩‍👧"_qs;
-    EXPECT_NE(validateOutput(family, family.repeated(60), {}, clean), u"文章が大きく増えています"_qs);
+    const QString family = u"👨‍👩‍👧"_s;
+    EXPECT_NE(validateOutput(family, family.repeated(60), {}, clean), u"文章が大きく増えています"_s);
 }
 
 TEST(ValidatorDates, MailDateWordsAreNormalised)
 {
-    EXPECT_EQ(normalizeDateWords(u"本日と本年と日本年と昨年と一昨年と今晩と昨晩"_qs),
-              u"今日と今年と日本年と去年と一昨年と今夜と昨夜"_qs);
+    EXPECT_EQ(normalizeDateWords(u"本日と本年と日本年と昨年と一昨年と今晩と昨晩"_s),
+              u"今日と今年と日本年と去年と一昨年と今夜と昨夜"_s);
 }
 
 TEST(AlphanumericWidths, FollowTheTranscript)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::FakeLanguageModel;
 using platform::LanguageModelError;
@@ -14,8 +16,8 @@ using Response = FakeLanguageModel::Response;
 namespace {
 
 // A transcript the short-sentence rule leaves to the model.
-const QString spoken = u"明日の会議は10時からです資料を準備してください"_qs;
-const QString punctuated = u"明日の会議は10時からです。資料を準備してください。"_qs;
+const QString spoken = u"明日の会議は10時からです資料を準備してください"_s;
+const QString punctuated = u"明日の会議は10時からです。資料を準備してください。"_s;
 
 class Polisher : public test::FakeModelTest {
 protected:
@@ -53,17 +55,17 @@ TEST_F(Polisher, ModelOutcomes)
     };
     const Row rows[] = {
         {PolishStyle::clean, Response::answer(punctuated),
-         {punctuated, true, u"端末内AIで「自然な文章」に整えました"_qs, false}},
-        {PolishStyle::email, Response::answer(u"\n"_qs + spoken + u"  "_qs),
-         {spoken, true, u"端末内AIで確認しました（変更なし）"_qs, false}},
-        {PolishStyle::bullets, Response::answer(u"明日の会議は11時からです。"_qs),
-         {spoken, false, u"AI結果を採用しませんでした（数値の変更を検出しました）。認識文を保持しています"_qs, false}},
+         {punctuated, true, u"端末内AIで「自然な文章」に整えました"_s, false}},
+        {PolishStyle::email, Response::answer(u"\n"_s + spoken + u"  "_s),
+         {spoken, true, u"端末内AIで確認しました（変更なし）"_s, false}},
+        {PolishStyle::bullets, Response::answer(u"明日の会議は11時からです。"_s),
+         {spoken, false, u"AI結果を採用しませんでした（数値の変更を検出しました）。認識文を保持しています"_s, false}},
         {PolishStyle::email, Response::failure({LanguageModelError::Kind::concurrentRequests, {}}),
-         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（モデルが使用中です）"_qs, false}},
+         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（モデルが使用中です）"_s, false}},
         {PolishStyle::email, Response::failure({LanguageModelError::Kind::processing, {}}),
-         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（処理エラー）"_qs, false}},
+         {spoken, false, u"AI整文に失敗しました。認識文を保持しています（処理エラー）"_s, false}},
         {PolishStyle::email, Response::answer(punctuated, core::seconds(20)),
-         {spoken, false, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs, false}},
+         {spoken, false, u"AI整文が制限時間を超えたため、認識文を保持しています"_s, false}},
     };
     for (const Row& row : rows) {
         model->queue(row.response);
@@ -76,12 +78,12 @@ TEST_F(Polisher, ModelOutcomes)
 TEST_F(Polisher, RequestCarriesStyleInstructionsAndTheSelfCorrectedTranscript)
 {
     PolishContext context;
-    context.dictionaryTerms = {u"Parlo"_qs};
-    test::run(polisher->polish(u"えーと、3時じゃなくて4時に集合します資料も持ってきて"_qs, PolishStyle::bullets, context, true));
+    context.dictionaryTerms = {u"Parlo"_s};
+    test::run(polisher->polish(u"えーと、3時じゃなくて4時に集合します資料も持ってきて"_s, PolishStyle::bullets, context, true));
     ASSERT_EQ(model->requests().size(), 1u);
     EXPECT_EQ(model->requests()[0].instructions, TextPolisher::instructions(PolishStyle::bullets));
     EXPECT_EQ(model->requests()[0].prompt,
-              TextPolisher::makePrompt(u"4時に集合します資料も持ってきて"_qs, context, {}));
+              TextPolisher::makePrompt(u"4時に集合します資料も持ってきて"_s, context, {}));
 }
 
 TEST_F(Polisher, TimeOutDoesNotWaitForAModelThatIgnoresCancellation)
@@ -90,7 +92,7 @@ TEST_F(Polisher, TimeOutDoesNotWaitForAModelThatIgnoresCancellation)
     const auto began = core::Clock::now();
     const PolishResult timedOut = polish(spoken);
     const auto waited = core::Clock::now() - began;
-    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文を保持しています"_qs);
+    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文を保持しています"_s);
     EXPECT_GE(waited, core::seconds(12));
     EXPECT_EQ(model->runningStreams(), 1); // still going: the call returned without it
 }
@@ -103,7 +105,7 @@ TEST_F(Polisher, LateAnswerIsDropped)
     polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
     const PolishResult timedOut = polish(spoken, PolishStyle::clean);
     EXPECT_FALSE(timedOut.usedAI);
-    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文に句読点だけ付けました"_qs);
+    EXPECT_EQ(timedOut.note, u"AI整文が制限時間を超えたため、認識文に句読点だけ付けました"_s);
     EXPECT_EQ(timedOut.text, TextPolisher::removeFillers(removeSpacesAroundJapanese(addJapanesePunctuation(spoken))));
 
     while (model->runningStreams() > 0) // the answer arrives and finds the run gone
@@ -117,15 +119,15 @@ TEST_F(Polisher, SecondPolishEndsTheFirst)
     model->queue(Response::silence());
     model->queue(Response::answer(punctuated));
     PolishContext context;
-    context.screenText = u"Open GitHub now"_qs;
+    context.screenText = u"Open GitHub now"_s;
     auto first = core::spawn([this, context]() -> QCoro::Task<PolishResult> {
-        co_return co_await polisher->polish(u"githubの"_qs + spoken, PolishStyle::email, context, true);
+        co_return co_await polisher->polish(u"githubの"_s + spoken, PolishStyle::email, context, true);
     });
     waitForRequests(1);
     ASSERT_TRUE(polisher->active());
     const PolishResult second = polish(spoken, PolishStyle::clean);
     // The first caller gets its fallback (screen spelling kept) without a screen note.
-    EXPECT_EQ(result(first), (PolishResult{u"GitHubの"_qs + spoken, false, u"整文を中止しました"_qs, false}));
+    EXPECT_EQ(result(first), (PolishResult{u"GitHubの"_s + spoken, false, u"整文を中止しました"_s, false}));
     EXPECT_TRUE(second.usedAI);
     EXPECT_EQ(model->cancelledStreams(), 1);
 }
@@ -133,7 +135,7 @@ TEST_F(Polisher, SecondPolishEndsTheFirst)
 TEST_F(Polisher, CancelAndCallerCancellation)
 {
     model->setDefaultResponse(Response::silence().ignoringCancellation());
-    const PolishResult cancelled{spoken, false, u"整文を中止しました"_qs, false};
+    const PolishResult cancelled{spoken, false, u"整文を中止しました"_s, false};
 
     auto byCancel = start(spoken);
     waitForRequests(1);
@@ -151,8 +153,8 @@ TEST_F(Polisher, CancelAndCallerCancellation)
     // A caller cancelled before the call gets the transcript back untouched.
     core::CancellationSource already;
     already.cancel();
-    EXPECT_EQ(result(start(u"えーと、"_qs + spoken, PolishStyle::email, already.token())),
-              (PolishResult{u"えーと、"_qs + spoken, false, u"整文を中止しました"_qs, false}));
+    EXPECT_EQ(result(start(u"えーと、"_s + spoken, PolishStyle::email, already.token())),
+              (PolishResult{u"えーと、"_s + spoken, false, u"整文を中止しました"_s, false}));
 }
 
 TEST_F(Polisher, DestroyedPolisherReleasesItsCaller)
@@ -161,7 +163,7 @@ TEST_F(Polisher, DestroyedPolisherReleasesItsCaller)
     auto pending = start(spoken);
     waitForRequests(1);
     polisher.reset();
-    EXPECT_EQ(result(pending).note, u"整文を中止しました"_qs);
+    EXPECT_EQ(result(pending).note, u"整文を中止しました"_s);
     wait(15); // the time-out task finds the polisher gone
 }
 
@@ -169,68 +171,68 @@ TEST_F(Polisher, LengthLimitIsOneThousandCharacters)
 {
     // Counted tokens leave room for a long transcript (the byte estimate would not).
     model->setTokenCounting(4096, [](const QString& text) -> TokenCountResult { return text.size() / 4; });
-    const QString thousand = QString(u'語').repeated(995) + u"githu"_qs;
+    const QString thousand = QString(u'語').repeated(995) + u"githu"_s;
     ASSERT_EQ(core::Graphemes::count(thousand), 1000);
     model->setDefaultResponse(Response::answer(thousand));
     EXPECT_TRUE(polish(thousand).usedAI);
     EXPECT_EQ(model->requests().size(), 1u);
 
     PolishContext context;
-    context.screenText = u"Open GitHub now"_qs;
+    context.screenText = u"Open GitHub now"_s;
     // 1001 characters; without the space it is short enough for screen spellings.
-    const QString over = u"github の"_qs + QString(u'語').repeated(993);
+    const QString over = u"github の"_s + QString(u'語').repeated(993);
     ASSERT_EQ(core::Graphemes::count(over), 1001);
     const PolishResult skipped = polish(over, PolishStyle::email, context);
-    EXPECT_EQ(skipped, (PolishResult{u"GitHubの"_qs + QString(u'語').repeated(993), false,
-                                     u"1,000文字を超えたためAI整文を省略しました。全文を保持しています"_qs, false}));
+    EXPECT_EQ(skipped, (PolishResult{u"GitHubの"_s + QString(u'語').repeated(993), false,
+                                     u"1,000文字を超えたためAI整文を省略しました。全文を保持しています"_s, false}));
     EXPECT_EQ(model->requests().size(), 1u);
 }
 
 TEST_F(Polisher, PathsThatSkipTheModel)
 {
     PolishContext screen;
-    screen.screenText = u"Open GitHub now"_qs;
+    screen.screenText = u"Open GitHub now"_s;
 
-    EXPECT_EQ(polish(u"github と github を開く"_qs, PolishStyle::verbatim, screen),
-              (PolishResult{u"GitHubとGitHubを開く"_qs, false, u"画面の表記を2件反映しました。そのまま入力します"_qs, false}));
-    EXPECT_EQ(polish(u"えーと、 はい"_qs, PolishStyle::verbatim).note, u"認識したまま入力します"_qs);
+    EXPECT_EQ(polish(u"github と github を開く"_s, PolishStyle::verbatim, screen),
+              (PolishResult{u"GitHubとGitHubを開く"_s, false, u"画面の表記を2件反映しました。そのまま入力します"_s, false}));
+    EXPECT_EQ(polish(u"えーと、 はい"_s, PolishStyle::verbatim).note, u"認識したまま入力します"_s);
 
-    EXPECT_EQ(polish(u"えーと、"_qs), (PolishResult{u"えーと、"_qs, false, u"整える文章がありません"_qs, false}));
-    EXPECT_EQ(polish(u""_qs).note, u"整える文章がありません"_qs);
+    EXPECT_EQ(polish(u"えーと、"_s), (PolishResult{u"えーと、"_s, false, u"整える文章がありません"_s, false}));
+    EXPECT_EQ(polish(u""_s).note, u"整える文章がありません"_s);
 
-    const PolishResult rulesOnly = polish(u"github を開く"_qs + spoken, PolishStyle::clean, screen, false);
+    const PolishResult rulesOnly = polish(u"github を開く"_s + spoken, PolishStyle::clean, screen, false);
     EXPECT_TRUE(rulesOnly.markedWithoutModel);
     EXPECT_FALSE(rulesOnly.usedAI);
     EXPECT_EQ(rulesOnly.note,
-              u"画面の表記を1件反映しました。端末内AIを使わずに句読点だけ整えました（AIでの整文は設定でオンにできます）"_qs);
+              u"画面の表記を1件反映しました。端末内AIを使わずに句読点だけ整えました（AIでの整文は設定でオンにできます）"_s);
 
-    EXPECT_EQ(polish(u"わかりました"_qs, PolishStyle::clean),
-              (PolishResult{u"わかりました。"_qs, false, u"短い文のため、端末内AIを使わずに文末の「。」だけ整えました"_qs, true}));
+    EXPECT_EQ(polish(u"わかりました"_s, PolishStyle::clean),
+              (PolishResult{u"わかりました。"_s, false, u"短い文のため、端末内AIを使わずに文末の「。」だけ整えました"_s, true}));
 
     // The note names why the polisher's own model is unavailable.
     model->setStatus({platform::LanguageModelStatus::Availability::appleIntelligenceNotEnabled, {}});
-    EXPECT_EQ(polish(u"えーと、"_qs + spoken, PolishStyle::clean),
+    EXPECT_EQ(polish(u"えーと、"_s + spoken, PolishStyle::clean),
               (PolishResult{spoken, false,
-                            u"簡易整形のみ：AI整文にはシステム設定で端末内AIを有効にする必要があります"_qs, false}));
+                            u"簡易整形のみ：AI整文にはシステム設定で端末内AIを有効にする必要があります"_s, false}));
     EXPECT_TRUE(model->requests().empty());
 }
 
 TEST_F(Polisher, PartialTextIsWidthMatchedAndOnlyFromTheCurrentRun)
 {
-    const QString transcript = u"iPhone15の発売日は9月です確認してください"_qs;
+    const QString transcript = u"iPhone15の発売日は9月です確認してください"_s;
     // The first run keeps streaming after it was ended; its text must not show as the
     // second run's preview.
-    model->queue(Response::streamed({{core::seconds(4), u"古い"_qs}, {core::seconds(1), u"古い文"_qs}}).ignoringCancellation());
-    model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_qs},
-                                     {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_qs}}));
+    model->queue(Response::streamed({{core::seconds(4), u"古い"_s}, {core::seconds(1), u"古い文"_s}}).ignoringCancellation());
+    model->queue(Response::streamed({{core::seconds(2), u"ｉＰｈｏｎｅ１５の"_s},
+                                     {core::seconds(8), u"iPhone15の発売日は9月です。確認してください。"_s}}));
     QStringList partials;
     polisher->onPartialText = [&partials](const QString& partial) { partials.append(partial); };
     auto first = start(transcript);
     waitForRequests(1);
     const PolishResult second = polish(transcript);
-    EXPECT_EQ(result(first).note, u"整文を中止しました"_qs);
+    EXPECT_EQ(result(first).note, u"整文を中止しました"_s);
     EXPECT_TRUE(second.usedAI);
-    EXPECT_EQ(partials.join(u'|'), u"iPhone15の|iPhone15の発売日は9月です。確認してください。"_qs);
+    EXPECT_EQ(partials.join(u'|'), u"iPhone15の|iPhone15の発売日は9月です。確認してください。"_s);
     EXPECT_EQ(model->runningStreams(), 0); // the old stream did run on meanwhile
 }
 
@@ -263,14 +265,14 @@ TEST(PolisherStatus, AvailabilityTexts)
         EXPECT_EQ(TextPolisher::availabilityStatus({availability, {}}), QString::fromUtf16(text));
     // This platform has no on-device model.
     const TextPolisher system{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
-    EXPECT_EQ(system.availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_qs);
+    EXPECT_EQ(system.availabilityStatus(), u"端末内AIを利用できません。簡易整形を使います"_s);
 }
 
 TEST(PolisherStatus, SystemPolisherFallsBackToRules)
 {
     TextPolisher polisher{std::make_shared<LanguageModelRequests>(platform::makeLanguageModel())};
-    const PolishResult result = test::run(polisher.polish(u"えーと、"_qs + spoken, PolishStyle::email, {}, true));
-    EXPECT_EQ(result, (PolishResult{spoken, false, u"簡易整形のみ：端末内AIを利用できません。簡易整形を使います"_qs, false}));
+    const PolishResult result = test::run(polisher.polish(u"えーと、"_s + spoken, PolishStyle::email, {}, true));
+    EXPECT_EQ(result, (PolishResult{spoken, false, u"簡易整形のみ：端末内AIを利用できません。簡易整形を使います"_s, false}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ValidatorAlignment;
 using parlo::ValidatorText::comparableCharacters;
 
@@ -33,13 +35,13 @@ TEST(SentenceEnd, KeepsOrLosesTheTail)
 
 TEST(SentenceEnd, TailMostlyMissing)
 {
-    const QStringList tail{u"明"_qs, u"日"_qs, u"会"_qs, u"議"_qs, u"参"_qs, u"加"_qs};
+    const QStringList tail{u"明"_s, u"日"_s, u"会"_s, u"議"_s, u"参"_s, u"加"_s};
     EXPECT_FALSE(tailMostlyMissing({}, tail));
     EXPECT_FALSE(tailMostlyMissing(tail, tail));
     EXPECT_FALSE(tailMostlyMissing(tail, tail.mid(0, 4))); // 2 × 4 ≥ 6
     EXPECT_TRUE(tailMostlyMissing(tail, tail.mid(0, 2))); // 2 × 2 < 6
     // Only the last 2 × |tail| characters of the other side count.
-    EXPECT_TRUE(tailMostlyMissing(tail, tail + QStringList(12, u"x"_qs)));
+    EXPECT_TRUE(tailMostlyMissing(tail, tail + QStringList(12, u"x"_s)));
 }
 
 TEST(Prefixes, DroppedPrefixIsCaught)
@@ -97,7 +99,7 @@ TEST(DeletedContent, FindsRunsDeletedWithoutReplacement)
 
 TEST(BareCharacters, DropWhiteSpaceAndValidationPunctuation)
 {
-    EXPECT_EQ(bareCharacters(u"Ａ、B。 C\n「D」—ー"_qs), (QStringList{u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"ー"_qs}));
+    EXPECT_EQ(bareCharacters(u"Ａ、B。 C\n「D」—ー"_s), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"ー"_s}));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::screenshots {
 
 namespace {
@@ -39,8 +41,8 @@ Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<
                 fixture.buildSettings(true);
                 fixture.model->appearance.set(look);
                 fixture.model->aiAvailable.set(true);
-                fixture.model->aiAvailability.set(u"端末内AIを利用できます（AI処理のAPI料金なし）"_qs);
-                fixture.model->showShellNotice(u"音声入力の準備ができました。"_qs);
+                fixture.model->aiAvailability.set(u"端末内AIを利用できます（AI処理のAPI料金なし）"_s);
+                fixture.model->showShellNotice(u"音声入力の準備ができました。"_s);
                 if (setUp)
                     setUp(fixture);
                 ui::SettingsView* view = ui::makeSettingsView(fixture.host(), host.get());
@@ -80,59 +82,59 @@ Scene guideScene(const QString& name, int step, std::function<void(test::Setting
 
 void addSettingsScenes(Scenes& scenes)
 {
-    scenes.push_back(settingsScene(u"settings-voice-input"_qs, ui::SettingsGroup::voiceInput, nullptr));
-    scenes.push_back(settingsScene(u"settings-voice-input-custom-key"_qs, ui::SettingsGroup::voiceInput,
+    scenes.push_back(settingsScene(u"settings-voice-input"_s, ui::SettingsGroup::voiceInput, nullptr));
+    scenes.push_back(settingsScene(u"settings-voice-input-custom-key"_s, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->shortcut.set(HotKeyShortcut::custom);
                                        fixture.whisper->holding = true;
                                        fixture.model->prepareRecognizer();
-                                       fixture.model->showShellNotice(u"音声認識を準備しています…"_qs);
+                                       fixture.model->showShellNotice(u"音声認識を準備しています…"_s);
                                    }));
-    scenes.push_back(settingsScene(u"settings-file-notice"_qs, ui::SettingsGroup::voiceInput,
+    scenes.push_back(settingsScene(u"settings-file-notice"_s, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
                                        SettingsFileNotes notes(platform::SettingsRecovery{
-                                           u"invalid JSON"_qs,
-                                           u"/home/user/.config/Parlo/settings.broken-20250114-093012.json"_qs});
+                                           u"invalid JSON"_s,
+                                           u"/home/user/.config/Parlo/settings.broken-20250114-093012.json"_s});
                                        (void)notes.saved(platform::SettingsSaveFailure{
                                            platform::SettingsSaveFailure::Kind::notWritten,
-                                           u"cannot write settings.json: No space left on device"_qs});
+                                           u"cannot write settings.json: No space left on device"_s});
                                        fixture.model->settingsNotice.set(notes.text());
                                    }));
-    scenes.push_back(settingsScene(u"settings-writing"_qs, ui::SettingsGroup::writing, [](test::SettingsFixture& fixture) {
+    scenes.push_back(settingsScene(u"settings-writing"_s, ui::SettingsGroup::writing, [](test::SettingsFixture& fixture) {
         fixture.screenAllowed = false;
         fixture.model->refreshCapabilities();
         fixture.model->contextMode.set(VoiceContextMode::window);
-        fixture.model->customInstructions.set(u"です・ます調。英語の製品名は英語表記。"_qs);
+        fixture.model->customInstructions.set(u"です・ます調。英語の製品名は英語表記。"_s);
     }));
-    scenes.push_back(settingsScene(u"settings-translation"_qs, ui::SettingsGroup::translation,
+    scenes.push_back(settingsScene(u"settings-translation"_s, ui::SettingsGroup::translation,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->translateShortcut.set(TranslateShortcut::custom);
                                    }));
-    scenes.push_back(settingsScene(u"settings-app"_qs, ui::SettingsGroup::app, [](test::SettingsFixture& fixture) {
+    scenes.push_back(settingsScene(u"settings-app"_s, ui::SettingsGroup::app, [](test::SettingsFixture& fixture) {
         fixture.microphoneAccess = MicrophonePermission::Status::denied;
         fixture.trusted = false;
         fixture.model->refreshCapabilities();
         fixture.navigation.showDetails.set(true);
     }));
-    scenes.push_back(guideScene(u"guide-welcome"_qs, 0, nullptr));
-    scenes.push_back(guideScene(u"guide-microphone"_qs, 1, [](test::SettingsFixture& fixture) {
+    scenes.push_back(guideScene(u"guide-welcome"_s, 0, nullptr));
+    scenes.push_back(guideScene(u"guide-microphone"_s, 1, [](test::SettingsFixture& fixture) {
         fixture.microphoneAccess = MicrophonePermission::Status::notDetermined;
     }));
-    scenes.push_back(guideScene(u"guide-accessibility"_qs, 2, [](test::SettingsFixture& fixture) { fixture.trusted = false; }));
-    scenes.push_back(guideScene(u"guide-try-it"_qs, 3, [](test::SettingsFixture& fixture) {
-        fixture.model->transcript.set(u"今日は会議の議事録をまとめて、明日の朝に共有します。"_qs);
+    scenes.push_back(guideScene(u"guide-accessibility"_s, 2, [](test::SettingsFixture& fixture) { fixture.trusted = false; }));
+    scenes.push_back(guideScene(u"guide-try-it"_s, 3, [](test::SettingsFixture& fixture) {
+        fixture.model->transcript.set(u"今日は会議の議事録をまとめて、明日の朝に共有します。"_s);
     }));
-    scenes.push_back(settingsScene(u"settings-writing-without-ai"_qs, ui::SettingsGroup::writing,
+    scenes.push_back(settingsScene(u"settings-writing-without-ai"_s, ui::SettingsGroup::writing,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->cleanStyleUsesAI.set(true);
                                        fixture.model->aiAvailable.set(false);
-                                       fixture.model->aiAvailability.set(u"端末内AIを利用できません。簡易整形を使います"_qs);
+                                       fixture.model->aiAvailability.set(u"端末内AIを利用できません。簡易整形を使います"_s);
                                    }));
     scenes.push_back(
-        settingsScene(u"settings-recording"_qs, ui::SettingsGroup::voiceInput, [](test::SettingsFixture& fixture) {
+        settingsScene(u"settings-recording"_s, ui::SettingsGroup::voiceInput, [](test::SettingsFixture& fixture) {
             (void)fixture.enter(VoicePhase::recording);
             fixture.model->elapsed.set(65);
-            fixture.model->showShellNotice(u"録音中…"_qs);
+            fixture.model->showShellNotice(u"録音中…"_s);
         }));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -60,17 +62,17 @@ struct Comparison : test::SessionFixture, ::testing::Test {
 
 TEST_F(Comparison, BothRecognisersOnOneTakeThenAdoption)
 {
-    apple->finishResult = u"明日はかいぎです"_qs;
-    whisper->transcribeResult = u"明日は会議です"_qs;
+    apple->finishResult = u"明日はかいぎです"_s;
+    whisper->transcribeResult = u"明日は会議です"_s;
     AppModel& model = dictate();
-    EXPECT_EQ(pastedTexts, QStringList{u"明日は会議です"_qs}); // the selected recogniser's text
+    EXPECT_EQ(pastedTexts, QStringList{u"明日は会議です"_s}); // the selected recogniser's text
     ASSERT_EQ(model.comparisonRows.get().size(), 2);
-    EXPECT_EQ(row(model, Model::apple).text, u"明日はかいぎです"_qs);
+    EXPECT_EQ(row(model, Model::apple).text, u"明日はかいぎです"_s);
     EXPECT_FALSE(row(model, Model::apple).isPasted);
     EXPECT_EQ(row(model, Model::apple).difference, 3);
     EXPECT_TRUE(row(model, Model::whisper).isPasted);
     EXPECT_FALSE(row(model, Model::whisper).pending);
-    EXPECT_EQ(model.comparisonNote.get(), u"速さ重視 3文字差"_qs);
+    EXPECT_EQ(model.comparisonNote.get(), u"速さ重視 3文字差"_s);
     EXPECT_EQ(model.comparisonTally.get().comparisons, 1);
     EXPECT_EQ(model.comparisonTally.get().identical, 0);
 
@@ -78,12 +80,12 @@ TEST_F(Comparison, BothRecognisersOnOneTakeThenAdoption)
     model.adoptComparisonCandidate(Model::apple);
     EXPECT_EQ(model.phase.get(), VoicePhase::polishing);
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(model.transcript.get(), u"明日はかいぎです"_qs);
-    EXPECT_EQ(model.rawTranscript.get(), u"明日はかいぎです"_qs);
+    EXPECT_EQ(model.transcript.get(), u"明日はかいぎです"_s);
+    EXPECT_EQ(model.rawTranscript.get(), u"明日はかいぎです"_s);
     EXPECT_EQ(model.lastRecognitionModel.get(), Model::apple);
     EXPECT_EQ(pastedTexts.size(), 1);
     EXPECT_EQ(model.status.get(),
-              u"「速さ重視」の文を採用しました。「コピー」で貼り付けられます。採用回数: 速さ重視 1 / 精度重視 0（比較 1回、全部同じ 0回）"_qs);
+              u"「速さ重視」の文を採用しました。「コピー」で貼り付けられます。採用回数: 速さ重視 1 / 精度重視 0（比較 1回、全部同じ 0回）"_s);
     EXPECT_TRUE(row(model, Model::apple).isAdopted);
 
     // One vote per take: changing the choice moves it, repeating it does nothing.
@@ -96,24 +98,24 @@ TEST_F(Comparison, BothRecognisersOnOneTakeThenAdoption)
     EXPECT_EQ(ComparisonTally::load(defaults), model.comparisonTally.get());
 
     // The same text from both: counted as identical.
-    apple->finishResult = u"同じ文です。"_qs;
-    whisper->transcribeResult = u"同じ文です"_qs;
+    apple->finishResult = u"同じ文です。"_s;
+    whisper->transcribeResult = u"同じ文です"_s;
     dictate();
-    EXPECT_EQ(model.comparisonNote.get(), u"2つとも同じ結果です。"_qs);
+    EXPECT_EQ(model.comparisonNote.get(), u"2つとも同じ結果です。"_s);
     EXPECT_EQ(model.comparisonTally.get().comparisons, 2);
     EXPECT_EQ(model.comparisonTally.get().identical, 1);
 }
 
 TEST_F(Comparison, FailureOfTheSelectedRecogniserKeepsTheAppleText)
 {
-    apple->finishResult = u"アップルの文"_qs;
-    whisper->transcribeResult = failure(RecognitionError{u"デコードに失敗しました。"_qs});
+    apple->finishResult = u"アップルの文"_s;
+    whisper->transcribeResult = failure(RecognitionError{u"デコードに失敗しました。"_s});
     AppModel& model = dictate();
     EXPECT_TRUE(pastedTexts.isEmpty());
-    EXPECT_EQ(model.status.get(), u"精度重視: デコードに失敗しました。 速さ重視の結果は比較欄に残しています。"_qs);
-    EXPECT_EQ(model.transcript.get(), u"アップルの文"_qs);
-    EXPECT_EQ(row(model, Model::whisper).error, u"デコードに失敗しました。"_qs);
-    EXPECT_EQ(model.comparisonNote.get(), u"「速さ重視」の文を基準に精度重視: 失敗"_qs);
+    EXPECT_EQ(model.status.get(), u"精度重視: デコードに失敗しました。 速さ重視の結果は比較欄に残しています。"_s);
+    EXPECT_EQ(model.transcript.get(), u"アップルの文"_s);
+    EXPECT_EQ(row(model, Model::whisper).error, u"デコードに失敗しました。"_s);
+    EXPECT_EQ(model.comparisonNote.get(), u"「速さ重視」の文を基準に精度重視: 失敗"_s);
     // A failed row cannot be adopted.
     model.adoptComparisonCandidate(Model::whisper);
     EXPECT_FALSE(row(model, Model::whisper).isAdopted);
@@ -124,24 +126,24 @@ TEST_F(Comparison, LivePreviewAdoptionCastsNoVote)
 {
     defaults.set("livePreview", true);
     built(false);
-    apple->finishResult = u"プレビューの文"_qs;
-    whisper->transcribeResult = u"確定した文"_qs;
+    apple->finishResult = u"プレビューの文"_s;
+    whisper->transcribeResult = u"確定した文"_s;
     AppModel& model = dictate();
     ASSERT_TRUE(model.comparisonEnabled());
-    EXPECT_EQ(pastedTexts, QStringList{u"確定した文"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"確定した文"_s});
     adopt(model, Model::apple);
-    EXPECT_EQ(model.transcript.get(), u"プレビューの文"_qs);
+    EXPECT_EQ(model.transcript.get(), u"プレビューの文"_s);
     EXPECT_EQ(model.comparisonTally.get(), ComparisonTally{});
 }
 
 TEST_F(Comparison, OutcomesOfAnEarlierTakeAreDropped)
 {
     defaults.set("recognitionModel", "apple"); // apple pastes, whisper decodes afterwards
-    apple->finishResult = u"最初の文"_qs;
-    whisper->transcribeResult = u"最初のぶん"_qs;
+    apple->finishResult = u"最初の文"_s;
+    whisper->transcribeResult = u"最初のぶん"_s;
     whisper->holding = true;
     AppModel& model = dictate();
-    EXPECT_EQ(pastedTexts, QStringList{u"最初の文"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"最初の文"_s});
     EXPECT_TRUE(row(model, Model::whisper).pending);
     // Adopted while the other still decodes: the vote waits for the take to be counted.
     model.adoptComparisonCandidate(Model::whisper);
@@ -171,11 +173,11 @@ TEST_F(Comparison, WithoutKeptSamplesEveryPendingRowSaysSo)
 {
     apple->stopCaptureResult = std::nullopt;
     apple->captured.clear();
-    apple->finishResult = u"アップルの文"_qs;
+    apple->finishResult = u"アップルの文"_s;
     AppModel& model = dictate();
-    EXPECT_EQ(row(model, Model::whisper).error, u"録音の音声を保持できなかったため、比較できません。"_qs);
+    EXPECT_EQ(row(model, Model::whisper).error, u"録音の音声を保持できなかったため、比較できません。"_s);
     EXPECT_EQ(model.status.get(),
-              u"録音の音声を保持できなかったため、精度重視で認識できません。速さ重視の結果は比較欄に残しています。"_qs);
+              u"録音の音声を保持できなかったため、精度重視で認識できません。速さ重視の結果は比較欄に残しています。"_s);
     EXPECT_TRUE(pastedTexts.isEmpty());
 }
 

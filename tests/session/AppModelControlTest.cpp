@@ -11,11 +11,13 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
-const QString processingNotice = u"前の文章を処理中です。終わってからもう一度押してください"_qs;
+const QString processingNotice = u"前の文章を処理中です。終わってからもう一度押してください"_s;
 
 struct Control : test::SessionFixture, ::testing::Test {
     Control()
@@ -79,7 +81,7 @@ TEST_F(Control, PressesActByModeShortcutAndPhase)
         EXPECT_EQ(model.refusedFunctionPress().has_value(), row.deferred);
         if (row.phase == idle) {
             // A held-key session ends at the key's release.
-            EXPECT_EQ(model.stopHint() == u"キーを離すと終了"_qs, row.mode == RecordingMode::hold);
+            EXPECT_EQ(model.stopHint() == u"キーを離すと終了"_s, row.mode == RecordingMode::hold);
             EXPECT_EQ(model.acceptsHotkeyCancel(), row.mode == RecordingMode::hold);
             EXPECT_TRUE(model.hasInsertionTarget()); // started from a shortcut
         }
@@ -120,11 +122,11 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     };
     const Row rows[] = {
         {VoicePhase::preparing, true, {}},
-        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_qs},
+        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_s},
         {VoicePhase::finishing, false, processingNotice},
         {VoicePhase::polishing, false, processingNotice},
         {VoicePhase::inserting, false, processingNotice},
-        {VoicePhase::translating, false, u"翻訳中です。終わってからもう一度押してください"_qs},
+        {VoicePhase::translating, false, u"翻訳中です。終わってからもう一度押してください"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.phase));
@@ -164,7 +166,7 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     ASSERT_TRUE(enter(VoicePhase::translating));
     model.isCancelling.set(true);
     model.toggleRecording(false);
-    EXPECT_EQ(model.busyNotice.get(), u"中止しています。終わってからもう一度押してください"_qs);
+    EXPECT_EQ(model.busyNotice.get(), u"中止しています。終わってからもう一度押してください"_s);
 }
 
 TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
@@ -191,29 +193,29 @@ TEST_F(Control, DictationFromPressToPaste)
 {
     AppModel& model = build();
     QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
-    apple->finishResult = u"  明日の会議は十時からです\n"_qs;
+    apple->finishResult = u"  明日の会議は十時からです\n"_s;
     model.handleHotkeyPress();
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
     EXPECT_EQ(capturedWithSurrounding, QList<bool>{false});
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。Ctrl+Alt+Space で終了。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。Ctrl+Alt+Space で終了。"_s);
     EXPECT_TRUE(model.ready.get());
 
     after(core::seconds(3.5));
     EXPECT_EQ(model.elapsed.get(), 3);
-    apple->update(u"明日の会議は"_qs);
-    EXPECT_EQ(model.transcript.get(), u"明日の会議は"_qs);
+    apple->update(u"明日の会議は"_s);
+    EXPECT_EQ(model.transcript.get(), u"明日の会議は"_s);
 
     model.handleHotkeyPress();
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
-    EXPECT_EQ(model.status.get(), u"文字起こしを確定しています…"_qs);
+    EXPECT_EQ(model.status.get(), u"文字起こしを確定しています…"_s);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     // A short polite sentence gets its end mark by rule.
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
-    EXPECT_EQ(model.transcript.get(), u"明日の会議は十時からです。"_qs);
-    EXPECT_EQ(model.rawTranscript.get(), u"  明日の会議は十時からです\n"_qs);
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_s});
+    EXPECT_EQ(model.transcript.get(), u"明日の会議は十時からです。"_s);
+    EXPECT_EQ(model.rawTranscript.get(), u"  明日の会議は十時からです\n"_s);
     EXPECT_TRUE(model.lastPasteSucceeded.get());
-    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_s);
     EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_TRUE(model.processingSeconds.get().has_value());
     EXPECT_FALSE(model.hasInsertionTarget());
@@ -225,7 +227,7 @@ TEST_F(Control, DictationFromPressToPaste)
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_FALSE(model.lastPasteSucceeded.get());
-    EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_qs);
+    EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_s);
 }
 
 TEST_F(Control, TheClipboardIsReadAheadOnlyForAPasteThatMayFollow)
@@ -282,8 +284,8 @@ TEST_F(Control, FiveMinutesEndTheRecordingAndKeepTheText)
     EXPECT_EQ(model.elapsed.get(), 300);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_TRUE(pastedTexts.isEmpty());
-    EXPECT_EQ(model.transcript.get(), u"認識結果"_qs);
-    EXPECT_EQ(model.status.get(), u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs);
+    EXPECT_EQ(model.transcript.get(), u"認識結果"_s);
+    EXPECT_EQ(model.status.get(), u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s);
 }
 
 TEST_F(Control, CancellingEachAbortablePhase)
@@ -301,7 +303,7 @@ TEST_F(Control, CancellingEachAbortablePhase)
              apple->holding = true;
              model.toggleRecording(true);
          },
-         u"録音を取り消しました。"_qs,
+         u"録音を取り消しました。"_s,
          {},
          {}},
         {"a model preparation",
@@ -310,40 +312,40 @@ TEST_F(Control, CancellingEachAbortablePhase)
              apple->holding = true;
              model.prepareRecognizer();
          },
-         u"モデルの準備を中止しました。"_qs,
+         u"モデルの準備を中止しました。"_s,
          {},
          {}},
         {"a recording",
          [this](AppModel& model) {
              recording();
-             apple->update(u"破棄する文"_qs);
+             apple->update(u"破棄する文"_s);
          },
-         u"録音を破棄しました。"_qs,
+         u"録音を破棄しました。"_s,
          {},
          {}},
         {"finishing",
          [this](AppModel& model) {
              recording();
-             apple->update(u"途中まで"_qs);
+             apple->update(u"途中まで"_s);
              apple->holding = true;
              model.finishRecording();
          },
-         u"処理を中止し、原文を残しました。"_qs, u"途中まで"_qs, u"途中まで"_qs},
+         u"処理を中止し、原文を残しました。"_s, u"途中まで"_s, u"途中まで"_s},
         {"polishing",
          [this](AppModel& model) {
-             model.transcript.set(u"原文"_qs);
+             model.transcript.set(u"原文"_s);
              ASSERT_TRUE(enter(VoicePhase::polishing)); // the typed text "原文"
-             model.transcript.set(u"整えている文"_qs);
+             model.transcript.set(u"整えている文"_s);
          },
-         u"処理を中止し、原文を残しました。"_qs, u"原文"_qs, u"原文"_qs},
+         u"処理を中止し、原文を残しました。"_s, u"原文"_s, u"原文"_s},
         {"translating",
          [this](AppModel& model) {
-             model.transcript.set(u"前の文"_qs);
+             model.transcript.set(u"前の文"_s);
              ASSERT_TRUE(enter(VoicePhase::translating));
-             model.translationText.set(u"訳"_qs);
+             model.translationText.set(u"訳"_s);
          },
-         u"翻訳を中止しました。"_qs,
-         u"前の文"_qs,
+         u"翻訳を中止しました。"_s,
+         u"前の文"_s,
          {}},
     };
     for (const Row& row : rows) {
@@ -353,7 +355,7 @@ TEST_F(Control, CancellingEachAbortablePhase)
         settle();
         model.cancelOperation(); // the work under way becomes stale
         EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
-        EXPECT_EQ(model.status.get(), u"処理を中止しています…"_qs);
+        EXPECT_EQ(model.status.get(), u"処理を中止しています…"_s);
         EXPECT_TRUE(model.isCancelling.get());
         model.cancelOperation(); // a second cancel while unwinding does nothing
         ASSERT_TRUE(reaches(VoicePhase::idle));
@@ -364,9 +366,9 @@ TEST_F(Control, CancellingEachAbortablePhase)
         EXPECT_EQ(model.rawTranscript.get(), row.rawTranscript);
         EXPECT_FALSE(model.isCancelling.get());
         EXPECT_TRUE(pastedTexts.isEmpty());
-        if (QString(row.name) == u"translating"_qs) {
+        if (QString(row.name) == u"translating"_s) {
             EXPECT_EQ(model.translationText.get(), QString());
-            EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_qs);
+            EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_s);
         }
         apple->holding = false;
         apple->prepared = true;
@@ -397,7 +399,7 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     gate.resume();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_TRUE(model.lastPasteSucceeded.get());
-    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs);
+    EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_s);
     model.desktop.pasteText = desktop.pasteText;
 
     recording();
@@ -406,14 +408,14 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     model.startRecording(false, false, false); // a newer session owns the screen now
     apple->releaseCancel();
     ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
-    EXPECT_NE(model.status.get(), u"録音を破棄しました。"_qs);
+    EXPECT_NE(model.status.get(), u"録音を破棄しました。"_s);
 }
 
 TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
 {
     AppModel& model = build();
     model.refreshMicrophones();
-    const QString key = u"inputBoost.default:内蔵マイク"_qs;
+    const QString key = u"inputBoost.default:内蔵マイク"_s;
     const std::pair<std::optional<double>, double> rows[] = {
         {std::nullopt, 1.0}, {0.5, 1.0}, {3.0, 3.0}, {25.0, 10.0},
         {std::numeric_limits<double>::quiet_NaN(), 1.0}, {std::numeric_limits<double>::infinity(), 1.0},
@@ -436,16 +438,16 @@ TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
 
 TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
 {
-    apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
+    apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_s}));
     AppModel& model = build();
     model.handleHotkeyPress();
     EXPECT_TRUE(model.hasInsertionTarget());
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
-    EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_qs);
+    EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_s);
     EXPECT_FALSE(model.hasInsertionTarget());
     EXPECT_FALSE(model.acceptsHotkeyCancel());
     // Pressed from another application: the HUD shows the reason for as long as a notice.
-    EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_qs);
+    EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_s);
     after(core::seconds(1.6));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
@@ -454,19 +456,19 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
 // really begun: a start that fails, is cancelled or breaks down keeps it.
 TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
 {
-    const QString typed = u"手で直した文"_qs;
-    const QString raw = u"てでなおしたぶん"_qs;
+    const QString typed = u"手で直した文"_s;
+    const QString raw = u"てでなおしたぶん"_s;
     const auto shown = [&](AppModel& model) {
         model.transcript.set(typed);
         model.rawTranscript.set(raw);
-        model.aiNote.set(u"注記"_qs);
-        model.doubtfulWords.set({u"なおした"_qs});
+        model.aiNote.set(u"注記"_s);
+        model.doubtfulWords.set({u"なおした"_s});
     };
     const auto unchanged = [&](AppModel& model) {
         EXPECT_EQ(model.transcript.get(), typed);
         EXPECT_EQ(model.rawTranscript.get(), raw);
-        EXPECT_EQ(model.aiNote.get(), u"注記"_qs);
-        EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"なおした"_qs});
+        EXPECT_EQ(model.aiNote.get(), u"注記"_s);
+        EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"なおした"_s});
     };
     const struct {
         const char* name;
@@ -474,11 +476,11 @@ TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
     } rows[] = {
         {"the start fails",
          [this](AppModel&) {
-             apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_qs}));
+             apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_s}));
              apple->release();
          }},
         {"the start is cancelled", [](AppModel& model) { model.cancelOperation(); }},
-        {"the recogniser breaks down", [this](AppModel&) { apple->fail(u"マイクが使えなくなりました。"_qs); }},
+        {"the recogniser breaks down", [this](AppModel&) { apple->fail(u"マイクが使えなくなりました。"_s); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -518,14 +520,14 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     AppModel& model = recording();
     EXPECT_EQ(model.microphoneFallbackNote(),
               u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
-              "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs);
+              "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
     // The notes of the take open with why the chosen microphone was not used.
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_TRUE(model.aiNote.get().startsWith(
         u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
-        "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_qs))
+        "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s))
         << model.aiNote.get().toStdString();
     EXPECT_TRUE(model.showsSessionNote());
 }
@@ -533,9 +535,9 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
 {
     defaults.set("contextMode", "window");
-    frontWindow = WindowContextTarget{77, 9, u"ブラウザ"_qs, u"記事"_qs, QRectF(10, 20, 800, 600)};
+    frontWindow = WindowContextTarget{77, 9, u"ブラウザ"_s, u"記事"_s, QRectF(10, 20, 800, 600)};
     AppModel& model = recording(false);
-    EXPECT_EQ(model.contextNote.get(), u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_qs);
+    EXPECT_EQ(model.contextNote.get(), u"画面参照は、ほかのアプリの入力欄でショートカット録音したときに使います。"_s);
     EXPECT_FALSE(model.showsWindowCaptureGlow()); // no window is being read
     model.cancelOperation();
     ASSERT_TRUE(reaches(VoicePhase::idle));
@@ -545,13 +547,13 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     QObject::connect(&model, &AppModel::windowReferenceChanged, &scope,
                      [&](const QRectF& frame) { glowFrame = frame; });
     model.toggleRecording(true);
-    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_qs);
+    EXPECT_EQ(model.contextNote.get(), u"前面ウインドウの文字を、このコンピューターで読み取っています…"_s);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     EXPECT_EQ(glowFrame, QRectF(10, 20, 800, 600));
     EXPECT_TRUE(model.showsWindowCaptureGlow());
     // The read succeeds and its note replaces the reading one.
     EXPECT_TRUE(test::runUntil(
-        [&] { return model.contextNote.get() == u"「ブラウザ」のウインドウを端末内で参照しました"_qs; }));
+        [&] { return model.contextNote.get() == u"「ブラウザ」のウインドウを端末内で参照しました"_s; }));
 
     frontWindow.reset();
     screenAllowed = false;
@@ -559,7 +561,7 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     model.toggleRecording(true);
-    EXPECT_EQ(model.contextNote.get(), u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_qs);
+    EXPECT_EQ(model.contextNote.get(), u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_s);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -22,7 +24,7 @@ TEST_F(History, LoadsTheFileOrMovesABrokenOneAside)
     EXPECT_TRUE(model.translationHistory.get().empty());
     EXPECT_TRUE(filesInFolder().isEmpty()); // switching history on creates no file
 
-    const TranslationRecord record = TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"ブラウザ"_qs, {}, {},
+    const TranslationRecord record = TranslationRecord::make(u"Hello."_s, u"こんにちは。"_s, u"ブラウザ"_s, {}, {},
                                                              QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
     ASSERT_TRUE(history.save({record}));
     model.keepsTranslationHistory.set(false);
@@ -36,7 +38,7 @@ TEST_F(History, LoadsTheFileOrMovesABrokenOneAside)
     EXPECT_EQ(reloaded.translationHistoryNotice.get(), QString()); // set aside silently
     const QStringList files = filesInFolder();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files.front().startsWith(u"translation-history.broken-"_qs));
+    EXPECT_TRUE(files.front().startsWith(u"translation-history.broken-"_s));
 
     reloaded.translationHistory.set({record});
     reloaded.saveTranslationHistory();
@@ -48,23 +50,23 @@ TEST_F(History, AFailedSaveIsShown)
 {
     AppModel& model = build();
     // A folder where the file should be: nothing can be written there.
-    ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_qs));
-    model.translationHistory.set({TranslationRecord::make(u"Hi"_qs, u"やあ"_qs, {}, {}, {})});
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_s));
+    model.translationHistory.set({TranslationRecord::make(u"Hi"_s, u"やあ"_s, {}, {}, {})});
     model.saveTranslationHistory();
-    EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_qs))
+    EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_s))
         << model.translationHistoryNotice.get().toStdString();
 }
 
 TEST_F(History, ExportTextAndName)
 {
-    const QString translation = u"一行目\n二行目"_qs;
-    EXPECT_EQ(AppModel::exportText(translation, u"Source"_qs, {}, {}),
-              u"■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_qs);
-    EXPECT_EQ(AppModel::exportText(translation, u"Source"_qs, {}, u"https://example.com/a"_qs),
-              u"https://example.com/a\n\n■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_qs);
-    EXPECT_EQ(AppModel::exportText(u"訳"_qs, u"S"_qs, u"記事"_qs, u"https://example.com"_qs),
-              u"記事\nhttps://example.com\n\n■ 訳文\n訳\n\n■ 原文\nS"_qs);
-    EXPECT_EQ(AppModel::exportFileName(QDateTime(QDate(2026, 3, 3), QTime(14, 5))), u"翻訳 2026-03-03 1405.txt"_qs);
+    const QString translation = u"一行目\n二行目"_s;
+    EXPECT_EQ(AppModel::exportText(translation, u"Source"_s, {}, {}),
+              u"■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_s);
+    EXPECT_EQ(AppModel::exportText(translation, u"Source"_s, {}, u"https://example.com/a"_s),
+              u"https://example.com/a\n\n■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_s);
+    EXPECT_EQ(AppModel::exportText(u"訳"_s, u"S"_s, u"記事"_s, u"https://example.com"_s),
+              u"記事\nhttps://example.com\n\n■ 訳文\n訳\n\n■ 原文\nS"_s);
+    EXPECT_EQ(AppModel::exportFileName(QDateTime(QDate(2026, 3, 3), QTime(14, 5))), u"翻訳 2026-03-03 1405.txt"_s);
 }
 
 TEST_F(History, ExportWritesTheShownTranslationWhereTheUserChose)
@@ -74,26 +76,26 @@ TEST_F(History, ExportWritesTheShownTranslationWhereTheUserChose)
     settle();
     EXPECT_TRUE(exportChoices.isEmpty());
 
-    model.translationText.set(u"訳文"_qs);
-    model.translationSource.set(u"Source"_qs);
-    model.showShellNotice(u"前の状態"_qs);
+    model.translationText.set(u"訳文"_s);
+    model.translationSource.set(u"Source"_s);
+    model.showShellNotice(u"前の状態"_s);
     model.exportTranslation(); // the user cancels
     settle();
     EXPECT_EQ(exportChoices.size(), 1);
-    EXPECT_TRUE(exportChoices.front().startsWith(u"翻訳 "_qs));
-    EXPECT_EQ(model.status.get(), u"前の状態"_qs);
+    EXPECT_TRUE(exportChoices.front().startsWith(u"翻訳 "_s));
+    EXPECT_EQ(model.status.get(), u"前の状態"_s);
 
-    exportPath = folder.filePath(u"書き出し.txt"_qs);
+    exportPath = folder.filePath(u"書き出し.txt"_s);
     model.exportTranslation();
-    ASSERT_TRUE(test::runUntil([&] { return model.status.get() != u"前の状態"_qs; }));
-    EXPECT_EQ(model.status.get(), u"翻訳を書き出しました：書き出し.txt"_qs);
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get() != u"前の状態"_s; }));
+    EXPECT_EQ(model.status.get(), u"翻訳を書き出しました：書き出し.txt"_s);
     QFile written(*exportPath);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), u"■ 訳文\n訳文\n\n■ 原文\nSource"_qs);
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), u"■ 訳文\n訳文\n\n■ 原文\nSource"_s);
 
-    exportPath = folder.filePath(u"ない/フォルダ.txt"_qs);
+    exportPath = folder.filePath(u"ない/フォルダ.txt"_s);
     model.exportTranslation();
-    ASSERT_TRUE(test::runUntil([&] { return model.status.get().startsWith(u"翻訳を書き出せませんでした："_qs); }));
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get().startsWith(u"翻訳を書き出せませんでした："_s); }));
 }
 
 } // namespace

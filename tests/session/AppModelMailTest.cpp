@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::FakeLanguageModel;
 
 namespace {
 
-const QString mailAutomation = u"システム設定 › プライバシーとセキュリティ › オートメーション"_qs;
+const QString mailAutomation = u"システム設定 › プライバシーとセキュリティ › オートメーション"_s;
 
 struct Mail : test::SessionFixture, ::testing::Test {
     // The desktop's mail side as the closures report it, and what was asked of it.
@@ -19,7 +21,7 @@ struct Mail : test::SessionFixture, ::testing::Test {
     AppModelPlatform::SelectedMail selectedMail
         = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
     QList<qint64> mailReads;
-    QString mailAppName = u"Thunderbird"_qs;
+    QString mailAppName = u"Thunderbird"_s;
     bool appleMail = false;
     bool mailtoOpens = true;
     QList<std::pair<QString, QString>> mailtoDrafts; // subject, body
@@ -62,9 +64,9 @@ struct Mail : test::SessionFixture, ::testing::Test {
     {
         SelectedTextSnapshot snapshot;
         snapshot.text = text;
-        snapshot.appName = u"Slack"_qs;
+        snapshot.appName = u"Slack"_s;
         snapshot.pid = 300;
-        snapshot.windowTitle = u"#general"_qs;
+        snapshot.windowTitle = u"#general"_s;
         return snapshot;
     }
 
@@ -72,20 +74,20 @@ struct Mail : test::SessionFixture, ::testing::Test {
     {
         ReplySource source;
         source.kind = ReplySource::Kind::appleMail;
-        source.subject = u"打ち合わせの件"_qs;
-        source.sender = u"山田 太郎 <yamada@example.com>"_qs;
-        source.body = u"来週の打ち合わせは可能でしょうか。"_qs;
-        source.messageID = u"<m1@example.com>"_qs;
-        source.appName = u"メール"_qs;
+        source.subject = u"打ち合わせの件"_s;
+        source.sender = u"山田 太郎 <yamada@example.com>"_s;
+        source.body = u"来週の打ち合わせは可能でしょうか。"_s;
+        source.messageID = u"<m1@example.com>"_s;
+        source.appName = u"メール"_s;
         return source;
     }
 
     EmailFormat format() const
     {
         EmailFormat format;
-        format.opening = u"お世話になっております。"_qs;
-        format.closing = u"よろしくお願いいたします。"_qs;
-        format.signature = u"佐藤"_qs;
+        format.opening = u"お世話になっております。"_s;
+        format.closing = u"よろしくお願いいたします。"_s;
+        format.signature = u"佐藤"_s;
         return format;
     }
 
@@ -102,16 +104,16 @@ struct Mail : test::SessionFixture, ::testing::Test {
 TEST_F(Mail, AMessageLikeSelectionIsAnsweredAndStartsAReplyDictation)
 {
     AppModel& model = build();
-    frontmost = application(u"com.slack.Slack"_qs);
+    frontmost = application(u"com.slack.Slack"_s);
     readableSelection = selectionOf(QString(10'000, u'あ'));
     pressReply(model);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     ASSERT_TRUE(model.replySource.get());
     const ReplySource& source = *model.replySource.get();
     EXPECT_EQ(source.kind, ReplySource::Kind::selection);
-    EXPECT_EQ(source.subject, u"#general"_qs);
+    EXPECT_EQ(source.subject, u"#general"_s);
     EXPECT_EQ(source.body, QString(4000, u'あ'));
-    EXPECT_EQ(source.appName, u"Slack"_qs);
+    EXPECT_EQ(source.appName, u"Slack"_s);
     EXPECT_TRUE(model.replySessionActive.get());
     EXPECT_TRUE(mailReads.isEmpty());
     EXPECT_TRUE(capturedWithSurrounding.isEmpty()); // a reply captures no field
@@ -129,11 +131,11 @@ TEST_F(Mail, TheMailApplicationsMessageIsReadWhenNoSelectionServes)
         int selectionReads;
     };
     const Row rows[] = {
-        {"mail frontmost", u"com.apple.mail"_qs, u"選択した本文の一部です。"_qs, 0},
-        {"Parlo frontmost", u"local.parlo"_qs, u"選択した本文の一部です。"_qs, 0},
-        {"a bare address", u"org.mozilla.firefox"_qs, u"https://example.com/some/page"_qs, 1},
-        {"a short selection", u"org.mozilla.firefox"_qs, u"了解です"_qs, 1},
-        {"nothing selected", u"org.mozilla.firefox"_qs, std::nullopt, 1},
+        {"mail frontmost", u"com.apple.mail"_s, u"選択した本文の一部です。"_s, 0},
+        {"Parlo frontmost", u"local.parlo"_s, u"選択した本文の一部です。"_s, 0},
+        {"a bare address", u"org.mozilla.firefox"_s, u"https://example.com/some/page"_s, 1},
+        {"a short selection", u"org.mozilla.firefox"_s, u"了解です"_s, 1},
+        {"nothing selected", u"org.mozilla.firefox"_s, std::nullopt, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -157,22 +159,22 @@ TEST_F(Mail, TheMailApplicationsMessageIsReadWhenNoSelectionServes)
 TEST_F(Mail, WithoutAnyMessageTheStatusSaysWhatToDo)
 {
     AppModel& model = build();
-    frontmost = application(u"org.mozilla.firefox"_qs);
+    frontmost = application(u"org.mozilla.firefox"_s);
     selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::permissionDenied, {}});
     pressReply(model);
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.status.get(),
-              u"「メール」の操作が許可されていないため、選択中のメールを読めません。"_qs + mailAutomation
-                  + u" で Parlo に「メール」を許可してください（ほかのメールソフトでは、返信したい文章を選択してから "_qs
-                  + model.replyShortcutLabel() + u" を押せます）。"_qs);
+              u"「メール」の操作が許可されていないため、選択中のメールを読めません。"_s + mailAutomation
+                  + u" で Parlo に「メール」を許可してください（ほかのメールソフトでは、返信したい文章を選択してから "_s
+                  + model.replyShortcutLabel() + u" を押せます）。"_s);
 
     selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
     pressReply(model);
-    EXPECT_EQ(model.status.get(), u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_qs
-                                      + model.replyShortcutLabel() + u" を押してください。"_qs);
+    EXPECT_EQ(model.status.get(), u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
+                                      + model.replyShortcutLabel() + u" を押してください。"_s);
 
     // Selecting text in another application works without the mail application.
-    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_s);
     pressReply(model);
     EXPECT_TRUE(reaches(VoicePhase::recording));
 }
@@ -181,7 +183,7 @@ TEST_F(Mail, AFailedMailReadFallsBackToTheLastMessageThenThePreview)
 {
     AppModel& model = build();
     ReplySource preview = mailFromYamada();
-    preview.subject = u"プレビュー"_qs;
+    preview.subject = u"プレビュー"_s;
     model.mailSelectionPreview.set(preview);
     pressReply(model);
     ASSERT_TRUE(reaches(VoicePhase::recording));
@@ -199,7 +201,7 @@ TEST_F(Mail, AFailedMailReadFallsBackToTheLastMessageThenThePreview)
 TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
 {
     AppModel& model = build();
-    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_s);
     model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     pressReply(model);
@@ -218,17 +220,17 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
 TEST_F(Mail, AReplySessionEndsWithADraftToCopy)
 {
     AppModel& model = build();
-    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_qs);
-    apple->finishResult = u"資料は今日中に送りますと伝えて"_qs;
-    languageModel->queue(FakeLanguageModel::Response::answer(u"資料は今日中にお送りいたします。"_qs));
+    readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_s);
+    apple->finishResult = u"資料は今日中に送りますと伝えて"_s;
+    languageModel->queue(FakeLanguageModel::Response::answer(u"資料は今日中にお送りいたします。"_s));
     pressReply(model);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.handleReplyHotkeyPress();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_TRUE(model.replyDraftReady.get());
     EXPECT_EQ(model.transcript.get(),
-              model.emailFormat.get().formatBody(u"資料は今日中にお送りいたします。"_qs, std::nullopt, true, true));
-    EXPECT_EQ(model.status.get(), u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_qs);
+              model.emailFormat.get().formatBody(u"資料は今日中にお送りいたします。"_s, std::nullopt, true, true));
+    EXPECT_EQ(model.status.get(), u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s);
     EXPECT_TRUE(pastedTexts.isEmpty());
 }
 
@@ -238,14 +240,14 @@ TEST_F(Mail, ADraftIsFormattedForTheSenderOfTheMail)
 {
     AppModel& model = build();
     model.emailFormat.set(format());
-    languageModel->queue(FakeLanguageModel::Response::answer(u"来週の打ち合わせに参加いたします。"_qs));
-    const PolishResult result = test::run(model.draftReply(u"参加しますと伝えて"_qs, mailFromYamada()));
-    EXPECT_EQ(result.text, format().formatBody(u"来週の打ち合わせに参加いたします。"_qs, u"山田 太郎"_qs, true, true));
-    EXPECT_TRUE(result.text.startsWith(u"山田 太郎様"_qs));
+    languageModel->queue(FakeLanguageModel::Response::answer(u"来週の打ち合わせに参加いたします。"_s));
+    const PolishResult result = test::run(model.draftReply(u"参加しますと伝えて"_s, mailFromYamada()));
+    EXPECT_EQ(result.text, format().formatBody(u"来週の打ち合わせに参加いたします。"_s, u"山田 太郎"_s, true, true));
+    EXPECT_TRUE(result.text.startsWith(u"山田 太郎様"_s));
     EXPECT_TRUE(result.usedAI) << result.note.toStdString();
     EXPECT_FALSE(result.markedWithoutModel);
     ASSERT_EQ(languageModel->requests().size(), 1u);
-    EXPECT_TRUE(languageModel->requests().front().prompt.contains(u"参加しますと伝えて"_qs));
+    EXPECT_TRUE(languageModel->requests().front().prompt.contains(u"参加しますと伝えて"_s));
 }
 
 TEST_F(Mail, WithoutADraftTheSpokenTextIsPolishedAsAMail)
@@ -256,13 +258,13 @@ TEST_F(Mail, WithoutADraftTheSpokenTextIsPolishedAsAMail)
     ReplySource source = mailFromYamada();
     source.kind = ReplySource::Kind::selection; // no salutation for a selection
     source.sender.clear();
-    const PolishResult result = test::run(model.draftReply(u"来週の打ち合わせに参加します"_qs, source));
+    const PolishResult result = test::run(model.draftReply(u"来週の打ち合わせに参加します"_s, source));
     EXPECT_FALSE(result.usedAI);
     EXPECT_FALSE(result.markedWithoutModel);
-    EXPECT_EQ(result.note, polisher.availabilityStatus() + u" 返信文を作れなかったため、話した内容だけを整えました。"_qs);
-    EXPECT_TRUE(result.text.startsWith(u"お世話になっております。\n\n"_qs)) << result.text.toStdString();
-    EXPECT_TRUE(result.text.contains(u"来週の打ち合わせに参加します"_qs));
-    EXPECT_TRUE(result.text.endsWith(u"\n\n佐藤"_qs));
+    EXPECT_EQ(result.note, polisher.availabilityStatus() + u" 返信文を作れなかったため、話した内容だけを整えました。"_s);
+    EXPECT_TRUE(result.text.startsWith(u"お世話になっております。\n\n"_s)) << result.text.toStdString();
+    EXPECT_TRUE(result.text.contains(u"来週の打ち合わせに参加します"_s));
+    EXPECT_TRUE(result.text.endsWith(u"\n\n佐藤"_s));
 }
 
 // ----- New mail ------------------------------------------------------------------------------------
@@ -283,7 +285,7 @@ struct NewMail : Mail {
 
 TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
 {
-    const QString text = u"明日の会議は午後4時からです。資料は後で送ります。"_qs;
+    const QString text = u"明日の会議は午後4時からです。資料は後で送ります。"_s;
     struct Row {
         const char* name;
         bool subjectByAI;
@@ -291,7 +293,7 @@ TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
         QString subject;
     };
     const Row rows[] = {
-        {"by the model", true, true, u"会議時間の変更"_qs},
+        {"by the model", true, true, u"会議時間の変更"_s},
         {"derived when the model is away", true, false, EmailFormat().derivedSubject(text)},
         {"none when not asked", false, true, QString()},
     };
@@ -299,7 +301,7 @@ TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
         SCOPED_TRACE(row.name);
         mailtoDrafts.clear();
         languageModel->setAvailable(row.modelAvailable);
-        languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_qs));
+        languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_s));
         AppModel& model = finished(text);
         EmailFormat format;
         format.subjectByAI = row.subjectByAI;
@@ -307,9 +309,9 @@ TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
         EXPECT_TRUE(compose(model));
         ASSERT_EQ(mailtoDrafts.size(), 1);
         EXPECT_EQ(mailtoDrafts.front(), std::pair(row.subject, text));
-        EXPECT_EQ(model.status.get(), u"Thunderbird の新規メッセージに入れました。"_qs
-                                          + (row.subject.isEmpty() ? QString() : u"件名「"_qs + row.subject + u"」。"_qs)
-                                          + u"宛先を入れて送れます。"_qs);
+        EXPECT_EQ(model.status.get(), u"Thunderbird の新規メッセージに入れました。"_s
+                                          + (row.subject.isEmpty() ? QString() : u"件名「"_s + row.subject + u"」。"_s)
+                                          + u"宛先を入れて送れます。"_s);
     }
     EXPECT_FALSE(EmailFormat().derivedSubject(text).isEmpty());
 }
@@ -317,30 +319,30 @@ TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
 TEST_F(NewMail, WithoutAMailApplicationNothingOpens)
 {
     mailtoOpens = false;
-    mailAppName = u"メールソフト"_qs;
-    AppModel& model = finished(u"本文です。"_qs);
+    mailAppName = u"メールソフト"_s;
+    AppModel& model = finished(u"本文です。"_s);
     EmailFormat format;
     format.subjectByAI = false;
     model.emailFormat.set(format);
     EXPECT_FALSE(compose(model));
-    EXPECT_EQ(model.status.get(), u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_qs);
+    EXPECT_EQ(model.status.get(), u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_s);
 }
 
 TEST_F(NewMail, TheSignatureIsLeftToTheMailApplicationWhenAsked)
 {
-    AppModel& model = finished(u"本文です。\n\n佐藤"_qs);
+    AppModel& model = finished(u"本文です。\n\n佐藤"_s);
     EmailFormat format = this->format();
     format.subjectByAI = false;
     format.signatureInMailApp = false;
     model.emailFormat.set(format);
     compose(model);
     ASSERT_EQ(mailtoDrafts.size(), 1);
-    EXPECT_EQ(mailtoDrafts.front().second, u"本文です。"_qs);
+    EXPECT_EQ(mailtoDrafts.front().second, u"本文です。"_s);
 }
 
 TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
 {
-    const QString subject = u"会議時間の変更"_qs;
+    const QString subject = u"会議時間の変更"_s;
     struct Row {
         const char* name;
         QString sender;
@@ -350,36 +352,36 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
         QString status;
     };
     const Row rows[] = {
-        {"default sender", u"  \n"_qs, std::nullopt, true, true,
-         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人は メール の既定です。宛先を入れて送れます。"_qs},
-        {"chosen sender", u" sato@example.com "_qs, std::nullopt, true, true,
-         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人 sato@example.com。宛先を入れて送れます。"_qs},
-        {"automation denied", {}, u"permission"_qs, true, true,
-         u"メール の新規メッセージに入れました。差出人の自動選択は未許可です。"_qs + mailAutomation
-             + u" で Parlo に「メール」を許可すると入ります。"_qs},
-        {"automation denied, nothing opens", {}, u"permission"_qs, false, false,
-         u"「メール」の操作が許可されていません。"_qs + mailAutomation + u" で Parlo に「メール」を許可してください。"_qs},
-        {"script error", {}, u"エラー -1728"_qs, true, true,
-         u"メール の新規メッセージに入れました（差出人は手動で。エラー -1728）"_qs},
-        {"script error, nothing opens", {}, u"エラー -1728"_qs, false, false,
-         u"メールソフトを開けませんでした（エラー -1728）。「コピー」で貼り付けられます。"_qs},
+        {"default sender", u"  \n"_s, std::nullopt, true, true,
+         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人は メール の既定です。宛先を入れて送れます。"_s},
+        {"chosen sender", u" sato@example.com "_s, std::nullopt, true, true,
+         u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人 sato@example.com。宛先を入れて送れます。"_s},
+        {"automation denied", {}, u"permission"_s, true, true,
+         u"メール の新規メッセージに入れました。差出人の自動選択は未許可です。"_s + mailAutomation
+             + u" で Parlo に「メール」を許可すると入ります。"_s},
+        {"automation denied, nothing opens", {}, u"permission"_s, false, false,
+         u"「メール」の操作が許可されていません。"_s + mailAutomation + u" で Parlo に「メール」を許可してください。"_s},
+        {"script error", {}, u"エラー -1728"_s, true, true,
+         u"メール の新規メッセージに入れました（差出人は手動で。エラー -1728）"_s},
+        {"script error, nothing opens", {}, u"エラー -1728"_s, false, false,
+         u"メールソフトを開けませんでした（エラー -1728）。「コピー」で貼り付けられます。"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         appleMail = true;
-        mailAppName = u"メール"_qs;
+        mailAppName = u"メール"_s;
         composeFailure = row.failure;
         mailtoOpens = row.mailtoOpens;
         composed.clear();
         mailtoDrafts.clear();
         languageModel->queue(FakeLanguageModel::Response::answer(subject));
-        AppModel& model = finished(u"本文です。"_qs);
+        AppModel& model = finished(u"本文です。"_s);
         EmailFormat format;
         format.senderAddress = row.sender;
         model.emailFormat.set(format);
         EXPECT_EQ(compose(model), row.opened);
         ASSERT_EQ(composed.size(), 1);
-        EXPECT_EQ(composed.front(), (QStringList{subject, u"本文です。"_qs, row.sender.trimmed()}));
+        EXPECT_EQ(composed.front(), (QStringList{subject, u"本文です。"_s, row.sender.trimmed()}));
         EXPECT_EQ(mailtoDrafts.size(), row.failure ? 1 : 0);
         EXPECT_EQ(model.status.get(), row.status);
     }
@@ -387,19 +389,19 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
 
 TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
 {
-    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_qs, core::seconds(3.0)));
-    AppModel& model = finished(u"本文です。"_qs);
+    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_s, core::seconds(3.0)));
+    AppModel& model = finished(u"本文です。"_s);
     const core::TaskHandle<void> composing =
         core::spawn([&model]() -> QCoro::Task<void> { co_await model.composeNewMail(); });
     after(core::seconds(1.0));
-    EXPECT_EQ(model.status.get(), u"件名を考えています…"_qs);
+    EXPECT_EQ(model.status.get(), u"件名を考えています…"_s);
     model.cancelOperation();
     after(core::seconds(10.0));
     EXPECT_TRUE(composing.isFinished());
     EXPECT_TRUE(mailtoDrafts.isEmpty());
     EXPECT_TRUE(composed.isEmpty());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
 }
 
 TEST_F(NewMail, EscapeWhileADictatedMailsSubjectIsDraftedOpensNothing)
@@ -409,18 +411,18 @@ TEST_F(NewMail, EscapeWhileADictatedMailsSubjectIsDraftedOpensNothing)
     EmailFormat format;
     format.opensMailApp = true;
     model.emailFormat.set(format);
-    apple->finishResult = u"明日の会議は午後4時からです"_qs;
-    languageModel->queue(FakeLanguageModel::Response::answer(u"明日の会議は午後4時からです。"_qs)); // polishing
-    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間"_qs, core::seconds(3.0))); // the subject
+    apple->finishResult = u"明日の会議は午後4時からです"_s;
+    languageModel->queue(FakeLanguageModel::Response::answer(u"明日の会議は午後4時からです。"_s)); // polishing
+    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間"_s, core::seconds(3.0))); // the subject
     model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.finishRecording();
-    ASSERT_TRUE(test::runUntil([&] { return model.status.get() == u"件名を考えています…"_qs; }));
+    ASSERT_TRUE(test::runUntil([&] { return model.status.get() == u"件名を考えています…"_s; }));
     model.cancelOperation();
     after(core::seconds(10.0));
     EXPECT_TRUE(mailtoDrafts.isEmpty());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
     EXPECT_FALSE(model.lastPasteSucceeded.get());
 }
 

@@ -6,19 +6,21 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
-const QString pastedStatus = u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_qs;
-const QString keptStatus = u"文章ができました。「コピー」で入力欄に貼り付けられます。"_qs;
-const QString partialNote = u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_qs;
-const QString noSpeech = u"音声を認識できませんでした。マイクを確認して、もう一度お試しください。"_qs;
+const QString pastedStatus = u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_s;
+const QString keptStatus = u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s;
+const QString partialNote = u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_s;
+const QString noSpeech = u"音声を認識できませんでした。マイクを確認して、もう一度お試しください。"_s;
 
 MicrophoneReading finalReading(double peak, int loudWindows)
 {
     MicrophoneReading reading;
-    reading.device.name = u" USB Mic "_qs;
+    reading.device.name = u" USB Mic "_s;
     reading.peak = peak;
     reading.bufferCount = 40;
     reading.receivedSignal = true;
@@ -67,9 +69,9 @@ TEST_F(Pipeline, FromEachRecognitionResultToItsClosingRow)
         QStringList pasted;
         QString noteEnd; // how aiNote ends; empty: aiNote empty (the verbatim style notes itself)
     };
-    const QString text = u"明日の会議は十時からです"_qs;
-    const QString timeOut = u"音声認識がタイムアウトしました。短く区切ってお試しください。"_qs;
-    const QString verbatimNote = u"認識したまま入力します"_qs;
+    const QString text = u"明日の会議は十時からです"_s;
+    const QString timeOut = u"音声認識がタイムアウトしました。短く区切ってお試しください。"_s;
+    const QString verbatimNote = u"認識したまま入力します"_s;
     const Row rows[] = {
         {"text, pasted", text, {}, {}, pastedStatus, text, {text}, verbatimNote},
         {"text, automatic pasting off", text, [](Pipeline&, AppModel& m) { m.autoPaste.set(false); }, {}, keptStatus,
@@ -78,30 +80,30 @@ TEST_F(Pipeline, FromEachRecognitionResultToItsClosingRow)
          verbatimNote},
         {"text, quiet input", text, {},
          [](AppModel& m) { m.microphoneReading.set(finalReading(0.001, 12)); },
-         u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs, text, {},
-         u"「USB Mic」の入力が小さかったため（ピーク -60 dB・声らしい区間 1.2秒）、聞き間違いの可能性があります。"_qs},
+         u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s, text, {},
+         u"「USB Mic」の入力が小さかったため（ピーク -60 dB・声らしい区間 1.2秒）、聞き間違いの可能性があります。"_s},
         {"text, quiet input, no target", text, [](Pipeline& p, AppModel&) { p.focusedField.reset(); },
          [](AppModel& m) { m.microphoneReading.set(finalReading(0.001, 12)); },
-         u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_qs, text, {},
-         u"聞き間違いの可能性があります。"_qs},
+         u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_s, text, {},
+         u"聞き間違いの可能性があります。"_s},
         {"text, gap under 2.5 s", text, {}, [](AppModel& m) { m.microphoneGap.set(2.49); }, pastedStatus, text,
-         {text}, u"録音の途中でマイクの音声が約2.5秒途切れました。その間に話した言葉は文章に入っていません。"_qs},
+         {text}, u"録音の途中でマイクの音声が約2.5秒途切れました。その間に話した言葉は文章に入っていません。"_s},
         {"text, gap of 2.5 s", text, {}, [](AppModel& m) { m.microphoneGap.set(2.5); },
-         u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs,
-         text, {}, u"その間に話した言葉は文章に入っていません。"_qs},
+         u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s,
+         text, {}, u"その間に話した言葉は文章に入っていません。"_s},
         {"text, quiet and a gap", text, {},
          [](AppModel& m) {
              m.microphoneReading.set(finalReading(0.001, 12));
              m.microphoneGap.set(3);
          },
-         u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_qs, text, {},
-         u"入っていません。 「USB Mic」の入力が小さかったため（ピーク -60 dB・声らしい区間 1.2秒）、聞き間違いの可能性があります。"_qs},
+         u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s, text, {},
+         u"入っていません。 「USB Mic」の入力が小さかったため（ピーク -60 dB・声らしい区間 1.2秒）、聞き間違いの可能性があります。"_s},
         {"empty", QString(), {}, {}, noSpeech, {}, {}, {}},
         {"empty with a gap", QString(), {}, [](AppModel& m) { m.microphoneGap.set(0.3); }, noSpeech, {}, {}, {}},
-        {"punctuation only", u"。、！"_qs, {}, {}, noSpeech, {}, {}, {}},
+        {"punctuation only", u"。、！"_s, {}, {}, noSpeech, {}, {}, {}},
         {"partial", text, [](Pipeline& p, AppModel&) { p.apple->partial = true; }, {}, pastedStatus + partialNote,
          text, {text}, partialNote + verbatimNote},
-        {"error", failure(RecognitionError{u"認識できませんでした。"_qs}), {}, {}, u"認識できませんでした。"_qs, {}, {}, {}},
+        {"error", failure(RecognitionError{u"認識できませんでした。"_s}), {}, {}, u"認識できませんでした。"_s, {}, {}, {}},
         {"time-out", failure(RecognitionError{timeOut}), {}, {}, timeOut, {}, {}, {}},
     };
     for (const Row& row : rows) {
@@ -125,7 +127,7 @@ TEST_F(Pipeline, FromEachRecognitionResultToItsClosingRow)
             EXPECT_TRUE(model.aiNote.get().endsWith(row.noteEnd)) << model.aiNote.get().toStdString();
         EXPECT_FALSE(model.hasInsertionTarget());
         EXPECT_FALSE(model.readsWindow());
-        if (QString(row.name) == u"punctuation only"_qs) {
+        if (QString(row.name) == u"punctuation only"_s) {
             EXPECT_EQ(model.rawTranscript.get(), QString());
         }
     }
@@ -137,43 +139,43 @@ TEST_F(Pipeline, CorrectsPolishesWithTheModelAndPastes)
     AppModel& model = build();
     model.style.set(PolishStyle::clean);
     model.cleanStyleUsesAI.set(true);
-    model.dictionary.set(u"クロード=Claude\nぎっとはぶ=GitHub"_qs);
-    apple->finishResult = u"クロードの変更をぎっとはぶに送ります"_qs;
+    model.dictionary.set(u"クロード=Claude\nぎっとはぶ=GitHub"_s);
+    apple->finishResult = u"クロードの変更をぎっとはぶに送ります"_s;
     apple->candidates = {};
-    apple->lowConfidence = {u"送ります"_qs, u"消えた語"_qs};
+    apple->lowConfidence = {u"送ります"_s, u"消えた語"_s};
     apple->boostDecibels = 3.0;
     languageModel->setDefaultResponse(
-        platform::FakeLanguageModel::Response::answer(u"Claudeの変更をGitHubに送ります。"_qs));
+        platform::FakeLanguageModel::Response::answer(u"Claudeの変更をGitHubに送ります。"_s));
     dictate();
-    EXPECT_EQ(model.rawTranscript.get(), u"クロードの変更をぎっとはぶに送ります"_qs);
-    EXPECT_EQ(pastedTexts, QStringList{u"Claudeの変更をGitHubに送ります。"_qs});
-    EXPECT_EQ(model.transcript.get(), u"Claudeの変更をGitHubに送ります。"_qs);
+    EXPECT_EQ(model.rawTranscript.get(), u"クロードの変更をぎっとはぶに送ります"_s);
+    EXPECT_EQ(pastedTexts, QStringList{u"Claudeの変更をGitHubに送ります。"_s});
+    EXPECT_EQ(model.transcript.get(), u"Claudeの変更をGitHubに送ります。"_s);
     EXPECT_TRUE(model.lastUsedAI.get()) << model.aiNote.get().toStdString();
-    EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"送ります"_qs});
-    EXPECT_TRUE(model.aiNote.get().startsWith(u"聞き取りに自信のない語: 「送ります」。マイクの音が小さめだったため +3 dB 補正して認識しました。"_qs))
+    EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"送ります"_s});
+    EXPECT_TRUE(model.aiNote.get().startsWith(u"聞き取りに自信のない語: 「送ります」。マイクの音が小さめだったため +3 dB 補正して認識しました。"_s))
         << model.aiNote.get().toStdString();
     EXPECT_EQ(model.status.get(), pastedStatus);
     ASSERT_FALSE(languageModel->requests().empty());
-    EXPECT_TRUE(languageModel->requests().back().prompt.contains(u"Claudeの変更をGitHubに送ります"_qs));
+    EXPECT_TRUE(languageModel->requests().back().prompt.contains(u"Claudeの変更をGitHubに送ります"_s));
     // The gain the microphone needed is remembered for its next take.
-    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_qs + model.microphoneKey()), 1.4125, 0.001);
+    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.4125, 0.001);
 }
 
 TEST_F(Pipeline, NotesOfCorrectionsDoubtsAndBoost)
 {
     AppModel& model = build();
-    model.dictionary.set(u"カタナ=Katana"_qs);
-    apple->finishResult = u"ガタナで一二三四五六七を入力"_qs;
-    apple->lowConfidence = {u"一"_qs, u"二"_qs, u"三"_qs, u"四"_qs, u"五"_qs, u"六"_qs, u"七"_qs};
+    model.dictionary.set(u"カタナ=Katana"_s);
+    apple->finishResult = u"ガタナで一二三四五六七を入力"_s;
+    apple->lowConfidence = {u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"七"_s};
     apple->boostDecibels = 2.9;
     dictate();
-    EXPECT_EQ(model.transcript.get(), u"Katanaで一二三四五六七を入力"_qs);
+    EXPECT_EQ(model.transcript.get(), u"Katanaで一二三四五六七を入力"_s);
     EXPECT_EQ(model.doubtfulWords.get().size(), 6);
     EXPECT_TRUE(model.aiNote.get().startsWith(
-        u"読みの近さで「ガタナ」→「Katana」。聞き取りに自信のない語: 「一」「二」「三」「四」「五」「六」。"_qs))
+        u"読みの近さで「ガタナ」→「Katana」。聞き取りに自信のない語: 「一」「二」「三」「四」「五」「六」。"_s))
         << model.aiNote.get().toStdString();
-    EXPECT_FALSE(model.aiNote.get().contains(u"補正して認識しました"_qs)); // 2.9 dB
-    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_qs + model.microphoneKey()), 1.396, 0.001);
+    EXPECT_FALSE(model.aiNote.get().contains(u"補正して認識しました"_s)); // 2.9 dB
+    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.396, 0.001);
 
     // The take's own setting decides, not a change made while it finishes.
     apple->boostDecibels = 30;
@@ -184,13 +186,13 @@ TEST_F(Pipeline, NotesOfCorrectionsDoubtsAndBoost)
     model.boostsQuietInput.set(false);
     apple->release();
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_qs + model.microphoneKey()), 10.0);
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 10.0);
     apple->boostDecibels = -6;
     dictate();
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_qs + model.microphoneKey()), 10.0); // boosting was off
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 10.0); // boosting was off
     model.boostsQuietInput.set(true);
     dictate();
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_qs + model.microphoneKey()), 1.0);
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.0);
 }
 
 TEST_F(Pipeline, WindowTextCountsOnlyWithinItsTime)
@@ -205,17 +207,17 @@ TEST_F(Pipeline, WindowTextCountsOnlyWithinItsTime)
         model.contextMode.set(VoiceContextMode::window);
         model.style.set(PolishStyle::clean);
         model.cleanStyleUsesAI.set(true);
-        frontWindow = WindowContextTarget{.pid = 77, .windowID = 3, .appName = u"ブラウザ"_qs, .title = u"記事"_qs, .bounds = {}};
+        frontWindow = WindowContextTarget{.pid = 77, .windowID = 3, .appName = u"ブラウザ"_s, .title = u"記事"_s, .bounds = {}};
         focusedField.reset(); // the context's application comes from the window
         windowDelay = row.delay;
         const std::size_t before = languageModel->requests().size();
         dictate();
         ASSERT_GT(languageModel->requests().size(), before);
         const QString prompt = languageModel->requests().back().prompt;
-        EXPECT_EQ(prompt.contains(u"ブラウザ"_qs), row.used);
+        EXPECT_EQ(prompt.contains(u"ブラウザ"_s), row.used);
         after(core::seconds(1)); // a late reading that went on would have ended by now
         if (!row.used) {
-            EXPECT_EQ(model.contextNote.get(), u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_qs);
+            EXPECT_EQ(model.contextNote.get(), u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_s);
         }
     }
 }
@@ -238,7 +240,7 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
         {"window text",
          [](Pipeline& p, AppModel& m) {
              m.contextMode.set(VoiceContextMode::window);
-             p.frontWindow = WindowContextTarget{.pid = 77, .windowID = 3, .appName = u"ブラウザ"_qs, .title = {}, .bounds = {}};
+             p.frontWindow = WindowContextTarget{.pid = 77, .windowID = 3, .appName = u"ブラウザ"_s, .title = {}, .bounds = {}};
              p.windowDelay = core::seconds(1);
          },
          nothing, nothing, VoicePhase::finishing},
@@ -247,7 +249,7 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
              m.style.set(PolishStyle::clean);
              m.cleanStyleUsesAI.set(true);
              p.languageModel->setDefaultResponse(
-                 platform::FakeLanguageModel::Response::answer(u"遅い文です。"_qs, core::seconds(5)));
+                 platform::FakeLanguageModel::Response::answer(u"遅い文です。"_s, core::seconds(5)));
          },
          nothing, nothing, VoicePhase::polishing},
     };
@@ -255,13 +257,13 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
         for (const bool newSession : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (newSession ? ", then a new session" : ", cancelled"));
             pastedTexts.clear();
-            apple->finishResult = u"捨てる文章がここにたくさんあります"_qs;
+            apple->finishResult = u"捨てる文章がここにたくさんあります"_s;
             AppModel& model = build();
             row.arrange(*this, model);
             model.toggleRecording(true);
             ASSERT_TRUE(reaches(VoicePhase::recording));
             row.hold(*this);
-            apple->update(u"途中"_qs);
+            apple->update(u"途中"_s);
             model.finishRecording();
             ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == row.waitingIn; }));
             settle();
@@ -310,24 +312,24 @@ TEST_F(Pipeline, PasteThatEndsAfterAnotherOwnerTookOverWritesNothing)
     // Superseded by a translation that is still under way.
     translation->setTranslationDelay(core::seconds(30));
     SelectedTextSnapshot english;
-    english.text = u"Hello."_qs;
+    english.text = u"Hello."_s;
     model.beginSelectionTranslation(english, std::nullopt);
     settle();
-    model.showShellNotice(u"別の状態"_qs);
+    model.showShellNotice(u"別の状態"_s);
     gate.resume();
     after(core::seconds(1));
     EXPECT_FALSE(model.lastPasteSucceeded.get());
-    EXPECT_EQ(model.status.get(), u"別の状態"_qs);
+    EXPECT_EQ(model.status.get(), u"別の状態"_s);
     EXPECT_EQ(model.phase.get(), VoicePhase::translating); // completing is the new owner's
 }
 
 TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
 {
     SelectedTextSnapshot selected;
-    selected.text = u"Hello there."_qs;
-    selected.appName = u"ブラウザ"_qs;
+    selected.text = u"Hello there."_s;
+    selected.appName = u"ブラウザ"_s;
     selection = selected;
-    apple->finishResult = u"これを日本語に翻訳して"_qs;
+    apple->finishResult = u"これを日本語に翻訳して"_s;
     AppModel& model = build();
     model.selectionTranslationEnabled.set(true);
     dictate();
@@ -341,7 +343,7 @@ TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(model.transcript.get(), u"これを日本語に翻訳して"_qs);
+    EXPECT_EQ(model.transcript.get(), u"これを日本語に翻訳して"_s);
 }
 
 TEST_F(Pipeline, EmailStyleOpensNewMailUnlessDictatingIntoTheMailApplication)
@@ -350,8 +352,8 @@ TEST_F(Pipeline, EmailStyleOpensNewMailUnlessDictatingIntoTheMailApplication)
     model.style.set(PolishStyle::email);
     EmailFormat format = model.emailFormat.get();
     format.opensMailApp = true;
-    format.opening = u"お世話になっております。"_qs;
-    format.signature = u"山田"_qs;
+    format.opening = u"お世話になっております。"_s;
+    format.signature = u"山田"_s;
     format.trimsForReplies = true;
     model.emailFormat.set(format);
     QStringList opened;
@@ -362,20 +364,20 @@ TEST_F(Pipeline, EmailStyleOpensNewMailUnlessDictatingIntoTheMailApplication)
     focusedField.reset();
     dictate();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.front().startsWith(u"お世話になっております。"_qs));
+    EXPECT_TRUE(opened.front().startsWith(u"お世話になっております。"_s));
     EXPECT_TRUE(model.lastPasteSucceeded.get());
     EXPECT_TRUE(pastedTexts.isEmpty());
 
     // Into a reply window of the mail application itself: pasted, trimmed.
-    InsertionTarget mail = field(u"メール"_qs, 99);
-    mail.windowTitle = u"Re: 見積もり"_qs;
+    InsertionTarget mail = field(u"メール"_s, 99);
+    mail.windowTitle = u"Re: 見積もり"_s;
     focusedField = mail;
     model.desktop.isDefaultMailApp = [](qint32 pid) { return pid == 99; };
     dictate();
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(pastedTexts.size(), 1);
-    EXPECT_FALSE(pastedTexts.front().contains(u"お世話になっております。"_qs));
-    EXPECT_FALSE(pastedTexts.front().contains(u"山田"_qs));
+    EXPECT_FALSE(pastedTexts.front().contains(u"お世話になっております。"_s));
+    EXPECT_FALSE(pastedTexts.front().contains(u"山田"_s));
 }
 
 TEST_F(Pipeline, NoSpeechMessageAndQuietWarningFromTheLastReading)
@@ -400,17 +402,17 @@ TEST_F(Pipeline, NoSpeechMessageAndQuietWarningFromTheLastReading)
     const Row rows[] = {
         {std::nullopt, noSpeech},
         {notFinal, noSpeech},
-        {noData, u"USB Micから音声データが届きませんでした。入力機器や接続を確認して、もう一度お試しください。"_qs},
-        {interrupted, u"使用中のマイクの音声が途中で途切れました。入力機器や接続を確認して、もう一度お試しください。"_qs},
+        {noData, u"USB Micから音声データが届きませんでした。入力機器や接続を確認して、もう一度お試しください。"_s},
+        {interrupted, u"使用中のマイクの音声が途中で途切れました。入力機器や接続を確認して、もう一度お試しください。"_s},
         {silent, noSpeech},
-        {unheard, u"USB Micの音量が小さいか、声を検出できませんでした。マイクの位置や入力音量を確認して、もう一度お試しください。"_qs},
+        {unheard, u"USB Micの音量が小さいか、声を検出できませんでした。マイクの位置や入力音量を確認して、もう一度お試しください。"_s},
     };
     for (const Row& row : rows) {
         model.microphoneReading.set(row.reading);
         EXPECT_EQ(model.noSpeechMessage(), row.message);
     }
     EXPECT_EQ(AppModel::quietInputWarning(std::nullopt),
-              u"マイクの入力が小さかったため（ピーク -120 dB・声らしい区間 0.0秒）、聞き間違いの可能性があります。"_qs);
+              u"マイクの入力が小さかったため（ピーク -120 dB・声らしい区間 0.0秒）、聞き間違いの可能性があります。"_s);
 }
 
 } // namespace

@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
-const QString leftToGuide = u"音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。"_qs;
+const QString leftToGuide = u"音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。"_s;
 const QString deniedText =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs;
+    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
 
 struct Recognisers : test::SessionFixture, ::testing::Test {
     Recognisers() { defaults.set("recognitionModel", "apple"); }
@@ -23,8 +25,8 @@ TEST_F(Recognisers, WhisperIsRefusedWhenItsDownloadDoesNotFit)
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_qs)) << model.status.get().toStdString();
-    EXPECT_TRUE(model.status.get().endsWith(u"「Whisperの種類」で省メモリ版を選ぶと取得できます。"_qs));
+    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_s)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().endsWith(u"「Whisperの種類」で省メモリ版を選ぶと取得できます。"_s));
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
 
     measureFreeDisk = [] { return std::optional<quint64>(100 * test::GiB); };
@@ -43,7 +45,7 @@ TEST_F(Recognisers, WhisperIsRefusedBelowTheMemoryFloor)
     AppModel& model = build();
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_TRUE(model.status.get().startsWith(u"このコンピューターのメモリ（7GB）では"_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().startsWith(u"このコンピューターのメモリ（7GB）では"_s)) << model.status.get().toStdString();
 }
 
 TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
@@ -56,7 +58,7 @@ TEST_F(Recognisers, ASwitchRefusedByTheEngineIsRolledBack)
     ASSERT_EQ(model.phase.get(), VoicePhase::idle);
     model.selectRecognitionModel(SpeechRecognitionModel::whisper);
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_EQ(model.status.get(), u"録音や準備が終わってからモデルを切り替えてください。"_qs);
+    EXPECT_EQ(model.status.get(), u"録音や準備が終わってからモデルを切り替えてください。"_s);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
     apple->release();
     EXPECT_TRUE(test::runUntil([&] { return preparation.isFinished(); }));
@@ -76,7 +78,7 @@ TEST_F(Recognisers, ABuildNotInUseIsOnlyHandedToTheEngine)
     model.comparisonMode.set(true); // now in use: the disk gate applies
     model.selectWhisperBuild(WhisperModelVariant::largeV3);
     EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
-    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_qs));
+    EXPECT_TRUE(model.status.get().startsWith(u"空き容量が足りません。"_s));
 }
 
 TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
@@ -92,8 +94,8 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     };
     using Status = MicrophonePermission::Status;
     const Row rows[] = {
-        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
-        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs},
+        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
+        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
         {"asked and refused", Status::notDetermined, false, false, 1, false, deniedText},
         {"denied", Status::denied, false, true, 0, false, deniedText},
         {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
@@ -122,7 +124,7 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     AppModel& model = *this->model;
     model.endMicrophoneRequestDeferral();
     EXPECT_EQ(model.status.get(),
-              u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_qs);
+              u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s);
     microphoneAccess = Status::denied;
     model.endMicrophoneRequestDeferral();
     EXPECT_EQ(model.status.get(), deniedText);
@@ -130,23 +132,23 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
 
 TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)
 {
-    apple->prepareResult = failure(DictationError{u"音声認識を準備できませんでした。"_qs});
+    apple->prepareResult = failure(DictationError{u"音声認識を準備できませんでした。"_s});
     AppModel& model = build();
     model.prepareRecognizer();
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_EQ(model.status.get(), u"音声認識を準備できませんでした。"_qs);
+    EXPECT_EQ(model.status.get(), u"音声認識を準備できませんでした。"_s);
     EXPECT_FALSE(model.ready.get());
 
     // The comparison model fails: comparison mode goes off, apple stays usable.
     apple->prepareResult = {};
-    whisper->prepareResult = failure(DictationError{u"Whisperを読み込めませんでした。"_qs});
+    whisper->prepareResult = failure(DictationError{u"Whisperを読み込めませんでした。"_s});
     model.comparisonMode.set(true);
     model.prepareRecognizer();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_FALSE(model.comparisonMode.get());
     EXPECT_EQ(defaults.object("comparisonMode"), platform::SettingValue(false));
-    EXPECT_EQ(model.comparisonStatus.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。"_qs);
-    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
+    EXPECT_EQ(model.comparisonStatus.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。"_s);
+    EXPECT_EQ(model.status.get(), u"Whisperを読み込めませんでした。 比較モードをオフにしました。 準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s);
     EXPECT_TRUE(model.ready.get());
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using parlo::platform::InMemorySettingsStore;
 using parlo::platform::SettingValue;
@@ -24,22 +26,22 @@ TEST_F(Settings, FreshDefaultsFollowTheMemoryClass)
     for (const auto* flag : {&large.livePreview, &large.autoPaste, &large.hudShowsText, &large.boostsQuietInput,
                              &large.selectionTranslationEnabled, &large.keepsTranslationHistory})
         EXPECT_TRUE(flag->get());
-    EXPECT_EQ(large.shortcutLabel(), u"Ctrl+Alt+Space"_qs);
+    EXPECT_EQ(large.shortcutLabel(), u"Ctrl+Alt+Space"_s);
     EXPECT_EQ(large.recordingMode.get(), RecordingMode::toggle);
-    EXPECT_EQ(large.translateShortcutLabel(), u"Ctrl+Alt+T"_qs);
-    EXPECT_EQ(large.replyShortcutLabel(), u"Ctrl+Alt+R"_qs);
+    EXPECT_EQ(large.translateShortcutLabel(), u"Ctrl+Alt+T"_s);
+    EXPECT_EQ(large.replyShortcutLabel(), u"Ctrl+Alt+R"_s);
     EXPECT_EQ(large.screenGlow.get(), ScreenGlowMode::both);
     EXPECT_EQ(large.appearance.get(), AppAppearance::system);
     EXPECT_EQ(large.contextMode.get(), VoiceContextMode::off);
-    EXPECT_EQ(large.status.get(), u"話した言葉を、使える文章へ。"_qs);
-    EXPECT_EQ(large.translationStatus.get(), u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(large.status.get(), u"話した言葉を、使える文章へ。"_s);
+    EXPECT_EQ(large.translationStatus.get(), u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_s);
 
     machine.physicalMemoryBytes = 8 * test::GiB;
     AppModel& eight = build();
     EXPECT_EQ(eight.recognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_EQ(eight.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
     EXPECT_FALSE(eight.cleanStyleUsesAI.get());
-    EXPECT_EQ(eight.status.get(), u"話した言葉を、使える文章へ。"_qs);
+    EXPECT_EQ(eight.status.get(), u"話した言葉を、使える文章へ。"_s);
 }
 
 TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
@@ -72,7 +74,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_EQ(stored("recognitionModel"), SettingValue("apple"));
     EXPECT_EQ(model.status.get(),
-              u"このコンピューターのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_qs);
+              u"このコンピューターのメモリ（7GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_s);
     EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
     EXPECT_TRUE(model.whisperUsesGPU.get());
     EXPECT_EQ(model.inputDeviceUID.get(), QString());
@@ -86,13 +88,13 @@ TEST_F(Settings, StoredValuesLoadWithTheirFallbacksAndMigrations)
     EXPECT_FALSE(defaults.contains("contextMode"));
     EXPECT_TRUE(model.cleanStyleUsesAI.get());
     EXPECT_EQ(model.recordingMode.get(), RecordingMode::toggle); // only "hold" holds
-    EXPECT_EQ(model.shortcutLabel(), u"Fn / 地球儀"_qs);
-    EXPECT_EQ(model.translateShortcutLabel(), u"使わない"_qs);
-    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(model.shortcutLabel(), u"Fn / 地球儀"_s);
+    EXPECT_EQ(model.translateShortcutLabel(), u"使わない"_s);
+    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して「日本語に翻訳して」と話してください。"_s);
     EXPECT_EQ(model.screenGlow.get(), ScreenGlowMode::both);
     EXPECT_EQ(model.appearance.get(), AppAppearance::dark);
-    EXPECT_EQ(model.replyShortcutLabel(), u"Ctrl+Super+R"_qs);
-    EXPECT_EQ(model.customInstructions.get(), u"です・ます調"_qs);
+    EXPECT_EQ(model.replyShortcutLabel(), u"Ctrl+Super+R"_s);
+    EXPECT_EQ(model.customInstructions.get(), u"です・ます調"_s);
     EXPECT_FALSE(engine.comparisonEnabled);
 
     // The first write of the migrated mode stores it.
@@ -122,11 +124,11 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
     AppModel& model = build();
     QStringList hooks;
     QObject scope;
-    QObject::connect(&model, &AppModel::hotkeyChanged, &scope, [&] { hooks << u"hotkey"_qs; });
-    QObject::connect(&model, &AppModel::translateHotkeyChanged, &scope, [&] { hooks << u"translate"_qs; });
-    QObject::connect(&model, &AppModel::replyHotkeyChanged, &scope, [&] { hooks << u"reply"_qs; });
-    QObject::connect(&model, &AppModel::appearanceChanged, &scope, [&] { hooks << u"appearance"_qs; });
-    const KeyCombo combo{15, 0x140000, u"R"_qs};
+    QObject::connect(&model, &AppModel::hotkeyChanged, &scope, [&] { hooks << u"hotkey"_s; });
+    QObject::connect(&model, &AppModel::translateHotkeyChanged, &scope, [&] { hooks << u"translate"_s; });
+    QObject::connect(&model, &AppModel::replyHotkeyChanged, &scope, [&] { hooks << u"reply"_s; });
+    QObject::connect(&model, &AppModel::appearanceChanged, &scope, [&] { hooks << u"appearance"_s; });
+    const KeyCombo combo{15, 0x140000, u"R"_s};
 
     struct Write {
         std::function<void()> write;
@@ -140,9 +142,9 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
         {[&] { model.selectionTranslationEnabled.set(false); }, "selectionTranslationEnabled", SettingValue(false), {}},
         {[&] { model.boostsQuietInput.set(false); }, "boostsQuietInput", SettingValue(false), {}},
         {[&] { model.style.set(PolishStyle::bullets); }, "polishStyle", SettingValue("bullets"), {}},
-        {[&] { model.customInstructions.set(u"短く"_qs); }, "customInstructions", SettingValue(u"短く"_qs), {}},
+        {[&] { model.customInstructions.set(u"短く"_s); }, "customInstructions", SettingValue(u"短く"_s), {}},
         {[&] { model.keepsTranslationHistory.set(false); }, "translationHistory", SettingValue(false), {}},
-        {[&] { model.translationGlossary.set(u"Parlo=パルロ"_qs); }, "translationGlossary", SettingValue(u"Parlo=パルロ"_qs), {}},
+        {[&] { model.translationGlossary.set(u"Parlo=パルロ"_s); }, "translationGlossary", SettingValue(u"Parlo=パルロ"_s), {}},
         {[&] { model.screenGlow.set(ScreenGlowMode::window); }, "screenGlow", SettingValue("window"), {}},
         {[&] { model.recordingMode.set(RecordingMode::hold); }, "recordingMode", SettingValue("hold"), {"hotkey"}},
         {[&] { model.shortcutCombo.set(combo); }, "shortcutCombo", SettingValue(combo.toJson()), {}}, // not custom yet
@@ -163,7 +165,7 @@ TEST_F(Settings, EveryWriteStoresItsKeyAndTellsTheShell)
         EXPECT_EQ(defaults.writes().back(), (InMemorySettingsStore::Write{write.key, write.value})) << write.key.toStdString();
         EXPECT_EQ(hooks, write.hooks) << write.key.toStdString();
     }
-    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して Ctrl+Super+R を押すか、「日本語に翻訳して」と話してください。"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"英文を選択して Ctrl+Super+R を押すか、「日本語に翻訳して」と話してください。"_s);
 
     // Writing the value it already holds stores again, except for the GPU switch.
     defaults.clearWrites();
@@ -180,13 +182,13 @@ TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
     ASSERT_TRUE(enter(VoicePhase::recording));
     model.whisperUsesGPU.set(true);
     EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(true));
-    EXPECT_EQ(model.status.get(), u"録音や文字起こしが終わってから切り替えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"録音や文字起こしが終わってから切り替えます。"_s);
 
     ASSERT_TRUE(enter(VoicePhase::idle));
     whisper->holding = true;
     model.whisperUsesGPU.set(false);
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
-    EXPECT_EQ(model.status.get(), u"WhisperをNeural Engineで読み込み直しています…（30秒ほどかかります）"_qs);
+    EXPECT_EQ(model.status.get(), u"WhisperをNeural Engineで読み込み直しています…（30秒ほどかかります）"_s);
     ASSERT_TRUE(test::runUntil([&] { return whisper->gpu.has_value(); }));
     EXPECT_EQ(whisper->gpu, false);
     whisper->release();
@@ -215,17 +217,17 @@ TEST_F(Settings, LivePreviewPreparesWhisperOrReselects)
 
 TEST_F(Settings, PackLedgerLoadsPrunedRecoveredOrSetAside)
 {
-    const QString text = u"ぱるろ=Parlo\nGitHub"_qs;
+    const QString text = u"ぱるろ=Parlo\nGitHub"_s;
     DictionaryPackLedger ledger;
-    ledger.packs.insert(u"tech"_qs, {2, false, {{{}, u"GitHub"_qs}, {{}, u"Kubernetes"_qs}}});
+    ledger.packs.insert(u"tech"_s, {2, false, {{{}, u"GitHub"_s}, {{}, u"Kubernetes"_s}}});
 
     // Data: kept, without the entries gone from the text.
     defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", *ledger.encoded()}};
     AppModel& pruned = build();
-    ASSERT_EQ(pruned.dictionaryPacks.get().packs.value(u"tech"_qs).items.size(), 1);
-    EXPECT_FALSE(pruned.dictionaryPacks.get().packs.value(u"tech"_qs).enabled);
+    ASSERT_EQ(pruned.dictionaryPacks.get().packs.value(u"tech"_s).items.size(), 1);
+    EXPECT_FALSE(pruned.dictionaryPacks.get().packs.value(u"tech"_s).enabled);
     EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue(*pruned.dictionaryPacks.get().encoded()));
-    EXPECT_FALSE(pruned.activeDictionaryText().contains(u"GitHub"_qs)); // the switched-off pack's line is left out
+    EXPECT_FALSE(pruned.activeDictionaryText().contains(u"GitHub"_s)); // the switched-off pack's line is left out
 
     // Not data: set aside as it was, rebuilt from the text, stored at the next write.
     defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", "{broken"}};
@@ -243,112 +245,112 @@ TEST_F(Settings, PackLedgerLoadsPrunedRecoveredOrSetAside)
 TEST_F(Settings, AFileMovedAsideAndFailedSavesAreToldOnce)
 {
     using Failure = platform::SettingsSaveFailure;
-    const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_qs;
-    const QString movedNote = u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_qs + moved
-        + u"」に残しています。"_qs;
-    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_qs, moved});
+    const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_s;
+    const QString movedNote = u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_s + moved
+        + u"」に残しています。"_s;
+    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
     AppModel& model = build(true);
     EXPECT_EQ(model.settingsNotice.get(), movedNote);
     EXPECT_EQ(model.status.get(), movedNote);
     // The first preparation writes its status: the note stays in front of it, once.
     ASSERT_TRUE(test::runUntil([&] { return model.status.get().size() > movedNote.size() + 1; }));
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_TRUE(model.status.get().startsWith(movedNote + u" "_qs)) << model.status.get().toStdString();
+    EXPECT_TRUE(model.status.get().startsWith(movedNote + u" "_s)) << model.status.get().toStdString();
     EXPECT_EQ(model.status.get().count(movedNote), 1);
 
     // A failed save: the value holds for this run; the status says so once per kind.
-    const QString notWritten = u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_qs;
-    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_qs});
+    const QString notWritten = u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_s;
+    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_s});
     model.autoPaste.set(false);
     EXPECT_FALSE(model.autoPaste.get());
     EXPECT_EQ(model.status.get(), notWritten);
-    EXPECT_EQ(model.settingsNotice.get(), movedNote + u"\n"_qs + notWritten);
-    model.showShellNotice(u"ほかの知らせ"_qs);
-    model.customInstructions.set(u"丁寧に"_qs);
-    model.customInstructions.set(u"丁寧に。"_qs);
-    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);
+    EXPECT_EQ(model.settingsNotice.get(), movedNote + u"\n"_s + notWritten);
+    model.showShellNotice(u"ほかの知らせ"_s);
+    model.customInstructions.set(u"丁寧に"_s);
+    model.customInstructions.set(u"丁寧に。"_s);
+    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_s);
     defaults.reportSaves(Failure{Failure::Kind::tooLarge, {}});
     model.autoPaste.set(true);
-    EXPECT_EQ(model.status.get(), u"設定の内容が 16 MiB を超えるため保存できませんでした。変更はParloを終了するまで有効です。"_qs);
+    EXPECT_EQ(model.status.get(), u"設定の内容が 16 MiB を超えるため保存できませんでした。変更はParloを終了するまで有効です。"_s);
 
     // Once saves work again, only the start note is left; a new failure is told again.
     defaults.reportSaves(std::nullopt);
     model.autoPaste.set(false);
     EXPECT_EQ(model.settingsNotice.get(), movedNote);
-    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_qs});
+    defaults.reportSaves(Failure{Failure::Kind::notWritten, u"disk full"_s});
     model.autoPaste.set(true);
     EXPECT_EQ(model.status.get(), notWritten);
 
     // A file that could not even be moved stays untouched, and nothing is saved over it.
     InMemorySettingsStore kept;
-    kept.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_qs, {}});
+    kept.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, {}});
     defaults = kept;
     EXPECT_EQ(build().settingsNotice.get(),
-              u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_qs);
+              u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_s);
 }
 
 TEST_F(Settings, DictionaryChangesUndoOnceAndHandEditsDropTheUndo)
 {
     AppModel& model = build();
-    model.dictionary.set(u"ぱるろ=Parlo"_qs);
+    model.dictionary.set(u"ぱるろ=Parlo"_s);
     DictionaryPackLedger imported;
-    imported.imported = {{{u"ぎっとはぶ"_qs}, u"GitHub"_qs}};
+    imported.imported = {{{u"ぎっとはぶ"_s}, u"GitHub"_s}};
 
-    model.applyDictionaryChange(u"ぱるろ=Parlo\nぎっとはぶ=GitHub"_qs, imported, u"読み込み"_qs);
+    model.applyDictionaryChange(u"ぱるろ=Parlo\nぎっとはぶ=GitHub"_s, imported, u"読み込み"_s);
     ASSERT_TRUE(model.dictionaryUndo.get());
-    EXPECT_EQ(model.dictionaryUndo.get()->label, u"読み込み"_qs);
+    EXPECT_EQ(model.dictionaryUndo.get()->label, u"読み込み"_s);
     EXPECT_EQ(model.dictionaryPacks.get(), imported); // not recomputed from the edit
     EXPECT_TRUE(model.undoDictionaryChange());
-    EXPECT_EQ(model.dictionary.get(), u"ぱるろ=Parlo"_qs);
+    EXPECT_EQ(model.dictionary.get(), u"ぱるろ=Parlo"_s);
     EXPECT_EQ(model.dictionaryPacks.get(), DictionaryPackLedger{});
     EXPECT_FALSE(model.dictionaryUndo.get());
-    EXPECT_EQ(defaults.object("dictionary"), SettingValue(u"ぱるろ=Parlo"_qs));
+    EXPECT_EQ(defaults.object("dictionary"), SettingValue(u"ぱるろ=Parlo"_s));
     EXPECT_FALSE(model.undoDictionaryChange());
 
-    model.applyDictionaryChange(u"ぎっとはぶ=GitHub"_qs, imported, u"読み込み"_qs);
-    model.dictionary.set(u"ぎっとはぶ=GitHub\nParlo"_qs); // a hand edit
+    model.applyDictionaryChange(u"ぎっとはぶ=GitHub"_s, imported, u"読み込み"_s);
+    model.dictionary.set(u"ぎっとはぶ=GitHub\nParlo"_s); // a hand edit
     EXPECT_FALSE(model.dictionaryUndo.get());
     EXPECT_FALSE(model.undoDictionaryChange());
-    EXPECT_EQ(model.dictionary.get(), u"ぎっとはぶ=GitHub\nParlo"_qs);
+    EXPECT_EQ(model.dictionary.get(), u"ぎっとはぶ=GitHub\nParlo"_s);
 }
 
 TEST_F(Settings, SwitchingAPackWritesOnlyARealChange)
 {
-    const QString text = u"GitHub"_qs;
+    const QString text = u"GitHub"_s;
     DictionaryPackLedger ledger;
-    ledger.packs.insert(u"tech"_qs, {1, true, {{{}, u"GitHub"_qs}}});
+    ledger.packs.insert(u"tech"_s, {1, true, {{{}, u"GitHub"_s}}});
     defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", *ledger.encoded()}};
     AppModel& model = build();
     defaults.clearWrites();
 
-    model.setPackEntryEnabled(u"missing"_qs, false);
-    model.setPackEntryEnabled(u"tech"_qs, true);
+    model.setPackEntryEnabled(u"missing"_s, false);
+    model.setPackEntryEnabled(u"tech"_s, true);
     EXPECT_TRUE(defaults.writes().empty());
 
-    model.setPackEntryEnabled(u"tech"_qs, false);
+    model.setPackEntryEnabled(u"tech"_s, false);
     ASSERT_EQ(defaults.writes().size(), 1u);
-    EXPECT_FALSE(model.dictionaryPacks.get().packs.value(u"tech"_qs).enabled);
+    EXPECT_FALSE(model.dictionaryPacks.get().packs.value(u"tech"_s).enabled);
     EXPECT_EQ(model.dictionary.get(), text);
-    EXPECT_FALSE(model.activeDictionaryText().contains(u"GitHub"_qs));
+    EXPECT_FALSE(model.activeDictionaryText().contains(u"GitHub"_s));
 }
 
 TEST_F(Settings, LabelsAndHints)
 {
     AppModel& model = build();
-    EXPECT_EQ(model.stopHint(), u"Ctrl+Alt+Space で終了"_qs);
+    EXPECT_EQ(model.stopHint(), u"Ctrl+Alt+Space で終了"_s);
     model.shortcut.set(HotKeyShortcut::function);
     model.recordingMode.set(RecordingMode::hold);
-    EXPECT_EQ(model.stopHint(), u"画面の録音ボタンで終了"_qs);
-    EXPECT_EQ(model.recordingModeHint(), u"押している間だけ録音、離すと整文して入力"_qs);
+    EXPECT_EQ(model.stopHint(), u"画面の録音ボタンで終了"_s);
+    EXPECT_EQ(model.recordingModeHint(), u"押している間だけ録音、離すと整文して入力"_s);
     model.handleHotkeyPress(); // a session of the held key
-    EXPECT_EQ(model.stopHint(), u"キーを離すと終了"_qs);
+    EXPECT_EQ(model.stopHint(), u"キーを離すと終了"_s);
     model.shortcut.set(HotKeyShortcut::custom);
-    EXPECT_EQ(model.shortcutLabel(), u"キー未設定"_qs);
+    EXPECT_EQ(model.shortcutLabel(), u"キー未設定"_s);
 
-    model.customInstructions.set(u"丁寧に"_qs);
-    EXPECT_EQ(model.effectiveCustomInstructions(), u"丁寧に"_qs);
+    model.customInstructions.set(u"丁寧に"_s);
+    EXPECT_EQ(model.effectiveCustomInstructions(), u"丁寧に"_s);
     model.style.set(PolishStyle::email);
-    EXPECT_EQ(model.effectiveCustomInstructions(), model.emailFormat.get().styleInstructions(u"丁寧に"_qs));
+    EXPECT_EQ(model.effectiveCustomInstructions(), model.emailFormat.get().styleInstructions(u"丁寧に"_s));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -13,9 +15,9 @@ namespace {
 struct ModelState : test::SessionFixture, ::testing::Test {};
 
 const QString deniedText =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs;
+    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
 const QString askOnPreparation =
-    u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_qs;
+    u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s;
 
 TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
 {
@@ -36,7 +38,7 @@ TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
     EXPECT_TRUE(model.microphone.get());
     EXPECT_EQ(model.phase.get(), VoicePhase::idle); // the preparation starts once construction is over
     ASSERT_TRUE(test::runUntil([&] { return model.ready.get() && model.phase.get() == VoicePhase::idle; }));
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s);
     const int before = listings;
     after(core::seconds(4.5));
     EXPECT_EQ(listings, before + 2);
@@ -46,20 +48,20 @@ TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
 {
     AppModel& model = build();
     microphoneAccess = MicrophonePermission::Status::denied;
-    model.showShellNotice(u"比較モードをオフにしました。 "_qs + askOnPreparation);
+    model.showShellNotice(u"比較モードをオフにしました。 "_s + askOnPreparation);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_qs + deniedText);
+    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_s + deniedText);
     EXPECT_FALSE(model.microphone.get());
     EXPECT_TRUE(model.microphoneBlocked.get());
-    model.showShellNotice(u"ほかの知らせ"_qs);
+    model.showShellNotice(u"ほかの知らせ"_s);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_qs);
+    EXPECT_EQ(model.status.get(), u"ほかの知らせ"_s);
 
     microphoneAccess = MicrophonePermission::Status::authorized;
     model.ready.set(true);
     model.showShellNotice(deniedText);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_qs);
+    EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s);
     EXPECT_TRUE(model.microphone.get());
     EXPECT_FALSE(model.microphoneBlocked.get());
 }
@@ -98,16 +100,16 @@ TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
         co_return opens;
     };
     AppModel& model = build();
-    const QUrl page(u"https://support.parlo.app/"_qs);
-    model.showShellNotice(u"待機中"_qs);
+    const QUrl page(u"https://support.parlo.app/"_s);
+    model.showShellNotice(u"待機中"_s);
     model.openSupportPage(page);
     settle();
-    EXPECT_EQ(model.status.get(), u"待機中"_qs);
+    EXPECT_EQ(model.status.get(), u"待機中"_s);
 
     opens = false;
     model.openSupportPage(page);
     settle();
-    EXPECT_EQ(model.status.get(), u"サポートページを開けませんでした。ブラウザで https://support.parlo.app/ を開いてください。"_qs);
+    EXPECT_EQ(model.status.get(), u"サポートページを開けませんでした。ブラウザで https://support.parlo.app/ を開いてください。"_s);
     EXPECT_EQ(opened, (QList<QUrl>{page, page}));
 }
 
@@ -125,7 +127,7 @@ TEST_F(ModelState, DerivedValues)
     EXPECT_FALSE(below.comparisonEnabled());
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs);
+    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_s);
     below.comparisonMode.set(true);
     EXPECT_TRUE(below.comparisonEnabled());
 
@@ -147,20 +149,20 @@ TEST_F(ModelState, ModelRewritesMoveTheCorrectionBaselineEditorWritesDoNot)
 {
     AppModel& model = build();
     QSignalSpy results(&model, &AppModel::resultChanged);
-    model.transcript.set(u"講演は明日です"_qs);
-    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_qs);
+    model.transcript.set(u"講演は明日です"_s);
+    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_s);
     EXPECT_GE(results.count(), 1);
 
-    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"あ"_qs, u"い"_qs});
+    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"あ"_s, u"い"_s});
     model.dismissCorrectionSuggestion(); // answers it
-    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"こうえん"_qs, u"講演"_qs});
-    model.setTranscriptKeepingBaseline(u"公演は明日です"_qs);
-    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_qs);
+    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"こうえん"_s, u"講演"_s});
+    model.setTranscriptKeepingBaseline(u"公演は明日です"_s);
+    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_s);
     EXPECT_TRUE(model.correctionSuggestion.get());
     EXPECT_EQ(model.answeredCorrections().size(), 1);
 
-    model.transcript.set(u"新しい文"_qs);
-    EXPECT_EQ(model.handEditBaseline(), u"新しい文"_qs);
+    model.transcript.set(u"新しい文"_s);
+    EXPECT_EQ(model.handEditBaseline(), u"新しい文"_s);
     EXPECT_FALSE(model.correctionSuggestion.get());
     EXPECT_TRUE(model.answeredCorrections().isEmpty());
 }
@@ -173,9 +175,9 @@ TEST_F(ModelState, EngineCallbacksRespectThePhase)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     apple->holding = true; // the take stays in finish until released
 
-    apple->update(u"話している途中"_qs);
-    EXPECT_EQ(model.transcript.get(), u"話している途中"_qs);
-    apple->interim(u"確定中"_qs);
+    apple->update(u"話している途中"_s);
+    EXPECT_EQ(model.transcript.get(), u"話している途中"_s);
+    apple->interim(u"確定中"_s);
     EXPECT_EQ(model.recognitionPreview.get(), QString()); // only while finishing
     MicrophoneReading reading{.state = MicrophoneReading::State::interrupted};
     for (const double age : {1.0, 2.5, 2.0}) {
@@ -186,8 +188,8 @@ TEST_F(ModelState, EngineCallbacksRespectThePhase)
 
     model.finishRecording();
     ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty() && apple->calls.back() == "finish"; }));
-    apple->interim(u"確定中"_qs);
-    EXPECT_EQ(model.recognitionPreview.get(), u"確定中"_qs);
+    apple->interim(u"確定中"_s);
+    EXPECT_EQ(model.recognitionPreview.get(), u"確定中"_s);
     apple->release();
     ASSERT_TRUE(reaches(VoicePhase::idle));
 
@@ -202,20 +204,20 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     apple->prepared = true;
     model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    apple->update(u"ここまで話した"_qs);
+    apple->update(u"ここまで話した"_s);
     QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
 
-    apple->fail(u"マイクが使えなくなりました。"_qs);
+    apple->fail(u"マイクが使えなくなりました。"_s);
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_qs);
-    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_qs);
-    EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_qs); // the HUD says it too
+    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
+    EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_s); // the HUD says it too
     EXPECT_EQ(visualChanges.count(), 1);
     EXPECT_FALSE(model.elapsedClockRunning());
 
-    apple->update(u"遅れて届いた文"_qs); // the engine no longer forwards the failed take
+    apple->update(u"遅れて届いた文"_s); // the engine no longer forwards the failed take
     after(core::seconds(2));
-    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_qs);
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
     EXPECT_EQ(model.elapsed.get(), 0);
     EXPECT_EQ(model.busyNotice.get(), QString());
 }

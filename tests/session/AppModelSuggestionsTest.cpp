@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -34,16 +36,16 @@ struct Suggestions : test::SessionFixture, ::testing::Test {
 
 TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
 {
-    AppModel& model = withResult(u"クロードに聞いてください"_qs);
+    AppModel& model = withResult(u"クロードに聞いてください"_s);
     composing = true;
-    edit(model, u"Claudeに聞いてください"_qs);
+    edit(model, u"Claudeに聞いてください"_s);
     after(core::seconds(3));
     EXPECT_FALSE(model.correctionSuggestion.get());
     composing = false;
     after(core::seconds(0.5));
     EXPECT_FALSE(model.correctionSuggestion.get()); // the composition ended within this second
     after(core::seconds(1));
-    const Suggestion expected{u"クロード"_qs, u"Claude"_qs};
+    const Suggestion expected{u"クロード"_s, u"Claude"_s};
     EXPECT_EQ(model.correctionSuggestion.get(), expected);
 
     // "今回は不要": not offered again until the model replaces the text.
@@ -51,9 +53,9 @@ TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
     EXPECT_TRUE(model.answeredCorrections().contains(expected));
     after(core::seconds(2));
     EXPECT_FALSE(model.correctionSuggestion.get());
-    model.transcript.set(u"クロードに聞いてください"_qs);
+    model.transcript.set(u"クロードに聞いてください"_s);
     EXPECT_TRUE(model.answeredCorrections().isEmpty());
-    EXPECT_EQ(model.handEditBaseline(), u"クロードに聞いてください"_qs);
+    EXPECT_EQ(model.handEditBaseline(), u"クロードに聞いてください"_s);
 }
 
 TEST_F(Suggestions, OnlyUsablePairsAreOffered)
@@ -66,18 +68,18 @@ TEST_F(Suggestions, OnlyUsablePairsAreOffered)
         bool offered;
     };
     const Row rows[] = {
-        {"heard and corrected", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, {}, true},
-        {"typed, not heard", u"開く"_qs, u"GitHubを開く"_qs, {}, false},
-        {"heard is itself a term", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ"_qs, false},
-        {"already registered", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=GitHub"_qs, false},
-        {"reading of another term", u"ギットハブを開く"_qs, u"GitHubを開く"_qs, u"ギットハブ=Gitlab"_qs, false},
+        {"heard and corrected", u"ギットハブを開く"_s, u"GitHubを開く"_s, {}, true},
+        {"typed, not heard", u"開く"_s, u"GitHubを開く"_s, {}, false},
+        {"heard is itself a term", u"ギットハブを開く"_s, u"GitHubを開く"_s, u"ギットハブ"_s, false},
+        {"already registered", u"ギットハブを開く"_s, u"GitHubを開く"_s, u"ギットハブ=GitHub"_s, false},
+        {"reading of another term", u"ギットハブを開く"_s, u"GitHubを開く"_s, u"ギットハブ=Gitlab"_s, false},
     };
     correctionSettleDelay = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         AppModel& model = withResult(row.raw);
         model.dictionary.set(row.dictionary);
-        model.transcript.set(u"ギットハブを開く"_qs); // the baseline
+        model.transcript.set(u"ギットハブを開く"_s); // the baseline
         edit(model, row.edited); // a delay of 0 checks at once
         EXPECT_EQ(model.correctionSuggestion.get().has_value(), row.offered);
     }
@@ -85,52 +87,52 @@ TEST_F(Suggestions, OnlyUsablePairsAreOffered)
 
 TEST_F(Suggestions, RegisteringEntries)
 {
-    AppModel& model = withResult(u"クロードとクロードに聞く"_qs);
-    model.doubtfulWords.set({u"クロード"_qs, u"聞く"_qs});
+    AppModel& model = withResult(u"クロードとクロードに聞く"_s);
+    model.doubtfulWords.set({u"クロード"_s, u"聞く"_s});
     // From the popover while idle: the current text is rewritten too.
-    EXPECT_EQ(model.addDictionaryEntry(u" クロード\n"_qs, u"Claude"_qs, true), std::nullopt);
-    EXPECT_EQ(model.status.get(), u"辞書に「クロード=Claude」を登録しました。今回の文章にも反映しました。"_qs);
-    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
-    EXPECT_EQ(model.handEditBaseline(), u"ClaudeとClaudeに聞く"_qs);
-    EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"聞く"_qs});
-    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude"_qs);
+    EXPECT_EQ(model.addDictionaryEntry(u" クロード\n"_s, u"Claude"_s, true), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"辞書に「クロード=Claude」を登録しました。今回の文章にも反映しました。"_s);
+    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_s);
+    EXPECT_EQ(model.handEditBaseline(), u"ClaudeとClaudeに聞く"_s);
+    EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"聞く"_s});
+    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude"_s);
 
     // Present already: said so, and the words still leave the doubtful list.
-    model.doubtfulWords.set({u"Claude"_qs});
-    EXPECT_EQ(model.addDictionaryEntry(u"クロード"_qs, u"Claude"_qs, false), std::nullopt);
-    EXPECT_EQ(model.status.get(), u"「Claude」はすでに辞書にあります。"_qs);
+    model.doubtfulWords.set({u"Claude"_s});
+    EXPECT_EQ(model.addDictionaryEntry(u"クロード"_s, u"Claude"_s, false), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"「Claude」はすでに辞書にあります。"_s);
     EXPECT_TRUE(model.doubtfulWords.get().isEmpty());
 
     // A term alone.
-    EXPECT_EQ(model.addDictionaryEntry({}, u"Parlo"_qs, true), std::nullopt);
-    EXPECT_EQ(model.status.get(), u"辞書に「Parlo」を登録しました。"_qs);
+    EXPECT_EQ(model.addDictionaryEntry({}, u"Parlo"_s, true), std::nullopt);
+    EXPECT_EQ(model.status.get(), u"辞書に「Parlo」を登録しました。"_s);
 
     // While busy only the vocabulary changes.
     ASSERT_TRUE(enter(VoicePhase::polishing));
-    EXPECT_EQ(model.addDictionaryEntry(u"ツカウ"_qs, u"使う"_qs, true), std::nullopt);
-    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_qs);
+    EXPECT_EQ(model.addDictionaryEntry(u"ツカウ"_s, u"使う"_s, true), std::nullopt);
+    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_s);
     ASSERT_TRUE(enter(VoicePhase::idle));
 
     // Full at 800 entries.
     QStringList lines;
     for (int i = 0; i < 800; ++i)
-        lines.append(u"Term"_qs + QString::number(i));
-    model.dictionary.set(lines.join(u"\n"_qs));
+        lines.append(u"Term"_s + QString::number(i));
+    model.dictionary.set(lines.join(u"\n"_s));
     const QString full = model.dictionary.get();
-    EXPECT_EQ(model.addDictionaryEntry(u"ぱるろ"_qs, u"Parlox"_qs, true),
-              u"辞書は800件までです。設定で不要な行を削除してください。"_qs);
+    EXPECT_EQ(model.addDictionaryEntry(u"ぱるろ"_s, u"Parlox"_s, true),
+              u"辞書は800件までです。設定で不要な行を削除してください。"_s);
     EXPECT_EQ(model.dictionary.get(), full);
 }
 
 TEST_F(Suggestions, AcceptingRegistersAndMovesOn)
 {
     correctionSettleDelay = 0;
-    AppModel& model = withResult(u"クロードに聞いてください"_qs);
-    edit(model, u"Claudeに聞いてください"_qs);
+    AppModel& model = withResult(u"クロードに聞いてください"_s);
+    edit(model, u"Claudeに聞いてください"_s);
     const std::optional<Suggestion> shown = model.correctionSuggestion.get();
     ASSERT_TRUE(shown);
-    model.acceptCorrectionSuggestion(*shown, shown->heard, u"Claude AI"_qs);
-    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude AI"_qs);
+    model.acceptCorrectionSuggestion(*shown, shown->heard, u"Claude AI"_s);
+    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude AI"_s);
     EXPECT_TRUE(model.answeredCorrections().contains(*shown));
     EXPECT_FALSE(model.correctionSuggestion.get());
 }

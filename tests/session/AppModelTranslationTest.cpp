@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
-const QString sample = u"Do not send the email. The meeting starts at 3:30 PM on September 10."_qs;
+const QString sample = u"Do not send the email. The meeting starts at 3:30 PM on September 10."_s;
 
 struct Translation : test::SessionFixture, ::testing::Test {
     // The clipboard as the closures report it, and what was read of it.
@@ -35,7 +37,7 @@ struct Translation : test::SessionFixture, ::testing::Test {
             co_await core::sleepFor(core::seconds(1.0));
             restorePending = false;
             restored = true;
-            clipboardText = u"The user's own text."_qs; // put back over Parlo's paste
+            clipboardText = u"The user's own text."_s; // put back over Parlo's paste
         };
     }
 
@@ -46,14 +48,14 @@ struct Translation : test::SessionFixture, ::testing::Test {
         return model;
     }
 
-    static SelectedTextSnapshot selectionIn(const QString& app, const QString& text = u"Hello world."_qs)
+    static SelectedTextSnapshot selectionIn(const QString& app, const QString& text = u"Hello world."_s)
     {
         SelectedTextSnapshot snapshot;
         snapshot.text = text;
         snapshot.appName = app;
         snapshot.pid = 500;
-        snapshot.windowTitle = u"Example page"_qs;
-        snapshot.pageURL = u"https://example.com/a"_qs;
+        snapshot.windowTitle = u"Example page"_s;
+        snapshot.pageURL = u"https://example.com/a"_s;
         return snapshot;
     }
 
@@ -74,27 +76,27 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
     const Row rows[] = {
         {"selection by shortcut",
          [this](AppModel& model) {
-             selection = selectionIn(u"Firefox"_qs);
+             selection = selectionIn(u"Firefox"_s);
              model.handleTranslateHotkey();
          },
-         u"Hello world."_qs, u"Firefox"_qs, u"選択した英文"_qs, u"Firefoxで選択した英文"_qs},
+         u"Hello world."_s, u"Firefox"_s, u"選択した英文"_s, u"Firefoxで選択した英文"_s},
         {"paste box",
          [](AppModel& model) {
-             model.pastedEnglish.set(u"  Paste me.\n"_qs);
+             model.pastedEnglish.set(u"  Paste me.\n"_s);
              model.translatePastedText();
              EXPECT_EQ(model.pastedEnglish.get(), QString());
          },
-         u"Paste me."_qs, u"貼り付け"_qs, u"貼り付けた英文"_qs, u"貼り付けた英文"_qs},
+         u"Paste me."_s, u"貼り付け"_s, u"貼り付けた英文"_s, u"貼り付けた英文"_s},
         {"clipboard",
          [this](AppModel& model) {
-             clipboardText = u"Copied text."_qs;
-             model.pastedEnglish.set(u"typed, kept"_qs);
+             clipboardText = u"Copied text."_s;
+             model.pastedEnglish.set(u"typed, kept"_s);
              model.translateClipboard();
-             EXPECT_EQ(model.pastedEnglish.get(), u"typed, kept"_qs);
+             EXPECT_EQ(model.pastedEnglish.get(), u"typed, kept"_s);
          },
-         u"Copied text."_qs, u"貼り付け"_qs, u"貼り付けた英文"_qs, u"貼り付けた英文"_qs},
-        {"sample", [](AppModel& model) { model.insertTranslationSample(); }, sample, u"例文"_qs, u"選択した英文"_qs,
-         u"例文で選択した英文"_qs},
+         u"Copied text."_s, u"貼り付け"_s, u"貼り付けた英文"_s, u"貼り付けた英文"_s},
+        {"sample", [](AppModel& model) { model.insertTranslationSample(); }, sample, u"例文"_s, u"選択した英文"_s,
+         u"例文で選択した英文"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -105,15 +107,15 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
         row.act(model);
         EXPECT_EQ(model.phase.get(), VoicePhase::translating);
         settle();
-        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しています…"_qs);
-        EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…"_qs);
+        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しています…"_s);
+        EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…"_s);
         finishes();
         EXPECT_EQ(model.translationSource.get(), row.source);
-        EXPECT_EQ(model.translationText.get(), u"訳:"_qs + row.source);
+        EXPECT_EQ(model.translationText.get(), u"訳:"_s + row.source);
         EXPECT_EQ(model.translationAppName.get(), row.appName);
         EXPECT_FALSE(model.translationFailed.get());
-        EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。元の英文はそのままです。"_qs);
-        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_qs);
+        EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。元の英文はそのままです。"_s);
+        EXPECT_EQ(model.status.get(), row.label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
         EXPECT_EQ(model.translationSourceLabel(), row.sourceLabel);
         EXPECT_EQ(shows, 1);
         ASSERT_EQ(model.translationHistory.get().size(), 1u);
@@ -125,9 +127,9 @@ TEST_F(Translation, EverySourceIsTranslatedRecordedAndLabelled)
 
 TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
 {
-    selection = selectionIn(u"Mail"_qs);
+    selection = selectionIn(u"Mail"_s);
     apple->prepared = true;
-    apple->finishResult = u"これを日本語に翻訳して"_qs;
+    apple->finishResult = u"これを日本語に翻訳して"_s;
     AppModel& model = built();
     // The phase the translation is published in.
     std::optional<VoicePhase> translatedIn;
@@ -139,17 +141,17 @@ TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.finishRecording();
     finishes();
-    EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_qs);
-    EXPECT_EQ(model.translationPageTitle.get(), u"Example page"_qs);
-    EXPECT_EQ(model.translationPageURL.get(), u"https://example.com/a"_qs);
+    EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_s);
+    EXPECT_EQ(model.translationPageTitle.get(), u"Example page"_s);
+    EXPECT_EQ(model.translationPageURL.get(), u"https://example.com/a"_s);
     EXPECT_EQ(translatedIn, VoicePhase::translating); // the pipeline completes the session
 }
 
 TEST_F(Translation, ANoSelectionOrAFailedCaptureIsShownInTheView)
 {
-    const QString hint = u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_qs;
+    const QString hint = u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s;
     const QString noSelection
-        = u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_qs;
+        = u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_s;
     const SelectedTextCaptureError timedOut{SelectedTextCaptureError::Kind::timedOut};
     struct Row {
         SelectedTextCapture capture;
@@ -175,20 +177,20 @@ TEST_F(Translation, ANoSelectionOrAFailedCaptureIsShownInTheView)
 TEST_F(Translation, EntryPointsActOnlyWhenIdle)
 {
     AppModel& model = built();
-    selection = selectionIn(u"Firefox"_qs);
-    clipboardText = u"Copied."_qs;
-    model.pastedEnglish.set(u"Pasted."_qs);
+    selection = selectionIn(u"Firefox"_s);
+    clipboardText = u"Copied."_s;
+    model.pastedEnglish.set(u"Pasted."_s);
     for (VoicePhase busy : {VoicePhase::recording, VoicePhase::polishing}) {
         ASSERT_TRUE(enter(VoicePhase::idle));
         ASSERT_TRUE(enter(busy));
-        model.showShellNotice(u"録音中"_qs);
+        model.showShellNotice(u"録音中"_s);
         model.handleTranslateHotkey();
         model.translatePastedText();
         model.translateClipboard();
         model.insertTranslationSample();
         settle();
         EXPECT_EQ(model.phase.get(), busy);
-        EXPECT_EQ(model.status.get(), u"録音中"_qs);
+        EXPECT_EQ(model.status.get(), u"録音中"_s);
     }
     EXPECT_EQ(clipboardReads, 0);
     EXPECT_EQ(shows, 0);
@@ -205,14 +207,14 @@ TEST_F(Translation, InputIsCheckedWithTheWordingOfItsSource)
         bool accepted;
     };
     const Row rows[] = {
-        {u" \n\t "_qs, false, u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs, false},
-        {std::nullopt, true, u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_qs, false},
-        {u"日本語だけの文章です。"_qs, false, u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs, false},
-        {u"ｆｕｌｌ　ｗｉｄｔｈ"_qs, true,
-         u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_qs, false},
-        {u"\n"_qs + limit + u"  "_qs, false, limit, true},
-        {limit + u"b"_qs, false, u"貼り付けた英文が長すぎます。60,000文字以内にしてください。"_qs, false},
-        {limit + u"b"_qs, true, u"クリップボードの英文が長すぎます。60,000文字以内にしてください。"_qs, false},
+        {u" \n\t "_s, false, u"翻訳する英文を欄に貼り付けるか、入力してください。"_s, false},
+        {std::nullopt, true, u"クリップボードに文字がありません。英文をコピーしてから、もう一度お試しください。"_s, false},
+        {u"日本語だけの文章です。"_s, false, u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_s, false},
+        {u"ｆｕｌｌ　ｗｉｄｔｈ"_s, true,
+         u"クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。"_s, false},
+        {u"\n"_s + limit + u"  "_s, false, limit, true},
+        {limit + u"b"_s, false, u"貼り付けた英文が長すぎます。60,000文字以内にしてください。"_s, false},
+        {limit + u"b"_s, true, u"クリップボードの英文が長すぎます。60,000文字以内にしてください。"_s, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.outcome.left(40).toStdString());
@@ -222,23 +224,23 @@ TEST_F(Translation, InputIsCheckedWithTheWordingOfItsSource)
     }
 
     AppModel& model = built();
-    model.pastedEnglish.set(u"日本語だけ"_qs);
+    model.pastedEnglish.set(u"日本語だけ"_s);
     model.translatePastedText();
-    EXPECT_EQ(model.pasteNotice.get(), u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_qs);
-    EXPECT_EQ(model.pastedEnglish.get(), u"日本語だけ"_qs); // left as typed
+    EXPECT_EQ(model.pasteNotice.get(), u"欄の文字に英文が見当たりません。英語の文章を貼り付けてください。"_s);
+    EXPECT_EQ(model.pastedEnglish.get(), u"日本語だけ"_s); // left as typed
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
 }
 
 TEST_F(Translation, AClipboardMarkedNotToBeKeptIsNeverRead)
 {
     const QString refusal = u"クリップボードの内容はパスワードなど記録しない指定の付いたコピーのため、読み取りません。"
-                            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_qs;
-    for (const QString& marker : {platform::concealedClipboardType, u"org.nspasteboard.TransientType"_qs,
+                            u"翻訳する英文をコピーし直すか、欄に貼り付けてください。"_s;
+    for (const QString& marker : {platform::concealedClipboardType, u"org.nspasteboard.TransientType"_s,
                                   platform::passwordManagerHintType}) {
         SCOPED_TRACE(marker.toStdString());
         AppModel& model = built();
-        clipboardText = u"plain English password"_qs;
-        clipboardTypes = {u"text/plain"_qs, marker};
+        clipboardText = u"plain English password"_s;
+        clipboardTypes = {u"text/plain"_s, marker};
         clipboardReads = 0;
         model.translateClipboard();
         settle();
@@ -251,9 +253,9 @@ TEST_F(Translation, AClipboardMarkedNotToBeKeptIsNeverRead)
 TEST_F(Translation, TheClipboardIsReadOnlyAfterAPendingRestore)
 {
     AppModel& model = built();
-    clipboardText = u"Parlo's pasted dictation"_qs;
+    clipboardText = u"Parlo's pasted dictation"_s;
     restorePending = true;
-    model.pasteNotice.set(u"前の注意"_qs);
+    model.pasteNotice.set(u"前の注意"_s);
     model.translateClipboard();
     settle();
     model.translateClipboard(); // a second request replaces the first
@@ -267,7 +269,7 @@ TEST_F(Translation, TheClipboardIsReadOnlyAfterAPendingRestore)
     EXPECT_TRUE(restored);
     finishes();
     EXPECT_EQ(clipboardReads, 1);
-    EXPECT_EQ(translation->requests(), QStringList{u"The user's own text."_qs});
+    EXPECT_EQ(translation->requests(), QStringList{u"The user's own text."_s});
     // The wait is over: nothing reads the clipboard again later.
     after(core::seconds(2.0));
     EXPECT_EQ(clipboardReads, 1);
@@ -276,39 +278,39 @@ TEST_F(Translation, TheClipboardIsReadOnlyAfterAPendingRestore)
 TEST_F(Translation, TheGlossaryIsAppliedAndNamedInTheStatus)
 {
     AppModel& model = built();
-    model.translationGlossary.set(u"Alpha=アルファ\nBeta=ベータ\nGamma=ガンマ\nDelta=デルタ\nEpsilon=イプシロン"_qs);
-    model.pastedEnglish.set(u"Alpha and Beta."_qs);
+    model.translationGlossary.set(u"Alpha=アルファ\nBeta=ベータ\nGamma=ガンマ\nDelta=デルタ\nEpsilon=イプシロン"_s);
+    model.pastedEnglish.set(u"Alpha and Beta."_s);
     model.translatePastedText();
     finishes();
-    EXPECT_EQ(translation->requests(), QStringList{u"アルファ and ベータ."_qs});
-    EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。用語 2 件（Alpha・Beta）を反映しました。"_qs);
-    EXPECT_EQ(model.translationSource.get(), u"Alpha and Beta."_qs); // the English as given
-    EXPECT_EQ(model.translationHistory.get().front().source, u"Alpha and Beta."_qs);
+    EXPECT_EQ(translation->requests(), QStringList{u"アルファ and ベータ."_s});
+    EXPECT_EQ(model.translationStatus.get(), u"翻訳できました。用語 2 件（Alpha・Beta）を反映しました。"_s);
+    EXPECT_EQ(model.translationSource.get(), u"Alpha and Beta."_s); // the English as given
+    EXPECT_EQ(model.translationHistory.get().front().source, u"Alpha and Beta."_s);
 
-    model.pastedEnglish.set(u"Epsilon Delta Gamma Beta Alpha"_qs);
+    model.pastedEnglish.set(u"Epsilon Delta Gamma Beta Alpha"_s);
     model.translatePastedText();
     finishes();
     const QString status = model.translationStatus.get();
-    EXPECT_TRUE(status.startsWith(u"翻訳できました。用語 5 件（"_qs)) << status.toStdString();
+    EXPECT_TRUE(status.startsWith(u"翻訳できました。用語 5 件（"_s)) << status.toStdString();
     EXPECT_EQ(status.count(u'・'), 2);
 }
 
 TEST_F(Translation, AGlossaryThatMultipliesTheTextIsLeftOutAndSaidSo)
 {
     AppModel& model = built();
-    QString many = u"a"_qs;
+    QString many = u"a"_s;
     for (int i = 1; i < 119; ++i)
-        many += u" a"_qs;
+        many += u" a"_s;
     QStringList lines;
     for (int i = 0; i < 7; ++i)
-        lines << u"a="_qs + many;
+        lines << u"a="_s + many;
     model.translationGlossary.set(lines.join(u'\n'));
-    model.pastedEnglish.set(u"a"_qs);
+    model.pastedEnglish.set(u"a"_s);
     model.translatePastedText();
     finishes();
-    EXPECT_EQ(translation->requests(), QStringList{u"a"_qs});
+    EXPECT_EQ(translation->requests(), QStringList{u"a"_s});
     EXPECT_EQ(model.translationStatus.get(),
-              u"翻訳できました。ただし用語集を当てはめると英文が長くなりすぎるため、今回は用語集を使っていません。"_qs);
+              u"翻訳できました。ただし用語集を当てはめると英文が長くなりすぎるため、今回は用語集を使っていません。"_s);
 }
 
 TEST_F(Translation, TranslatorErrorsAreShownAsTheyStand)
@@ -317,7 +319,7 @@ TEST_F(Translation, TranslatorErrorsAreShownAsTheyStand)
     AppModel& model = built();
     model.insertTranslationSample();
     finishes();
-    const QString needsModel = u"英語・日本語の翻訳モデルが必要です。Parloの設定から「翻訳モデルを準備」を押してください。"_qs;
+    const QString needsModel = u"英語・日本語の翻訳モデルが必要です。Parloの設定から「翻訳モデルを準備」を押してください。"_s;
     EXPECT_TRUE(model.translationFailed.get());
     EXPECT_EQ(model.translationStatus.get(), needsModel);
     EXPECT_EQ(model.status.get(), needsModel);
@@ -329,7 +331,7 @@ TEST_F(Translation, HistoryKeepsOneRecordPerRepeatAndNoneWhenSwitchedOff)
 {
     AppModel& model = built();
     for (int i = 0; i < 2; ++i) {
-        model.pastedEnglish.set(u"Same text."_qs);
+        model.pastedEnglish.set(u"Same text."_s);
         model.translatePastedText();
         finishes();
     }
@@ -338,10 +340,10 @@ TEST_F(Translation, HistoryKeepsOneRecordPerRepeatAndNoneWhenSwitchedOff)
     QFile::remove(history.url());
     model.keepsTranslationHistory.set(false);
     model.translationHistory.set({});
-    model.pastedEnglish.set(u"Private text."_qs);
+    model.pastedEnglish.set(u"Private text."_s);
     model.translatePastedText();
     finishes();
-    EXPECT_EQ(model.translationText.get(), u"訳:Private text."_qs);
+    EXPECT_EQ(model.translationText.get(), u"訳:Private text."_s);
     EXPECT_TRUE(model.translationHistory.get().empty());
     EXPECT_FALSE(QFile::exists(history.url()));
 }
@@ -349,12 +351,12 @@ TEST_F(Translation, HistoryKeepsOneRecordPerRepeatAndNoneWhenSwitchedOff)
 TEST_F(Translation, AHistoryThatCannotBeSavedIsNoted)
 {
     AppModel& model = built();
-    ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_qs));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_s));
     model.insertTranslationSample();
     finishes();
-    EXPECT_EQ(model.translationText.get(), u"訳:"_qs + sample);
+    EXPECT_EQ(model.translationText.get(), u"訳:"_s + sample);
     EXPECT_EQ(model.translationHistory.get().size(), 1u); // kept in memory
-    EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_qs))
+    EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_s))
         << model.translationHistoryNotice.get().toStdString();
 }
 
@@ -369,8 +371,8 @@ TEST_F(Translation, ACancelledTranslationLeavesNoResultOrRecord)
     after(core::seconds(10.0));
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_EQ(model.translationText.get(), QString());
-    EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_qs);
-    EXPECT_EQ(model.status.get(), u"翻訳を中止しました。"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_s);
+    EXPECT_EQ(model.status.get(), u"翻訳を中止しました。"_s);
     EXPECT_TRUE(model.translationHistory.get().empty());
 }
 
@@ -380,7 +382,7 @@ TEST_F(Translation, ClosingTheViewStopsAndClearsIt)
     AppModel& model = built();
     model.insertTranslationSample();
     after(core::seconds(1.0));
-    model.pasteNotice.set(u"注意"_qs);
+    model.pasteNotice.set(u"注意"_s);
     model.clearTranslation();
     after(core::seconds(10.0));
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
@@ -395,9 +397,9 @@ TEST_F(Translation, ClosingTheViewStopsAndClearsIt)
 TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
 {
     AppModel& model = built();
-    TranslationRecord record = TranslationRecord::make(QString(20'001, u'x'), u"訳"_qs, u"Firefox"_qs, u"Page"_qs,
-                                                       u"https://example.com"_qs);
-    const TranslationRecord other = TranslationRecord::make(u"Other"_qs, u"他"_qs, {}, {}, {});
+    TranslationRecord record = TranslationRecord::make(QString(20'001, u'x'), u"訳"_s, u"Firefox"_s, u"Page"_s,
+                                                       u"https://example.com"_s);
+    const TranslationRecord other = TranslationRecord::make(u"Other"_s, u"他"_s, {}, {}, {});
     model.translationHistory.set({record, other});
 
     ASSERT_TRUE(enter(VoicePhase::recording));
@@ -409,12 +411,12 @@ TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
     model.translationFailed.set(true);
     ASSERT_TRUE(model.showTranslationRecord(record.id));
     EXPECT_EQ(model.translationSource.get(), record.source);
-    EXPECT_EQ(model.translationText.get(), u"訳"_qs);
-    EXPECT_EQ(model.translationSourceLabel(), u"Firefoxで選択した英文"_qs);
+    EXPECT_EQ(model.translationText.get(), u"訳"_s);
+    EXPECT_EQ(model.translationSourceLabel(), u"Firefoxで選択した英文"_s);
     EXPECT_FALSE(model.translationFailed.get());
     EXPECT_EQ(model.translationHistoryNotice.get(), record.truncationNote());
     EXPECT_FALSE(record.truncationNote().isEmpty());
-    EXPECT_EQ(model.translationStatus.get(), u"履歴の翻訳を表示しています。"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"履歴の翻訳を表示しています。"_s);
     EXPECT_FALSE(model.showsPasteBox());
 
     ASSERT_TRUE(enter(VoicePhase::translating));
@@ -431,12 +433,12 @@ TEST_F(Translation, ProgressAndModelStatus)
     EXPECT_EQ(model.translationStatus.get(), model.translationHint()); // only while translating
     ASSERT_TRUE(enter(VoicePhase::translating));
     model.showTranslationProgress(2, 3);
-    EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…（2/3）"_qs);
+    EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…（2/3）"_s);
 
     const std::pair<platform::LanguagePairStatus, QString> rows[] = {
-        {platform::LanguagePairStatus::installed, u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_qs},
-        {platform::LanguagePairStatus::supported, u"英語・日本語の翻訳モデルが必要です。"_qs},
-        {platform::LanguagePairStatus::unsupported, u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_qs},
+        {platform::LanguagePairStatus::installed, u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_s},
+        {platform::LanguagePairStatus::supported, u"英語・日本語の翻訳モデルが必要です。"_s},
+        {platform::LanguagePairStatus::unsupported, u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s},
     };
     for (const auto& [pairStatus, text] : rows) {
         translation->setStatus(pairStatus);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::platform;
 
@@ -29,14 +31,14 @@ struct PasteDesk {
 
     PasteDesk()
     {
-        workspace.frontmost = RunningApplication{editorPid, u"org.example.Editor"_qs, u"エディタ"_qs, {}};
-        accessibility.add(u"field"_qs, {.role = AccessibleRole::textArea, .value = u"本文"_qs});
-        accessibility.add(u"other"_qs, {.role = AccessibleRole::textField});
-        accessibility.setFocus(editorPid, u"field"_qs);
+        workspace.frontmost = RunningApplication{editorPid, u"org.example.Editor"_s, u"エディタ"_s, {}};
+        accessibility.add(u"field"_s, {.role = AccessibleRole::textArea, .value = u"本文"_s});
+        accessibility.add(u"other"_s, {.role = AccessibleRole::textField});
+        accessibility.setFocus(editorPid, u"field"_s);
         target.pid = editorPid;
-        target.name = u"エディタ"_qs;
-        target.element = accessibility.element(u"field"_qs);
-        clipboard.simulateCopy({ClipboardItem{{{u"text/plain"_qs, "ユーザーのコピー"}}}});
+        target.name = u"エディタ"_s;
+        target.element = accessibility.element(u"field"_s);
+        clipboard.simulateCopy({ClipboardItem{{{u"text/plain"_s, "ユーザーのコピー"}}}});
     }
 
     bool pasteNow(const QString& text, core::CancelToken token = {})
@@ -50,14 +52,14 @@ struct CarefulPasting : PasteDesk, ::testing::Test {};
 TEST_F(CarefulPasting, PastesIntoTheStillFocusedField)
 {
     const auto started = core::Clock::now();
-    EXPECT_TRUE(pasteNow(u"こんにちは"_qs));
+    EXPECT_TRUE(pasteNow(u"こんにちは"_s));
     EXPECT_EQ(keyboard.posted().size(), 4);
-    EXPECT_EQ(clipboard.text(), u"こんにちは"_qs);
+    EXPECT_EQ(clipboard.text(), u"こんにちは"_s);
     EXPECT_EQ(core::Clock::now() - started, core::Duration{});
 
     // A modifier released within the 1.5 s is waited for.
     keyboard.holdModifiers(10);
-    EXPECT_TRUE(pasteNow(u"もう一度"_qs));
+    EXPECT_TRUE(pasteNow(u"もう一度"_s));
     EXPECT_GE(keyboard.modifierPolls(), 11);
 }
 
@@ -66,20 +68,20 @@ TEST_F(CarefulPasting, RefusesWhenPastingIsNoLongerSafe)
     struct Row {
         const char* name;
         std::function<void(PasteDesk&)> arrange;
-        QString text = u"文"_qs;
+        QString text = u"文"_s;
     };
     const Row rows[] = {
         {"an empty text", [](PasteDesk&) {}, QString()},
         {"no Accessibility trust", [](PasteDesk& t) { t.accessibility.trusted = false; }},
         {"a modifier held for 1.5 s", [](PasteDesk& t) { t.keyboard.holdModifiers(-1); }},
         {"another application in front",
-         [](PasteDesk& t) { t.workspace.frontmost = RunningApplication{77, {}, u"ブラウザ"_qs, {}}; }},
+         [](PasteDesk& t) { t.workspace.frontmost = RunningApplication{77, {}, u"ブラウザ"_s, {}}; }},
         {"no application in front", [](PasteDesk& t) { t.workspace.frontmost.reset(); }},
-        {"the focus moved to another field", [](PasteDesk& t) { t.accessibility.setFocus(editorPid, u"other"_qs); }},
+        {"the focus moved to another field", [](PasteDesk& t) { t.accessibility.setFocus(editorPid, u"other"_s); }},
         {"the selection moved",
          [](PasteDesk& t) {
              t.target.initialSelection = AccessibleRange{0, 0};
-             t.accessibility.node(u"field"_qs).selectedRange = AccessibleRange{2, 0};
+             t.accessibility.node(u"field"_s).selectedRange = AccessibleRange{2, 0};
          }},
         {"no paste chord", [](PasteDesk& t) { t.keyboard.setCanPrepare(false); }},
     };
@@ -90,8 +92,8 @@ TEST_F(CarefulPasting, RefusesWhenPastingIsNoLongerSafe)
         const auto started = core::Clock::now();
         EXPECT_FALSE(fresh.pasteNow(row.text));
         EXPECT_TRUE(fresh.keyboard.posted().isEmpty());
-        EXPECT_EQ(fresh.clipboard.text(), u"ユーザーのコピー"_qs);
-        if (QString(row.name) == u"a modifier held for 1.5 s"_qs) {
+        EXPECT_EQ(fresh.clipboard.text(), u"ユーザーのコピー"_s);
+        if (QString(row.name) == u"a modifier held for 1.5 s"_s) {
             EXPECT_EQ(fresh.keyboard.modifierPolls(), 31);
             EXPECT_EQ(core::Clock::now() - started, core::seconds(1.5));
         }
@@ -99,16 +101,16 @@ TEST_F(CarefulPasting, RefusesWhenPastingIsNoLongerSafe)
 
     core::CancellationSource cancelled;
     cancelled.cancel();
-    EXPECT_FALSE(pasteNow(u"文"_qs, cancelled.token()));
+    EXPECT_FALSE(pasteNow(u"文"_s, cancelled.token()));
 }
 
 TEST_F(CarefulPasting, APendingRestoreIsAwaitedSoTheUsersClipboardIsSaved)
 {
-    EXPECT_TRUE(pasteNow(u"一回目"_qs));
+    EXPECT_TRUE(pasteNow(u"一回目"_s));
     ASSERT_TRUE(paste.clipboardRestorePending());
-    EXPECT_TRUE(pasteNow(u"二回目"_qs)); // waits for the first restore before saving
+    EXPECT_TRUE(pasteNow(u"二回目"_s)); // waits for the first restore before saving
     ASSERT_TRUE(test::runUntil([&] { return !paste.clipboardRestorePending(); }));
-    EXPECT_EQ(clipboard.text(), u"ユーザーのコピー"_qs);
+    EXPECT_EQ(clipboard.text(), u"ユーザーのコピー"_s);
 }
 
 } // namespace

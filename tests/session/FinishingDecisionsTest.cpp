@@ -7,25 +7,27 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
 TEST(FinishedText, CorrectsTrimsAndNotesTheDoubtfulWordsStillInTheText)
 {
-    const Vocabulary vocabulary = parseVocabulary(u"カタナ=Katana"_qs);
-    const QStringList spans{u"会議"_qs, u"ない語"_qs, {}, u"資料"_qs, u"明日"_qs, u"十時"_qs, u"準備"_qs, u"から"_qs,
-                            u"です"_qs};
-    const FinishedText finished = correctFinishedText(u"  明日の会議はガタナで十時から資料を準備です\n"_qs, {}, spans,
+    const Vocabulary vocabulary = parseVocabulary(u"カタナ=Katana"_s);
+    const QStringList spans{u"会議"_s, u"ない語"_s, {}, u"資料"_s, u"明日"_s, u"十時"_s, u"準備"_s, u"から"_s,
+                            u"です"_s};
+    const FinishedText finished = correctFinishedText(u"  明日の会議はガタナで十時から資料を準備です\n"_s, {}, spans,
                                                       vocabulary, {});
-    EXPECT_EQ(finished.text, u"明日の会議はKatanaで十時から資料を準備です"_qs);
-    EXPECT_EQ(finished.readingNote, u"読みの近さで「ガタナ」→「Katana」。"_qs);
+    EXPECT_EQ(finished.text, u"明日の会議はKatanaで十時から資料を準備です"_s);
+    EXPECT_EQ(finished.readingNote, u"読みの近さで「ガタナ」→「Katana」。"_s);
     EXPECT_TRUE(finished.candidateNote.isEmpty());
     // Spans no longer in the text and empty ones go; six are shown, all go to the polisher.
     EXPECT_EQ(finished.uncertainWords,
-              (QStringList{u"会議"_qs, u"資料"_qs, u"明日"_qs, u"十時"_qs, u"準備"_qs, u"から"_qs, u"です"_qs}));
+              (QStringList{u"会議"_s, u"資料"_s, u"明日"_s, u"十時"_s, u"準備"_s, u"から"_s, u"です"_s}));
     EXPECT_EQ(finished.doubtfulWords, finished.uncertainWords.mid(0, 6));
-    EXPECT_EQ(finished.doubtfulNote, u"聞き取りに自信のない語: 「会議」「資料」「明日」「十時」「準備」「から」。"_qs);
+    EXPECT_EQ(finished.doubtfulNote, u"聞き取りに自信のない語: 「会議」「資料」「明日」「十時」「準備」「から」。"_s);
     EXPECT_FALSE(finished.punctuationOnly);
 }
 
@@ -35,11 +37,11 @@ TEST(FinishedText, PunctuationAloneIsNoText)
         QString recognised;
         bool punctuationOnly;
     } cases[] = {
-        {u"。"_qs, true},
-        {u" 、？ "_qs, true},
-        {u"★"_qs, true},
+        {u"。"_s, true},
+        {u" 、？ "_s, true},
+        {u"★"_s, true},
         {{}, false},
-        {u"はい。"_qs, false},
+        {u"はい。"_s, false},
     };
     for (const auto& c : cases) {
         const FinishedText finished = correctFinishedText(c.recognised, {}, {}, {}, {});
@@ -57,8 +59,8 @@ TEST(FinishedText, InputBoostIsNotedFromThreeDecibels)
         {std::numeric_limits<double>::quiet_NaN(), {}},
         {0, {}},
         {2.9, {}},
-        {3.0, u"マイクの音が小さめだったため +3 dB 補正して認識しました。"_qs},
-        {11.6, u"マイクの音が小さめだったため +12 dB 補正して認識しました。"_qs},
+        {3.0, u"マイクの音が小さめだったため +3 dB 補正して認識しました。"_s},
+        {11.6, u"マイクの音が小さめだったため +12 dB 補正して認識しました。"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(inputBoostNote(c.decibels), c.note) << c.decibels;
@@ -100,10 +102,10 @@ TEST(PreparationChoice, WhatThePreparationSaysAboutTheMicrophone)
 TEST(ComparisonRows, StartPendingAndFailWhenTheAudioIsLost)
 {
     using Model = SpeechRecognitionModel;
-    const QList<ModelComparisonRow> rows = startingComparisonRows(u"速い"_qs, 1.5, Model::whisper, {Model::whisper});
+    const QList<ModelComparisonRow> rows = startingComparisonRows(u"速い"_s, 1.5, Model::whisper, {Model::whisper});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].model, Model::apple);
-    EXPECT_EQ(rows[0].text, u"速い"_qs);
+    EXPECT_EQ(rows[0].text, u"速い"_s);
     EXPECT_EQ(rows[0].seconds, 1.5);
     EXPECT_FALSE(rows[0].isPasted);
     EXPECT_FALSE(rows[0].pending);
@@ -115,7 +117,7 @@ TEST(ComparisonRows, StartPendingAndFailWhenTheAudioIsLost)
     const QList<ModelComparisonRow> lost = rowsWithoutAudio(rows);
     EXPECT_EQ(lost[0], rows[0]);
     EXPECT_FALSE(lost[1].pending);
-    EXPECT_EQ(lost[1].error, u"録音の音声を保持できなかったため、比較できません。"_qs);
+    EXPECT_EQ(lost[1].error, u"録音の音声を保持できなかったため、比較できません。"_s);
 }
 
 } // namespace

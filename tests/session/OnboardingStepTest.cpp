@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::InMemorySettingsStore;
 using platform::SettingValue;
@@ -20,24 +22,24 @@ TEST(OnboardingSteps, OrderTitlesAndAnnouncements)
         titles << title(step);
         EXPECT_EQ(onboardingStepFromRawValue(rawValue(step)), step);
     }
-    EXPECT_EQ(raw, (QStringList{u"welcome"_qs, u"microphone"_qs, u"accessibility"_qs, u"tryIt"_qs}));
-    EXPECT_EQ(titles, (QStringList{u"Parlo へようこそ"_qs, u"マイクの許可"_qs, u"文字入力の許可（アクセシビリティ）"_qs,
-                          u"試してみる"_qs}));
-    EXPECT_EQ(onboardingStepFromRawValue(u"TryIt"_qs), std::nullopt);
-    EXPECT_EQ(positionPhrase(0, 4), u"全4手順中1番目"_qs);
-    EXPECT_EQ(announcement(OnboardingStep::microphone, 1, 4), u"マイクの許可（全4手順中2番目）"_qs);
+    EXPECT_EQ(raw, (QStringList{u"welcome"_s, u"microphone"_s, u"accessibility"_s, u"tryIt"_s}));
+    EXPECT_EQ(titles, (QStringList{u"Parlo へようこそ"_s, u"マイクの許可"_s, u"文字入力の許可（アクセシビリティ）"_s,
+                          u"試してみる"_s}));
+    EXPECT_EQ(onboardingStepFromRawValue(u"TryIt"_s), std::nullopt);
+    EXPECT_EQ(positionPhrase(0, 4), u"全4手順中1番目"_s);
+    EXPECT_EQ(announcement(OnboardingStep::microphone, 1, 4), u"マイクの許可（全4手順中2番目）"_s);
 }
 
 TEST(FirstRunGate, PriorSettingsProbe)
 {
     EXPECT_FALSE(hasPriorSettings(InMemorySettingsStore{}));
-    EXPECT_FALSE(hasPriorSettings(InMemorySettingsStore{{u"onboardingPendingVersion"_qs, 1}, {u"screenGlow"_qs, "off"}}));
+    EXPECT_FALSE(hasPriorSettings(InMemorySettingsStore{{u"onboardingPendingVersion"_s, 1}, {u"screenGlow"_s, "off"}}));
     const QStringList keys = priorSettingsKeys();
     ASSERT_EQ(keys.size(), 22);
-    EXPECT_EQ(keys.first(), u"dictionaryPacks"_qs);
-    EXPECT_EQ(keys.at(18), u"whisperBuild"_qs);
+    EXPECT_EQ(keys.first(), u"dictionaryPacks"_s);
+    EXPECT_EQ(keys.at(18), u"whisperBuild"_s);
     // Any stored value of any type counts, an empty text and false included.
-    const std::vector<SettingValue> values{u""_qs, false, 0, 0.0, QByteArray(), platform::SettingArray{}};
+    const std::vector<SettingValue> values{u""_s, false, 0, 0.0, QByteArray(), platform::SettingArray{}};
     for (qsizetype i = 0; i < keys.size(); ++i) {
         InMemorySettingsStore store{{keys[i], values[std::size_t(i) % values.size()]}};
         EXPECT_TRUE(hasPriorSettings(store)) << keys[i].toStdString();
@@ -55,8 +57,8 @@ struct GateRow {
 
 TEST(FirstRunGate, Decisions)
 {
-    const QString completedKey = u"onboardingCompletedVersion"_qs;
-    const QString pendingKey = u"onboardingPendingVersion"_qs;
+    const QString completedKey = u"onboardingCompletedVersion"_s;
+    const QString pendingKey = u"onboardingPendingVersion"_s;
     const InMemorySettingsStore::Write markPending{pendingKey, 1};
     const InMemorySettingsStore::Write markCompleted{completedKey, 1};
     const InMemorySettingsStore::Write dropPending{pendingKey, std::nullopt};
@@ -90,7 +92,7 @@ TEST(FirstRunGate, ClosingTheGuideCompletesIt)
     ASSERT_TRUE(shouldPresentGuide(store, false));
     markGuideCompleted(store);
     EXPECT_FALSE(isGuidePending(store));
-    EXPECT_FALSE(store.contains(u"onboardingPendingVersion"_qs));
+    EXPECT_FALSE(store.contains(u"onboardingPendingVersion"_s));
     EXPECT_FALSE(shouldPresentGuide(store, true));
 }
 

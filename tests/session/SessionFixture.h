@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::test {
 
 inline constexpr quint64 GiB = 1ull << 30;
@@ -33,7 +35,7 @@ struct SessionFixture {
     std::optional<core::ScopedVirtualTime> virtualTime{std::in_place};
     platform::InMemorySettingsStore defaults;
     QTemporaryDir folder;
-    TranslationHistoryStore history{folder.filePath(u"translation-history.json"_qs)};
+    TranslationHistoryStore history{folder.filePath(u"translation-history.json"_s)};
 
     std::shared_ptr<FakeDictationBackend> apple = std::make_shared<FakeDictationBackend>();
     std::shared_ptr<FakeDictationBackend> whisper = std::make_shared<FakeDictationBackend>();
@@ -51,7 +53,7 @@ struct SessionFixture {
     LocalTranslator translator{std::make_shared<AppleLocalTranslationBackend>(translation)};
 
     // The frontmost window's text and how long reading it takes.
-    QString windowText = u"画面の文字"_qs;
+    QString windowText = u"画面の文字"_s;
     core::Duration windowDelay{};
     WindowContextReader windowReader{
         [] { return true; }, [](const WindowContextTarget&) { return true; },
@@ -77,7 +79,7 @@ struct SessionFixture {
     std::optional<InsertionTarget> focusedField;
     SelectedTextCapture selection = std::nullopt;
     std::optional<WindowContextTarget> frontWindow;
-    MicrophoneDevice systemMicrophone{.id = 7, .name = u"内蔵マイク"_qs, .isConnected = true,
+    MicrophoneDevice systemMicrophone{.id = 7, .name = u"内蔵マイク"_s, .isConnected = true,
                                       .source = MicrophoneDevice::Source::systemDefault};
     QList<MicrophoneDeviceOption> microphones;
     QHash<QString, MicrophoneDevice> presentMicrophones; // by unique id
@@ -167,14 +169,14 @@ struct SessionFixture {
             return model.phase.get() == VoicePhase::finishing;
         case VoicePhase::translating:
             translation->setTranslationDelay(core::seconds(60));
-            model.pastedEnglish.set(u"Hello."_qs);
+            model.pastedEnglish.set(u"Hello."_s);
             model.translatePastedText();
             return model.phase.get() == VoicePhase::translating;
         case VoicePhase::polishing:
             if (model.transcript.get().trimmed().isEmpty())
-                model.transcript.set(u"整える文"_qs);
+                model.transcript.set(u"整える文"_s);
             model.cleanStyleUsesAI.set(true);
-            languageModel->queue(platform::FakeLanguageModel::Response::answer(u"整えた文。"_qs, core::seconds(60)));
+            languageModel->queue(platform::FakeLanguageModel::Response::answer(u"整えた文。"_s, core::seconds(60)));
             model.polishTypedText();
             return model.phase.get() == VoicePhase::polishing;
         case VoicePhase::inserting:
@@ -198,12 +200,12 @@ struct SessionFixture {
         pasteGate.resume();
     }
 
-    static InsertionTarget field(const QString& application = u"テキストエディタ"_qs, qint32 pid = 4242)
+    static InsertionTarget field(const QString& application = u"テキストエディタ"_s, qint32 pid = 4242)
     {
         InsertionTarget target;
         target.pid = pid;
         target.name = application;
-        target.surroundingText = u"前の文"_qs;
+        target.surroundingText = u"前の文"_s;
         return target;
     }
 

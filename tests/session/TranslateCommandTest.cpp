@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using parlo::test::text;
 
@@ -27,8 +29,8 @@ TEST(TranslateCommandPhrases, AllDistinctAndEachRecognised)
     }
     EXPECT_EQ(shortest, 4);
     EXPECT_EQ(longest, 31);
-    EXPECT_EQ(phrases.first(), u"翻訳して"_qs);
-    EXPECT_EQ(phrases.last(), u"すみませんがドラッグした部分を日本語訳をお願いします"_qs);
+    EXPECT_EQ(phrases.first(), u"翻訳して"_s);
+    EXPECT_EQ(phrases.last(), u"すみませんがドラッグした部分を日本語訳をお願いします"_s);
 }
 
 TEST(TranslateCommand, RecognisedTexts)
@@ -52,18 +54,18 @@ TEST(TranslateCommand, RecognisedTexts)
     };
     for (const auto& [input, expected] : rows)
         EXPECT_EQ(isTranslateCommand(text(input), true), expected) << text(input).toStdString();
-    EXPECT_FALSE(isTranslateCommand(u"これを翻訳して"_qs, false));
+    EXPECT_FALSE(isTranslateCommand(u"これを翻訳して"_s, false));
 }
 
 TEST(TranslateCommand, LongTextsAreNotLookedAt)
 {
     // Spaces vanish in the normal form, so only the length decides.
-    const QString command = u"翻訳して"_qs;
+    const QString command = u"翻訳して"_s;
     EXPECT_TRUE(isTranslateCommand(command + QString(252, u' '), true));
     EXPECT_FALSE(isTranslateCommand(command + QString(253, u' '), true));
     // Characters, not UTF-16 units: CR LF is one character of two units.
-    EXPECT_TRUE(isTranslateCommand(command + u"\r\n"_qs.repeated(252), true));
-    EXPECT_FALSE(isTranslateCommand(command + u"\r\n"_qs.repeated(253), true));
+    EXPECT_TRUE(isTranslateCommand(command + u"\r\n"_s.repeated(252), true));
+    EXPECT_FALSE(isTranslateCommand(command + u"\r\n"_s.repeated(253), true));
 }
 
 using Normaliser = test::TextTable<normalizeTranslateCommand>;

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -43,7 +45,7 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     test::PrivateSoundServer sound;
     if (!sound.ready())
         GTEST_SKIP() << "no sound server could be started: " << sound.why();
-    const QString speech = sound.path(u"speech.wav"_qs);
+    const QString speech = sound.path(u"speech.wav"_s);
     ASSERT_TRUE(writeSpeechLike(speech, 60));
     ASSERT_TRUE(sound.play(speech));
 
@@ -63,15 +65,15 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     session.machine = MachineProfile{8 * test::GiB, 100 * test::GiB};
 
     WhisperCoreMLBackend::Sources sources;
-    sources.folder = [&](WhisperModelVariant) { return session.folder.filePath(u"Whisper-tiny"_qs); };
+    sources.folder = [&](WhisperModelVariant) { return session.folder.filePath(u"Whisper-tiny"_s); };
     sources.artifacts = [&](WhisperModelVariant build) {
         return std::vector<WhisperModelStore::Artifact>{
-            {WhisperBuilds::modelFileName(build), server.url(u"/model"_qs).toString(), modelFile.size(),
+            {WhisperBuilds::modelFileName(build), server.url(u"/model"_s).toString(), modelFile.size(),
              QString::fromLatin1(QCryptographicHash::hash(modelFile, QCryptographicHash::Sha1).toHex()),
              WhisperModelStore::DigestAlgorithm::sha1}};
     };
-    sources.revision = [](WhisperModelVariant) { return u"tiny"_qs; };
-    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_qs; }};
+    sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
+    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
     auto backend = std::make_shared<WhisperCoreMLBackend>(WhisperModelVariant::largeV3,
                                                           std::make_shared<platform::LinuxWhisperInference>(2), sources);
     MicrophoneServices microphones{std::make_shared<platform::QtMicrophoneCapture>(),
@@ -104,7 +106,7 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     EXPECT_EQ(whisper->state(), WhisperSpeechEngine::State::idle);
     // Delivered: pasted, or (when the filters kept none of the tiny model's words) the
     // plain no-speech answer; never an error or a time-out.
-    const QString noSpeech = u"音声を認識できませんでした。マイクを確認して、もう一度お試しください。"_qs;
+    const QString noSpeech = u"音声を認識できませんでした。マイクを確認して、もう一度お試しください。"_s;
     EXPECT_TRUE(!session.pastedTexts.isEmpty() || model.status.get() == noSpeech)
-        << model.status.get().toStdString() << " / " << statuses.join(u" | "_qs).toStdString();
+        << model.status.get().toStdString() << " / " << statuses.join(u" | "_s).toStdString();
 }

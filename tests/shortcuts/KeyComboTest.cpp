@@ -7,6 +7,8 @@
 
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -30,18 +32,18 @@ TEST(KeyCombo, RecorderRule)
         {53, 0, nullptr, std::nullopt},
         {0, shift, u"a", std::nullopt}, // shift alone does not qualify
         {0, 0, u"a", std::nullopt},
-        {105, 0, nullptr, KeyCombo{105, 0, u"F13"_qs}}, // F1–F15 need no modifier
+        {105, 0, nullptr, KeyCombo{105, 0, u"F13"_s}}, // F1–F15 need no modifier
         {106, 0, nullptr, std::nullopt}, // F16 is not one of them
-        {0, command, u"a", KeyCombo{0, command, u"A"_qs}},
-        {0, control | option, u"a", KeyCombo{0, control | option, u"A"_qs}},
-        {10, command, u"", KeyCombo{10, command, u"キー10"_qs}},
-        {10, command, nullptr, KeyCombo{10, command, u"キー10"_qs}},
-        {10, command, u"\x10", KeyCombo{10, command, u"キー10"_qs}}, // control characters are no label
-        {49, control | shift, u" ", KeyCombo{49, control | shift, u"Space"_qs}}, // the name wins
-        {1, option, u"ß", KeyCombo{1, option, u"SS"_qs}},
+        {0, command, u"a", KeyCombo{0, command, u"A"_s}},
+        {0, control | option, u"a", KeyCombo{0, control | option, u"A"_s}},
+        {10, command, u"", KeyCombo{10, command, u"キー10"_s}},
+        {10, command, nullptr, KeyCombo{10, command, u"キー10"_s}},
+        {10, command, u"\x10", KeyCombo{10, command, u"キー10"_s}}, // control characters are no label
+        {49, control | shift, u" ", KeyCombo{49, control | shift, u"Space"_s}}, // the name wins
+        {1, option, u"ß", KeyCombo{1, option, u"SS"_s}},
         // caps lock, Fn and the numeric-pad bit are dropped
         {40, command | KeyModifier::capsLock | KeyModifier::function | KeyModifier::numericPad, u"k",
-            KeyCombo{40, command, u"K"_qs}},
+            KeyCombo{40, command, u"K"_s}},
     };
     for (const RecorderRow& row : rows) {
         const QString characters = row.characters ? QString::fromUtf16(row.characters) : QString();
@@ -52,35 +54,35 @@ TEST(KeyCombo, RecorderRule)
 
 TEST(KeyCombo, DisplayLabelNamesTheKeysOfThisDesktop)
 {
-    EXPECT_EQ((KeyCombo{96, 0, u"F5"_qs}).displayLabel(), u"F5"_qs);
-    EXPECT_EQ((KeyCombo{0, option | control, u"A"_qs}).displayLabel(), u"Ctrl+Alt+A"_qs);
-    EXPECT_EQ((KeyCombo{40, command | shift, u"K"_qs}).displayLabel(), u"Shift+Super+K"_qs);
-    EXPECT_EQ((KeyCombo{40, command | shift | option | control, u"K"_qs}).displayLabel(), u"Ctrl+Alt+Shift+Super+K"_qs);
+    EXPECT_EQ((KeyCombo{96, 0, u"F5"_s}).displayLabel(), u"F5"_s);
+    EXPECT_EQ((KeyCombo{0, option | control, u"A"_s}).displayLabel(), u"Ctrl+Alt+A"_s);
+    EXPECT_EQ((KeyCombo{40, command | shift, u"K"_s}).displayLabel(), u"Shift+Super+K"_s);
+    EXPECT_EQ((KeyCombo{40, command | shift | option | control, u"K"_s}).displayLabel(), u"Ctrl+Alt+Shift+Super+K"_s);
     // A recorded Super+Shift+Space follows the modifier order, unlike the preset's fixed text.
-    EXPECT_EQ(KeyCombo::recorded(49, command | shift, u" "_qs)->displayLabel(), u"Shift+Super+Space"_qs);
+    EXPECT_EQ(KeyCombo::recorded(49, command | shift, u" "_s)->displayLabel(), u"Shift+Super+Space"_s);
     // Stored labels of named keys from another keyboard's naming read as this desktop's keys.
-    EXPECT_EQ((KeyCombo{51, control, u"Delete"_qs}).displayLabel(), u"Ctrl+Backspace"_qs);
-    EXPECT_EQ((KeyCombo{117, control, u"⌦"_qs}).displayLabel(), u"Ctrl+Delete"_qs);
+    EXPECT_EQ((KeyCombo{51, control, u"Delete"_s}).displayLabel(), u"Ctrl+Backspace"_s);
+    EXPECT_EQ((KeyCombo{117, control, u"⌦"_s}).displayLabel(), u"Ctrl+Delete"_s);
     // Only the four stored modifiers are named.
-    EXPECT_EQ((KeyCombo{40, control | KeyModifier::capsLock | KeyModifier::numericPad, u"K"_qs}).displayLabel(),
-              u"Ctrl+K"_qs);
+    EXPECT_EQ((KeyCombo{40, control | KeyModifier::capsLock | KeyModifier::numericPad, u"K"_s}).displayLabel(),
+              u"Ctrl+K"_s);
 }
 
 TEST(KeyCombo, QtKeysMapToTheStoredKeyCodes)
 {
-    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_K, Qt::ControlModifier), (KeyCombo{40, control, u"K"_qs}));
+    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_K, Qt::ControlModifier), (KeyCombo{40, control, u"K"_s}));
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier),
-              (KeyCombo{40, control | shift | command, u"K"_qs}));
-    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Space, Qt::AltModifier), (KeyCombo{49, option, u"Space"_qs}));
-    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Comma, Qt::ControlModifier), (KeyCombo{43, control, u","_qs}));
-    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_F13, Qt::NoModifier), (KeyCombo{105, 0, u"F13"_qs}));
-    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_F17, Qt::ControlModifier), (KeyCombo{64, control, u"F17"_qs}));
+              (KeyCombo{40, control | shift | command, u"K"_s}));
+    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Space, Qt::AltModifier), (KeyCombo{49, option, u"Space"_s}));
+    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Comma, Qt::ControlModifier), (KeyCombo{43, control, u","_s}));
+    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_F13, Qt::NoModifier), (KeyCombo{105, 0, u"F13"_s}));
+    EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_F17, Qt::ControlModifier), (KeyCombo{64, control, u"F17"_s}));
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier),
-              (KeyCombo{83, control, u"1"_qs}));
+              (KeyCombo{83, control, u"1"_s}));
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier),
-              (KeyCombo{76, control, u"Enter"_qs}));
+              (KeyCombo{76, control, u"Enter"_s}));
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Home, Qt::ControlModifier | Qt::KeypadModifier),
-              (KeyCombo{115, control, u"Home"_qs}));
+              (KeyCombo{115, control, u"Home"_s}));
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_K, Qt::NoModifier), std::nullopt);
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Escape, Qt::ControlModifier), std::nullopt);
     EXPECT_EQ(KeyCombo::recordedFromQtKey(Qt::Key_Control, Qt::ControlModifier), std::nullopt);
@@ -110,29 +112,29 @@ TEST(KeyCodes, NamesFunctionKeysAndX11Symbols)
 TEST(KeyComboStorage, JsonIsCompactAndReadsBack)
 {
     platform::InMemorySettingsStore store;
-    const KeyCombo combo{40, command | shift, u"K/"_qs};
-    storeKeyCombo(u"shortcutCombo"_qs, store, combo);
-    EXPECT_EQ(store.dataValue(u"shortcutCombo"_qs), QByteArray(R"({"keyCode":40,"modifiers":1179648,"keyLabel":"K\/"})"));
-    EXPECT_EQ(loadKeyCombo(u"shortcutCombo"_qs, store), combo);
+    const KeyCombo combo{40, command | shift, u"K/"_s};
+    storeKeyCombo(u"shortcutCombo"_s, store, combo);
+    EXPECT_EQ(store.dataValue(u"shortcutCombo"_s), QByteArray(R"({"keyCode":40,"modifiers":1179648,"keyLabel":"K\/"})"));
+    EXPECT_EQ(loadKeyCombo(u"shortcutCombo"_s, store), combo);
 
-    storeKeyCombo(u"shortcutCombo"_qs, store, std::nullopt);
-    EXPECT_FALSE(store.contains(u"shortcutCombo"_qs));
-    EXPECT_EQ(loadKeyCombo(u"shortcutCombo"_qs, store), std::nullopt);
+    storeKeyCombo(u"shortcutCombo"_s, store, std::nullopt);
+    EXPECT_FALSE(store.contains(u"shortcutCombo"_s));
+    EXPECT_EQ(loadKeyCombo(u"shortcutCombo"_s, store), std::nullopt);
 }
 
 TEST(KeyComboStorage, UnreadableValuesReadAsNothing)
 {
     const platform::InMemorySettingsStore store{
-        {u"order"_qs, QByteArray(R"({"keyLabel":"K","extra":[1],"modifiers":262144,"keyCode":1.0})")},
-        {u"noLabel"_qs, QByteArray(R"({"keyCode":40,"modifiers":262144})")},
-        {u"tooLarge"_qs, QByteArray(R"({"keyCode":65536,"modifiers":262144,"keyLabel":"K"})")},
-        {u"negative"_qs, QByteArray(R"({"keyCode":40,"modifiers":-1,"keyLabel":"K"})")},
-        {u"labelNumber"_qs, QByteArray(R"({"keyCode":40,"modifiers":0,"keyLabel":7})")},
-        {u"array"_qs, QByteArray("[40,0,\"K\"]")},
-        {u"broken"_qs, QByteArray("{\"keyCode\":")},
-        {u"text"_qs, u"{\"keyCode\":40,\"modifiers\":0,\"keyLabel\":\"K\"}"_qs}, // a string, not data
+        {u"order"_s, QByteArray(R"({"keyLabel":"K","extra":[1],"modifiers":262144,"keyCode":1.0})")},
+        {u"noLabel"_s, QByteArray(R"({"keyCode":40,"modifiers":262144})")},
+        {u"tooLarge"_s, QByteArray(R"({"keyCode":65536,"modifiers":262144,"keyLabel":"K"})")},
+        {u"negative"_s, QByteArray(R"({"keyCode":40,"modifiers":-1,"keyLabel":"K"})")},
+        {u"labelNumber"_s, QByteArray(R"({"keyCode":40,"modifiers":0,"keyLabel":7})")},
+        {u"array"_s, QByteArray("[40,0,\"K\"]")},
+        {u"broken"_s, QByteArray("{\"keyCode\":")},
+        {u"text"_s, u"{\"keyCode\":40,\"modifiers\":0,\"keyLabel\":\"K\"}"_s}, // a string, not data
     };
-    EXPECT_EQ(loadKeyCombo(u"order"_qs, store), (KeyCombo{1, control, u"K"_qs}));
+    EXPECT_EQ(loadKeyCombo(u"order"_s, store), (KeyCombo{1, control, u"K"_s}));
     for (const char* key : {"noLabel", "tooLarge", "negative", "labelNumber", "array", "broken", "text", "absent"})
         EXPECT_EQ(loadKeyCombo(QString::fromUtf8(key), store), std::nullopt) << key;
 }

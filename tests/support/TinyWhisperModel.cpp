@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::test {
 
 namespace {
@@ -83,7 +85,7 @@ private:
 QString tinyWhisperToken(int id)
 {
     if (id == 220)
-        return u" "_qs; // whisper.cpp looks the space up by its text
+        return u" "_s; // whisper.cpp looks the space up by its text
     return QString(QChar(char16_t(0x4E00 + id % 0x5000)));
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using Entry = TranslationGlossary::Entry;
 
@@ -87,17 +89,17 @@ TEST(TranslationGlossary, EntriesThatMultiplyTheTextAreRefusedBeforeItGrows)
 {
     // Each entry rewrites the output of the longer ones: seven lines of "a" → 119 times
     // itself would turn one letter into 119^7 of them.
-    QString many = u"a"_qs;
+    QString many = u"a"_s;
     for (int i = 1; i < 119; ++i)
-        many += u" a"_qs;
+        many += u" a"_s;
     std::vector<Entry> entries;
     for (int i = 0; i < 7; ++i)
-        entries.push_back({u"a"_qs, many});
-    EXPECT_FALSE(TranslationGlossary::apply(entries, u"a"_qs).has_value());
+        entries.push_back({u"a"_s, many});
+    EXPECT_FALSE(TranslationGlossary::apply(entries, u"a"_s).has_value());
 
     // Growth up to the limit is fine; one unit more is not.
-    const QString text = u"x"_qs;
+    const QString text = u"x"_s;
     const qsizetype limit = TranslationGlossary::maximumLength(text);
-    EXPECT_EQ(TranslationGlossary::apply({{u"x"_qs, QString(limit, u'y')}}, text)->first.size(), limit);
-    EXPECT_FALSE(TranslationGlossary::apply({{u"x"_qs, QString(limit + 1, u'y')}}, text).has_value());
+    EXPECT_EQ(TranslationGlossary::apply({{u"x"_s, QString(limit, u'y')}}, text)->first.size(), limit);
+    EXPECT_FALSE(TranslationGlossary::apply({{u"x"_s, QString(limit + 1, u'y')}}, text).has_value());
 }

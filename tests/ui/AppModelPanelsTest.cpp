@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -17,16 +19,16 @@ TEST_F(AppModelPanelsTest, ComparisonPanelFollowsTheModel)
 {
     ModelComparisonRow row;
     row.model = SpeechRecognitionModel::whisper;
-    row.text = u"今日は晴れ"_qs;
+    row.text = u"今日は晴れ"_s;
     model->comparisonRows.set({row});
-    model->comparisonNote.set(u"差は1文字です。"_qs);
-    model->transcript.set(u"今日は晴れ"_qs);
+    model->comparisonNote.set(u"差は1文字です。"_s);
+    model->transcript.set(u"今日は晴れ"_s);
 
     ComparisonPanel panel;
     connectComparisonPanel(panel, *model);
     EXPECT_EQ(panel.snapshot().rows, std::vector<ModelComparisonRow>{row});
-    EXPECT_EQ(panel.snapshot().note, u"差は1文字です。"_qs);
-    EXPECT_EQ(panel.snapshot().transcript, u"今日は晴れ"_qs);
+    EXPECT_EQ(panel.snapshot().note, u"差は1文字です。"_s);
+    EXPECT_EQ(panel.snapshot().transcript, u"今日は晴れ"_s);
 
     model->comparisonRows.set({});
     QCoreApplication::processEvents();
@@ -35,14 +37,14 @@ TEST_F(AppModelPanelsTest, ComparisonPanelFollowsTheModel)
 
 TEST_F(AppModelPanelsTest, DismissingAnswersTheShownSuggestion)
 {
-    const CorrectionLearner::Suggestion suggestion{u"くらうど"_qs, u"Claude"_qs};
+    const CorrectionLearner::Suggestion suggestion{u"くらうど"_s, u"Claude"_s};
     model->correctionSuggestion.set(suggestion);
     dismissCorrectionSuggestion(*model);
     EXPECT_TRUE(model->answeredCorrections().contains(suggestion));
     EXPECT_FALSE(model->correctionSuggestion.get().has_value());
 
     // Without a suggestion there is nothing to answer.
-    model->transcript.set(u"新しい文"_qs); // a new text from the model clears the answers
+    model->transcript.set(u"新しい文"_s); // a new text from the model clears the answers
     ASSERT_TRUE(model->answeredCorrections().isEmpty());
     dismissCorrectionSuggestion(*model);
     EXPECT_TRUE(model->answeredCorrections().isEmpty());
@@ -51,9 +53,9 @@ TEST_F(AppModelPanelsTest, DismissingAnswersTheShownSuggestion)
 TEST_F(AppModelPanelsTest, DictionaryFormRegistersThroughTheModel)
 {
     const DictionaryEntryPopover::AddEntry add = addDictionaryEntryAction(*model);
-    EXPECT_EQ(add(u"くらうど"_qs, u"Claude"_qs, true), std::nullopt);
-    EXPECT_TRUE(model->dictionary.get().contains(u"Claude"_qs));
-    EXPECT_EQ(add(u"x"_qs, u"  "_qs, true), u"正しい表記を入力してください。"_qs);
+    EXPECT_EQ(add(u"くらうど"_s, u"Claude"_s, true), std::nullopt);
+    EXPECT_TRUE(model->dictionary.get().contains(u"Claude"_s));
+    EXPECT_EQ(add(u"x"_s, u"  "_s, true), u"正しい表記を入力してください。"_s);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -39,10 +41,10 @@ TEST_F(AppModelTranslationTest, SnapshotReadsTheModel)
         QString label;
     };
     const Case cases[] = {
-        {{}, {}, {}, true, u"選択した英文"_qs},
-        {u"Hello."_qs, u"Safari"_qs, {}, false, u"Safariで選択した英文"_qs},
-        {u"Hello."_qs, u"貼り付け"_qs, {}, true, u"貼り付けた英文"_qs},
-        {u"Hello."_qs, u"Safari"_qs, u"More"_qs, true, u"Safariで選択した英文"_qs},
+        {{}, {}, {}, true, u"選択した英文"_s},
+        {u"Hello."_s, u"Safari"_s, {}, false, u"Safariで選択した英文"_s},
+        {u"Hello."_s, u"貼り付け"_s, {}, true, u"貼り付けた英文"_s},
+        {u"Hello."_s, u"Safari"_s, u"More"_s, true, u"Safariで選択した英文"_s},
     };
     for (const Case& c : cases) {
         model->translationSource.set(c.source);
@@ -71,24 +73,24 @@ TEST_F(AppModelTranslationTest, ViewEditsAndExportsThroughTheModel)
     view.show();
     QCoreApplication::processEvents();
 
-    model->pasteNotice.set(u"翻訳する英文を欄に貼り付けるか、入力してください。"_qs);
+    model->pasteNotice.set(u"翻訳する英文を欄に貼り付けるか、入力してください。"_s);
     QCoreApplication::processEvents();
-    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Hi"_qs);
-    EXPECT_EQ(model->pastedEnglish.get(), u"Hi"_qs);
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Hi"_s);
+    EXPECT_EQ(model->pastedEnglish.get(), u"Hi"_s);
     EXPECT_TRUE(model->pasteNotice.get().isEmpty()); // editing clears the notice
 
-    model->translationSource.set(u"Hello."_qs);
-    model->translationText.set(u"こんにちは。"_qs);
-    exportPath = folder.filePath(u"訳.txt"_qs);
+    model->translationSource.set(u"Hello."_s);
+    model->translationText.set(u"こんにちは。"_s);
+    exportPath = folder.filePath(u"訳.txt"_s);
     QCoreApplication::processEvents();
-    QTest::mouseClick(view.findChild<QPushButton*>(u"exportTranslation"_qs), Qt::LeftButton);
+    QTest::mouseClick(view.findChild<QPushButton*>(u"exportTranslation"_s), Qt::LeftButton);
     EXPECT_TRUE(test::runUntil([&] { return QFile::exists(*exportPath); }));
     QFile file(*exportPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"こんにちは。"_qs));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u"こんにちは。"_s));
 
     // The history list follows the model's history and its setting.
-    model->translationHistory.set({TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"Safari"_qs, {}, {})});
+    model->translationHistory.set({TranslationRecord::make(u"Hello."_s, u"こんにちは。"_s, u"Safari"_s, {}, {})});
     QCoreApplication::processEvents();
     EXPECT_EQ(view.historyList()->rows().size(), 1);
     model->keepsTranslationHistory.set(false);
@@ -101,13 +103,13 @@ TEST_F(AppModelTranslationTest, SettingsAreStoredAtOnce)
     std::unique_ptr<TranslationSettingsSection> section(makeTranslationSettingsSection(*model, translation));
     QTest::mouseClick(section->selectionTranslationSwitch(), Qt::LeftButton);
     EXPECT_FALSE(model->selectionTranslationEnabled.get());
-    QTest::keyClicks(section->glossaryEditor(), u"A=B"_qs);
-    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_qs);
+    QTest::keyClicks(section->glossaryEditor(), u"A=B"_s);
+    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_s);
     section.reset();
 
     build(); // a restart reads them back
     EXPECT_FALSE(model->selectionTranslationEnabled.get());
-    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_qs);
+    EXPECT_EQ(model->translationGlossary.get(), u"A=B"_s);
 }
 
 // The whole path, from the paste box to the shown translation and its history row,
@@ -117,16 +119,16 @@ TEST_F(AppModelTranslationTest, TranslatesPastedTextEndToEnd)
     TranslationView view(viewModel);
     view.show();
     QCoreApplication::processEvents();
-    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Good morning."_qs);
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Good morning."_s);
     QCoreApplication::processEvents();
     QTest::mouseClick(view.pasteBox()->translateButton(), Qt::LeftButton);
     EXPECT_TRUE(reaches(VoicePhase::translating));
     EXPECT_TRUE(reaches(VoicePhase::idle));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(view.findChild<SelectableText*>(u"translationResult"_qs)->text(), u"訳:Good morning."_qs);
-    EXPECT_EQ(view.findChild<QLabel*>(u"translationSourceLabel"_qs)->text(), u"貼り付けた英文"_qs);
-    EXPECT_TRUE(view.findChild<QPushButton*>(u"copyTranslation"_qs)->isEnabled());
+    EXPECT_EQ(view.findChild<SelectableText*>(u"translationResult"_s)->text(), u"訳:Good morning."_s);
+    EXPECT_EQ(view.findChild<QLabel*>(u"translationSourceLabel"_s)->text(), u"貼り付けた英文"_s);
+    EXPECT_TRUE(view.findChild<QPushButton*>(u"copyTranslation"_s)->isEnabled());
     EXPECT_EQ(view.historyList()->rows().size(), 1);
     EXPECT_TRUE(view.pasteBox()->isOpen()); // a pasted source keeps the box open
 }
@@ -149,7 +151,7 @@ TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
     TranslationSettingsSection section(settingsModel, frameworkPreparation(translation));
     section.show();
     EXPECT_TRUE(test::runUntil([&] {
-        return section.modelStatusLabel()->text() == u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_qs;
+        return section.modelStatusLabel()->text() == u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s;
     }));
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 using parlo::platform::InMemorySettingsStore;
 using parlo::platform::SettingValue;
@@ -14,15 +16,15 @@ namespace {
 
 TEST(AuxiliaryChoices, RawValuesAndNames)
 {
-    EXPECT_EQ(rawValue(AuxiliaryPane::settings), u"settings"_qs);
-    EXPECT_EQ(rawValue(AuxiliaryPane::translation), u"translation"_qs);
-    EXPECT_EQ(title(AuxiliaryPane::settings), u"設定"_qs);
-    EXPECT_EQ(title(AuxiliaryPane::translation), u"翻訳"_qs);
-    EXPECT_EQ(auxiliaryPaneFromRawValue(u"translation"_qs), AuxiliaryPane::translation);
-    EXPECT_EQ(auxiliaryPaneFromRawValue(u"Settings"_qs), std::nullopt);
-    EXPECT_EQ(settingsLabel(AuxiliaryPresentation::docked), u"同じ画面の右側"_qs);
-    EXPECT_EQ(settingsLabel(AuxiliaryPresentation::windows), u"別ウインドウ"_qs);
-    EXPECT_EQ(auxiliaryPresentationFromRawValue(u"windows"_qs), AuxiliaryPresentation::windows);
+    EXPECT_EQ(rawValue(AuxiliaryPane::settings), u"settings"_s);
+    EXPECT_EQ(rawValue(AuxiliaryPane::translation), u"translation"_s);
+    EXPECT_EQ(title(AuxiliaryPane::settings), u"設定"_s);
+    EXPECT_EQ(title(AuxiliaryPane::translation), u"翻訳"_s);
+    EXPECT_EQ(auxiliaryPaneFromRawValue(u"translation"_s), AuxiliaryPane::translation);
+    EXPECT_EQ(auxiliaryPaneFromRawValue(u"Settings"_s), std::nullopt);
+    EXPECT_EQ(settingsLabel(AuxiliaryPresentation::docked), u"同じ画面の右側"_s);
+    EXPECT_EQ(settingsLabel(AuxiliaryPresentation::windows), u"別ウインドウ"_s);
+    EXPECT_EQ(auxiliaryPresentationFromRawValue(u"windows"_s), AuxiliaryPresentation::windows);
     EXPECT_EQ(NavigationMetrics::dockedWindowMinimum, 1259);
 }
 
@@ -33,11 +35,11 @@ TEST(AppNavigation, StartsFromTheStoredPresentation)
         AuxiliaryPresentation expected;
     };
     const std::vector<Case> cases{
-        {SettingValue(u"windows"_qs), AuxiliaryPresentation::windows},
-        {SettingValue(u"docked"_qs), AuxiliaryPresentation::docked},
+        {SettingValue(u"windows"_s), AuxiliaryPresentation::windows},
+        {SettingValue(u"docked"_s), AuxiliaryPresentation::docked},
         {std::nullopt, AuxiliaryPresentation::docked},
-        {SettingValue(u"Windows"_qs), AuxiliaryPresentation::docked},
-        {SettingValue(u""_qs), AuxiliaryPresentation::docked},
+        {SettingValue(u"Windows"_s), AuxiliaryPresentation::docked},
+        {SettingValue(u""_s), AuxiliaryPresentation::docked},
         {SettingValue(1), AuxiliaryPresentation::docked},
     };
     for (const Case& c : cases) {
@@ -69,7 +71,7 @@ TEST(AppNavigation, ChangingPresentationOpensThePaneStoresAndTells)
     QObject::connect(&navigation, &AppNavigation::presentationChanged, &navigation, [&] { paneWhenTold = navigation.pane.get(); });
     navigation.changePresentation(AuxiliaryPresentation::windows, AuxiliaryPane::settings);
     EXPECT_EQ(navigation.presentation.get(), AuxiliaryPresentation::windows);
-    EXPECT_EQ(store.writes(), (std::vector<InMemorySettingsStore::Write>{{u"auxiliaryPresentation"_qs, u"windows"_qs}}));
+    EXPECT_EQ(store.writes(), (std::vector<InMemorySettingsStore::Write>{{u"auxiliaryPresentation"_s, u"windows"_s}}));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(paneWhenTold, AuxiliaryPane::settings);
     EXPECT_FALSE(navigation.showsDockedPane());
@@ -78,7 +80,7 @@ TEST(AppNavigation, ChangingPresentationOpensThePaneStoresAndTells)
     navigation.changePresentation(AuxiliaryPresentation::docked);
     EXPECT_EQ(navigation.pane.get(), AuxiliaryPane::settings);
     EXPECT_TRUE(navigation.showsDockedPane());
-    EXPECT_EQ(store.stringValue(u"auxiliaryPresentation"_qs), u"docked"_qs);
+    EXPECT_EQ(store.stringValue(u"auxiliaryPresentation"_s), u"docked"_s);
     AppNavigation reloaded(store);
     EXPECT_EQ(reloaded.presentation.get(), AuxiliaryPresentation::docked);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -20,13 +22,13 @@ TEST_F(GuideModel, ReadsTheModelAndReportsItsChanges)
     QSignalSpy changes(&guide, &ui::OnboardingModel::changed);
     model->shortcut.set(HotKeyShortcut::function);
     model->microphoneBlocked.set(true);
-    model->showShellNotice(u"準備中"_qs);
+    model->showShellNotice(u"準備中"_s);
     EXPECT_GE(changes.size(), 3);
     const ui::OnboardingModelState state = guide.state();
     EXPECT_EQ(state.shortcutLabel, model->shortcutLabel());
     EXPECT_EQ(state.recordingModeHint, model->recordingModeHint());
     EXPECT_TRUE(state.microphoneBlocked);
-    EXPECT_EQ(state.status, u"準備中"_qs);
+    EXPECT_EQ(state.status, u"準備中"_s);
 
     trusted = false;
     EXPECT_FALSE(guide.isAccessibilityTrusted());
@@ -39,7 +41,7 @@ TEST_F(GuideModel, PassesTheTryItActionsOn)
     ui::AppOnboardingModel guide(*model);
     guide.insertSampleText();
     EXPECT_FALSE(guide.state().transcript.isEmpty());
-    EXPECT_EQ(guide.state().status, u"例文です。「整える」で、マイクを使わずに試せます。"_qs);
+    EXPECT_EQ(guide.state().status, u"例文です。「整える」で、マイクを使わずに試せます。"_s);
     guide.clearTranscript();
     EXPECT_TRUE(guide.state().transcript.isEmpty());
     guide.toggleRecording();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using test::shown;
@@ -68,9 +70,9 @@ TEST_F(AppGroup, LocationWarningAndItsMove)
     EXPECT_EQ(page().locationWarningLabel(), nullptr);
     EXPECT_EQ(view->moveButton(), nullptr);
 
-    AppSettings& settings = page(u"アプリケーションフォルダ以外の場所から開いています。"_qs);
+    AppSettings& settings = page(u"アプリケーションフォルダ以外の場所から開いています。"_s);
     QSignalSpy moves(&settings, &AppSettings::moveToApplicationsRequested);
-    EXPECT_EQ(settings.locationWarningLabel()->text(), u"アプリケーションフォルダ以外の場所から開いています。"_qs);
+    EXPECT_EQ(settings.locationWarningLabel()->text(), u"アプリケーションフォルダ以外の場所から開いています。"_s);
     settings.moveButton()->click();
     EXPECT_EQ(moves.size(), 1);
     ASSERT_TRUE(enter(VoicePhase::recording));
@@ -87,8 +89,8 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     AppSettings& settings = page(std::nullopt, true);
 
     const auto& microphone = settings.permissionRow(PermissionKind::microphone);
-    EXPECT_EQ(microphone.state->text(), u"未許可"_qs);
-    EXPECT_EQ(microphone.button->text(), u"システム設定を開く"_qs);
+    EXPECT_EQ(microphone.state->text(), u"未許可"_s);
+    EXPECT_EQ(microphone.button->text(), u"システム設定を開く"_s);
     ASSERT_TRUE(enter(VoicePhase::recording));
     EXPECT_TRUE(microphone.button->isEnabled());
     microphone.button->click();
@@ -102,20 +104,20 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     settings.permissionRow(PermissionKind::accessibility).button->click();
     EXPECT_EQ(desktopSettings.prompts, 1);
     trusted = true;
-    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"未許可"_qs);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"未許可"_s);
 
     screenAllowed = true;
     settings.permissionRow(PermissionKind::screenReading).button->click();
     EXPECT_EQ(screenRequests, 1);
-    EXPECT_EQ(settings.permissionRow(PermissionKind::screenReading).state->text(), u"許可済み"_qs);
-    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"許可済み"_qs);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::screenReading).state->text(), u"許可済み"_s);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"許可済み"_s);
     EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::screenReading).button));
 
     // Undecided microphone: "許可する" prepares, which asks.
     microphoneAccess = MicrophonePermission::Status::notDetermined;
     settings.refreshPermissionsButton()->click();
     const auto& undecided = settings.permissionRow(PermissionKind::microphone);
-    EXPECT_EQ(undecided.button->text(), u"許可する"_qs);
+    EXPECT_EQ(undecided.button->text(), u"許可する"_s);
     apple->holding = whisper->holding = true;
     undecided.button->click();
     EXPECT_EQ(model->phase.get(), VoicePhase::preparing);
@@ -124,7 +126,7 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     whisper->release();
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_EQ(microphoneRequests, 1);
-    EXPECT_EQ(settings.permissionRow(PermissionKind::microphone).state->text(), u"許可済み"_qs);
+    EXPECT_EQ(settings.permissionRow(PermissionKind::microphone).state->text(), u"許可済み"_s);
     EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::microphone).button));
 }
 
@@ -133,7 +135,7 @@ TEST_F(AppGroup, NoSupportLinkWithoutASupportPage)
     buildSettings();
     hasSupportPage = false;
     EXPECT_EQ(page().supportLink(), nullptr);
-    EXPECT_TRUE(view->findChildren<QPushButton*>(u"supportLink"_qs).isEmpty());
+    EXPECT_TRUE(view->findChildren<QPushButton*>(u"supportLink"_s).isEmpty());
 }
 
 TEST_F(AppGroup, GuideSupportAndDetails)
@@ -150,7 +152,7 @@ TEST_F(AppGroup, GuideSupportAndDetails)
     EXPECT_EQ(settings.advancedSettings()->content(), nullptr);
     navigation.showDetails.set(true);
     ASSERT_NE(settings.advancedSettings()->content(), nullptr);
-    auto* summary = settings.advancedSettings()->content()->findChild<StyledLabel*>(u"machineSummary"_qs);
+    auto* summary = settings.advancedSettings()->content()->findChild<StyledLabel*>(u"machineSummary"_s);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->text(), model->machine().summary());
     settings.advancedSettings()->header()->click();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 
 namespace parlo::ui {
@@ -145,7 +147,7 @@ TEST(CappedWidth, KeepsShortTextAndWrapsLongTextAtTheCap)
     const QFont font = QApplication::font();
     QWidget shortHolder;
     auto* shortLayout = new CappedWidth(560, &shortHolder);
-    auto* shortText = new StreamingTextView(u"みじかい"_qs, false, 0, font, 10);
+    auto* shortText = new StreamingTextView(u"みじかい"_s, false, 0, font, 10);
     shortText->setAnimationsEnabled(false);
     shortLayout->addWidget(shortText);
     EXPECT_EQ(shortLayout->sizeHint(), shortText->sizeHint());
@@ -154,7 +156,7 @@ TEST(CappedWidth, KeepsShortTextAndWrapsLongTextAtTheCap)
     QWidget longHolder;
     longHolder.resize(200, 50); // offered less than the cap: still reports the cap
     auto* longLayout = new CappedWidth(560, &longHolder);
-    auto* longText = new StreamingTextView(u"とても長い文章が続いていきます。"_qs.repeated(8), false, 0, font, 10);
+    auto* longText = new StreamingTextView(u"とても長い文章が続いていきます。"_s.repeated(8), false, 0, font, 10);
     longText->setAnimationsEnabled(false);
     longLayout->addWidget(longText);
     longLayout->activate();

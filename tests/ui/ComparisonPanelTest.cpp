@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -38,11 +40,11 @@ TEST(ComparisonRowPresentation, Rows)
     pending.pending = true;
 
     ModelComparisonRow pastedFailed = finished(apple, {}, std::nullopt, true);
-    pastedFailed.error = u"認識できませんでした。"_qs;
+    pastedFailed.error = u"認識できませんでした。"_s;
     ModelComparisonRow otherFailed = pastedFailed;
     otherFailed.isPasted = false;
 
-    ModelComparisonRow adopted = finished(whisper, u"今日は晴れ"_qs, 3);
+    ModelComparisonRow adopted = finished(whisper, u"今日は晴れ"_s, 3);
     adopted.isAdopted = true;
 
     struct Case {
@@ -53,68 +55,68 @@ TEST(ComparisonRowPresentation, Rows)
         ComparisonRowPresentation expected;
     };
     const std::vector<Case> cases{
-        {"pending", pending, u""_qs, true,
-            {u"精度重視"_qs, u"認識中…"_qs, std::nullopt, u"…"_qs, false, false, u"採用"_qs, false, 0.025}},
-        {"pasted apple row", finished(apple, u"今日は晴れ"_qs, 0, true), u"今日は晴れ"_qs, true,
-            {u"速さ重視"_qs, u"確定 0.8秒"_qs, Badge{u"貼り付け用"_qs, PaletteColor::accent}, u"今日は晴れ"_qs, false,
-                true, u"採用中"_qs, false, 0.025}},
-        {"pasted row failed", pastedFailed, u""_qs, true,
-            {u"速さ重視"_qs, u"確定 0.8秒"_qs, Badge{u"貼り付け失敗"_qs, PaletteColor::warning},
-                u"認識できませんでした。"_qs, true, false, u"採用"_qs, false, 0.025}},
-        {"failed other row: no badge", otherFailed, u""_qs, true,
-            {u"速さ重視"_qs, u"確定 0.8秒"_qs, std::nullopt, u"認識できませんでした。"_qs, true, false, u"採用"_qs,
+        {"pending", pending, u""_s, true,
+            {u"精度重視"_s, u"認識中…"_s, std::nullopt, u"…"_s, false, false, u"採用"_s, false, 0.025}},
+        {"pasted apple row", finished(apple, u"今日は晴れ"_s, 0, true), u"今日は晴れ"_s, true,
+            {u"速さ重視"_s, u"確定 0.8秒"_s, Badge{u"貼り付け用"_s, PaletteColor::accent}, u"今日は晴れ"_s, false,
+                true, u"採用中"_s, false, 0.025}},
+        {"pasted row failed", pastedFailed, u""_s, true,
+            {u"速さ重視"_s, u"確定 0.8秒"_s, Badge{u"貼り付け失敗"_s, PaletteColor::warning},
+                u"認識できませんでした。"_s, true, false, u"採用"_s, false, 0.025}},
+        {"failed other row: no badge", otherFailed, u""_s, true,
+            {u"速さ重視"_s, u"確定 0.8秒"_s, std::nullopt, u"認識できませんでした。"_s, true, false, u"採用"_s,
                 false, 0.025}},
-        {"same after normalising", finished(whisper, u"今日は、晴れ"_qs, 0), u"今日は晴れ"_qs, true,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"同じ"_qs, PaletteColor::secondaryText}, u"今日は、晴れ"_qs,
-                false, false, u"採用"_qs, true, 0.025}},
-        {"three apart", finished(whisper, u"今日は雨だ"_qs, 3), u"今日は晴れ"_qs, true,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"3文字差"_qs, PaletteColor::warning}, u"今日は雨だ"_qs, false,
-                false, u"採用"_qs, true, 0.025}},
-        {"adopted and current", adopted, u"今日は晴れ"_qs, true,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"3文字差"_qs, PaletteColor::warning}, u"今日は晴れ"_qs, false,
-                true, u"採用中"_qs, false, 0.07}},
-        {"adopted, then edited by hand", adopted, u"今日は晴れた"_qs, true,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"3文字差"_qs, PaletteColor::warning}, u"今日は晴れ"_qs, false,
-                false, u"採用"_qs, true, 0.07}},
-        {"empty text stays adoptable", finished(whisper, {}, 5), u""_qs, true,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"5文字差"_qs, PaletteColor::warning}, u"（空）"_qs, false, false,
-                u"採用"_qs, true, 0.025}},
-        {"busy session", finished(whisper, u"今日は雨だ"_qs, 3), u"今日は晴れ"_qs, false,
-            {u"精度重視"_qs, u"認識 0.8秒"_qs, Badge{u"3文字差"_qs, PaletteColor::warning}, u"今日は雨だ"_qs, false,
-                false, u"採用"_qs, false, 0.025}},
+        {"same after normalising", finished(whisper, u"今日は、晴れ"_s, 0), u"今日は晴れ"_s, true,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"同じ"_s, PaletteColor::secondaryText}, u"今日は、晴れ"_s,
+                false, false, u"採用"_s, true, 0.025}},
+        {"three apart", finished(whisper, u"今日は雨だ"_s, 3), u"今日は晴れ"_s, true,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"3文字差"_s, PaletteColor::warning}, u"今日は雨だ"_s, false,
+                false, u"採用"_s, true, 0.025}},
+        {"adopted and current", adopted, u"今日は晴れ"_s, true,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"3文字差"_s, PaletteColor::warning}, u"今日は晴れ"_s, false,
+                true, u"採用中"_s, false, 0.07}},
+        {"adopted, then edited by hand", adopted, u"今日は晴れた"_s, true,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"3文字差"_s, PaletteColor::warning}, u"今日は晴れ"_s, false,
+                false, u"採用"_s, true, 0.07}},
+        {"empty text stays adoptable", finished(whisper, {}, 5), u""_s, true,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"5文字差"_s, PaletteColor::warning}, u"（空）"_s, false, false,
+                u"採用"_s, true, 0.025}},
+        {"busy session", finished(whisper, u"今日は雨だ"_s, 3), u"今日は晴れ"_s, false,
+            {u"精度重視"_s, u"認識 0.8秒"_s, Badge{u"3文字差"_s, PaletteColor::warning}, u"今日は雨だ"_s, false,
+                false, u"採用"_s, false, 0.025}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComparisonRowPresentation::of(c.row, c.current, c.idle), c.expected) << c.name;
 
-    ModelComparisonRow noTiming = finished(apple, u"a"_qs, 0);
+    ModelComparisonRow noTiming = finished(apple, u"a"_s, 0);
     noTiming.seconds.reset();
-    EXPECT_EQ(ComparisonRowPresentation::of(noTiming, {}, true).timing, u""_qs);
+    EXPECT_EQ(ComparisonRowPresentation::of(noTiming, {}, true).timing, u""_s);
     // The same text in another normalisation form is the same text.
-    EXPECT_TRUE(ComparisonRowPresentation::of(finished(apple, u"ガ"_qs, 0), u"カ\u3099"_qs, true).isCurrentText);
+    EXPECT_TRUE(ComparisonRowPresentation::of(finished(apple, u"ガ"_s, 0), u"カ\u3099"_s, true).isCurrentText);
 }
 
 TEST(ComparisonPanel, ShowsRowsInOrderKeepsTheirViewsAndReportsAdoption)
 {
     ComparisonPanel panel;
     panel.setSnapshot({});
-    EXPECT_EQ(panel.heading()->text(), u"0モデル比較"_qs);
+    EXPECT_EQ(panel.heading()->text(), u"0モデル比較"_s);
     EXPECT_TRUE(panel.rowViews().isEmpty());
 
     ComparisonPanelSnapshot snapshot{
-        {finished(apple, u"<b>今日</b>"_qs, 0, true), finished(whisper, u"今日は"_qs, 2)},
-        u"2つの認識結果を比べました。"_qs, u"<b>今日</b>"_qs, VoicePhase::idle};
+        {finished(apple, u"<b>今日</b>"_s, 0, true), finished(whisper, u"今日は"_s, 2)},
+        u"2つの認識結果を比べました。"_s, u"<b>今日</b>"_s, VoicePhase::idle};
     panel.setSnapshot(snapshot);
-    EXPECT_EQ(panel.heading()->text(), u"2モデル比較"_qs);
+    EXPECT_EQ(panel.heading()->text(), u"2モデル比較"_s);
     const QList<ComparisonRowView*> views = panel.rowViews();
     ASSERT_EQ(views.size(), 2);
-    EXPECT_EQ(views[0]->presentation().title, u"速さ重視"_qs);
+    EXPECT_EQ(views[0]->presentation().title, u"速さ重視"_s);
     EXPECT_FALSE(views[0]->adoptButton()->isEnabled());
     // Recognised text is never read as markup, also in its tool tip.
     const QString tip = views[0]->resultText()->toolTip();
     EXPECT_TRUE(Qt::mightBeRichText(tip));
     QTextDocument document;
     document.setHtml(tip);
-    EXPECT_EQ(document.toPlainText(), u"<b>今日</b>"_qs);
+    EXPECT_EQ(document.toPlainText(), u"<b>今日</b>"_s);
 
     QSignalSpy adopt(&panel, &ComparisonPanel::adoptRequested);
     views[1]->adoptButton()->click();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using parlo::platform::ColorScheme;
@@ -29,9 +31,9 @@ TEST(AppAppearances, RawValuesAndLabels)
         labels << settingsLabel(appearance);
         EXPECT_EQ(appAppearanceFromRawValue(rawValue(appearance)), appearance);
     }
-    EXPECT_EQ(raw, (QStringList{u"system"_qs, u"light"_qs, u"dark"_qs}));
-    EXPECT_EQ(labels, (QStringList{u"システムに合わせる"_qs, u"ライト"_qs, u"ダーク"_qs}));
-    EXPECT_EQ(appAppearanceFromRawValue(u"Dark"_qs), std::nullopt);
+    EXPECT_EQ(raw, (QStringList{u"system"_s, u"light"_s, u"dark"_s}));
+    EXPECT_EQ(labels, (QStringList{u"システムに合わせる"_s, u"ライト"_s, u"ダーク"_s}));
+    EXPECT_EQ(appAppearanceFromRawValue(u"Dark"_s), std::nullopt);
     EXPECT_EQ(resolvedScheme(AppAppearance::system, ColorScheme::dark), ColorScheme::dark);
     EXPECT_EQ(resolvedScheme(AppAppearance::light, ColorScheme::dark), ColorScheme::light);
     EXPECT_EQ(resolvedScheme(AppAppearance::dark, ColorScheme::light), ColorScheme::dark);
@@ -112,7 +114,7 @@ TEST(ToolbarButton, OpacityFollowsEnabledAndPressed)
     EXPECT_EQ(toolbarButtonOpacity(false, true), 0.4);
 
     QWidget container;
-    auto* button = new ParloToolbarButton(u"コピー"_qs, true, &container);
+    auto* button = new ParloToolbarButton(u"コピー"_s, true, &container);
     EXPECT_EQ(button->height(), 32);
     button->setDown(true);
     EXPECT_EQ(button->drawingOpacity(), 0.75);
@@ -122,12 +124,12 @@ TEST(ToolbarButton, OpacityFollowsEnabledAndPressed)
 
 TEST(Row, DetailIsOptionalAndWraps)
 {
-    ParloRow bare(u"自動で貼り付け"_qs, QString(), new QWidget);
+    ParloRow bare(u"自動で貼り付け"_s, QString(), new QWidget);
     EXPECT_EQ(bare.detailLabel(), nullptr);
     EXPECT_GE(bare.minimumHeight(), 30);
 
-    const QString detail = u"録音を終えると、整えた文章をもとの入力欄へ貼り付けます。"_qs.repeated(4);
-    ParloRow row(u"自動で貼り付け"_qs, detail, new QWidget);
+    const QString detail = u"録音を終えると、整えた文章をもとの入力欄へ貼り付けます。"_s.repeated(4);
+    ParloRow row(u"自動で貼り付け"_s, detail, new QWidget);
     ASSERT_NE(row.detailLabel(), nullptr);
     EXPECT_EQ(row.detailLabel()->textFormat(), Qt::PlainText);
     EXPECT_GT(row.detailLabel()->heightForWidth(200), row.detailLabel()->heightForWidth(2000));

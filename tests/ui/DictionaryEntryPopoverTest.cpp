@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -17,10 +19,10 @@ namespace {
 
 TEST(DictionaryEntryPopover, RegisterNeedsAWrittenFormAndAnIdleSession)
 {
-    EXPECT_TRUE(canRegisterDictionaryEntry(u"視認性"_qs, VoicePhase::idle));
-    EXPECT_FALSE(canRegisterDictionaryEntry(u" \u3000\n"_qs, VoicePhase::idle));
-    EXPECT_FALSE(canRegisterDictionaryEntry(u""_qs, VoicePhase::idle));
-    EXPECT_FALSE(canRegisterDictionaryEntry(u"視認性"_qs, VoicePhase::recording));
+    EXPECT_TRUE(canRegisterDictionaryEntry(u"視認性"_s, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u" \u3000\n"_s, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u""_s, VoicePhase::idle));
+    EXPECT_FALSE(canRegisterDictionaryEntry(u"視認性"_s, VoicePhase::recording));
 }
 
 // Stands in for the model's addDictionaryEntry: the vocabulary rules over a text.
@@ -53,29 +55,29 @@ protected:
 
 TEST_F(DictionaryEntryFlow, ARefusalStaysInTheFormAndACorrectedPairCloses)
 {
-    auto form = open(u"しいんせい"_qs, u"視因|性"_qs);
+    auto form = open(u"しいんせい"_s, u"視因|性"_s);
     form->registerButton()->click();
-    EXPECT_EQ(form->problem(), u"「=」「|」は単語と読みに使えません。"_qs);
-    auto* problem = form->findChild<QLabel*>(u"dictionaryProblem"_qs);
+    EXPECT_EQ(form->problem(), u"「=」「|」は単語と読みに使えません。"_s);
+    auto* problem = form->findChild<QLabel*>(u"dictionaryProblem"_s);
     ASSERT_NE(problem, nullptr);
     EXPECT_TRUE(problem->isVisible());
     EXPECT_EQ(problem->text(), form->problem());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->term(), u"視因|性"_qs); // fields as typed
+    EXPECT_EQ(form->term(), u"視因|性"_s); // fields as typed
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(vocabulary.isEmpty());
 
-    form->termField()->setText(u"視認性"_qs);
+    form->termField()->setText(u"視認性"_s);
     QTest::keyClick(form->termField(), Qt::Key_Return); // Return is "登録"
     EXPECT_EQ(applied, (QList<bool>{true, true}));
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(vocabulary.contains(u"視認性"_qs));
+    EXPECT_TRUE(vocabulary.contains(u"視認性"_s));
 }
 
 TEST_F(DictionaryEntryFlow, EscapeCancelsAndABusySessionBlocksRegistering)
 {
-    auto form = open(u"ぎっとはぶ"_qs, u"GitHub"_qs);
+    auto form = open(u"ぎっとはぶ"_s, u"GitHub"_s);
     form->setPhase(VoicePhase::recording);
     EXPECT_FALSE(form->readingField()->isEnabled());
     EXPECT_FALSE(form->termField()->isEnabled());
@@ -85,7 +87,7 @@ TEST_F(DictionaryEntryFlow, EscapeCancelsAndABusySessionBlocksRegistering)
     EXPECT_TRUE(applied.isEmpty());
 
     form->setPhase(VoicePhase::idle);
-    form->termField()->setText(u"  "_qs);
+    form->termField()->setText(u"  "_s);
     EXPECT_FALSE(form->registerButton()->isEnabled());
     QTest::keyClick(form->termField(), Qt::Key_Return);
     EXPECT_TRUE(applied.isEmpty());

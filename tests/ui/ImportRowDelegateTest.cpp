@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 
 TEST(ImportRowDelegate, RowsArePaddedAndALongStatusWrapsInsteadOfBeingCut)
@@ -14,11 +16,11 @@ TEST(ImportRowDelegate, RowsArePaddedAndALongStatusWrapsInsteadOfBeingCut)
     list.setUniformRowHeights(false);
     auto* delegate = new ImportRowDelegate(1, 200, &list);
     list.setItemDelegate(delegate);
-    auto* brief = new QTreeWidgetItem(QStringList{u"Codex"_qs, u"登録済みです。"_qs});
-    brief->setData(0, EntryListDelegate::secondaryTextRole, u"こーでっくす"_qs);
+    auto* brief = new QTreeWidgetItem(QStringList{u"Codex"_s, u"登録済みです。"_s});
+    brief->setData(0, EntryListDelegate::secondaryTextRole, u"こーでっくす"_s);
     auto* wordy = new QTreeWidgetItem(
-        QStringList{u"壊れた行"_qs, u"読みを空にしたり、読みの中に「=」「|」を含めたりすることはできません。"_qs});
-    wordy->setData(0, EntryListDelegate::secondaryTextRole, u"あ=い"_qs);
+        QStringList{u"壊れた行"_s, u"読みを空にしたり、読みの中に「=」「|」を含めたりすることはできません。"_s});
+    wordy->setData(0, EntryListDelegate::secondaryTextRole, u"あ=い"_s);
     list.addTopLevelItems({brief, wordy});
 
     const QStyleOptionViewItem option;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 
 namespace {
@@ -40,7 +42,7 @@ TEST(InterfaceFont, LatinComesFromAProportionalFaceAndJapaneseFromAJapaneseOne)
     // The face Latin text is set in, the first installed family, spaces its letters by width.
     EXPECT_FALSE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
     const QFontMetricsF metrics(font);
-    EXPECT_LT(metrics.horizontalAdvance(u"iiii"_qs) * 1.5, metrics.horizontalAdvance(u"WWWW"_qs));
+    EXPECT_LT(metrics.horizontalAdvance(u"iiii"_s) * 1.5, metrics.horizontalAdvance(u"WWWW"_s));
 
     // Kana and kanji come from a proportional Japanese face of the list, not from
     // whatever fontconfig falls back to (a fixed-width face under a Japanese locale).
@@ -52,8 +54,8 @@ TEST(InterfaceFont, LatinComesFromAProportionalFaceAndJapaneseFromAJapaneseOne)
     }
     ASSERT_FALSE(japaneseFaces.isEmpty()) << "no proportional Japanese face installed";
     // Runs come back in no set order, so each script is laid out on its own.
-    EXPECT_EQ(facesOf(u"Parlo"_qs, font), QStringList{QFontInfo(font).family()});
-    const QStringList faces = facesOf(u"日本語の音声入力"_qs, font);
+    EXPECT_EQ(facesOf(u"Parlo"_s, font), QStringList{QFontInfo(font).family()});
+    const QStringList faces = facesOf(u"日本語の音声入力"_s, font);
     ASSERT_EQ(faces.size(), 1) << faces.join(u", ").toStdString();
     EXPECT_TRUE(japaneseFaces.contains(faces.first())) << faces.first().toStdString();
 }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -48,9 +50,9 @@ MicrophoneReading reading(const QString& deviceName, double level, State state)
 MicrophoneStatusSnapshot idle()
 {
     MicrophoneStatusSnapshot s;
-    s.defaultMicrophone = device(u"内蔵マイク"_qs, MicrophoneTransport::builtIn);
-    s.inputDevices = {option(1, u"builtin"_qs, u"内蔵マイク"_qs, MicrophoneTransport::builtIn),
-        option(2, u"usb"_qs, u"USB マイク"_qs)};
+    s.defaultMicrophone = device(u"内蔵マイク"_s, MicrophoneTransport::builtIn);
+    s.inputDevices = {option(1, u"builtin"_s, u"内蔵マイク"_s, MicrophoneTransport::builtIn),
+        option(2, u"usb"_s, u"USB マイク"_s)};
     s.builtInMicrophoneOption = s.inputDevices[0];
     return s;
 }
@@ -64,52 +66,52 @@ MicrophoneStatusSnapshot recording(std::optional<MicrophoneReading> r)
 }
 
 const QString bluetoothWarning = u"Bluetooth イヤホンのマイクは電話品質（16kHz）になり、認識が落ちやすくなります。"
-                                 "イヤホンは聞く側だけに使い、マイクはコンピューター内蔵などをおすすめします。"_qs;
+                                 "イヤホンは聞く側だけに使い、マイクはコンピューター内蔵などをおすすめします。"_s;
 
 TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
 {
     // Compact and idle, following the system default.
     MicrophoneStatusPresentation shown = MicrophoneStatusPresentation::of(idle(), true);
-    EXPECT_EQ(shown.headerText, u"マイク"_qs);
-    EXPECT_EQ(shown.deviceNameText, u"内蔵マイク"_qs);
-    EXPECT_EQ(shown.choiceLabel, u"システムの既定（内蔵マイク）"_qs);
+    EXPECT_EQ(shown.headerText, u"マイク"_s);
+    EXPECT_EQ(shown.deviceNameText, u"内蔵マイク"_s);
+    EXPECT_EQ(shown.choiceLabel, u"システムの既定（内蔵マイク）"_s);
     EXPECT_TRUE(shown.showsMenu && shown.menuEnabled);
     EXPECT_FALSE(shown.showsLevelRow);
     const std::vector<MicrophoneMenuItem> items{
-        {Kind::choice, u"システムの既定（内蔵マイク）"_qs, true, true, u""_qs},
+        {Kind::choice, u"システムの既定（内蔵マイク）"_s, true, true, u""_s},
         {Kind::separator, {}, false, true, std::nullopt},
-        {Kind::choice, u"内蔵マイク"_qs, false, true, u"builtin"_qs},
-        {Kind::choice, u"USB マイク"_qs, false, true, u"usb"_qs},
+        {Kind::choice, u"内蔵マイク"_s, false, true, u"builtin"_s},
+        {Kind::choice, u"USB マイク"_s, false, true, u"usb"_s},
     };
     EXPECT_EQ(shown.menuItems, items);
 
     // The full form names the device and shows an empty level row while idle.
     shown = MicrophoneStatusPresentation::of(idle(), false);
-    EXPECT_EQ(shown.headerText, u"内蔵マイク"_qs);
+    EXPECT_EQ(shown.headerText, u"内蔵マイク"_s);
     EXPECT_TRUE(shown.showsLevelRow);
     EXPECT_EQ(shown.level, 0);
-    EXPECT_EQ(shown.inputStateText, u"録音すると入力レベルを表示します"_qs);
-    EXPECT_EQ(shown.levelAccessibilityValue, u"録音していません"_qs);
+    EXPECT_EQ(shown.inputStateText, u"録音すると入力レベルを表示します"_s);
+    EXPECT_EQ(shown.levelAccessibilityValue, u"録音していません"_s);
 
     // The chosen device was unplugged.
     MicrophoneStatusSnapshot unplugged = idle();
-    unplugged.inputDeviceUID = u"headset"_qs;
-    unplugged.inputDeviceName = u"ヘッドセット"_qs;
-    unplugged.missingMicrophoneNote = u"選択したマイク「ヘッドセット」が見つからないため、システムの既定マイクを使います。"_qs;
+    unplugged.inputDeviceUID = u"headset"_s;
+    unplugged.inputDeviceName = u"ヘッドセット"_s;
+    unplugged.missingMicrophoneNote = u"選択したマイク「ヘッドセット」が見つからないため、システムの既定マイクを使います。"_s;
     shown = MicrophoneStatusPresentation::of(unplugged, true);
-    EXPECT_EQ(shown.choiceLabel, u"ヘッドセット（未接続）"_qs);
+    EXPECT_EQ(shown.choiceLabel, u"ヘッドセット（未接続）"_s);
     EXPECT_EQ(shown.menuItems.front().checked, false);
-    EXPECT_EQ(shown.menuItems.back(), (MicrophoneMenuItem{Kind::choice, u"ヘッドセット（未接続）"_qs, true, false, std::nullopt}));
+    EXPECT_EQ(shown.menuItems.back(), (MicrophoneMenuItem{Kind::choice, u"ヘッドセット（未接続）"_s, true, false, std::nullopt}));
     EXPECT_EQ(shown.missingNote, unplugged.missingMicrophoneNote);
     unplugged.inputDevices.clear(); // an empty list counts as missing too
     EXPECT_TRUE(MicrophoneStatus::selectedDeviceMissing(unplugged));
 
     // A chosen device that is listed: checked, no missing entry.
     MicrophoneStatusSnapshot chosen = idle();
-    chosen.inputDeviceUID = u"usb"_qs;
-    chosen.inputDeviceName = u"USB マイク"_qs;
+    chosen.inputDeviceUID = u"usb"_s;
+    chosen.inputDeviceName = u"USB マイク"_s;
     shown = MicrophoneStatusPresentation::of(chosen, true);
-    EXPECT_EQ(shown.choiceLabel, u"USB マイク"_qs);
+    EXPECT_EQ(shown.choiceLabel, u"USB マイク"_s);
     EXPECT_EQ(shown.menuItems.size(), 4u);
     EXPECT_TRUE(shown.menuItems[3].checked);
 
@@ -117,36 +119,36 @@ TEST(MicrophoneStatus, HeaderAndMenuFollowTheChoice)
     MicrophoneStatusSnapshot unnamed = idle();
     unnamed.defaultMicrophone.name.reset();
     shown = MicrophoneStatusPresentation::of(unnamed, false);
-    EXPECT_EQ(shown.choiceLabel, u"システムの既定"_qs);
-    EXPECT_EQ(shown.headerText, u"名前を取得できません"_qs);
+    EXPECT_EQ(shown.choiceLabel, u"システムの既定"_s);
+    EXPECT_EQ(shown.headerText, u"名前を取得できません"_s);
 
     // A disconnected device outside a recording: named so and flagged.
     MicrophoneStatusSnapshot disconnected = idle();
     disconnected.defaultMicrophone.isConnected = false;
     shown = MicrophoneStatusPresentation::of(disconnected, false);
-    EXPECT_EQ(shown.headerText, u"接続されていません"_qs);
-    EXPECT_EQ(shown.inputStateText, u"録音すると入力レベルを表示します"_qs);
+    EXPECT_EQ(shown.headerText, u"接続されていません"_s);
+    EXPECT_EQ(shown.inputStateText, u"録音すると入力レベルを表示します"_s);
     EXPECT_TRUE(shown.hasProblem);
 }
 
 TEST(MicrophoneStatus, RecordingShowsTheLiveReading)
 {
-    MicrophoneStatusSnapshot s = recording(reading(u"AirPods"_qs, 1.4, State::receiving));
+    MicrophoneStatusSnapshot s = recording(reading(u"AirPods"_s, 1.4, State::receiving));
     s.inputWasQuiet = true;
-    s.missingMicrophoneNote = u"note"_qs;
+    s.missingMicrophoneNote = u"note"_s;
     MicrophoneStatusPresentation shown = MicrophoneStatusPresentation::of(s, true);
-    EXPECT_EQ(shown.headerText, u"AirPods"_qs);
+    EXPECT_EQ(shown.headerText, u"AirPods"_s);
     EXPECT_FALSE(shown.showsMenu);
     EXPECT_TRUE(shown.showsLevelRow);
     EXPECT_EQ(shown.level, 1.0);
-    EXPECT_EQ(shown.levelAccessibilityValue, u"100パーセント"_qs);
+    EXPECT_EQ(shown.levelAccessibilityValue, u"100パーセント"_s);
     EXPECT_TRUE(shown.missingNote.isEmpty());
     EXPECT_FALSE(shown.showsQuietNote);
 
-    EXPECT_EQ(MicrophoneStatus::level(recording(reading(u"m"_qs, std::nan(""), State::receiving))), 0);
-    EXPECT_EQ(MicrophoneStatusPresentation::of(recording(reading(u"m"_qs, 0.379, State::receiving)), true)
+    EXPECT_EQ(MicrophoneStatus::level(recording(reading(u"m"_s, std::nan(""), State::receiving))), 0);
+    EXPECT_EQ(MicrophoneStatusPresentation::of(recording(reading(u"m"_s, 0.379, State::receiving)), true)
                   .levelAccessibilityValue,
-        u"37パーセント"_qs);
+        u"37パーセント"_s);
 
     struct Case {
         std::optional<State> state; // none: no reading yet
@@ -163,7 +165,7 @@ TEST(MicrophoneStatus, RecordingShowsTheLiveReading)
     };
     for (const Case& c : cases) {
         const MicrophoneStatusSnapshot snapshot
-            = recording(c.state ? std::optional(reading(u"m"_qs, 0.5, *c.state)) : std::nullopt);
+            = recording(c.state ? std::optional(reading(u"m"_s, 0.5, *c.state)) : std::nullopt);
         EXPECT_EQ(MicrophoneStatus::inputStateText(snapshot), QString::fromUtf16(c.text));
         EXPECT_EQ(MicrophoneStatus::hasProblem(snapshot), c.problem);
     }
@@ -173,12 +175,12 @@ TEST(MicrophoneStatus, BluetoothWarningFollowsTheChosenDevice)
 {
     // A Bluetooth LE default while following the default, with a built-in microphone.
     MicrophoneStatusSnapshot s = idle();
-    s.defaultMicrophone = device(u"AirPods"_qs, MicrophoneTransport::bluetoothLE);
+    s.defaultMicrophone = device(u"AirPods"_s, MicrophoneTransport::bluetoothLE);
     MicrophoneStatusPresentation shown = MicrophoneStatusPresentation::of(s, true);
     EXPECT_EQ(shown.bluetoothWarning, bluetoothWarning);
     ASSERT_TRUE(shown.switchOption);
-    EXPECT_EQ(shown.switchOption->uid, u"builtin"_qs);
-    EXPECT_EQ(shown.switchTitle, u"内蔵マイクに切り替え"_qs);
+    EXPECT_EQ(shown.switchOption->uid, u"builtin"_s);
+    EXPECT_EQ(shown.switchTitle, u"内蔵マイクに切り替え"_s);
     EXPECT_TRUE(shown.switchEnabled);
 
     s.phase = VoicePhase::finishing; // shown, but the switch waits for idle
@@ -193,8 +195,8 @@ TEST(MicrophoneStatus, BluetoothWarningFollowsTheChosenDevice)
 
     // The built-in microphone is chosen while the default is a Bluetooth headset.
     MicrophoneStatusSnapshot builtInChosen = s;
-    builtInChosen.inputDeviceUID = u"builtin"_qs;
-    builtInChosen.preferredMicrophone = device(u"内蔵マイク"_qs, MicrophoneTransport::builtIn);
+    builtInChosen.inputDeviceUID = u"builtin"_s;
+    builtInChosen.preferredMicrophone = device(u"内蔵マイク"_s, MicrophoneTransport::builtIn);
     shown = MicrophoneStatusPresentation::of(builtInChosen, true);
     EXPECT_TRUE(shown.bluetoothWarning.isEmpty());
     EXPECT_FALSE(shown.switchOption);
@@ -210,7 +212,7 @@ TEST(MicrophoneStatus, BluetoothWarningFollowsTheChosenDevice)
 TEST(MicrophoneStatusView, LevelRowRefreshesFromItsTimerWhileRecording)
 {
     MicrophoneStatusView view(true);
-    std::optional<MicrophoneReading> latest = reading(u"USB マイク"_qs, 0.2, State::receiving);
+    std::optional<MicrophoneReading> latest = reading(u"USB マイク"_s, 0.2, State::receiving);
     view.setReadingSource([&latest] { return latest; });
     view.setSnapshot(idle());
     EXPECT_FALSE(view.levelTimer()->isActive());
@@ -218,17 +220,17 @@ TEST(MicrophoneStatusView, LevelRowRefreshesFromItsTimerWhileRecording)
     view.setSnapshot(recording(std::nullopt));
     EXPECT_TRUE(view.levelTimer()->isActive());
     EXPECT_EQ(view.levelTimer()->interval(), 100);
-    EXPECT_EQ(view.presentation().inputStateText, u"マイクからの入力を待っています…"_qs);
+    EXPECT_EQ(view.presentation().inputStateText, u"マイクからの入力を待っています…"_s);
 
     view.refreshLevel(); // one tick
     EXPECT_DOUBLE_EQ(view.levelBar()->level(), 0.2);
-    EXPECT_EQ(view.presentation().headerText, u"USB マイク"_qs);
-    EXPECT_EQ(view.presentation().inputStateText, u"音が届いています"_qs);
+    EXPECT_EQ(view.presentation().headerText, u"USB マイク"_s);
+    EXPECT_EQ(view.presentation().inputStateText, u"音が届いています"_s);
 
-    latest = reading(u"USB マイク"_qs, 0, State::interrupted);
+    latest = reading(u"USB マイク"_s, 0, State::interrupted);
     view.refreshLevel();
     EXPECT_TRUE(view.levelBar()->hasProblem());
-    EXPECT_EQ(view.levelBar()->accessibleDescription(), u"0パーセント"_qs);
+    EXPECT_EQ(view.levelBar()->accessibleDescription(), u"0パーセント"_s);
 
     view.setSnapshot(idle());
     EXPECT_FALSE(view.levelTimer()->isActive());
@@ -240,7 +242,7 @@ TEST(MicrophoneStatusView, ChoicesGoToTheOwner)
 {
     MicrophoneStatusView view(false);
     MicrophoneStatusSnapshot s = idle();
-    s.defaultMicrophone = device(u"AirPods"_qs, MicrophoneTransport::bluetooth);
+    s.defaultMicrophone = device(u"AirPods"_s, MicrophoneTransport::bluetooth);
     view.setSnapshot(s);
     QSignalSpy selected(&view, &MicrophoneStatusView::inputDeviceSelected);
 
@@ -249,13 +251,13 @@ TEST(MicrophoneStatusView, ChoicesGoToTheOwner)
     EXPECT_TRUE(actions[0]->isChecked());
     actions[3]->trigger();
     ASSERT_EQ(selected.count(), 1);
-    EXPECT_EQ(selected[0][0].toString(), u"usb"_qs);
+    EXPECT_EQ(selected[0][0].toString(), u"usb"_s);
     // Nothing changed in the model yet: the check stays on the default.
     EXPECT_FALSE(actions[3]->isChecked());
 
     ASSERT_TRUE(view.switchButton()->isVisibleTo(&view));
     view.switchButton()->click();
-    EXPECT_EQ(selected.last()[0].toString(), u"builtin"_qs);
+    EXPECT_EQ(selected.last()[0].toString(), u"builtin"_s);
 
     s.phase = VoicePhase::polishing;
     view.setSnapshot(s);

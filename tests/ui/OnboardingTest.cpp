@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using Status = MicrophonePermission::Status;
@@ -79,11 +81,11 @@ public:
             s.accessibility = trusted;
         });
     }
-    void toggleRecording() override { actions.append(u"toggleRecording"_qs); }
-    void insertSampleText() override { actions.append(u"insertSampleText"_qs); }
-    void polishTypedText() override { actions.append(u"polishTypedText"_qs); }
-    void clearTranscript() override { actions.append(u"clearTranscript"_qs); }
-    void prepareRecognizer() override { actions.append(u"prepareRecognizer"_qs); }
+    void toggleRecording() override { actions.append(u"toggleRecording"_s); }
+    void insertSampleText() override { actions.append(u"insertSampleText"_s); }
+    void polishTypedText() override { actions.append(u"polishTypedText"_s); }
+    void clearTranscript() override { actions.append(u"clearTranscript"_s); }
+    void prepareRecognizer() override { actions.append(u"prepareRecognizer"_s); }
 };
 
 class RecordingAnnouncer final : public Announcer {
@@ -105,9 +107,9 @@ TEST(OnboardingPresentation, NavigationForEachPage)
         GuideNavigation expected;
     };
     const Case cases[] = {
-        {0, {u"1 / 4"_qs, u"全4手順中1番目"_qs, 1, false, u"次へ"_qs, false}},
-        {1, {u"2 / 4"_qs, u"全4手順中2番目"_qs, 2, true, u"次へ"_qs, false}},
-        {3, {u"4 / 4"_qs, u"全4手順中4番目"_qs, 4, true, u"完了"_qs, true}},
+        {0, {u"1 / 4"_s, u"全4手順中1番目"_s, 1, false, u"次へ"_s, false}},
+        {1, {u"2 / 4"_s, u"全4手順中2番目"_s, 2, true, u"次へ"_s, false}},
+        {3, {u"4 / 4"_s, u"全4手順中4番目"_s, 4, true, u"完了"_s, true}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(presentGuideNavigation(c.index, 4), c.expected) << c.index;
@@ -124,8 +126,8 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
     using V = WhisperModelVariant;
     EXPECT_EQ(pendingDownloadLabel(M::apple, V::largeV3, 100), std::nullopt);
     EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3, 0), std::nullopt);
-    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3, 1), u"3.1GB"_qs);
-    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3Compact947, 1), u"1.1GB"_qs);
+    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3, 1), u"3.1GB"_s);
+    EXPECT_EQ(pendingDownloadLabel(M::whisper, V::largeV3Compact947, 1), u"1.1GB"_s);
 
     struct Case {
         Status status;
@@ -153,35 +155,35 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
 
 TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
 {
-    EXPECT_EQ(presentPermissionBadge(true, false), (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_qs}));
-    EXPECT_EQ(presentPermissionBadge(false, true).stateText, u"許可されていません"_qs);
-    EXPECT_EQ(presentPermissionBadge(false, false), (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_qs}));
+    EXPECT_EQ(presentPermissionBadge(true, false), (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s}));
+    EXPECT_EQ(presentPermissionBadge(false, true).stateText, u"許可されていません"_s);
+    EXPECT_EQ(presentPermissionBadge(false, false), (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s}));
     EXPECT_EQ(microphonePageVariant(false, true), MicrophonePageVariant::blocked);
     EXPECT_EQ(microphonePageVariant(true, true), MicrophonePageVariant::granted);
 
     OnboardingModelState state;
-    TryItPresentation idle = presentTryIt(state, u"1.1GB"_qs);
-    EXPECT_EQ(idle.recordTitle, u"ここで録音を試す"_qs);
+    TryItPresentation idle = presentTryIt(state, u"1.1GB"_s);
+    EXPECT_EQ(idle.recordTitle, u"ここで録音を試す"_s);
     EXPECT_TRUE(idle.recordEnabled && idle.sampleEnabled && idle.showsPrepare);
     EXPECT_FALSE(idle.showsClear);
-    EXPECT_EQ(idle.result, u"結果がここに表示されます。"_qs);
-    EXPECT_EQ(idle.downloadNote, u"「精度重視（Whisper）」の初回は、音声認識モデル（約1.1GB）の取得が終わると試せます。"_qs);
+    EXPECT_EQ(idle.result, u"結果がここに表示されます。"_s);
+    EXPECT_EQ(idle.downloadNote, u"「精度重視（Whisper）」の初回は、音声認識モデル（約1.1GB）の取得が終わると試せます。"_s);
 
     state.phase = VoicePhase::preparing;
     TryItPresentation preparing = presentTryIt(state, std::nullopt);
-    EXPECT_EQ(preparing.recordTitle, u"ここで録音を試す"_qs);
+    EXPECT_EQ(preparing.recordTitle, u"ここで録音を試す"_s);
     EXPECT_FALSE(preparing.recordEnabled || preparing.sampleEnabled || preparing.showsPrepare);
 
     state.phase = VoicePhase::recording;
     state.ready = true;
-    TryItPresentation recording = presentTryIt(state, u"3.1GB"_qs);
-    EXPECT_EQ(recording.recordTitle, u"録音を終了"_qs);
+    TryItPresentation recording = presentTryIt(state, u"3.1GB"_s);
+    EXPECT_EQ(recording.recordTitle, u"録音を終了"_s);
     EXPECT_EQ(recording.recordSymbol, Symbol::stop);
     EXPECT_TRUE(recording.recordEnabled);
     EXPECT_EQ(recording.downloadNote, std::nullopt); // ready: nothing left to wait for
 
     state.phase = VoicePhase::idle;
-    state.transcript = u"こんにちは。"_qs;
+    state.transcript = u"こんにちは。"_s;
     TryItPresentation result = presentTryIt(state, std::nullopt);
     EXPECT_FALSE(result.sampleEnabled);
     EXPECT_TRUE(result.showsClear && result.clearEnabled);
@@ -209,25 +211,25 @@ TEST_F(GuideTest, CounterAndReturnWalkThroughTheStepsAndTheLastCloses)
 {
     view.show();
     QApplication::setActiveWindow(&view);
-    EXPECT_EQ(view.counterLabel()->text(), u"1 / 4"_qs);
-    EXPECT_EQ(view.counterLabel()->accessibleName(), u"全4手順中1番目"_qs);
+    EXPECT_EQ(view.counterLabel()->text(), u"1 / 4"_s);
+    EXPECT_EQ(view.counterLabel()->accessibleName(), u"全4手順中1番目"_s);
     EXPECT_EQ(view.highlightedDots(), 1);
     EXPECT_TRUE(view.backButton()->isHidden());
-    EXPECT_EQ(view.titleLabel()->text(), u"Parlo へようこそ"_qs);
+    EXPECT_EQ(view.titleLabel()->text(), u"Parlo へようこそ"_s);
     QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(view.titleLabel());
     EXPECT_EQ(heading->role(), QAccessible::Heading);
-    EXPECT_EQ(heading->text(QAccessible::Name), u"Parlo へようこそ"_qs);
+    EXPECT_EQ(heading->text(QAccessible::Name), u"Parlo へようこそ"_s);
     EXPECT_TRUE(announced.isEmpty());
     auto* welcome = qobject_cast<OnboardingWelcomePage*>(view.page());
     ASSERT_NE(welcome, nullptr);
     EXPECT_EQ(welcome->overviewTitles(),
-              (QStringList{u"Parlo へようこそ"_qs, u"マイクの許可"_qs, u"文字入力の許可（アクセシビリティ）"_qs, u"試してみる"_qs}));
+              (QStringList{u"Parlo へようこそ"_s, u"マイクの許可"_s, u"文字入力の許可（アクセシビリティ）"_s, u"試してみる"_s}));
 
     pressReturn();
     EXPECT_EQ(view.index(), 1);
-    EXPECT_EQ(view.counterLabel()->text(), u"2 / 4"_qs);
+    EXPECT_EQ(view.counterLabel()->text(), u"2 / 4"_s);
     EXPECT_FALSE(view.backButton()->isHidden());
-    EXPECT_EQ(announced, QStringList{u"マイクの許可（全4手順中2番目）"_qs});
+    EXPECT_EQ(announced, QStringList{u"マイクの許可（全4手順中2番目）"_s});
 
     view.backButton()->click();
     EXPECT_EQ(view.index(), 0);
@@ -235,11 +237,11 @@ TEST_F(GuideTest, CounterAndReturnWalkThroughTheStepsAndTheLastCloses)
     pressReturn();
     pressReturn();
     EXPECT_EQ(view.currentStep(), OnboardingStep::tryIt);
-    EXPECT_EQ(view.primaryButton()->text(), u"完了"_qs);
+    EXPECT_EQ(view.primaryButton()->text(), u"完了"_s);
     EXPECT_EQ(closes, 0);
     pressReturn();
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(announced.last(), u"試してみる（全4手順中4番目）"_qs);
+    EXPECT_EQ(announced.last(), u"試してみる（全4手順中4番目）"_s);
 
     view.laterButton()->click();
     EXPECT_EQ(closes, 2);
@@ -266,7 +268,7 @@ TEST_F(GuideTest, PollsThePermissionsOnlyOnThePermissionPages)
     auto* page = qobject_cast<OnboardingPermissionPage*>(view.page());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::runUntil([&] { return !page->grantedNote()->isHidden(); }, 2000));
-    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可済み"_qs);
+    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可済み"_s);
 
     view.goForward(); // accessibility: the trust is polled too
     model.trusted = true;
@@ -305,7 +307,7 @@ TEST_F(GuideTest, MicrophoneRequestAsksOnlyAnUndecidedStatus)
     ASSERT_TRUE(test::runUntil([&] { return model.refreshes > 1; }, 2000));
     EXPECT_EQ(model.requests, 1);
     ASSERT_TRUE(test::runUntil([&] { return !page->blockedNote()->isHidden(); }, 2000));
-    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可されていません"_qs);
+    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可されていません"_s);
     ASSERT_NE(page->settingsButton(), nullptr);
     page->settingsButton()->click();
     EXPECT_EQ(desktop.opened, QList{platform::SettingsPane::microphone});
@@ -319,7 +321,7 @@ TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
     OnboardingPermissionPage bare(OnboardingStep::accessibility, model, desktop);
     EXPECT_EQ(bare.requestButton(), nullptr);
     EXPECT_EQ(bare.settingsButton(), nullptr);
-    EXPECT_EQ(bare.badge()->stateLabel()->text(), u"未許可"_qs);
+    EXPECT_EQ(bare.badge()->stateLabel()->text(), u"未許可"_s);
 
     desktop.openable = {platform::SettingsPane::accessibility};
     desktop.hasTrustPrompt = true;
@@ -339,34 +341,34 @@ TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
     model.current.recognitionModel = SpeechRecognitionModel::whisper;
     model.current.whisperBuild = WhisperModelVariant::largeV3Compact947;
     model.current.style = PolishStyle::verbatim;
-    model.current.shortcutLabel = u"Ctrl+Alt+K"_qs;
+    model.current.shortcutLabel = u"Ctrl+Alt+K"_s;
     view.show();
     for (int i = 0; i < 3; ++i)
         view.goForward();
     auto* page = qobject_cast<OnboardingTryItPage*>(view.page());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(view.pendingDownload(), u"1.1GB"_qs);
-    EXPECT_TRUE(page->downloadNote()->text().contains(u"約1.1GB"_qs));
-    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"Ctrl+Alt+K"_qs));
-    EXPECT_EQ(page->result()->text(), u"結果がここに表示されます。"_qs);
+    EXPECT_EQ(view.pendingDownload(), u"1.1GB"_s);
+    EXPECT_TRUE(page->downloadNote()->text().contains(u"約1.1GB"_s));
+    EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"Ctrl+Alt+K"_s));
+    EXPECT_EQ(page->result()->text(), u"結果がここに表示されます。"_s);
 
     page->sampleButton()->click(); // verbatim: inserted, not polished
-    EXPECT_EQ(model.actions, QStringList{u"insertSampleText"_qs});
+    EXPECT_EQ(model.actions, QStringList{u"insertSampleText"_s});
     model.update([](OnboardingModelState& s) { s.style = PolishStyle::clean; });
     page->sampleButton()->click();
-    EXPECT_EQ(model.actions.mid(1), (QStringList{u"insertSampleText"_qs, u"polishTypedText"_qs}));
+    EXPECT_EQ(model.actions.mid(1), (QStringList{u"insertSampleText"_s, u"polishTypedText"_s}));
 
     page->prepareButton()->click();
     page->recordButton()->click();
-    EXPECT_EQ(model.actions.mid(3), (QStringList{u"prepareRecognizer"_qs, u"toggleRecording"_qs}));
+    EXPECT_EQ(model.actions.mid(3), (QStringList{u"prepareRecognizer"_s, u"toggleRecording"_s}));
 
     model.update([](OnboardingModelState& s) {
         s.phase = VoicePhase::preparing;
-        s.transcript = u"例文です。"_qs;
+        s.transcript = u"例文です。"_s;
     });
     ASSERT_TRUE(test::runUntil([&] { return page->prepareButton()->isHidden(); }, 2000));
     EXPECT_FALSE(page->recordButton()->isEnabled());
-    EXPECT_EQ(page->result()->text(), u"例文です。"_qs);
+    EXPECT_EQ(page->result()->text(), u"例文です。"_s);
     EXPECT_FALSE(page->clearButton()->isHidden());
     EXPECT_FALSE(page->clearButton()->isEnabled());
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using namespace parlo::test;
@@ -41,7 +43,7 @@ TEST(OutsideText, AnAmpersandOnAButtonIsShownNotMadeAShortcut)
 {
     VocabularyScreenFixture fixture;
     QTemporaryDir folder;
-    QFile file(folder.filePath(u"rd.json"_qs));
+    QFile file(folder.filePath(u"rd.json"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"format":"parlo-dictionary","schemaVersion":1,"name":"R&D辞書","version":1,)"
                R"("entries":[{"aliases":["あーるでぃー"],"term":"R&D"}]})");
@@ -49,15 +51,15 @@ TEST(OutsideText, AnAmpersandOnAButtonIsShownNotMadeAShortcut)
     VocabularySharingView sharing(fixture.vocabulary, fixture.dialogs, true);
     sharing.readImportFile(file.fileName());
     ASSERT_NE(sharing.importSheet(), nullptr);
-    child<QPushButton>(sharing.importSheet(), u"addButton"_qs)->click();
-    auto* undo = child<QAbstractButton>(&sharing, u"undoButton"_qs);
+    child<QPushButton>(sharing.importSheet(), u"addButton"_s)->click();
+    auto* undo = child<QAbstractButton>(&sharing, u"undoButton"_s);
     ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(shownText(*undo), u"「R&D辞書」からの追加を取り消す"_qs);
+    EXPECT_EQ(shownText(*undo), u"「R&D辞書」からの追加を取り消す"_s);
     EXPECT_TRUE(QKeySequence::mnemonic(undo->text()).isEmpty());
 
     ShortcutCaptures captures;
-    std::optional<KeyCombo> stored = KeyCombo{18, KeyModifier::control, u"&"_qs};
-    ShortcutRecorderRow row(u"録音キー"_qs, {[&] { return stored; }, [&](std::optional<KeyCombo> combo) { stored = combo; }},
+    std::optional<KeyCombo> stored = KeyCombo{18, KeyModifier::control, u"&"_s};
+    ShortcutRecorderRow row(u"録音キー"_s, {[&] { return stored; }, [&](std::optional<KeyCombo> combo) { stored = combo; }},
                             captures);
     EXPECT_EQ(shownText(*row.captureButton()), stored->displayLabel());
     EXPECT_TRUE(QKeySequence::mnemonic(row.captureButton()->text()).isEmpty());

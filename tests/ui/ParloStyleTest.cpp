@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using parlo::platform::ColorScheme;
@@ -77,7 +79,7 @@ TEST(ControlContrast, SelectedStatesAndBoxesMeetTheNonTextMinimumInBothLooks)
 // Controls drawn by the application's style on a ground colour, grabbed as pixels.
 class DrawnControls : public testing::Test {
 protected:
-    DrawnControls() { QApplication::setStyle(new ParloStyle(QStyleFactory::create(u"Fusion"_qs))); }
+    DrawnControls() { QApplication::setStyle(new ParloStyle(QStyleFactory::create(u"Fusion"_s))); }
 
     QImage draw(QWidget& control, ColorScheme scheme, PaletteColor ground)
     {
@@ -138,7 +140,7 @@ TEST_F(DrawnControls, AnUntickedBoxIsOutlinedVisiblyOnEveryGround)
 
 TEST_F(DrawnControls, LabelledButtonsKeepTheirSidePadding)
 {
-    for (const QString& title : {u"クリップボードの英文を翻訳"_qs, u"訳文をコピー"_qs, u"OK"_qs}) {
+    for (const QString& title : {u"クリップボードの英文を翻訳"_s, u"訳文をコピー"_s, u"OK"_s}) {
         QPushButton button(title);
         const int label = int(std::ceil(button.fontMetrics().horizontalAdvance(title)));
         EXPECT_GE(button.sizeHint().width(), label + 2 * 14) << title.toStdString();
@@ -149,7 +151,7 @@ TEST_F(DrawnControls, AMenuButtonsArrowHasRoomBesideItsLabel)
 {
     // Like the microphone picker: the whole face opens the menu.
     QToolButton picker;
-    picker.setText(u"内蔵マイク（未接続）"_qs);
+    picker.setText(u"内蔵マイク（未接続）"_s);
     picker.setPopupMode(QToolButton::InstantPopup);
     picker.setToolButtonStyle(Qt::ToolButtonTextOnly);
     QMenu menu;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -13,8 +15,8 @@ RecordingHUDState inPhase(VoicePhase phase)
     RecordingHUDState state;
     state.phase = phase;
     state.isShown = phase != VoicePhase::idle;
-    state.stopHint = u"Ctrl+Alt+Space で終了"_qs;
-    state.activeMicrophoneName = u"内蔵マイク"_qs;
+    state.stopHint = u"Ctrl+Alt+Space で終了"_s;
+    state.activeMicrophoneName = u"内蔵マイク"_s;
     return state;
 }
 
@@ -25,7 +27,7 @@ RecordingHUDState lingering(bool pasted, double gap)
     state.isShown = true;
     state.lastPasteSucceeded = pasted;
     state.microphoneGap = gap;
-    state.transcript = u"こんにちは。"_qs;
+    state.transcript = u"こんにちは。"_s;
     return state;
 }
 
@@ -38,7 +40,7 @@ struct StatusRow {
 TEST(RecordingHUDState, StatusAndSymbolTables)
 {
     auto busy = [](RecordingHUDState state) {
-        state.busyNotice = u"処理中です"_qs;
+        state.busyNotice = u"処理中です"_s;
         return state;
     };
     auto cancelling = [](RecordingHUDState state) {
@@ -94,14 +96,14 @@ TEST(RecordingHUDState, SymbolTintAndMotion)
 
 TEST(RecordingHUDState, ElapsedClock)
 {
-    EXPECT_EQ(formatElapsed(0), u"0:00"_qs);
-    EXPECT_EQ(formatElapsed(75), u"1:15"_qs);
-    EXPECT_EQ(formatElapsed(600), u"10:00"_qs);
-    EXPECT_EQ(formatElapsed(3725), u"62:05"_qs);
+    EXPECT_EQ(formatElapsed(0), u"0:00"_s);
+    EXPECT_EQ(formatElapsed(75), u"1:15"_s);
+    EXPECT_EQ(formatElapsed(600), u"10:00"_s);
+    EXPECT_EQ(formatElapsed(3725), u"62:05"_s);
 
     RecordingHUDState state = inPhase(VoicePhase::recording);
     state.elapsed = 3725;
-    EXPECT_EQ(state.elapsedText(), u"62:05"_qs);
+    EXPECT_EQ(state.elapsedText(), u"62:05"_s);
     state.isCancelling = true;
     EXPECT_EQ(state.elapsedText(), QString());
     state = inPhase(VoicePhase::finishing);
@@ -133,18 +135,18 @@ TEST(RecordingHUDState, HintsByPhase)
 TEST(RecordingHUDState, PreviewText)
 {
     RecordingHUDState state = inPhase(VoicePhase::finishing);
-    state.transcript = u"  途中の文  \n"_qs;
-    EXPECT_EQ(state.previewText(), u"途中の文"_qs); // empty recogniser preview falls back
-    state.recognitionPreview = u"認識中の文"_qs;
-    EXPECT_EQ(state.previewText(), u"認識中の文"_qs);
+    state.transcript = u"  途中の文  \n"_s;
+    EXPECT_EQ(state.previewText(), u"途中の文"_s); // empty recogniser preview falls back
+    state.recognitionPreview = u"認識中の文"_s;
+    EXPECT_EQ(state.previewText(), u"認識中の文"_s);
     state.phase = VoicePhase::polishing;
-    EXPECT_EQ(state.previewText(), u"途中の文"_qs); // the recogniser preview only while finishing
+    EXPECT_EQ(state.previewText(), u"途中の文"_s); // the recogniser preview only while finishing
     state.phase = VoicePhase::translating;
     EXPECT_EQ(state.previewText(), QString());
     state.phase = VoicePhase::recording;
-    state.transcript = u" \n\u3000\t"_qs;
+    state.transcript = u" \n\u3000\t"_s;
     EXPECT_EQ(state.previewText(), QString());
-    state.transcript = u"話した言葉"_qs;
+    state.transcript = u"話した言葉"_s;
     state.hudShowsText = false;
     EXPECT_EQ(state.previewText(), QString());
 }
@@ -152,10 +154,10 @@ TEST(RecordingHUDState, PreviewText)
 TEST(RecordingHUDState, PolishProgressAndAnimation)
 {
     RecordingHUDState state = inPhase(VoicePhase::polishing);
-    state.transcript = u"👍🏽と書きました"_qs; // 7 characters
-    state.polishPreview = u"👍🏽と書"_qs;
+    state.transcript = u"👍🏽と書きました"_s; // 7 characters
+    state.polishPreview = u"👍🏽と書"_s;
     EXPECT_EQ(state.polishProgress(), 3);
-    state.polishPreview = u"👍🏽と書きました。追記"_qs;
+    state.polishPreview = u"👍🏽と書きました。追記"_s;
     EXPECT_EQ(state.polishProgress(), 7);
     state.phase = VoicePhase::finishing;
     EXPECT_EQ(state.polishProgress(), 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -25,8 +27,8 @@ protected:
         state.isShown = true;
         state.elapsed = 75;
         state.transcript = transcript;
-        state.stopHint = u"Ctrl+Alt+Space で終了"_qs;
-        state.activeMicrophoneName = u"内蔵マイク"_qs;
+        state.stopHint = u"Ctrl+Alt+Space で終了"_s;
+        state.activeMicrophoneName = u"内蔵マイク"_s;
         return state;
     }
 
@@ -43,7 +45,7 @@ protected:
 
 TEST_F(RecordingHUDTest, CardSitsAtTheBottomCentreOnlyWhileShown)
 {
-    RecordingHUDState state = recording(u"テスト"_qs);
+    RecordingHUDState state = recording(u"テスト"_s);
     state.isShown = false;
     hud.setState(state);
     const QImage hidden = snapshot();
@@ -62,32 +64,32 @@ TEST_F(RecordingHUDTest, CardSitsAtTheBottomCentreOnlyWhileShown)
 
 TEST_F(RecordingHUDTest, WidthOnlyGrowsDuringASession)
 {
-    hud.setState(recording(u"短い"_qs));
+    hud.setState(recording(u"短い"_s));
     const qreal first = hud.settledWidth();
     EXPECT_GT(first, 0);
     EXPECT_EQ(hud.cardRect().width(), first);
 
-    hud.setState(recording(u"もっと長い文章がここに続いていきます。"_qs.repeated(3)));
+    hud.setState(recording(u"もっと長い文章がここに続いていきます。"_s.repeated(3)));
     const qreal wide = hud.settledWidth();
     EXPECT_GT(wide, first);
     EXPECT_LE(wide, 600);
 
-    hud.setState(recording(u"短い"_qs));
+    hud.setState(recording(u"短い"_s));
     EXPECT_EQ(hud.settledWidth(), wide);
     EXPECT_EQ(hud.cardRect().width(), wide);
 
     RecordingHUDState idle;
     hud.setState(idle);
     EXPECT_EQ(hud.settledWidth(), 0);
-    hud.setState(recording(u"短い"_qs));
+    hud.setState(recording(u"短い"_s));
     EXPECT_EQ(hud.settledWidth(), first); // the next session starts from its own width
 }
 
 TEST_F(RecordingHUDTest, PreviewFollowsTheSettingAndThePhase)
 {
-    RecordingHUDState state = recording(u"  話した言葉  "_qs);
+    RecordingHUDState state = recording(u"  話した言葉  "_s);
     hud.setState(state);
-    EXPECT_EQ(hud.shownPreview(), u"話した言葉"_qs);
+    EXPECT_EQ(hud.shownPreview(), u"話した言葉"_s);
     const qreal withPreview = hud.cardRect().height();
 
     state.hudShowsText = false;

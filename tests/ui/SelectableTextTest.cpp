@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 
 namespace {
@@ -24,7 +26,7 @@ QFont pixelFont(int size)
 TEST(SelectableText, WrapsToTheWidthItIsGiven)
 {
     SelectableText text(pixelFont(16), 0, PaletteColor::text);
-    text.setText(u"A long paragraph of translated text that wraps onto several lines. "_qs.repeated(6));
+    text.setText(u"A long paragraph of translated text that wraps onto several lines. "_s.repeated(6));
     EXPECT_EQ(text.fittingHeight(0), std::nullopt);
     EXPECT_EQ(text.heightForWidth(-1), -1);
 
@@ -33,7 +35,7 @@ TEST(SelectableText, WrapsToTheWidthItIsGiven)
     EXPECT_GT(narrow, 3 * wide);
     // No inset: one line is exactly one line of the font.
     SelectableText line(pixelFont(16), 0, PaletteColor::text);
-    line.setText(u"一行"_qs);
+    line.setText(u"一行"_s);
     EXPECT_EQ(*line.fittingHeight(500), qCeil(QFontMetricsF(pixelFont(16)).height()));
 
     // Extra spacing between the lines adds to the height.
@@ -45,7 +47,7 @@ TEST(SelectableText, WrapsToTheWidthItIsGiven)
 TEST(SelectableText, ShowsPlainTextReadOnlyAndKeepsSelectionWhenUnchanged)
 {
     SelectableText text(pixelFont(13), 0, PaletteColor::secondaryText);
-    const QString markup = u"<b>太字</b> &amp; <a href=\"https://example.com\">link</a>"_qs;
+    const QString markup = u"<b>太字</b> &amp; <a href=\"https://example.com\">link</a>"_s;
     text.setText(markup);
     text.resize(400, 100);
     text.show();
@@ -53,7 +55,7 @@ TEST(SelectableText, ShowsPlainTextReadOnlyAndKeepsSelectionWhenUnchanged)
     EXPECT_EQ(view->toPlainText(), markup);
     EXPECT_TRUE(view->isReadOnly());
 
-    QTest::keyClicks(view, u"typed"_qs);
+    QTest::keyClicks(view, u"typed"_s);
     EXPECT_EQ(view->toPlainText(), markup);
 
     view->selectAll();
@@ -69,18 +71,18 @@ TEST(SelectableText, ShowsPlainTextReadOnlyAndKeepsSelectionWhenUnchanged)
 TEST(WebLinks, OnlyHttpAndHttpsWithAHost)
 {
     const std::vector<std::pair<QString, bool>> cases{
-        {u"https://example.com/page?q=1"_qs, true},
-        {u"http://example.com"_qs, true},
-        {u"HTTPS://Example.com/"_qs, true},
-        {u""_qs, false},
-        {u"javascript:alert(1)"_qs, false},
-        {u"file:///etc/passwd"_qs, false},
-        {u"ftp://example.com/file"_qs, false},
-        {u"mailto:someone@example.com"_qs, false},
-        {u"https://"_qs, false},
-        {u"https:///path"_qs, false},
-        {u"example.com/page"_qs, false},
-        {u"https://exa mple.com"_qs, false},
+        {u"https://example.com/page?q=1"_s, true},
+        {u"http://example.com"_s, true},
+        {u"HTTPS://Example.com/"_s, true},
+        {u""_s, false},
+        {u"javascript:alert(1)"_s, false},
+        {u"file:///etc/passwd"_s, false},
+        {u"ftp://example.com/file"_s, false},
+        {u"mailto:someone@example.com"_s, false},
+        {u"https://"_s, false},
+        {u"https:///path"_s, false},
+        {u"example.com/page"_s, false},
+        {u"https://exa mple.com"_s, false},
     };
     for (const auto& [address, opens] : cases)
         EXPECT_EQ(webLinkURL(address).has_value(), opens) << address.toStdString();
@@ -104,22 +106,22 @@ TEST(PageLink, OpensOnlyWebLinksAndShowsTitlesAsText)
 
     PageLink link;
     link.resize(600, 20);
-    link.setPage(u"<i>Example</i> & Co"_qs, u"https://example.com/a"_qs);
-    EXPECT_EQ(link.displayedTitle(), u"<i>Example</i> & Co"_qs);
+    link.setPage(u"<i>Example</i> & Co"_s, u"https://example.com/a"_s);
+    EXPECT_EQ(link.displayedTitle(), u"<i>Example</i> & Co"_s);
     QTest::mouseClick(&link, Qt::LeftButton);
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(u"https://example.com/a"_qs)});
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(u"https://example.com/a"_s)});
 
-    link.setPage(u"Local"_qs, u"file:///etc/passwd"_qs);
+    link.setPage(u"Local"_s, u"file:///etc/passwd"_s);
     EXPECT_EQ(link.url(), std::nullopt);
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(catcher.opened.size(), 1);
 
     // Too long for its width: cut in the middle.
     link.resize(80, 20);
-    link.setPage(u"The beginning of a very long page title and its end"_qs, QString());
-    EXPECT_TRUE(link.displayedTitle().contains(u"…"_qs));
-    EXPECT_TRUE(link.displayedTitle().startsWith(u"T"_qs));
-    EXPECT_TRUE(link.displayedTitle().endsWith(u"d"_qs));
+    link.setPage(u"The beginning of a very long page title and its end"_s, QString());
+    EXPECT_TRUE(link.displayedTitle().contains(u"…"_s));
+    EXPECT_TRUE(link.displayedTitle().startsWith(u"T"_s));
+    EXPECT_TRUE(link.displayedTitle().endsWith(u"d"_s));
 
     for (const char* scheme : {"http", "https", "file", "javascript"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));

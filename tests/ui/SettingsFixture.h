@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::test {
 
 // The settings screens over a model of fakes: the session fixture, an update object over
@@ -66,8 +68,8 @@ struct SettingsFixture : SessionFixture {
                 .updates = *updates,
                 .navigation = navigation,
                 .desktop = settingsDesktop(),
-                .shortVersion = u"1.2"_qs,
-                .versionLabel = u"バージョン 1.2（ビルド 7）"_qs};
+                .shortVersion = u"1.2"_s,
+                .versionLabel = u"バージョン 1.2（ビルド 7）"_s};
     }
 };
 

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -90,19 +92,19 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     QSignalSpy guides(&notifications, &WindowNotifications::onboardingRequested);
     SettingsHost settingsHost = host();
     settingsHost.notifications = &notifications;
-    settingsHost.translationModelSection = [] { return new QLabel(u"翻訳モデル"_qs); };
+    settingsHost.translationModelSection = [] { return new QLabel(u"翻訳モデル"_s); };
     SettingsView& settings = screen(settingsHost);
 
     ASSERT_TRUE(enter(VoicePhase::recording));
-    model->showShellNotice(u"録音中…"_qs);
-    EXPECT_EQ(settings.statusBar()->cancelButton()->text(), u"破棄"_qs);
+    model->showShellNotice(u"録音中…"_s);
+    EXPECT_EQ(settings.statusBar()->cancelButton()->text(), u"破棄"_s);
     EXPECT_FALSE(settings.presentationPicker()->isEnabled());
     ASSERT_TRUE(enter(VoicePhase::idle));
 
-    test::choose(*settings.appearancePicker(), u"ダーク"_qs);
+    test::choose(*settings.appearancePicker(), u"ダーク"_s);
     EXPECT_EQ(defaults.object("appearance"), platform::SettingValue("dark"));
     model->appearance.set(AppAppearance::light);
-    EXPECT_EQ(settings.appearancePicker()->currentText(), u"ライト"_qs);
+    EXPECT_EQ(settings.appearancePicker()->currentText(), u"ライト"_s);
 
     settings.statusBar()->mainWindowButton()->click();
     EXPECT_EQ(mainWindows.size(), 1);
@@ -117,23 +119,23 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     EXPECT_FALSE(voice->recorderRow()->isCapturing());
 
     settings.section(SettingsGroup::translation)->header()->click();
-    EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_qs),
+    EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_s),
               nullptr);
 }
 
 TEST_F(Host, NotesAboutTheSettingsFileShowUnderTheHeader)
 {
-    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON"_qs, u"/tmp/<設定>/settings.broken-1.json"_qs});
+    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON"_s, u"/tmp/<設定>/settings.broken-1.json"_s});
     buildSettings();
     SettingsView& settings = screen(host());
     EXPECT_FALSE(settings.noticeText()->isHidden());
     EXPECT_EQ(settings.noticeText()->text(), model->settingsNotice.get());
-    EXPECT_TRUE(settings.noticeText()->text().contains(u"「/tmp/<設定>/settings.broken-1.json」"_qs));
+    EXPECT_TRUE(settings.noticeText()->text().contains(u"「/tmp/<設定>/settings.broken-1.json」"_s));
 
-    defaults.reportSaves(platform::SettingsSaveFailure{platform::SettingsSaveFailure::Kind::notWritten, u"disk full"_qs});
+    defaults.reportSaves(platform::SettingsSaveFailure{platform::SettingsSaveFailure::Kind::notWritten, u"disk full"_s});
     model->autoPaste.set(false);
-    EXPECT_TRUE(settings.noticeText()->text().endsWith(u"変更はParloを終了するまで有効です。"_qs));
-    EXPECT_EQ(settings.statusBar()->statusText()->text(), u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_qs);
+    EXPECT_TRUE(settings.noticeText()->text().endsWith(u"変更はParloを終了するまで有効です。"_s));
+    EXPECT_EQ(settings.statusBar()->statusText()->text(), u"設定を保存できませんでした（disk full）。変更はParloを終了するまで有効です。"_s);
 
     model->settingsNotice.set({});
     EXPECT_TRUE(settings.noticeText()->isHidden());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -45,35 +47,35 @@ TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
 TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
 {
     const QStringList toggle = voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
-                                                   u"1回押して開始、もう1回押して整文・入力"_qs,
+                                                   u"1回押して開始、もう1回押して整文・入力"_s,
                                                    HotKeyShortcut::controlOptionSpace);
     ASSERT_EQ(toggle.size(), 8);
     EXPECT_EQ(toggle.at(6), longDescription(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3));
-    EXPECT_EQ(toggle.at(7), u"1回押して開始、もう1回押して整文・入力"_qs);
+    EXPECT_EQ(toggle.at(7), u"1回押して開始、もう1回押して整文・入力"_s);
 
     const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
-                                               u"押している間だけ録音、離すと整文して入力"_qs, HotKeyShortcut::function);
+                                               u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function);
     ASSERT_EQ(fn.size(), 10);
-    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_qs));
-    EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_qs));
+    EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_s));
+    EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_s));
 }
 
 TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
 {
     const MachineProfile small{8 * GiB, 50'000'000'000ull};
     EXPECT_EQ(machineSummaryText(small),
-              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_qs);
+              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s);
     const MachineProfile large{16 * GiB, std::nullopt};
     EXPECT_EQ(machineSummaryText(large), large.summary());
 }
 
 TEST(SettingsPageRules, ContextBlocks)
 {
-    EXPECT_EQ(contextBlock(VoiceContextMode::off), ContextBlock{u"入力欄や画面は読み取りません。"_qs});
+    EXPECT_EQ(contextBlock(VoiceContextMode::off), ContextBlock{u"入力欄や画面は読み取りません。"_s});
     EXPECT_EQ(contextBlock(VoiceContextMode::inputField),
-              ContextBlock{u"録音を始めた入力欄から最大500文字を取得します。このコンピューター内で処理し、保存しません。"_qs});
+              ContextBlock{u"録音を始めた入力欄から最大500文字を取得します。このコンピューター内で処理し、保存しません。"_s});
     EXPECT_EQ(contextBlock(VoiceContextMode::window), (ContextBlock{std::nullopt, true}));
-    EXPECT_EQ(cleanStyleExplanation(true), u"「自然な文章」を端末内AIで整えます。"_qs);
+    EXPECT_EQ(cleanStyleExplanation(true), u"「自然な文章」を端末内AIで整えます。"_s);
 }
 
 TEST(SettingsPageRules, PermissionRows)
@@ -94,25 +96,25 @@ TEST(SettingsPageRules, PermissionRows)
     };
     const Case cases[] = {
         {"microphone denied: settings, also while busy", K::microphone, {.microphoneBlocked = true}, false, everything,
-         u"未許可"_qs, B::openSettings, true},
-        {"microphone denied, no settings page", K::microphone, {.microphoneBlocked = true}, true, nothing, u"未許可"_qs,
+         u"未許可"_s, B::openSettings, true},
+        {"microphone denied, no settings page", K::microphone, {.microphoneBlocked = true}, true, nothing, u"未許可"_s,
          B::none, true},
-        {"microphone undecided: prepare", K::microphone, {}, true, nothing, u"未許可"_qs, B::request, true},
-        {"microphone undecided while busy", K::microphone, {}, false, nothing, u"未許可"_qs, B::request, false},
-        {"microphone granted", K::microphone, {.microphone = true}, true, everything, u"許可済み"_qs, B::none, true},
-        {"accessibility untrusted", K::accessibility, {}, false, everything, u"未許可"_qs, B::request, true},
-        {"accessibility untrusted, nothing to open", K::accessibility, {}, true, nothing, u"未許可"_qs, B::none, true},
-        {"accessibility trusted", K::accessibility, {.accessibility = true}, true, everything, u"許可済み"_qs, B::none,
+        {"microphone undecided: prepare", K::microphone, {}, true, nothing, u"未許可"_s, B::request, true},
+        {"microphone undecided while busy", K::microphone, {}, false, nothing, u"未許可"_s, B::request, false},
+        {"microphone granted", K::microphone, {.microphone = true}, true, everything, u"許可済み"_s, B::none, true},
+        {"accessibility untrusted", K::accessibility, {}, false, everything, u"未許可"_s, B::request, true},
+        {"accessibility untrusted, nothing to open", K::accessibility, {}, true, nothing, u"未許可"_s, B::none, true},
+        {"accessibility trusted", K::accessibility, {.accessibility = true}, true, everything, u"許可済み"_s, B::none,
          true},
-        {"screen not allowed", K::screenReading, {}, true, everything, u"未許可"_qs, B::request, true},
-        {"screen not allowed while busy", K::screenReading, {}, false, everything, u"未許可"_qs, B::request, false},
-        {"screen: no request on this desktop", K::screenReading, {}, true, nothing, u"未許可"_qs, B::none, true},
-        {"screen allowed", K::screenReading, {.screenPermission = true}, true, everything, u"許可済み"_qs, B::none, true},
+        {"screen not allowed", K::screenReading, {}, true, everything, u"未許可"_s, B::request, true},
+        {"screen not allowed while busy", K::screenReading, {}, false, everything, u"未許可"_s, B::request, false},
+        {"screen: no request on this desktop", K::screenReading, {}, true, nothing, u"未許可"_s, B::none, true},
+        {"screen allowed", K::screenReading, {.screenPermission = true}, true, everything, u"許可済み"_s, B::none, true},
     };
     for (const Case& c : cases) {
         const PermissionRowPresentation row = presentPermissionRow(c.kind, c.flags, c.idle, c.actions);
         EXPECT_EQ(row.stateText, c.state) << c.name;
-        EXPECT_EQ(row.stateColor, c.state == u"許可済み"_qs ? PaletteColor::accent : PaletteColor::warning) << c.name;
+        EXPECT_EQ(row.stateColor, c.state == u"許可済み"_s ? PaletteColor::accent : PaletteColor::warning) << c.name;
         EXPECT_EQ(row.button, c.button) << c.name;
         EXPECT_EQ(row.buttonEnabled, c.enabled) << c.name;
     }
@@ -121,9 +123,9 @@ TEST(SettingsPageRules, PermissionRows)
 TEST(SettingsPageRules, ScreenReadingLine)
 {
     EXPECT_EQ(presentScreenReadingLine(true, true),
-              (ScreenReadingLine{u"画面の読み取り：許可済み"_qs, Symbol::checkmarkCircleOutline, PaletteColor::accent}));
+              (ScreenReadingLine{u"画面の読み取り：許可済み"_s, Symbol::checkmarkCircleOutline, PaletteColor::accent}));
     const ScreenReadingLine refused = presentScreenReadingLine(false, false);
-    EXPECT_EQ(refused.text, u"画面の読み取り：未許可"_qs);
+    EXPECT_EQ(refused.text, u"画面の読み取り：未許可"_s);
     EXPECT_FALSE(refused.showsRequest);
     EXPECT_TRUE(refused.showsExplanation);
     EXPECT_TRUE(presentScreenReadingLine(false, true).showsRequest);

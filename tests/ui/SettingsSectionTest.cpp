@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -25,7 +27,7 @@ struct CountingContent {
     {
         return [this] {
             ++builds;
-            return new QLabel(u"中身"_qs);
+            return new QLabel(u"中身"_s);
         };
     }
 };
@@ -44,7 +46,7 @@ TEST(ParloSection, BuildsItsContentOnlyWhileOpenAndAnewOnEveryOpening)
 {
     bool open = false;
     CountingContent content;
-    ParloSection section(u"音声入力"_qs, bindingTo(open), TextStyles::headline(), content.factory());
+    ParloSection section(u"音声入力"_s, bindingTo(open), TextStyles::headline(), content.factory());
     EXPECT_EQ(content.builds, 0);
     EXPECT_EQ(section.content(), nullptr);
 
@@ -69,11 +71,11 @@ TEST(ParloSection, FollowsTheCallersFlagAtOnceAndReportsItsStateToAssistiveTechn
 {
     bool open = false;
     CountingContent content;
-    ParloSection section(u"詳細"_qs, bindingTo(open), TextStyles::headline(), content.factory());
+    ParloSection section(u"詳細"_s, bindingTo(open), TextStyles::headline(), content.factory());
     section.setAnimationsEnabled(true);
     QAccessibleInterface* header = QAccessible::queryAccessibleInterface(section.header());
-    EXPECT_EQ(header->text(QAccessible::Name), u"詳細"_qs);
-    EXPECT_EQ(accessibleValue(section.header()), u"閉じています"_qs);
+    EXPECT_EQ(header->text(QAccessible::Name), u"詳細"_s);
+    EXPECT_EQ(accessibleValue(section.header()), u"閉じています"_s);
     EXPECT_TRUE(header->state().expandable);
     EXPECT_FALSE(header->state().expanded);
 
@@ -82,13 +84,13 @@ TEST(ParloSection, FollowsTheCallersFlagAtOnceAndReportsItsStateToAssistiveTechn
     section.refresh();
     EXPECT_EQ(section.header()->chevronAngle(), 90);
     EXPECT_EQ(content.builds, 1);
-    EXPECT_EQ(accessibleValue(section.header()), u"開いています"_qs);
+    EXPECT_EQ(accessibleValue(section.header()), u"開いています"_s);
     EXPECT_TRUE(header->state().expanded);
 
     // The press action of assistive technology toggles like a click.
     header->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(open);
-    EXPECT_EQ(accessibleValue(section.header()), u"閉じています"_qs);
+    EXPECT_EQ(accessibleValue(section.header()), u"閉じています"_s);
 }
 
 TEST(ParloSection, ABoundPublishedFlagOpensAndClosesFromEitherSide)
@@ -96,7 +98,7 @@ TEST(ParloSection, ABoundPublishedFlagOpensAndClosesFromEitherSide)
     platform::InMemorySettingsStore store;
     AppNavigation navigation(store);
     CountingContent content;
-    ParloSection details(u"詳細"_qs, bindingTo(navigation.showDetails), TextStyles::body(), content.factory());
+    ParloSection details(u"詳細"_s, bindingTo(navigation.showDetails), TextStyles::body(), content.factory());
     QObject::connect(&navigation, &AppNavigation::changed, &details, &ParloSection::refresh);
 
     navigation.showDetails.set(true);
@@ -112,7 +114,7 @@ TEST(ParloFoldout, StartsClosedEveryTimeItIsCreated)
 {
     CountingContent content;
     {
-        ParloFoldout foldout(u"マイク・モデル・キーの使い方"_qs, TextStyles::body(), content.factory());
+        ParloFoldout foldout(u"マイク・モデル・キーの使い方"_s, TextStyles::body(), content.factory());
         EXPECT_FALSE(foldout.isExpanded());
         foldout.header()->click();
         foldout.header()->click();
@@ -120,7 +122,7 @@ TEST(ParloFoldout, StartsClosedEveryTimeItIsCreated)
         EXPECT_TRUE(foldout.isExpanded());
         EXPECT_EQ(content.builds, 2);
     }
-    ParloFoldout again(u"マイク・モデル・キーの使い方"_qs, TextStyles::body(), content.factory());
+    ParloFoldout again(u"マイク・モデル・キーの使い方"_s, TextStyles::body(), content.factory());
     EXPECT_FALSE(again.isExpanded());
     EXPECT_EQ(content.builds, 2);
 }

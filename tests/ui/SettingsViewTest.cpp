@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -50,13 +52,13 @@ protected:
                     return tallPage(title(group));
                 auto* page = new QWidget;
                 auto* column = new QVBoxLayout(page);
-                column->addWidget(tallPage(u"権限"_qs));
-                auto* details = new ParloSection(u"詳細"_qs, bindingTo(navigation.showDetails), TextStyles::body(),
-                                                 [] { return tallPage(u"このMac"_qs); }, page);
+                column->addWidget(tallPage(u"権限"_s));
+                auto* details = new ParloSection(u"詳細"_s, bindingTo(navigation.showDetails), TextStyles::body(),
+                                                 [] { return tallPage(u"このMac"_s); }, page);
                 details->setObjectName(advancedSettingsAnchor);
                 QObject::connect(&navigation, &AppNavigation::changed, details, &ParloSection::refresh);
                 column->addWidget(details);
-                column->addWidget(tallPage(u"余白"_qs));
+                column->addWidget(tallPage(u"余白"_s));
                 return page;
             };
         }
@@ -65,7 +67,7 @@ protected:
 
     std::unique_ptr<SettingsView> makeView()
     {
-        auto view = std::make_unique<SettingsView>(navigation, pages(), SettingsView::Version{u"1.2"_qs, u"バージョン 1.2（ビルド 7）"_qs});
+        auto view = std::make_unique<SettingsView>(navigation, pages(), SettingsView::Version{u"1.2"_s, u"バージョン 1.2（ビルド 7）"_s});
         view->setAnimationsEnabled(false);
         view->resize(640, 600);
         return view;
@@ -91,8 +93,8 @@ TEST_F(SettingsViewTest, AFreshPageOpensOnlyTheVoiceInputGroup)
         EXPECT_EQ(view->isGroupOpen(group), group == SettingsGroup::voiceInput) << title(group).toStdString();
         EXPECT_EQ(builds[group], group == SettingsGroup::voiceInput ? 1 : 0) << title(group).toStdString();
     }
-    EXPECT_EQ(view->versionLabel()->text(), u"v1.2"_qs);
-    EXPECT_EQ(view->versionLabel()->accessibleName(), u"バージョン 1.2（ビルド 7）"_qs);
+    EXPECT_EQ(view->versionLabel()->text(), u"v1.2"_s);
+    EXPECT_EQ(view->versionLabel()->accessibleName(), u"バージョン 1.2（ビルド 7）"_s);
 }
 
 TEST_F(SettingsViewTest, ShowingDetailsOpensTheAppGroupAndScrollsItsAnchorToTheTop)
@@ -136,7 +138,7 @@ TEST_F(SettingsViewTest, WhileRecordingThePresentationChoiceAndTheGuardedGroupsA
     auto view = makeView();
     view->section(SettingsGroup::writing)->header()->click();
     view->section(SettingsGroup::translation)->header()->click();
-    view->setStatus({VoicePhase::recording, u"録音中"_qs, 65, false});
+    view->setStatus({VoicePhase::recording, u"録音中"_s, 65, false});
 
     EXPECT_FALSE(view->presentationPicker()->isEnabled());
     EXPECT_TRUE(view->appearancePicker()->isEnabled());
@@ -157,7 +159,7 @@ TEST_F(SettingsViewTest, WindowChoicesGoToTheNavigationAndTheModel)
     auto view = makeView();
     QSignalSpy appearance(view.get(), &SettingsView::appearanceChosen);
     QComboBox* presentation = view->presentationPicker();
-    EXPECT_EQ(presentation->currentText(), u"同じ画面の右側"_qs);
+    EXPECT_EQ(presentation->currentText(), u"同じ画面の右側"_s);
 
     presentation->setCurrentIndex(1);
     emit presentation->activated(1);
@@ -177,17 +179,17 @@ TEST(SettingsPresentation, StatusBarFollowsThePhase)
         SettingsStatusBarPresentation expected;
     };
     const Case cases[] = {
-        {{VoicePhase::idle, {}, 0, false}, {PhaseMark::idleDot, std::nullopt, false, u"中止"_qs, false}},
-        {{VoicePhase::recording, {}, 65, false}, {PhaseMark::recordingDot, u"1:05"_qs, true, u"破棄"_qs, true}},
-        {{VoicePhase::recording, {}, 3600, true}, {PhaseMark::recordingDot, u"60:00"_qs, true, u"破棄"_qs, false}},
-        {{VoicePhase::polishing, {}, 0, false}, {PhaseMark::spinner, std::nullopt, true, u"中止"_qs, true}},
-        {{VoicePhase::inserting, {}, 0, false}, {PhaseMark::spinner, std::nullopt, true, u"中止"_qs, false}},
+        {{VoicePhase::idle, {}, 0, false}, {PhaseMark::idleDot, std::nullopt, false, u"中止"_s, false}},
+        {{VoicePhase::recording, {}, 65, false}, {PhaseMark::recordingDot, u"1:05"_s, true, u"破棄"_s, true}},
+        {{VoicePhase::recording, {}, 3600, true}, {PhaseMark::recordingDot, u"60:00"_s, true, u"破棄"_s, false}},
+        {{VoicePhase::polishing, {}, 0, false}, {PhaseMark::spinner, std::nullopt, true, u"中止"_s, true}},
+        {{VoicePhase::inserting, {}, 0, false}, {PhaseMark::spinner, std::nullopt, true, u"中止"_s, false}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(presentSettingsStatusBar(c.status), c.expected) << int(c.status.phase);
-    EXPECT_EQ(elapsedText(0), u"0:00"_qs);
-    EXPECT_EQ(settingsVersionText(std::nullopt), u"開発版"_qs);
-    EXPECT_EQ(settingsVersionText(u"1.2"_qs), u"v1.2"_qs);
+    EXPECT_EQ(elapsedText(0), u"0:00"_s);
+    EXPECT_EQ(settingsVersionText(std::nullopt), u"開発版"_s);
+    EXPECT_EQ(settingsVersionText(u"1.2"_s), u"v1.2"_s);
 }
 
 TEST(SettingsStatusBar, CancelsAndOpensTheRecordingWindow)
@@ -195,10 +197,10 @@ TEST(SettingsStatusBar, CancelsAndOpensTheRecordingWindow)
     SettingsStatusBar bar;
     QSignalSpy cancel(&bar, &SettingsStatusBar::cancelRequested);
     QSignalSpy mainWindow(&bar, &SettingsStatusBar::mainWindowRequested);
-    bar.setStatus({VoicePhase::recording, u"録音中です。"_qs, 5, false});
+    bar.setStatus({VoicePhase::recording, u"録音中です。"_s, 5, false});
     EXPECT_FALSE(bar.cancelButton()->isHidden());
-    EXPECT_EQ(bar.cancelButton()->text(), u"破棄"_qs);
-    EXPECT_EQ(bar.elapsedLabel()->text(), u"0:05"_qs);
+    EXPECT_EQ(bar.cancelButton()->text(), u"破棄"_s);
+    EXPECT_EQ(bar.elapsedLabel()->text(), u"0:05"_s);
     bar.cancelButton()->click();
     bar.mainWindowButton()->click();
     EXPECT_EQ(cancel.size(), 1);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -34,10 +36,10 @@ TEST(ShortcutRecording, KeysThatMakeAShortcut)
         QString label; // display label when accepted
     };
     const Case cases[] = {
-        {Qt::Key_K, Qt::ControlModifier, Kind::accepted, u"Ctrl+K"_qs},
-        {Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, Kind::accepted, u"Ctrl+Alt+K"_qs},
-        {Qt::Key_Space, Qt::MetaModifier | Qt::ShiftModifier, Kind::accepted, u"Shift+Super+Space"_qs},
-        {Qt::Key_F5, Qt::NoModifier, Kind::accepted, u"F5"_qs},
+        {Qt::Key_K, Qt::ControlModifier, Kind::accepted, u"Ctrl+K"_s},
+        {Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, Kind::accepted, u"Ctrl+Alt+K"_s},
+        {Qt::Key_Space, Qt::MetaModifier | Qt::ShiftModifier, Kind::accepted, u"Shift+Super+Space"_s},
+        {Qt::Key_F5, Qt::NoModifier, Kind::accepted, u"F5"_s},
         {Qt::Key_K, Qt::NoModifier, Kind::refused, {}},
         {Qt::Key_K, Qt::ShiftModifier, Kind::refused, {}},
         {Qt::Key_F16, Qt::NoModifier, Kind::refused, {}},
@@ -62,11 +64,11 @@ TEST(ShortcutRecording, KeysThatMakeAShortcut)
 
 TEST(ShortcutRecording, ButtonAndNotes)
 {
-    const KeyCombo combo{40, KeyModifier::control | KeyModifier::option, u"K"_qs};
-    EXPECT_EQ(presentShortcutRecorder(false, std::nullopt), (ShortcutRecorderPresentation{u"クリックしてキーを押す"_qs, false}));
-    EXPECT_EQ(presentShortcutRecorder(false, combo), (ShortcutRecorderPresentation{u"Ctrl+Alt+K"_qs, true}));
-    EXPECT_EQ(presentShortcutRecorder(true, combo), (ShortcutRecorderPresentation{u"キーを押してください（Esc で中止）"_qs, false}));
-    EXPECT_EQ(noteAfterCapture({}, true, false), u"キーは変更していません。"_qs);
+    const KeyCombo combo{40, KeyModifier::control | KeyModifier::option, u"K"_s};
+    EXPECT_EQ(presentShortcutRecorder(false, std::nullopt), (ShortcutRecorderPresentation{u"クリックしてキーを押す"_s, false}));
+    EXPECT_EQ(presentShortcutRecorder(false, combo), (ShortcutRecorderPresentation{u"Ctrl+Alt+K"_s, true}));
+    EXPECT_EQ(presentShortcutRecorder(true, combo), (ShortcutRecorderPresentation{u"キーを押してください（Esc で中止）"_s, false}));
+    EXPECT_EQ(noteAfterCapture({}, true, false), u"キーは変更していません。"_s);
     EXPECT_EQ(noteAfterCapture(ShortcutRecorderTexts::refused, true, true), ShortcutRecorderTexts::refused);
     EXPECT_EQ(noteAfterCapture(ShortcutRecorderTexts::refused, false, true), ShortcutRecorderTexts::refused);
 }
@@ -77,15 +79,15 @@ class RecorderWindow : public testing::Test {
 protected:
     RecorderWindow()
     {
-        auto* menu = window.menuBar()->addMenu(u"編集"_qs);
-        action = menu->addAction(u"リンク"_qs);
+        auto* menu = window.menuBar()->addMenu(u"編集"_s);
+        action = menu->addAction(u"リンク"_s);
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         auto* central = new QWidget;
         auto* column = new QVBoxLayout(central);
         field = new QLineEdit;
         column->addWidget(field);
         for (int i = 0; i < 2; ++i) {
-            rows[i] = new ShortcutRecorderRow(i == 0 ? u"録音キー"_qs : u"翻訳キー"_qs,
+            rows[i] = new ShortcutRecorderRow(i == 0 ? u"録音キー"_s : u"翻訳キー"_s,
                                               {[this, i] { return stored[i]; },
                                                [this, i](std::optional<KeyCombo> combo) { stored[i] = combo; }},
                                               captures);
@@ -118,7 +120,7 @@ TEST_F(RecorderWindow, ACapturedCombinationIsStoredAndNoMenuActionFires)
 
     rows[0]->captureButton()->click();
     field->setFocus();
-    EXPECT_EQ(rows[0]->captureButton()->text(), u"キーを押してください（Esc で中止）"_qs);
+    EXPECT_EQ(rows[0]->captureButton()->text(), u"キーを押してください（Esc で中止）"_s);
     press(Qt::Key_Control, Qt::ControlModifier); // the modifier alone starts nothing
     EXPECT_TRUE(rows[0]->isCapturing());
     EXPECT_EQ(rows[0]->note(), QString());
@@ -126,14 +128,14 @@ TEST_F(RecorderWindow, ACapturedCombinationIsStoredAndNoMenuActionFires)
 
     EXPECT_EQ(triggered.size(), 1);
     ASSERT_TRUE(stored[0]);
-    EXPECT_EQ(stored[0]->displayLabel(), u"Ctrl+K"_qs);
+    EXPECT_EQ(stored[0]->displayLabel(), u"Ctrl+K"_s);
     EXPECT_FALSE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->captureButton()->text(), u"Ctrl+K"_qs);
+    EXPECT_EQ(rows[0]->captureButton()->text(), u"Ctrl+K"_s);
     EXPECT_FALSE(rows[0]->clearButton()->isHidden());
 
     rows[0]->clearButton()->click();
     EXPECT_FALSE(stored[0]);
-    EXPECT_EQ(rows[0]->captureButton()->text(), u"クリックしてキーを押す"_qs);
+    EXPECT_EQ(rows[0]->captureButton()->text(), u"クリックしてキーを押す"_s);
 }
 
 TEST_F(RecorderWindow, ARefusedKeyLeavesTheNoteAndReachesNoField)
@@ -142,13 +144,13 @@ TEST_F(RecorderWindow, ARefusedKeyLeavesTheNoteAndReachesNoField)
     field->setFocus();
     press(Qt::Key_K);
     EXPECT_TRUE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->note(), u"Ctrl・Alt・Super のどれかと一緒に押してください。"_qs);
+    EXPECT_EQ(rows[0]->note(), u"Ctrl・Alt・Super のどれかと一緒に押してください。"_s);
     EXPECT_FALSE(rows[0]->noteLabel()->isHidden());
     EXPECT_EQ(field->text(), QString());
 
     // Accepted afterwards: stored, and the refusal stays until the next capture begins.
     press(Qt::Key_F5);
-    EXPECT_EQ(stored[0]->displayLabel(), u"F5"_qs);
+    EXPECT_EQ(stored[0]->displayLabel(), u"F5"_s);
     EXPECT_EQ(rows[0]->note(), ShortcutRecorderTexts::refused);
     rows[0]->captureButton()->click();
     EXPECT_EQ(rows[0]->note(), QString());
@@ -163,7 +165,7 @@ TEST_F(RecorderWindow, AKeyNoShortcutCanUseIsNamedAsSuchAlthoughCtrlWasHeld)
         // These keys have no ASCII form for keyClick; they type no text with Ctrl held.
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), Qt::ControlModifier);
         EXPECT_TRUE(rows[0]->isCapturing()) << key;
-        EXPECT_EQ(rows[0]->note(), u"このキーはショートカットに使えません。別のキーを押してください。"_qs) << key;
+        EXPECT_EQ(rows[0]->note(), u"このキーはショートカットに使えません。別のキーを押してください。"_s) << key;
     }
     EXPECT_FALSE(stored[0]);
     EXPECT_EQ(field->text(), QString());
@@ -178,15 +180,15 @@ TEST_F(RecorderWindow, EscapeCancelsWithANoteOnlyWhenNothingIsStored)
     rows[0]->captureButton()->click();
     press(Qt::Key_Escape);
     EXPECT_FALSE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_qs);
+    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_s);
 
-    stored[1] = KeyCombo{17, KeyModifier::command, u"T"_qs};
+    stored[1] = KeyCombo{17, KeyModifier::command, u"T"_s};
     rows[1]->refresh();
     rows[1]->captureButton()->click();
     EXPECT_TRUE(rows[1]->clearButton()->isHidden());
     press(Qt::Key_Escape);
     EXPECT_EQ(rows[1]->note(), QString());
-    EXPECT_EQ(stored[1]->displayLabel(), u"Super+T"_qs);
+    EXPECT_EQ(stored[1]->displayLabel(), u"Super+T"_s);
 }
 
 TEST_F(RecorderWindow, StartingOneCaptureCancelsTheOther)
@@ -194,12 +196,12 @@ TEST_F(RecorderWindow, StartingOneCaptureCancelsTheOther)
     rows[0]->captureButton()->click();
     rows[1]->captureButton()->click();
     EXPECT_FALSE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_qs);
+    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_s);
     EXPECT_EQ(captures.capturingRow(), rows[1]);
 
     press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(stored[0]);
-    EXPECT_EQ(stored[1]->displayLabel(), u"Ctrl+Alt+T"_qs);
+    EXPECT_EQ(stored[1]->displayLabel(), u"Ctrl+Alt+T"_s);
 }
 
 TEST_F(RecorderWindow, ClosingTheSettingsEndsTheCaptureAndKeysReachTheApplicationAgain)
@@ -213,7 +215,7 @@ TEST_F(RecorderWindow, ClosingTheSettingsEndsTheCaptureAndKeysReachTheApplicatio
     field->setFocus();
     press(Qt::Key_A);
     press(Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(field->text(), u"a"_qs);
+    EXPECT_EQ(field->text(), u"a"_s);
     EXPECT_EQ(triggered.size(), 1);
 }
 
@@ -229,7 +231,7 @@ TEST_F(RecorderWindow, ACaptureExpiresAfterTenSecondsButAnEarlierExpiryEndsNoLat
 
     test::run(core::sleepFor(core::seconds(5.5)));
     EXPECT_FALSE(rows[0]->isCapturing());
-    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_qs);
+    EXPECT_EQ(rows[0]->note(), u"キーは変更していません。"_s);
 }
 
 TEST_F(RecorderWindow, HidingTheRowEndsItsCapture)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo::ui;
 
 namespace {
@@ -32,14 +34,14 @@ TEST(StreamingReveal, StepSizes)
 TEST(StreamingReveal, AdoptingNewText)
 {
     using StreamingReveal::adopt;
-    EXPECT_EQ(adopt(u""_qs, u"こんにちは"_qs), QString()); // types out from the first character
-    EXPECT_EQ(adopt(u"こんに"_qs, u"こんにちは"_qs), u"こんに"_qs); // extended: everything stays
-    EXPECT_EQ(adopt(u"こんにちは"_qs, u"こんにちは"_qs), u"こんにちは"_qs);
+    EXPECT_EQ(adopt(u""_s, u"こんにちは"_s), QString()); // types out from the first character
+    EXPECT_EQ(adopt(u"こんに"_s, u"こんにちは"_s), u"こんに"_s); // extended: everything stays
+    EXPECT_EQ(adopt(u"こんにちは"_s, u"こんにちは"_s), u"こんにちは"_s);
     // Rewritten at the second character with ten shown: the new text's first ten at once.
-    EXPECT_EQ(adopt(u"今日はいい天気ですね。"_qs.left(10), u"今朝は雨が降っていました。"_qs), u"今朝は雨が降っていま"_qs);
-    EXPECT_EQ(adopt(u"こんにちは"_qs, u"こん"_qs), u"こん"_qs); // shorter: the whole new text
-    EXPECT_EQ(adopt(u"ガ"_qs, u"カ\u3099ギ"_qs), u"ガ"_qs); // canonically the same start
-    EXPECT_EQ(adopt(u"👍🏽"_qs, u"👍🏿!"_qs), u"👍🏿"_qs); // characters, not code units
+    EXPECT_EQ(adopt(u"今日はいい天気ですね。"_s.left(10), u"今朝は雨が降っていました。"_s), u"今朝は雨が降っていま"_s);
+    EXPECT_EQ(adopt(u"こんにちは"_s, u"こん"_s), u"こん"_s); // shorter: the whole new text
+    EXPECT_EQ(adopt(u"ガ"_s, u"カ\u3099ギ"_s), u"ガ"_s); // canonically the same start
+    EXPECT_EQ(adopt(u"👍🏽"_s, u"👍🏿!"_s), u"👍🏿"_s); // characters, not code units
 }
 
 TEST(StreamingReveal, AdvancesUntilTheTarget)
@@ -54,7 +56,7 @@ TEST(StreamingReveal, AdvancesUntilTheTarget)
     EXPECT_EQ(counts.front(), 6);
     EXPECT_EQ(counts.back(), 100);
     EXPECT_EQ(counts[counts.size() - 2], 99); // the last characters one by one
-    EXPECT_EQ(StreamingReveal::advance(u"xyz"_qs, u"abc"_qs), u"abc"_qs); // no longer a prefix: at once
+    EXPECT_EQ(StreamingReveal::advance(u"xyz"_s, u"abc"_s), u"abc"_s); // no longer a prefix: at once
 }
 
 TEST(StreamingText, RevealsFrameByFrameAndKeepsWhatIsShown)
@@ -65,8 +67,8 @@ TEST(StreamingText, RevealsFrameByFrameAndKeepsWhatIsShown)
     EXPECT_EQ(text.shown().size(), 3); // 40 / 20 + 1
     text.setText(letters(60));
     EXPECT_EQ(text.shown().size(), 3);
-    text.setText(u"XY"_qs + letters(60));
-    EXPECT_EQ(text.shown(), u"XYa"_qs);
+    text.setText(u"XY"_s + letters(60));
+    EXPECT_EQ(text.shown(), u"XYa"_s);
     while (text.advanceFrame()) { }
     EXPECT_EQ(text.shown(), text.target());
     EXPECT_FALSE(text.advanceFrame());
@@ -78,9 +80,9 @@ TEST(StreamingText, RevealsFrameByFrameAndKeepsWhatIsShown)
 
 TEST(StreamingText, TailMarkingFollowsWorkAndProgress)
 {
-    StreamingText text(u"はじめの文です"_qs, false, 0); // 7 characters
+    StreamingText text(u"はじめの文です"_s, false, 0); // 7 characters
     text.setAnimationsEnabled(false);
-    EXPECT_EQ(text.shown(), u"はじめの文です"_qs);
+    EXPECT_EQ(text.shown(), u"はじめの文です"_s);
     text.setProgress(3); // not marking: nothing
     EXPECT_EQ(text.reached(), 0);
     EXPECT_EQ(text.depth(), 0);
@@ -89,7 +91,7 @@ TEST(StreamingText, TailMarkingFollowsWorkAndProgress)
     EXPECT_TRUE(text.isMarking());
     EXPECT_EQ(text.depth(), 1);
     EXPECT_EQ(text.reached(), 7);
-    text.setText(u"はじめの文です。続き"_qs);
+    text.setText(u"はじめの文です。続き"_s);
     text.setProgress(8);
     EXPECT_EQ(text.reached(), 8);
     text.setProgress(5); // never backwards
@@ -101,13 +103,13 @@ TEST(StreamingText, TailMarkingFollowsWorkAndProgress)
     EXPECT_FALSE(text.isMarking());
     EXPECT_EQ(text.depth(), 0);
 
-    StreamingText startedWorking(u"文"_qs, true, 0); // the starting value is not a change
+    StreamingText startedWorking(u"文"_s, true, 0); // the starting value is not a change
     EXPECT_FALSE(startedWorking.isMarking());
 }
 
 QFont testFont()
 {
-    QFont font(u"DejaVu Sans"_qs);
+    QFont font(u"DejaVu Sans"_s);
     font.setPixelSize(13);
     return font;
 }
@@ -115,20 +117,20 @@ QFont testFont()
 TEST(StreamingTextPainter, HeadIsCutToKeepTheEnd)
 {
     const QFont font = testFont();
-    const QString text = u"one two three four five six seven eight nine ten "_qs.repeated(8) + u"END"_qs;
+    const QString text = u"one two three four five six seven eight nine ten "_s.repeated(8) + u"END"_s;
     const HeadTruncation cut = StreamingTextPainter::truncateHead(text, font, 200, 3);
     ASSERT_TRUE(cut.truncated);
-    EXPECT_TRUE(cut.displayed.startsWith(u"…"_qs));
-    EXPECT_TRUE(cut.displayed.endsWith(u"END"_qs));
+    EXPECT_TRUE(cut.displayed.startsWith(u"…"_s));
+    EXPECT_TRUE(cut.displayed.endsWith(u"END"_s));
     EXPECT_LE(StreamingTextPainter::lineCount(cut.displayed, font, 200), 3);
     EXPECT_EQ(cut.displayed.size() - 1 + cut.droppedCharacters, text.size());
     // As much as fits: one more character of the text would need a fourth line.
-    const QString more = u"…"_qs + text.right(cut.displayed.size());
+    const QString more = u"…"_s + text.right(cut.displayed.size());
     EXPECT_GT(StreamingTextPainter::lineCount(more, font, 200), 3);
 
-    const HeadTruncation whole = StreamingTextPainter::truncateHead(u"short"_qs, font, 200, 3);
+    const HeadTruncation whole = StreamingTextPainter::truncateHead(u"short"_s, font, 200, 3);
     EXPECT_FALSE(whole.truncated);
-    EXPECT_EQ(whole.displayed, u"short"_qs);
+    EXPECT_EQ(whole.displayed, u"short"_s);
 }
 
 TEST(StreamingTextPainter, SharpFrontAndRadius)
@@ -136,11 +138,11 @@ TEST(StreamingTextPainter, SharpFrontAndRadius)
     EXPECT_EQ(StreamingTextPainter::blurRadius(-1), 0);
     EXPECT_DOUBLE_EQ(StreamingTextPainter::blurRadius(0.5), 0.9);
     EXPECT_EQ(StreamingTextPainter::blurRadius(3), 1.8);
-    const HeadTruncation plain{u"abcdef"_qs, 0, false};
+    const HeadTruncation plain{u"abcdef"_s, 0, false};
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(plain, 2.5), 3); // halves away from zero
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(plain, 2.49), 2);
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(plain, 99), 6);
-    const HeadTruncation cut{u"…def"_qs, 3, true}; // "abc" dropped
+    const HeadTruncation cut{u"…def"_s, 3, true}; // "abc" dropped
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(cut, 2), 0);
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(cut, 3), 1); // the ellipsis
     EXPECT_EQ(StreamingTextPainter::sharpCharacters(cut, 5), 3);
@@ -168,14 +170,14 @@ bool sameColumns(const QImage& a, const QImage& b, int from, int to)
 
 TEST(StreamingTextPainter, OnlyTheUnreachedTailIsBlurred)
 {
-    const QString text = u"MMMMMMMMMM"_qs;
+    const QString text = u"MMMMMMMMMM"_s;
     const QImage sharp = render(text, 0, 0);
     EXPECT_EQ(render(text, 0, 0.02), sharp); // too faint to blur at all
     EXPECT_EQ(render(text, 10, 1), sharp); // everything reached
     const QImage allBlurred = render(text, 0, 1);
     EXPECT_FALSE(sameColumns(allBlurred, sharp, 0, 30));
     const QImage half = render(text, 5, 1);
-    const int middle = 4 + QFontMetrics(testFont()).horizontalAdvance(u"MMMMM"_qs);
+    const int middle = 4 + QFontMetrics(testFont()).horizontalAdvance(u"MMMMM"_s);
     EXPECT_TRUE(sameColumns(half, sharp, 0, middle - 4)); // the blur bleeds a few pixels back
     EXPECT_FALSE(sameColumns(half, sharp, middle + 4, 240));
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -22,18 +24,18 @@ namespace {
 TranslationWindowSnapshot selectionTranslated()
 {
     TranslationWindowSnapshot s;
-    s.translationSource = u"Hello."_qs;
-    s.translationText = u"こんにちは。"_qs;
-    s.translationSourceLabel = u"Safariで選択した英文"_qs;
+    s.translationSource = u"Hello."_s;
+    s.translationText = u"こんにちは。"_s;
+    s.translationSourceLabel = u"Safariで選択した英文"_s;
     s.showsPasteBox = false;
     return s;
 }
 
 TEST(TranslationPasteBoxState, FormAndButtons)
 {
-    EXPECT_FALSE(canTranslatePastedText(u" \n\t\u3000"_qs, VoicePhase::idle));
-    EXPECT_TRUE(canTranslatePastedText(u" Hi\n"_qs, VoicePhase::idle));
-    EXPECT_FALSE(canTranslatePastedText(u"Hi"_qs, VoicePhase::translating));
+    EXPECT_FALSE(canTranslatePastedText(u" \n\t\u3000"_s, VoicePhase::idle));
+    EXPECT_TRUE(canTranslatePastedText(u" Hi\n"_s, VoicePhase::idle));
+    EXPECT_FALSE(canTranslatePastedText(u"Hi"_s, VoicePhase::translating));
 
     // Required by the model: open, cannot be folded.
     TranslationWindowSnapshot required;
@@ -62,7 +64,7 @@ protected:
     TranslationPasteBoxTest()
     {
         auto* layout = new QVBoxLayout(&window);
-        other = new QPushButton(u"閉じる"_qs);
+        other = new QPushButton(u"閉じる"_s);
         layout->addWidget(other);
         box = new TranslationPasteBox;
         layout->addWidget(box);
@@ -104,7 +106,7 @@ TEST_F(TranslationPasteBoxTest, OpeningFocusesAndANewSelectionFolds)
     EXPECT_TRUE(view->hasFocus());
 
     TranslationWindowSnapshot next = selectionTranslated();
-    next.translationSource = u"Another selection."_qs;
+    next.translationSource = u"Another selection."_s;
     box->setSnapshot(next);
     EXPECT_FALSE(box->isExpanded());
     EXPECT_FALSE(box->isOpen());
@@ -116,11 +118,11 @@ TEST_F(TranslationPasteBoxTest, EditsAndEscapeGoToTheOwner)
     QSignalSpy edited(box, &TranslationPasteBox::pastedEnglishEdited);
     QSignalSpy close(box, &TranslationPasteBox::closeRequested);
     view->setFocus();
-    QTest::keyClicks(view, u"Hi"_qs);
-    EXPECT_EQ(edited.last()[0].toString(), u"Hi"_qs);
+    QTest::keyClicks(view, u"Hi"_s);
+    EXPECT_EQ(edited.last()[0].toString(), u"Hi"_s);
 
     // Escape during a composition only ends the composition.
-    QInputMethodEvent composing(u"こん"_qs, {});
+    QInputMethodEvent composing(u"こん"_s, {});
     QApplication::sendEvent(view, &composing);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(close.count(), 0);
@@ -135,13 +137,13 @@ TEST_F(TranslationPasteBoxTest, CtrlReturnTranslatesOnlyWhileTranslatingIsPossib
 {
     QSignalSpy translate(box, &TranslationPasteBox::translatePastedTextRequested);
     TranslationWindowSnapshot s;
-    s.pastedEnglish = u"  \n"_qs;
+    s.pastedEnglish = u"  \n"_s;
     box->setSnapshot(s);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(translate.count(), 0);
 
-    s.pastedEnglish = u"Good morning."_qs;
+    s.pastedEnglish = u"Good morning."_s;
     s.phase = VoicePhase::translating;
     box->setSnapshot(s);
     QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
@@ -151,7 +153,7 @@ TEST_F(TranslationPasteBoxTest, CtrlReturnTranslatesOnlyWhileTranslatingIsPossib
     box->setSnapshot(s);
     QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(translate.count(), 1);
-    EXPECT_EQ(box->editor()->text(), u"Good morning."_qs); // no line break typed
+    EXPECT_EQ(box->editor()->text(), u"Good morning."_s); // no line break typed
 }
 
 } // namespace

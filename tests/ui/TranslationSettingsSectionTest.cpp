@@ -15,20 +15,22 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
 namespace {
 
-const QString installedText = u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_qs;
-const QString failedText = u"翻訳モデルの準備が完了しませんでした。もう一度お試しください。"_qs;
+const QString installedText = u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_s;
+const QString failedText = u"翻訳モデルの準備が完了しませんでした。もう一度お試しください。"_s;
 
 // Settings kept in memory; the status refresh answers from `installed`.
 class FakeSettings final : public TranslationSettingsModel {
 public:
     bool enabled = true;
     QString glossary;
-    QString status = u"翻訳はこのコンピューター内で行います。"_qs;
+    QString status = u"翻訳はこのコンピューター内で行います。"_s;
     bool installed = false;
     int refreshes = 0;
     int samples = 0;
@@ -55,7 +57,7 @@ public:
     QCoro::Task<void> refreshTranslationModelStatus() override
     {
         ++refreshes;
-        setTranslationModelStatus(installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_qs);
+        setTranslationModelStatus(installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_s);
         co_return;
     }
 };
@@ -85,7 +87,7 @@ TEST_F(TranslationSettingsSectionTest, ShowingRefreshesTheStatus)
 {
     model.installed = true;
     TranslationSettingsSection section(model, slowPreparation());
-    EXPECT_EQ(section.modelStatusLabel()->text(), u"翻訳はこのコンピューター内で行います。"_qs);
+    EXPECT_EQ(section.modelStatusLabel()->text(), u"翻訳はこのコンピューター内で行います。"_s);
     section.show();
     after(core::Duration{1});
     EXPECT_EQ(model.refreshes, 1);
@@ -97,10 +99,10 @@ TEST_F(TranslationSettingsSectionTest, PreparesOnceAtATimeAndRefreshesAfterwards
 {
     TranslationSettingsSection section(model, slowPreparation());
     QPushButton* prepare = section.prepareButton();
-    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_qs);
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_s);
 
     QTest::mouseClick(prepare, Qt::LeftButton);
-    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備中…"_qs);
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備中…"_s);
     EXPECT_FALSE(prepare->isEnabled());
     section.prepareModel(); // a second press while it runs does nothing
     after(core::seconds(0.5));
@@ -109,7 +111,7 @@ TEST_F(TranslationSettingsSectionTest, PreparesOnceAtATimeAndRefreshesAfterwards
 
     after(core::seconds(1));
     EXPECT_EQ(section.modelStatusLabel()->text(), installedText);
-    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_qs);
+    EXPECT_EQ(prepare->text(), u"翻訳モデルを準備"_s);
     EXPECT_TRUE(prepare->isEnabled());
 
     // Pressing again when the models are installed still prepares, with the kept
@@ -123,12 +125,12 @@ TEST_F(TranslationSettingsSectionTest, PreparesOnceAtATimeAndRefreshesAfterwards
 
 TEST_F(TranslationSettingsSectionTest, FailedPreparationSaysSoAndCanBeRetried)
 {
-    outcome = core::fail(u"refused"_qs);
+    outcome = core::fail(u"refused"_s);
     TranslationSettingsSection section(model, slowPreparation());
     section.prepareModel();
     after(core::seconds(2));
     EXPECT_EQ(section.modelStatusLabel()->text(), failedText);
-    EXPECT_EQ(section.prepareButton()->text(), u"翻訳モデルを準備"_qs);
+    EXPECT_EQ(section.prepareButton()->text(), u"翻訳モデルを準備"_s);
     EXPECT_TRUE(section.prepareButton()->isEnabled());
     EXPECT_EQ(model.refreshes, 0);
 
@@ -141,12 +143,12 @@ TEST_F(TranslationSettingsSectionTest, FailedPreparationSaysSoAndCanBeRetried)
 TEST_F(TranslationSettingsSectionTest, TheEngineIsAskedForTheEnglishJapanesePair)
 {
     auto framework = std::make_shared<platform::FakeTranslationFramework>();
-    framework->setPreparationResult(core::fail(u"refused"_qs));
+    framework->setPreparationResult(core::fail(u"refused"_s));
     TranslationSettingsSection section(model, frameworkPreparation(framework));
     section.prepareModel();
     after(core::Duration{1});
     ASSERT_EQ(framework->preparations(), 1);
-    EXPECT_EQ(framework->pairsAsked().value(0), (platform::TranslationConfiguration{u"en"_qs, u"ja"_qs}));
+    EXPECT_EQ(framework->pairsAsked().value(0), (platform::TranslationConfiguration{u"en"_s, u"ja"_s}));
     EXPECT_EQ(section.modelStatusLabel()->text(), failedText);
 }
 
@@ -157,11 +159,11 @@ TEST_F(TranslationSettingsSectionTest, ControlsWriteTheModelAndFollowIt)
     QTest::mouseClick(section.selectionTranslationSwitch(), Qt::LeftButton);
     EXPECT_FALSE(model.enabled);
 
-    QTest::keyClicks(section.glossaryEditor(), u"Sorano=Sky"_qs);
-    EXPECT_EQ(model.glossary, u"Sorano=Sky"_qs);
+    QTest::keyClicks(section.glossaryEditor(), u"Sorano=Sky"_s);
+    EXPECT_EQ(model.glossary, u"Sorano=Sky"_s);
 
-    model.setTranslationGlossary(u"Acme=アクメ"_qs);
-    EXPECT_EQ(section.glossaryEditor()->toPlainText(), u"Acme=アクメ"_qs);
+    model.setTranslationGlossary(u"Acme=アクメ"_s);
+    EXPECT_EQ(section.glossaryEditor()->toPlainText(), u"Acme=アクメ"_s);
     model.setSelectionTranslationEnabled(true);
     EXPECT_TRUE(section.selectionTranslationSwitch()->isChecked());
 
@@ -171,7 +173,7 @@ TEST_F(TranslationSettingsSectionTest, ControlsWriteTheModelAndFollowIt)
     // The editor stays between its height limits whatever its text.
     section.resize(500, 600);
     section.show();
-    model.setTranslationGlossary(QStringList(40, u"Term=用語"_qs).join(u'\n'));
+    model.setTranslationGlossary(QStringList(40, u"Term=用語"_s).join(u'\n'));
     QCoreApplication::processEvents();
     EXPECT_LE(section.glossaryEditor()->height(), GlossaryEditorHeight::maximum);
     model.setTranslationGlossary({});

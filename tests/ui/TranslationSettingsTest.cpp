@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using test::choose;
@@ -27,7 +29,7 @@ struct Translation : test::SessionFixture, ::testing::Test {
     TranslationSettings& page()
     {
         build();
-        view = std::make_unique<TranslationSettings>(*model, captures, [] { return new QLabel(u"翻訳モデル"_qs); });
+        view = std::make_unique<TranslationSettings>(*model, captures, [] { return new QLabel(u"翻訳モデル"_s); });
         return *view;
     }
 
@@ -55,12 +57,12 @@ TEST_F(Translation, ShortcutChoiceAndItsRecorder)
 {
     TranslationSettings& settings = page();
     EXPECT_EQ(test::itemTexts(*settings.shortcutPicker()),
-              (QStringList{u"Ctrl+Alt+T"_qs, u"Super+Shift+T"_qs, u"自分で決めたキー"_qs, u"使わない"_qs}));
-    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+              (QStringList{u"Ctrl+Alt+T"_s, u"Super+Shift+T"_s, u"自分で決めたキー"_s, u"使わない"_s}));
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_s);
     EXPECT_EQ(defaults.object("translateShortcut"), platform::SettingValue("custom"));
     ASSERT_NE(settings.recorderRow(), nullptr);
     EXPECT_EQ(static_cast<QVBoxLayout*>(settings.layout())->indexOf(settings.recorderRow()), 1);
-    choose(*settings.shortcutPicker(), u"使わない"_qs);
+    choose(*settings.shortcutPicker(), u"使わない"_s);
     EXPECT_EQ(defaults.object("translateShortcut"), platform::SettingValue("off"));
     EXPECT_EQ(settings.recorderRow(), nullptr);
 
@@ -71,7 +73,7 @@ TEST_F(Translation, ShortcutChoiceAndItsRecorder)
 TEST_F(Translation, WhileBusyTheShortcutAndModelAreLockedButTheHistoryIsNot)
 {
     TranslationSettings& settings = page();
-    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_s);
     ASSERT_TRUE(enter(VoicePhase::translating));
     EXPECT_FALSE(settings.shortcutPicker()->isEnabled());
     EXPECT_FALSE(settings.recorderRow()->isEnabled());
@@ -84,23 +86,23 @@ TEST_F(Translation, ConfirmedClearingRemovesTheFileAndItsSetAsideCopies)
 {
     TranslationSettings& settings = page();
     model->keepsTranslationHistory.set(false);
-    writeFile(u"translation-history.json"_qs);
-    writeFile(u"translation-history.broken-20260101-120000.json"_qs);
-    writeFile(u"notes.json"_qs);
+    writeFile(u"translation-history.json"_s);
+    writeFile(u"translation-history.broken-20260101-120000.json"_s);
+    writeFile(u"notes.json"_s);
     model->translationHistory.set({TranslationRecord{}});
 
     settings.clearButton()->click();
     ASSERT_NE(settings.confirmation(), nullptr);
-    EXPECT_EQ(settings.confirmation()->text(), u"保存した翻訳の履歴をすべて消去しますか？"_qs);
-    dialogButton(u"キャンセル"_qs)->click();
+    EXPECT_EQ(settings.confirmation()->text(), u"保存した翻訳の履歴をすべて消去しますか？"_s);
+    dialogButton(u"キャンセル"_s)->click();
     EXPECT_EQ(model->translationHistory.get().size(), 1u);
-    EXPECT_TRUE(QFile::exists(folder.filePath(u"translation-history.json"_qs)));
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"translation-history.json"_s)));
     ASSERT_TRUE(test::runUntil([&] { return settings.confirmation() == nullptr; }));
 
     settings.clearButton()->click();
-    dialogButton(u"消去"_qs)->click();
+    dialogButton(u"消去"_s)->click();
     EXPECT_TRUE(model->translationHistory.get().empty());
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"notes.json"_qs});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"notes.json"_s});
     EXPECT_FALSE(model->keepsTranslationHistory.get());
     EXPECT_FALSE(shown(settings.clearNotice()));
 }
@@ -108,10 +110,10 @@ TEST_F(Translation, ConfirmedClearingRemovesTheFileAndItsSetAsideCopies)
 TEST_F(Translation, AClearingThatLeavesSomethingBehindSaysSo)
 {
     TranslationSettings& settings = page();
-    ASSERT_TRUE(QDir(folder.path()).mkdir(u"translation-history.json"_qs)); // not a regular file: left alone
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"translation-history.json"_s)); // not a regular file: left alone
     settings.clearHistory();
     EXPECT_TRUE(shown(settings.clearNotice()));
-    EXPECT_TRUE(settings.clearNotice()->text().startsWith(u"保存した翻訳の履歴を消去できませんでした"_qs));
+    EXPECT_TRUE(settings.clearNotice()->text().startsWith(u"保存した翻訳の履歴を消去できませんでした"_s));
 }
 
 } // namespace

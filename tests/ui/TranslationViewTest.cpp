@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -47,22 +49,22 @@ public:
     std::vector<TranslationRecord> translationHistory() const override { return history; }
     void setPastedEnglish(const QString& text) override
     {
-        requests << u"paste:"_qs + text;
+        requests << u"paste:"_s + text;
         values.pastedEnglish = text;
         emit changed();
     }
-    void translatePastedText() override { requests << u"translatePastedText"_qs; }
-    void translateClipboard() override { requests << u"translateClipboard"_qs; }
-    void cancelOperation() override { requests << u"cancel"_qs; }
-    void exportTranslation() override { requests << u"export"_qs; }
+    void translatePastedText() override { requests << u"translatePastedText"_s; }
+    void translateClipboard() override { requests << u"translateClipboard"_s; }
+    void cancelOperation() override { requests << u"cancel"_s; }
+    void exportTranslation() override { requests << u"export"_s; }
     bool showTranslationRecord(const QUuid& id) override
     {
-        requests << u"show"_qs;
+        requests << u"show"_s;
         return acceptsRecords;
     }
     void deleteTranslationRecord(const QUuid& id) override
     {
-        requests << u"delete"_qs;
+        requests << u"delete"_s;
         std::erase_if(history, [&](const TranslationRecord& r) { return r.id == id; });
         emit changed();
     }
@@ -71,12 +73,12 @@ public:
 TranslationWindowSnapshot translated()
 {
     TranslationWindowSnapshot s;
-    s.translationSource = u"The meeting starts at 3:30 PM."_qs;
-    s.translationText = u"会議は午後3時30分に始まります。"_qs;
-    s.translationStatus = u"翻訳できました。元の英文はそのままです。"_qs;
-    s.translationSourceLabel = u"Safariで選択した英文"_qs;
-    s.translationPageTitle = u"Schedule"_qs;
-    s.translationPageURL = u"https://example.com/schedule"_qs;
+    s.translationSource = u"The meeting starts at 3:30 PM."_s;
+    s.translationText = u"会議は午後3時30分に始まります。"_s;
+    s.translationStatus = u"翻訳できました。元の英文はそのままです。"_s;
+    s.translationSourceLabel = u"Safariで選択した英文"_s;
+    s.translationPageTitle = u"Schedule"_s;
+    s.translationPageURL = u"https://example.com/schedule"_s;
     s.showsPasteBox = false;
     return s;
 }
@@ -111,14 +113,14 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
 {
     // Nothing translated yet: the hint, no source, nothing to copy; the paste box open.
     TranslationWindowSnapshot idle;
-    idle.translationStatus = u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_qs;
+    idle.translationStatus = u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_s;
     model.publish(idle);
     EXPECT_FALSE(shown("translationSourceSection"));
     EXPECT_FALSE(shown("translationProgress"));
     EXPECT_EQ(named<QLabel>("translationStatus")->text(), idle.translationStatus);
     EXPECT_FALSE(shown("translationResult"));
     EXPECT_EQ(named<QLabel>("translationResultHint")->text(),
-              u"英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。"_qs);
+              u"英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。"_s);
     EXPECT_FALSE(named("copyTranslation")->isEnabled());
     EXPECT_FALSE(named("exportTranslation")->isEnabled());
     EXPECT_FALSE(shown("cancelTranslation"));
@@ -129,7 +131,7 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     TranslationWindowSnapshot translating = translated();
     translating.phase = VoicePhase::translating;
     translating.translationText.clear();
-    translating.translationStatus = u"このコンピューターで翻訳しています…（1/3）"_qs;
+    translating.translationStatus = u"このコンピューターで翻訳しています…（1/3）"_s;
     model.publish(translating);
     EXPECT_TRUE(shown("translationProgress"));
     EXPECT_TRUE(shown("translationResult"));
@@ -147,17 +149,17 @@ TEST_F(TranslationViewTest, ShowsEachSituation)
     EXPECT_FALSE(shown("translationProgress"));
     EXPECT_FALSE(shown("cancelTranslation"));
     EXPECT_TRUE(shown("translationSourceSection"));
-    EXPECT_EQ(named<QLabel>("translationSourceLabel")->text(), u"Safariで選択した英文"_qs);
+    EXPECT_EQ(named<QLabel>("translationSourceLabel")->text(), u"Safariで選択した英文"_s);
     EXPECT_EQ(named<SelectableText>("translationSourceText")->text(), translated().translationSource);
     EXPECT_TRUE(shown("translationSourceLink"));
-    EXPECT_EQ(named<PageLink>("translationSourceLink")->title(), u"Schedule"_qs);
+    EXPECT_EQ(named<PageLink>("translationSourceLink")->title(), u"Schedule"_s);
     EXPECT_EQ(named<SelectableText>("translationResult")->text(), translated().translationText);
     EXPECT_TRUE(named("copyTranslation")->isEnabled());
     EXPECT_TRUE(named("exportTranslation")->isEnabled());
 
     // A reopened record that was cut: its note in the warning line.
     TranslationWindowSnapshot reopened = translated();
-    reopened.translationHistoryNotice = u"原文が長いため、先頭20,000文字だけを保存しています。"_qs;
+    reopened.translationHistoryNotice = u"原文が長いため、先頭20,000文字だけを保存しています。"_s;
     model.publish(reopened);
     EXPECT_TRUE(shown("translationHistoryNotice"));
 }
@@ -166,7 +168,7 @@ TEST_F(TranslationViewTest, AnOpenViewFollowsAChangeOfLook)
 {
     test::LookChange look;
     look.to(platform::ColorScheme::light);
-    model.history = {TranslationRecord::make(u"Hello."_qs, u"こんにちは。"_qs, u"Safari"_qs, {}, {})};
+    model.history = {TranslationRecord::make(u"Hello."_s, u"こんにちは。"_s, u"Safari"_s, {}, {})};
     model.publish(translated());
     look.to(platform::ColorScheme::dark);
     EXPECT_EQ(test::leftInOtherLook(view, platform::ColorScheme::dark), QStringList());
@@ -182,11 +184,11 @@ TEST_F(TranslationViewTest, SourceLinkOnlyForWebAddresses)
         std::optional<QString> link;
     };
     const Case cases[] = {
-        {u"Schedule"_qs, u"https://example.com/a"_qs, u"Schedule"_qs},
-        {{}, u"https://example.com/a"_qs, u"ページを開く"_qs},
-        {u"Schedule"_qs, {}, std::nullopt},
-        {u"Schedule"_qs, u"javascript:alert(1)"_qs, std::nullopt},
-        {u"Schedule"_qs, u"not a url"_qs, std::nullopt},
+        {u"Schedule"_s, u"https://example.com/a"_s, u"Schedule"_s},
+        {{}, u"https://example.com/a"_s, u"ページを開く"_s},
+        {u"Schedule"_s, {}, std::nullopt},
+        {u"Schedule"_s, u"javascript:alert(1)"_s, std::nullopt},
+        {u"Schedule"_s, u"not a url"_s, std::nullopt},
     };
     for (const Case& c : cases) {
         TranslationWindowSnapshot s = translated();
@@ -205,7 +207,7 @@ TEST_F(TranslationViewTest, FailureWithoutSourceOpensAndFocusesThePasteBox)
     TranslationWindowSnapshot failed;
     failed.translationFailed = true;
     failed.translationFailedWithoutSource = true;
-    failed.translationStatus = u"選択した英文を取得できませんでした。"_qs;
+    failed.translationStatus = u"選択した英文を取得できませんでした。"_s;
     model.publish(failed);
     QCoreApplication::processEvents(); // the focusing step runs one turn later
 
@@ -221,8 +223,8 @@ TEST_F(TranslationViewTest, FailureWithoutSourceOpensAndFocusesThePasteBox)
 TEST_F(TranslationViewTest, RequestsGoToTheModel)
 {
     model.publish(TranslationWindowSnapshot{});
-    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Hi"_qs);
-    EXPECT_EQ(model.values.pastedEnglish, u"Hi"_qs);
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Hi"_s);
+    EXPECT_EQ(model.values.pastedEnglish, u"Hi"_s);
     QCoreApplication::processEvents();
     QTest::mouseClick(view.pasteBox()->translateButton(), Qt::LeftButton);
     QTest::mouseClick(view.pasteBox()->clipboardButton(), Qt::LeftButton);
@@ -234,20 +236,20 @@ TEST_F(TranslationViewTest, RequestsGoToTheModel)
     model.publish(translating);
     QTest::mouseClick(named<QPushButton>("cancelTranslation"), Qt::LeftButton);
 
-    EXPECT_EQ(model.requests, (QStringList{u"paste:H"_qs, u"paste:Hi"_qs, u"translatePastedText"_qs,
-                                           u"translateClipboard"_qs, u"export"_qs, u"cancel"_qs}));
+    EXPECT_EQ(model.requests, (QStringList{u"paste:H"_s, u"paste:Hi"_s, u"translatePastedText"_s,
+                                           u"translateClipboard"_s, u"export"_s, u"cancel"_s}));
 }
 
 TEST_F(TranslationViewTest, CopyPutsExactlyTheTranslationOnTheClipboard)
 {
     TranslationWindowSnapshot s = translated();
-    s.translationText = u"  一行目\n二行目  "_qs;
+    s.translationText = u"  一行目\n二行目  "_s;
     model.publish(s);
-    QGuiApplication::clipboard()->setText(u"前の内容"_qs);
+    QGuiApplication::clipboard()->setText(u"前の内容"_s);
     QTest::mouseClick(named<QPushButton>("copyTranslation"), Qt::LeftButton);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     EXPECT_EQ(data->text(), s.translationText);
-    EXPECT_EQ(data->formats(), QStringList{u"text/plain"_qs});
+    EXPECT_EQ(data->formats(), QStringList{u"text/plain"_s});
     EXPECT_EQ(named<QLabel>("translationStatus")->text(), s.translationStatus);
 }
 
@@ -271,14 +273,14 @@ TEST_F(TranslationViewTest, CloseButtonAndEscapeAskToClose)
 
 TEST_F(TranslationViewTest, HistoryFollowsTheSettingAndOpensRecords)
 {
-    model.history = {TranslationRecord::make(u"One."_qs, u"一。"_qs, u"Safari"_qs, {}, {}),
-                     TranslationRecord::make(u"Two."_qs, u"二。"_qs, u"Safari"_qs, {}, {})};
+    model.history = {TranslationRecord::make(u"One."_s, u"一。"_s, u"Safari"_s, {}, {}),
+                     TranslationRecord::make(u"Two."_s, u"二。"_s, u"Safari"_s, {}, {})};
     TranslationWindowSnapshot keeping = translated();
     model.publish(keeping);
     EXPECT_TRUE(view.historyList()->isVisibleTo(&view));
     EXPECT_EQ(view.historyList()->rows().size(), 2);
     EXPECT_EQ(named<QLabel>("translationCaption")->text(),
-              u"元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。"_qs);
+              u"元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。"_s);
 
     // Refused (busy, or the record is gone): nothing changes.
     model.acceptsRecords = false;
@@ -303,13 +305,13 @@ TEST_F(TranslationViewTest, HistoryFollowsTheSettingAndOpensRecords)
     notKeeping.keepsTranslationHistory = false;
     model.publish(notKeeping);
     EXPECT_FALSE(view.historyList()->isVisibleTo(&view));
-    EXPECT_EQ(named<QLabel>("translationCaption")->text(), u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_qs);
+    EXPECT_EQ(named<QLabel>("translationCaption")->text(), u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_s);
 }
 
 TEST_F(TranslationViewTest, TextAreasKeepTheirHeightLimits)
 {
     TranslationWindowSnapshot s = translated();
-    s.translationSource = QStringList(40, u"A long line of the English source text."_qs).join(u'\n');
+    s.translationSource = QStringList(40, u"A long line of the English source text."_s).join(u'\n');
     model.publish(s);
     for (const auto& [height, limit] : {std::pair{300, 180}, std::pair{1000, 450}}) {
         view.resize(600, height);
@@ -319,7 +321,7 @@ TEST_F(TranslationViewTest, TextAreasKeepTheirHeightLimits)
     }
     EXPECT_EQ(view.sourceArea()->height(), translationSourceMaximumHeight);
 
-    s.translationSource = u"One line."_qs;
+    s.translationSource = u"One line."_s;
     model.publish(s);
     settleLayouts();
     EXPECT_LT(view.sourceArea()->height(), translationSourceMaximumHeight);

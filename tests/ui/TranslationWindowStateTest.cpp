@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -11,17 +13,17 @@ namespace {
 
 using Content = TranslationResultContent;
 
-const QString idleHint = u"英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。"_qs;
+const QString idleHint = u"英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。"_s;
 const QString pasteHint = u"英文をコピーして「クリップボードの英文を翻訳」を押すか、"
-                          "上の「翻訳する英文」の欄に貼り付けて「翻訳する」を押すと翻訳できます。"_qs;
+                          "上の「翻訳する英文」の欄に貼り付けて「翻訳する」を押すと翻訳できます。"_s;
 
 TranslationWindowSnapshot withSource(VoicePhase phase, const QString& translation)
 {
     TranslationWindowSnapshot s;
     s.phase = phase;
-    s.translationSource = u"Hello."_qs;
+    s.translationSource = u"Hello."_s;
     s.translationText = translation;
-    s.translationSourceLabel = u"Safariで選択した英文"_qs;
+    s.translationSourceLabel = u"Safariで選択した英文"_s;
     s.showsPasteBox = false;
     return s;
 }
@@ -41,10 +43,10 @@ TEST(TranslationWindowState, Situations)
     TranslationWindowSnapshot translating = withSource(VoicePhase::translating, {});
     TranslationWindowSnapshot cancelling = translating;
     cancelling.isCancelling = true;
-    TranslationWindowSnapshot done = withSource(VoicePhase::idle, u"こんにちは。"_qs);
+    TranslationWindowSnapshot done = withSource(VoicePhase::idle, u"こんにちは。"_s);
     TranslationWindowSnapshot failedWithSource = withSource(VoicePhase::idle, {});
     failedWithSource.translationFailed = true;
-    TranslationWindowSnapshot failedWithPartialText = withSource(VoicePhase::idle, u"途中"_qs);
+    TranslationWindowSnapshot failedWithPartialText = withSource(VoicePhase::idle, u"途中"_s);
     failedWithPartialText.translationFailed = true;
     TranslationWindowSnapshot failedWithoutSource;
     failedWithoutSource.translationFailed = true;
@@ -81,7 +83,7 @@ TEST(TranslationWindowState, Situations)
     }
     EXPECT_EQ(TranslationWindowState::of(nothingYet).resultHint, idleHint);
     EXPECT_EQ(TranslationWindowState::of(failedWithoutSource).resultHint, pasteHint);
-    EXPECT_EQ(TranslationWindowState::of(done).sourceLabel, u"Safariで選択した英文"_qs);
+    EXPECT_EQ(TranslationWindowState::of(done).sourceLabel, u"Safariで選択した英文"_s);
 }
 
 TEST(TranslationWindowState, SourceLinkOnlyForWebPages)
@@ -92,15 +94,15 @@ TEST(TranslationWindowState, SourceLinkOnlyForWebPages)
         std::optional<QString> linkTitle; // none: no link
     };
     const Case cases[] = {
-        {u"記事", u"https://example.com/a", u"記事"_qs},
-        {u"", u"http://example.com/", u"ページを開く"_qs},
+        {u"記事", u"https://example.com/a", u"記事"_s},
+        {u"", u"http://example.com/", u"ページを開く"_s},
         {u"記事", u"", std::nullopt},
         {u"記事", u"not a url", std::nullopt},
         {u"記事", u"javascript:alert(1)", std::nullopt},
         {u"記事", u"file:///etc/passwd", std::nullopt},
     };
     for (const Case& c : cases) {
-        TranslationWindowSnapshot s = withSource(VoicePhase::idle, u"訳"_qs);
+        TranslationWindowSnapshot s = withSource(VoicePhase::idle, u"訳"_s);
         s.translationPageTitle = QString::fromUtf16(c.title);
         s.translationPageURL = QString::fromUtf16(c.address);
         const TranslationWindowState state = TranslationWindowState::of(s);
@@ -115,10 +117,10 @@ TEST(TranslationWindowState, SourceLinkOnlyForWebPages)
 TEST(TranslationWindowState, CaptionHistoryAndResultHeight)
 {
     TranslationWindowSnapshot s;
-    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。"_qs);
+    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。"_s);
     EXPECT_TRUE(TranslationWindowState::of(s).showsHistoryList);
     s.keepsTranslationHistory = false;
-    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_qs);
+    EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_s);
     EXPECT_FALSE(TranslationWindowState::of(s).showsHistoryList);
 
     EXPECT_EQ(TranslationResultHeight::maximum(300), 180); // 135 is below the floor
@@ -130,9 +132,9 @@ TEST(TranslationWindowState, CaptionHistoryAndResultHeight)
 TEST(TranslationModelPreparation, ConfiguresOnceThenInvalidates)
 {
     TranslationModelPreparation preparation;
-    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備"_qs);
+    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備"_s);
     EXPECT_EQ(preparation.press(), TranslationModelPreparation::Step::configure);
-    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備中…"_qs);
+    EXPECT_EQ(preparation.buttonTitle(), u"翻訳モデルを準備中…"_s);
     EXPECT_FALSE(preparation.buttonEnabled());
     EXPECT_EQ(preparation.press(), TranslationModelPreparation::Step::none); // one at a time
     preparation.finish();

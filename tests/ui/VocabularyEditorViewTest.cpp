@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using namespace parlo::test;
@@ -50,23 +52,23 @@ struct Editor : VocabularyScreenFixture {
 
 TEST(VocabularyEditorView, ListsEntryLinesAndDeletesOneLineKeepingEveryOtherByte)
 {
-    Editor editor(u"# 見出し\r\nこーでっくす|codex=Codex\r\n# 終わり"_qs);
-    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"1 / 800件"_qs);
+    Editor editor(u"# 見出し\r\nこーでっくす|codex=Codex\r\n# 終わり"_s);
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_s), u"1 / 800件"_s);
     EXPECT_EQ(editor.view->wordRow(0), nullptr);
     ASSERT_NE(editor.view->wordRow(1), nullptr);
-    EXPECT_EQ(child<ClampedText>(editor.view->wordRow(1), u"readingsLabel"_qs)->text(), u"こーでっくす / codex"_qs);
-    EXPECT_EQ(editor.rowButton(1, u"deleteButton"_qs)->accessibleName(), u"Codexを削除"_qs);
+    EXPECT_EQ(child<ClampedText>(editor.view->wordRow(1), u"readingsLabel"_s)->text(), u"こーでっくす / codex"_s);
+    EXPECT_EQ(editor.rowButton(1, u"deleteButton"_s)->accessibleName(), u"Codexを削除"_s);
 
-    editor.rowButton(1, u"deleteButton"_qs)->click();
-    EXPECT_TRUE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
-    EXPECT_EQ(textOf(editor.view.get(), u"deletionQuestion"_qs), u"「Codex」を削除しますか？"_qs);
-    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+    editor.rowButton(1, u"deleteButton"_s)->click();
+    EXPECT_TRUE(isShown(editor.view.get(), u"deletionConfirmation"_s));
+    EXPECT_EQ(textOf(editor.view.get(), u"deletionQuestion"_s), u"「Codex」を削除しますか？"_s);
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_s)->click();
 
-    EXPECT_EQ(editor.model.dictionary.get(), u"# 見出し\r\n# 終わり"_qs);
-    EXPECT_EQ(editor.view->notice(), u"「Codex」を削除しました。"_qs);
-    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
-    EXPECT_TRUE(isShown(editor.view.get(), u"emptyState"_qs));
-    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs), u"0 / 800件"_qs);
+    EXPECT_EQ(editor.model.dictionary.get(), u"# 見出し\r\n# 終わり"_s);
+    EXPECT_EQ(editor.view->notice(), u"「Codex」を削除しました。"_s);
+    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_s));
+    EXPECT_TRUE(isShown(editor.view.get(), u"emptyState"_s));
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_s), u"0 / 800件"_s);
 }
 
 // The editor low on a scrolling page, as the settings show it.
@@ -75,7 +77,7 @@ struct EditorOnAPage : VocabularyScreenFixture {
     {
         QStringList lines;
         for (int i = 0; i < rows; ++i)
-            lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+            lines.append(u"よみ"_s + QString::number(i) + u"=語"_s + QString::number(i));
         model.dictionary.set(lines.join(u'\n'));
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
@@ -100,7 +102,7 @@ struct EditorOnAPage : VocabularyScreenFixture {
     // Turns the wheel over the word list by one notch (down when `steps` is negative).
     void wheelOverList(int steps)
     {
-        QWidget* list = child<QScrollArea>(view, u"wordListScroll"_qs)->viewport();
+        QWidget* list = child<QScrollArea>(view, u"wordListScroll"_s)->viewport();
         const QPointF at(list->width() / 2.0, list->height() / 2.0);
         QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -113,22 +115,22 @@ struct EditorOnAPage : VocabularyScreenFixture {
 TEST(VocabularyEditorView, TheDeleteConfirmationComesIntoViewWithTheKeyboardOnIt)
 {
     EditorOnAPage editor(3);
-    QWidget* confirmation = child(editor.view, u"deletionConfirmation"_qs);
+    QWidget* confirmation = child(editor.view, u"deletionConfirmation"_s);
     editor.page.verticalScrollBar()->setValue(editor.onPage(editor.view->wordRow(2)).top() - 100);
     ASSERT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(editor.view->wordRow(2))));
 
-    child<QToolButton>(editor.view->wordRow(2), u"deleteButton"_qs)->click();
+    child<QToolButton>(editor.view->wordRow(2), u"deleteButton"_s)->click();
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
     EXPECT_TRUE(editor.page.viewport()->rect().contains(editor.onPage(confirmation)))
         << editor.onPage(confirmation).y() << " of " << editor.page.viewport()->height();
-    EXPECT_EQ(editor.page.focusWidget(), child(editor.view, u"deletionCancelButton"_qs));
+    EXPECT_EQ(editor.page.focusWidget(), child(editor.view, u"deletionCancelButton"_s));
 }
 
 TEST(VocabularyEditorView, TheWheelMovesThePageOnceTheListIsAtItsEnd)
 {
     EditorOnAPage editor(12);
-    auto* list = child<QScrollArea>(editor.view, u"wordListScroll"_qs)->verticalScrollBar();
+    auto* list = child<QScrollArea>(editor.view, u"wordListScroll"_s)->verticalScrollBar();
     QScrollBar* page = editor.page.verticalScrollBar();
     ASSERT_GT(list->maximum(), 0);
     page->setValue(200);
@@ -149,58 +151,58 @@ TEST(VocabularyEditorView, TheWheelMovesThePageOnceTheListIsAtItsEnd)
 
 TEST(VocabularyEditorView, AnyChangeOfTheTextClosesAPendingConfirmation)
 {
-    Editor editor(u"a=A\nb=B"_qs);
-    editor.rowButton(1, u"deleteButton"_qs)->click();
+    Editor editor(u"a=A\nb=B"_s);
+    editor.rowButton(1, u"deleteButton"_s)->click();
     ASSERT_TRUE(editor.view->deletion().has_value());
-    editor.model.dictionary.set(u"a=A\nb=B\nc=C"_qs); // a word registered elsewhere
+    editor.model.dictionary.set(u"a=A\nb=B\nc=C"_s); // a word registered elsewhere
     EXPECT_FALSE(editor.view->deletion().has_value());
-    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_qs));
+    EXPECT_FALSE(isShown(editor.view.get(), u"deletionConfirmation"_s));
     EXPECT_NE(editor.view->wordRow(2), nullptr);
 }
 
 TEST(VocabularyEditorView, WhileASessionRunsNothingEditsAndTheCountLineSaysWhy)
 {
-    Editor editor(u"a=A"_qs);
-    editor.rowButton(0, u"deleteButton"_qs)->click();
+    Editor editor(u"a=A"_s);
+    editor.rowButton(0, u"deleteButton"_s)->click();
     ASSERT_TRUE(editor.session.enter(VoicePhase::recording));
-    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"addWordButton"_qs)->isEnabled());
-    EXPECT_FALSE(editor.rowButton(0, u"editButton"_qs)->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->isEnabled());
-    EXPECT_TRUE(isShown(editor.view.get(), u"busyLabel"_qs));
+    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"addWordButton"_s)->isEnabled());
+    EXPECT_FALSE(editor.rowButton(0, u"editButton"_s)->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_s)->isEnabled());
+    EXPECT_TRUE(isShown(editor.view.get(), u"busyLabel"_s));
     editor.view->confirmDeletion();
-    EXPECT_EQ(editor.model.dictionary.get(), u"a=A"_qs);
+    EXPECT_EQ(editor.model.dictionary.get(), u"a=A"_s);
 
     // The confirmation stayed open and works once the session is over.
     ASSERT_TRUE(editor.session.enter(VoicePhase::idle));
-    EXPECT_FALSE(isShown(editor.view.get(), u"busyLabel"_qs));
-    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
+    EXPECT_FALSE(isShown(editor.view.get(), u"busyLabel"_s));
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_s)->click();
     EXPECT_EQ(editor.model.dictionary.get(), QString());
 }
 
 TEST(VocabularyEditorView, RowsOfASwitchedOffPackAreMarkedAndCounted)
 {
     const auto& pack = OfficialVocabularyPacks::all().first();
-    Editor editor(u"じぶん=自分"_qs);
+    Editor editor(u"じぶん=自分"_s);
     const auto plan = DictionaryPacks::install(pack, editor.model.dictionary.get(), editor.model.dictionaryPacks.get());
-    editor.model.applyDictionaryChange(plan.text, plan.ledger, u"追加"_qs);
+    editor.model.applyDictionaryChange(plan.text, plan.ledger, u"追加"_s);
     editor.model.setPackEntryEnabled(pack.id, false);
 
     const qsizetype added = plan.preview.countOfDisposition(VocabularyExchange::Disposition::Add);
-    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_qs),
-              QString::number(added + 1) + u" / 800件 · うちオフのパック"_qs + QString::number(added) + u'件');
-    EXPECT_EQ(editor.view->wordRow(0)->findChild<QLabel*>(u"originLabel"_qs), nullptr);
-    EXPECT_EQ(textOf(editor.view->wordRow(1), u"originLabel"_qs), u"パック："_qs + pack.shortName + u"（オフ）"_qs);
-    EXPECT_NE(child<ClampedText>(editor.view->wordRow(1), u"termLabel"_qs)->graphicsEffect(), nullptr);
+    EXPECT_EQ(textOf(editor.view.get(), u"countLabel"_s),
+              QString::number(added + 1) + u" / 800件 · うちオフのパック"_s + QString::number(added) + u'件');
+    EXPECT_EQ(editor.view->wordRow(0)->findChild<QLabel*>(u"originLabel"_s), nullptr);
+    EXPECT_EQ(textOf(editor.view->wordRow(1), u"originLabel"_s), u"パック："_s + pack.shortName + u"（オフ）"_s);
+    EXPECT_NE(child<ClampedText>(editor.view->wordRow(1), u"termLabel"_s)->graphicsEffect(), nullptr);
 }
 
 TEST(VocabularyEditorView, TheListBuildsItsRowsAsTheyScrollIntoView)
 {
     QStringList lines;
     for (int i = 0; i < 120; ++i)
-        lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+        lines.append(u"よみ"_s + QString::number(i) + u"=語"_s + QString::number(i));
     Editor editor(lines.join(u'\n'));
     EXPECT_LT(editor.view->builtRowCount(), 120);
-    auto* scroll = child<QScrollArea>(editor.view.get(), u"wordListScroll"_qs);
+    auto* scroll = child<QScrollArea>(editor.view.get(), u"wordListScroll"_s);
     EXPECT_LE(scroll->height(), 300);
     for (int turn = 0; turn < 10 && editor.view->builtRowCount() < 120; ++turn) {
         QCoreApplication::processEvents();
@@ -211,102 +213,102 @@ TEST(VocabularyEditorView, TheListBuildsItsRowsAsTheyScrollIntoView)
 
 TEST(VocabularyEditorView, TheEntrySheetRewritesOnlyItsLineAndRefusesConflictsAndStaleTexts)
 {
-    Editor editor(u"codex=Codex\n# メモ\nえー=A\n"_qs);
-    editor.rowButton(2, u"editButton"_qs)->click();
+    Editor editor(u"codex=Codex\n# メモ\nえー=A\n"_s);
+    editor.rowButton(2, u"editButton"_s)->click();
     VocabularyEntryEditSheet* sheet = editor.view->editSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(child<QLineEdit>(sheet, u"readingsField"_qs)->text(), u"えー"_qs);
+    EXPECT_EQ(child<QLineEdit>(sheet, u"readingsField"_s)->text(), u"えー"_s);
 
     // A reading another term owns, in another letter case: refused, the sheet stays.
-    child<QLineEdit>(sheet, u"readingsField"_qs)->setText(u" CODEX | |びー "_qs);
-    child<QPushButton>(sheet, u"saveButton"_qs)->click();
-    EXPECT_EQ(sheet->problem(), u"「CODEX」はすでに「Codex」の読みとして登録されています。"_qs);
-    EXPECT_TRUE(isShown(sheet, u"problemLabel"_qs));
+    child<QLineEdit>(sheet, u"readingsField"_s)->setText(u" CODEX | |びー "_s);
+    child<QPushButton>(sheet, u"saveButton"_s)->click();
+    EXPECT_EQ(sheet->problem(), u"「CODEX」はすでに「Codex」の読みとして登録されています。"_s);
+    EXPECT_TRUE(isShown(sheet, u"problemLabel"_s));
     EXPECT_TRUE(editor.view->editDraft().has_value());
 
-    child<QLineEdit>(sheet, u"readingsField"_qs)->setText(u" えー | |びー "_qs);
-    child<QLineEdit>(sheet, u"termField"_qs)->setText(u"  "_qs);
-    EXPECT_FALSE(child<QPushButton>(sheet, u"saveButton"_qs)->isEnabled());
-    child<QLineEdit>(sheet, u"termField"_qs)->setText(u"AB"_qs);
-    child<QPushButton>(sheet, u"saveButton"_qs)->click();
-    EXPECT_EQ(editor.model.dictionary.get(), u"codex=Codex\n# メモ\nえー|びー=AB\n"_qs);
+    child<QLineEdit>(sheet, u"readingsField"_s)->setText(u" えー | |びー "_s);
+    child<QLineEdit>(sheet, u"termField"_s)->setText(u"  "_s);
+    EXPECT_FALSE(child<QPushButton>(sheet, u"saveButton"_s)->isEnabled());
+    child<QLineEdit>(sheet, u"termField"_s)->setText(u"AB"_s);
+    child<QPushButton>(sheet, u"saveButton"_s)->click();
+    EXPECT_EQ(editor.model.dictionary.get(), u"codex=Codex\n# メモ\nえー|びー=AB\n"_s);
     EXPECT_FALSE(editor.view->editDraft().has_value());
     EXPECT_EQ(editor.view->editSheet(), nullptr);
     EXPECT_EQ(editor.view->notice(), QString());
 
     // Registered elsewhere while the sheet is open: even an unchanged line is refused.
-    editor.rowButton(0, u"editButton"_qs)->click();
+    editor.rowButton(0, u"editButton"_s)->click();
     sheet = editor.view->editSheet();
-    editor.model.dictionary.set(editor.model.dictionary.get() + u"しー=C"_qs);
-    child<QPushButton>(sheet, u"saveButton"_qs)->click();
-    EXPECT_EQ(sheet->problem(), u"辞書が更新されました。閉じてから、もう一度この単語を開いてください。"_qs);
-    child<QPushButton>(sheet, u"cancelButton"_qs)->click();
+    editor.model.dictionary.set(editor.model.dictionary.get() + u"しー=C"_s);
+    child<QPushButton>(sheet, u"saveButton"_s)->click();
+    EXPECT_EQ(sheet->problem(), u"辞書が更新されました。閉じてから、もう一度この単語を開いてください。"_s);
+    child<QPushButton>(sheet, u"cancelButton"_s)->click();
     EXPECT_FALSE(editor.view->editDraft().has_value());
 }
 
 TEST(VocabularyEditorView, TheBulkEditorKeepsItsCopyUntilCancelledAndSavesOnlyOverTheTextItLoaded)
 {
-    Editor editor(u"a=A\n"_qs);
+    Editor editor(u"a=A\n"_s);
     editor.view->bulkSection()->header()->click();
     VocabularyBulkEditor* bulk = editor.view->bulkEditor();
     ASSERT_NE(bulk, nullptr);
-    EXPECT_EQ(bulk->textEditor()->toPlainText(), u"a=A\n"_qs);
-    auto* save = child<QPushButton>(bulk, u"bulkSaveButton"_qs);
+    EXPECT_EQ(bulk->textEditor()->toPlainText(), u"a=A\n"_s);
+    auto* save = child<QPushButton>(bulk, u"bulkSaveButton"_s);
     EXPECT_FALSE(save->isEnabled());
-    bulk->textEditor()->setPlainText(u"a=A\nb=B\n"_qs);
+    bulk->textEditor()->setPlainText(u"a=A\nb=B\n"_s);
     EXPECT_TRUE(save->isEnabled());
 
     // Collapsing with the header keeps the copy; cancelling drops it.
     editor.view->bulkSection()->header()->click();
     editor.view->bulkSection()->header()->click();
-    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\nb=B\n"_qs);
-    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_qs)->click();
+    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\nb=B\n"_s);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_s)->click();
     EXPECT_FALSE(editor.view->bulkSection()->isExpanded());
     editor.view->bulkSection()->header()->click();
-    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\n"_qs);
+    EXPECT_EQ(editor.view->bulkEditor()->textEditor()->toPlainText(), u"a=A\n"_s);
 
     // A change made elsewhere refuses the save and keeps the typed text.
-    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_qs);
-    editor.model.dictionary.set(u"a=A\nc=C\n"_qs);
-    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs)->click();
-    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs),
-              u"辞書が更新されました。変更内容を控え、閉じてからもう一度開いてください。"_qs);
-    EXPECT_EQ(editor.model.dictionary.get(), u"a=A\nc=C\n"_qs);
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_s);
+    editor.model.dictionary.set(u"a=A\nc=C\n"_s);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_s)->click();
+    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_s),
+              u"辞書が更新されました。変更内容を控え、閉じてからもう一度開いてください。"_s);
+    EXPECT_EQ(editor.model.dictionary.get(), u"a=A\nc=C\n"_s);
 
-    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_qs)->click();
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkCancelButton"_s)->click();
     editor.view->bulkSection()->header()->click();
-    EXPECT_FALSE(isShown(editor.view->bulkEditor(), u"bulkProblemLabel"_qs));
-    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_qs);
-    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs)->click();
-    EXPECT_EQ(editor.model.dictionary.get(), u"# 全部\nb=B"_qs);
+    EXPECT_FALSE(isShown(editor.view->bulkEditor(), u"bulkProblemLabel"_s));
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"# 全部\nb=B"_s);
+    child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_s)->click();
+    EXPECT_EQ(editor.model.dictionary.get(), u"# 全部\nb=B"_s);
     EXPECT_FALSE(editor.view->bulkSection()->isExpanded());
-    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_s);
 }
 
 // A text whose lines end in CR LF or CR is compared and saved in its own line ends.
 TEST(VocabularyEditorView, TheBulkEditorKeepsTheTextsOwnLineEnds)
 {
-    for (const QString& ending : {u"\r\n"_qs, u"\r"_qs}) {
+    for (const QString& ending : {u"\r\n"_s, u"\r"_s}) {
         SCOPED_TRACE(ending.size() == 2 ? "CR LF" : "CR");
-        const QString text = u"# 単語"_qs + ending + u"a=A"_qs + ending + u"b=B"_qs;
+        const QString text = u"# 単語"_s + ending + u"a=A"_s + ending + u"b=B"_s;
         Editor editor(text);
         editor.view->setBulkEditorShown(true);
         QPlainTextEdit* typing = editor.view->bulkEditor()->textEditor();
-        auto* save = child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_qs);
+        auto* save = child<QPushButton>(editor.view->bulkEditor(), u"bulkSaveButton"_s);
         typing->moveCursor(QTextCursor::End);
         QTest::keyClick(typing, Qt::Key_X);
         EXPECT_TRUE(save->isEnabled());
         QTest::keyClick(typing, Qt::Key_Backspace);
         EXPECT_FALSE(save->isEnabled()); // typed and deleted again: nothing changed
         QTest::keyClick(typing, Qt::Key_Return);
-        QTest::keyClicks(typing, u"c=C"_qs);
+        QTest::keyClicks(typing, u"c=C"_s);
         save->click();
-        EXPECT_EQ(editor.model.dictionary.get(), text + ending + u"c=C"_qs);
+        EXPECT_EQ(editor.model.dictionary.get(), text + ending + u"c=C"_s);
     }
     // A text that mixes them: a changed copy takes its most frequent ending.
-    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\nc\n"_qs), u"a\r\nb\nc\r\n"_qs);
-    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_qs, u"a\nb\n"_qs), u"a\r\nb\r\n"_qs);
-    EXPECT_EQ(inLineEndingsOf(u"a\nb"_qs, u"a\nc"_qs), u"a\nc"_qs);
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_s, u"a\nb\nc\n"_s), u"a\r\nb\nc\r\n"_s);
+    EXPECT_EQ(inLineEndingsOf(u"a\r\nb\nc\r\n"_s, u"a\nb\n"_s), u"a\r\nb\r\n"_s);
+    EXPECT_EQ(inLineEndingsOf(u"a\nb"_s, u"a\nc"_s), u"a\nc"_s);
 }
 
 TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMessage)
@@ -315,10 +317,10 @@ TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMes
     editor.view->setBulkEditorShown(true);
     QStringList lines;
     for (int i = 0; i < 801; ++i)
-        lines.append(u"よみ"_qs + QString::number(i) + u"=語"_qs + QString::number(i));
+        lines.append(u"よみ"_s + QString::number(i) + u"=語"_s + QString::number(i));
     editor.view->bulkEditor()->textEditor()->setPlainText(lines.join(u'\n'));
     editor.view->saveBulkDraft();
-    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_qs), u"辞書は800件までです。"_qs);
+    EXPECT_EQ(textOf(editor.view->bulkEditor(), u"bulkProblemLabel"_s), u"辞書は800件までです。"_s);
     EXPECT_EQ(editor.model.dictionary.get(), QString());
 }
 
@@ -326,37 +328,37 @@ TEST(VocabularyEditorView, TheBulkEditorRefusesAnInvalidTextWithTheValidatorsMes
 // editor, and a registration reported on the status line goes once something newer is.
 TEST(VocabularyEditorView, ANewerOutcomeReplacesTheOlderOne)
 {
-    Editor editor(u"a=A\nb=B\n"_qs);
+    Editor editor(u"a=A\nb=B\n"_s);
     AppModel& model = editor.model;
     model.ready.set(true);
-    const QString registered = u"辞書に「ぱろ=Parlo」を登録しました。"_qs;
-    ASSERT_EQ(model.addDictionaryEntry(u"ぱろ"_qs, u"Parlo"_qs, false), std::nullopt);
+    const QString registered = u"辞書に「ぱろ=Parlo」を登録しました。"_s;
+    ASSERT_EQ(model.addDictionaryEntry(u"ぱろ"_s, u"Parlo"_s, false), std::nullopt);
     ASSERT_EQ(model.status.get(), registered);
 
     // A deletion says so, and the registration leaves the status line.
-    editor.rowButton(0, u"deleteButton"_qs)->click();
-    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_qs)->click();
-    EXPECT_EQ(editor.view->notice(), u"「A」を削除しました。"_qs);
+    editor.rowButton(0, u"deleteButton"_s)->click();
+    child<QPushButton>(editor.view.get(), u"deletionConfirmButton"_s)->click();
+    EXPECT_EQ(editor.view->notice(), u"「A」を削除しました。"_s);
     EXPECT_EQ(model.status.get(), model.readyMessage());
 
     // The sharing section's outcome replaces the editor's, and the other way round.
     VocabularySharingView* sharing = editor.view->sharingView();
     sharing->finishExport(2);
-    EXPECT_EQ(sharing->notice(), u"選んだ2件をファイルに書き出しました。"_qs);
+    EXPECT_EQ(sharing->notice(), u"選んだ2件をファイルに書き出しました。"_s);
     EXPECT_EQ(editor.view->notice(), QString());
-    EXPECT_FALSE(isShown(editor.view.get(), u"editorNotice"_qs));
+    EXPECT_FALSE(isShown(editor.view.get(), u"editorNotice"_s));
     editor.view->setBulkEditorShown(true);
-    editor.view->bulkEditor()->textEditor()->setPlainText(u"b=B\nc=C\n"_qs);
+    editor.view->bulkEditor()->textEditor()->setPlainText(u"b=B\nc=C\n"_s);
     editor.view->saveBulkDraft();
-    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_qs);
+    EXPECT_EQ(editor.view->notice(), u"辞書を保存しました。"_s);
     EXPECT_EQ(sharing->notice(), QString());
-    EXPECT_FALSE(isShown(sharing, u"sharingNotice"_qs));
+    EXPECT_FALSE(isShown(sharing, u"sharingNotice"_s));
 
     // A word registered meanwhile makes the notice stale; an export makes the
     // registration's status stale.
-    ASSERT_EQ(model.addDictionaryEntry(u"こーでっくす"_qs, u"Codex"_qs, false), std::nullopt);
+    ASSERT_EQ(model.addDictionaryEntry(u"こーでっくす"_s, u"Codex"_s, false), std::nullopt);
     EXPECT_EQ(editor.view->notice(), QString());
-    EXPECT_EQ(model.status.get(), u"辞書に「こーでっくす=Codex」を登録しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"辞書に「こーでっくす=Codex」を登録しました。"_s);
     sharing->finishExport(1);
     EXPECT_EQ(model.status.get(), model.readyMessage());
 }
@@ -364,14 +366,14 @@ TEST(VocabularyEditorView, ANewerOutcomeReplacesTheOlderOne)
 TEST(VocabularyEditorView, AddingAWordGoesThroughTheEntryForm)
 {
     Editor editor({});
-    child<QPushButton>(editor.view.get(), u"addWordButton"_qs)->click();
+    child<QPushButton>(editor.view.get(), u"addWordButton"_s)->click();
     DictionaryEntryPopover* form = editor.view->addForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(editor.view->addDraft().has_value());
-    form->readingField()->setText(u"こーでっくす"_qs);
-    form->termField()->setText(u"Codex"_qs);
+    form->readingField()->setText(u"こーでっくす"_s);
+    form->termField()->setText(u"Codex"_s);
     form->registerButton()->click();
-    EXPECT_EQ(editor.registered, QStringList{u"こーでっくす=Codex"_qs});
+    EXPECT_EQ(editor.registered, QStringList{u"こーでっくす=Codex"_s});
     EXPECT_FALSE(editor.view->addDraft().has_value());
     EXPECT_NE(editor.view->wordRow(0), nullptr);
 }
@@ -384,17 +386,17 @@ TEST(VocabularyEditorView, TheAddAndEditSheetsDrawTheirButtonsAlike)
         return drawn ? QStringLiteral("toolbar, prominent %1").arg(drawn->isProminent())
                      : QString::fromLatin1(button->metaObject()->className());
     };
-    Editor editor(u"codex=Codex"_qs);
+    Editor editor(u"codex=Codex"_s);
     editor.view->beginAdd();
     ASSERT_NE(editor.view->addForm(), nullptr);
-    editor.rowButton(0, u"editButton"_qs)->click();
+    editor.rowButton(0, u"editButton"_s)->click();
     ASSERT_NE(editor.view->editSheet(), nullptr);
     const QWidget* add = editor.view->addForm();
     const QWidget* edit = editor.view->editSheet();
-    EXPECT_EQ(look(child<QPushButton>(add, u"cancelButton"_qs)), look(child<QPushButton>(edit, u"cancelButton"_qs)));
-    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), look(child<QPushButton>(edit, u"saveButton"_qs)));
-    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_qs)), u"toolbar, prominent 1"_qs);
-    EXPECT_TRUE(child<QPushButton>(add, u"registerButton"_qs)->isDefault());
+    EXPECT_EQ(look(child<QPushButton>(add, u"cancelButton"_s)), look(child<QPushButton>(edit, u"cancelButton"_s)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_s)), look(child<QPushButton>(edit, u"saveButton"_s)));
+    EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_s)), u"toolbar, prominent 1"_s);
+    EXPECT_TRUE(child<QPushButton>(add, u"registerButton"_s)->isDefault());
 }
 
 } // namespace

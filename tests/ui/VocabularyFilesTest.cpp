@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
@@ -29,7 +31,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 QString readFailure(const QString& path)
 {
     const auto result = VocabularyFiles::readImportFile(path);
-    return result ? u"<read>"_qs : result.error().message;
+    return result ? u"<read>"_s : result.error().message;
 }
 
 // A valid exchange file padded with spaces to exactly `size` bytes.
@@ -43,30 +45,30 @@ QByteArray paddedJson(qsizetype size)
 TEST(VocabularyImportFile, ReadsUpToTheCapAndLeavesTheVerdictToTheReader)
 {
     QTemporaryDir dir;
-    const auto whole = VocabularyFiles::readImportFile(writeFile(dir, u"a.JSON"_qs, paddedJson(1024 * 1024)));
+    const auto whole = VocabularyFiles::readImportFile(writeFile(dir, u"a.JSON"_s, paddedJson(1024 * 1024)));
     ASSERT_TRUE(whole) << whole.error().message.toStdString();
     EXPECT_EQ(whole->entries.size(), 1);
 
-    const QString tooLarge = u"辞書ファイルは 1 MiB 以下にしてください。"_qs;
-    EXPECT_EQ(readFailure(writeFile(dir, u"b.json"_qs, paddedJson(1024 * 1024 + 1))), tooLarge);
-    EXPECT_EQ(readFailure(writeFile(dir, u"c.json"_qs, paddedJson(5 * 1024 * 1024))), tooLarge);
+    const QString tooLarge = u"辞書ファイルは 1 MiB 以下にしてください。"_s;
+    EXPECT_EQ(readFailure(writeFile(dir, u"b.json"_s, paddedJson(1024 * 1024 + 1))), tooLarge);
+    EXPECT_EQ(readFailure(writeFile(dir, u"c.json"_s, paddedJson(5 * 1024 * 1024))), tooLarge);
 
-    const auto empty = VocabularyFiles::readImportFile(writeFile(dir, u"empty.txt"_qs, {}));
+    const auto empty = VocabularyFiles::readImportFile(writeFile(dir, u"empty.txt"_s, {}));
     ASSERT_TRUE(empty) << empty.error().message.toStdString();
     EXPECT_TRUE(empty->entries.isEmpty());
-    EXPECT_EQ(readFailure(writeFile(dir, u"notes.md"_qs, "あ=A")), u"JSON・CSV・TXT の辞書ファイルを選んでください。"_qs);
+    EXPECT_EQ(readFailure(writeFile(dir, u"notes.md"_s, "あ=A")), u"JSON・CSV・TXT の辞書ファイルを選んでください。"_s);
 }
 
 TEST(VocabularyImportFile, RefusesAnythingButARegularFileWithoutWaiting)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(u"words.txt"_qs);
+    const QString fifo = dir.filePath(u"words.txt"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString special = u"フォルダや特殊なファイルは読み込めません。辞書ファイルを選んでください。"_qs;
+    const QString special = u"フォルダや特殊なファイルは読み込めません。辞書ファイルを選んでください。"_s;
     EXPECT_EQ(readFailure(fifo), special); // an ordinary open would wait here for a writer
-    EXPECT_EQ(readFailure(u"/dev/zero"_qs), special);
+    EXPECT_EQ(readFailure(u"/dev/zero"_s), special);
     EXPECT_EQ(readFailure(dir.path()), special);
-    EXPECT_EQ(readFailure(dir.filePath(u"none.json"_qs)), u"ファイルが見つかりません。"_qs);
+    EXPECT_EQ(readFailure(dir.filePath(u"none.json"_s)), u"ファイルが見つかりません。"_s);
 }
 
 TEST(VocabularyExportFile, ReplacesAnExistingFileOrSaysItCannot)
@@ -77,11 +79,11 @@ TEST(VocabularyExportFile, ReplacesAnExistingFileOrSaysItCannot)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "new");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Parlo-dictionary.json"_qs}); // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Parlo-dictionary.json"_s}); // no temporary left
 
-    const auto failed = VocabularyFiles::writeExportFile(dir.filePath(u"missing/x.json"_qs), "new");
+    const auto failed = VocabularyFiles::writeExportFile(dir.filePath(u"missing/x.json"_s), "new");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, u"ファイルを保存できませんでした。書き込める場所を選んでください。"_qs);
+    EXPECT_EQ(failed.error().message, u"ファイルを保存できませんでした。書き込める場所を選んでください。"_s);
 }
 
 // --- The dialogs -----------------------------------------------------------------------
@@ -98,17 +100,17 @@ QFileDialog* openDialog()
 TEST(QtFileDialogs, OpenOffersVocabularyFilesAndReportsTheChoiceOnce)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, u"words.csv"_qs, "aliases,term\n");
+    const QString path = writeFile(dir, u"words.csv"_s, "aliases,term\n");
     QtFileDialogs dialogs;
     QList<std::optional<QString>> answers;
     dialogs.beginOpen(VocabularyFiles::importDialog(), [&](std::optional<QString> chosen) { answers.append(chosen); });
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), u"辞書を読み込む"_qs);
+    EXPECT_EQ(dialog->windowTitle(), u"辞書を読み込む"_s);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
     // Exactly the types the importer reads: no "*.asc" or "*,v" of the text type.
-    EXPECT_EQ(dialog->nameFilters(), QStringList{u"辞書ファイル (*.json *.csv *.txt)"_qs});
+    EXPECT_EQ(dialog->nameFilters(), QStringList{u"辞書ファイル (*.json *.csv *.txt)"_s});
     dialog->setDirectory(dir.path());
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
@@ -126,16 +128,16 @@ TEST(QtFileDialogs, SaveProposesTheNameAndCancelReportsNothing)
     dialogs.beginSave(VocabularyFiles::exportDialog(), record);
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), u"辞書を書き出す"_qs);
+    EXPECT_EQ(dialog->windowTitle(), u"辞書を書き出す"_s);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->defaultSuffix(), u"json"_qs);
+    EXPECT_EQ(dialog->defaultSuffix(), u"json"_s);
     dialog->setDirectory(dir.path());
-    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"Parlo-dictionary.json"_qs);
-    dialog->selectFile(u"mine"_qs);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"Parlo-dictionary.json"_s);
+    dialog->selectFile(u"mine"_s);
     static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
     QApplication::processEvents();
     ASSERT_EQ(answers.size(), 1);
-    EXPECT_EQ(answers[0], dir.filePath(u"mine.json"_qs));
+    EXPECT_EQ(answers[0], dir.filePath(u"mine.json"_s));
 
     dialogs.beginSave(VocabularyFiles::exportDialog(), record);
     ASSERT_NE(openDialog(), nullptr);
@@ -151,7 +153,7 @@ TEST(QtFileDialogs, OpenInTheHomeFolderThenInTheLastFolderUsed)
     QTemporaryDir chosen;
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
-    const QString path = writeFile(chosen, u"words.txt"_qs, "ぱろ=Parlo\n");
+    const QString path = writeFile(chosen, u"words.txt"_s, "ぱろ=Parlo\n");
     QtFileDialogs dialogs;
     const auto ignore = [](std::optional<QString>) {};
 

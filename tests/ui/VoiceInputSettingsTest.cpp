@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 using test::choose;
@@ -54,15 +56,15 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
         EXPECT_EQ(t.toggle->isChecked(), !before) << t.key;
     }
 
-    choose(*settings.shortcutPicker(), u"Super+Shift+Space"_qs);
+    choose(*settings.shortcutPicker(), u"Super+Shift+Space"_s);
     EXPECT_EQ(defaults.object("shortcut"), platform::SettingValue("commandShiftSpace"));
-    choose(*settings.recordingModePicker(), u"押している間だけ録音"_qs);
+    choose(*settings.recordingModePicker(), u"押している間だけ録音"_s);
     EXPECT_EQ(defaults.object("recordingMode"), platform::SettingValue("hold"));
 
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
-    choose(*settings.recognitionModelPicker(), u"速さ重視"_qs);
+    choose(*settings.recognitionModelPicker(), u"速さ重視"_s);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_qs);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_s);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
@@ -90,7 +92,7 @@ TEST_F(VoiceInput, PreparationRowFollowsThePhase)
     ASSERT_EQ(model->phase.get(), VoicePhase::preparing);
     EXPECT_TRUE(shown(settings.preparingRow()));
     EXPECT_FALSE(shown(settings.prepareButton()));
-    EXPECT_EQ(settings.findChild<StyledLabel*>(u"preparationStatus"_qs)->text(), model->status.get());
+    EXPECT_EQ(settings.findChild<StyledLabel*>(u"preparationStatus"_s)->text(), model->status.get());
 
     settings.cancelPreparationButton()->click();
     EXPECT_TRUE(model->isCancelling.get());
@@ -105,7 +107,7 @@ TEST_F(VoiceInput, CustomShortcutShowsAFreshRecorderBelowThePicker)
 {
     VoiceInputSettings& settings = page();
     EXPECT_EQ(settings.recorderRow(), nullptr);
-    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_s);
     ShortcutRecorderRow* row = settings.recorderRow();
     ASSERT_NE(row, nullptr);
     auto* column = static_cast<QVBoxLayout*>(settings.shortcutBlock()->layout());
@@ -113,10 +115,10 @@ TEST_F(VoiceInput, CustomShortcutShowsAFreshRecorderBelowThePicker)
     row->beginCapture();
     EXPECT_EQ(captures.capturingRow(), row);
 
-    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_qs);
+    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_s);
     EXPECT_EQ(settings.recorderRow(), nullptr);
     EXPECT_EQ(captures.capturingRow(), nullptr);
-    choose(*settings.shortcutPicker(), u"自分で決めたキー"_qs);
+    choose(*settings.shortcutPicker(), u"自分で決めたキー"_s);
     EXPECT_FALSE(settings.recorderRow()->isCapturing());
     EXPECT_TRUE(settings.recorderRow()->note().isEmpty());
 }
@@ -125,14 +127,14 @@ TEST_F(VoiceInput, CustomShortcutShowsAFreshRecorderBelowThePicker)
 // reason, and never replaces the working key, however the picker is driven.
 TEST_F(VoiceInput, TheFnKeyIsOfferedDisabledWhereTheDesktopCannotDeliverIt)
 {
-    const QString reason = u"Fn キーはこのデスクトップではアプリに届きません。"_qs;
+    const QString reason = u"Fn キーはこのデスクトップではアプリに届きません。"_s;
     build();
     model->shortcut.set(HotKeyShortcut::commandShiftSpace);
     view = std::make_unique<VoiceInputSettings>(*model, captures, reason);
     QComboBox& picker = *view->shortcutPicker();
     const int fn = picker.findData(int(HotKeyShortcut::function));
     ASSERT_GE(fn, 0);
-    EXPECT_EQ(picker.itemText(fn), u"Fn / 地球儀（使えません）"_qs);
+    EXPECT_EQ(picker.itemText(fn), u"Fn / 地球儀（使えません）"_s);
     EXPECT_FALSE(isOfferedAsAvailable(picker, fn));
     EXPECT_TRUE(picker.itemData(fn, Qt::ToolTipRole).toString().contains(reason));
 
@@ -151,10 +153,10 @@ TEST_F(VoiceInput, ARefusedRecogniserKeepsThePickerOnTheModelsChoice)
     defaults.set("recognitionModel", "apple");
     measureFreeDisk = [] { return std::optional<quint64>(1 * test::GiB); };
     VoiceInputSettings& settings = page();
-    choose(*settings.recognitionModelPicker(), u"精度重視（推奨）"_qs);
+    choose(*settings.recognitionModelPicker(), u"精度重視（推奨）"_s);
     EXPECT_EQ(model->recognitionModel.get(), SpeechRecognitionModel::apple);
-    EXPECT_EQ(settings.recognitionModelPicker()->currentText(), u"速さ重視"_qs);
-    EXPECT_TRUE(model->status.get().startsWith(u"空き容量が足りません。"_qs));
+    EXPECT_EQ(settings.recognitionModelPicker()->currentText(), u"速さ重視"_s);
+    EXPECT_TRUE(model->status.get().startsWith(u"空き容量が足りません。"_s));
 }
 
 TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
@@ -163,7 +165,7 @@ TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
     defaults.set("whisperUsesGPU", true);
     machine.physicalMemoryBytes = 10 * test::GiB;
     VoiceInputSettings& settings = page();
-    EXPECT_EQ(test::itemTexts(*settings.recognitionModelPicker()), (QStringList{u"速さ重視"_qs, u"精度重視（推奨）"_qs}));
+    EXPECT_EQ(test::itemTexts(*settings.recognitionModelPicker()), (QStringList{u"速さ重視"_s, u"精度重視（推奨）"_s}));
     for (QCheckBox* toggle : {settings.livePreviewToggle(), settings.gpuToggle()}) {
         EXPECT_FALSE(toggle->isChecked());
         EXPECT_FALSE(toggle->isEnabled());
@@ -172,7 +174,7 @@ TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
     machine.physicalMemoryBytes = 7 * test::GiB;
     defaults.set("recognitionModel", "apple");
     build();
-    EXPECT_EQ(test::itemTexts(*page().recognitionModelPicker()), QStringList{u"速さ重視"_qs});
+    EXPECT_EQ(test::itemTexts(*page().recognitionModelPicker()), QStringList{u"速さ重視"_s});
 }
 
 TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
@@ -182,9 +184,9 @@ TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
     settings.helpFoldout()->header()->click();
     ASSERT_EQ(settings.helpTexts().size(), 8);
     EXPECT_EQ(settings.helpTexts().last(), model->recordingModeHint());
-    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_qs);
+    choose(*settings.shortcutPicker(), u"Fn / 地球儀"_s);
     EXPECT_EQ(settings.helpTexts().size(), 10);
-    choose(*settings.shortcutPicker(), u"Ctrl+Alt+Space"_qs);
+    choose(*settings.shortcutPicker(), u"Ctrl+Alt+Space"_s);
     EXPECT_EQ(settings.helpTexts().size(), 8);
 }
 

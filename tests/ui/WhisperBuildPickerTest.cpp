@@ -6,14 +6,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ui;
 
 namespace {
 
 constexpr quint64 gib = 1ull << 30;
-const QString slow = u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_qs;
-const QString lessAccurate = u"省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。"_qs;
+const QString slow = u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_s;
+const QString lessAccurate = u"省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。"_s;
 
 TEST(WhisperBuildPicker, HintsByMemoryAndBuild)
 {
@@ -53,8 +55,8 @@ TEST(WhisperBuildPicker, ARefusedChoicePutsThePickerBack)
                                   if (!refuse)
                                       model.build = build;
                               });
-    EXPECT_EQ(picker.segment(WhisperModelVariant::largeV3)->text(), u"通常版（3.1GB）"_qs);
-    EXPECT_EQ(picker.segment(WhisperModelVariant::largeV3Compact947)->text(), u"省メモリ版（1.1GB）"_qs);
+    EXPECT_EQ(picker.segment(WhisperModelVariant::largeV3)->text(), u"通常版（3.1GB）"_s);
+    EXPECT_EQ(picker.segment(WhisperModelVariant::largeV3Compact947)->text(), u"省メモリ版（1.1GB）"_s);
     EXPECT_EQ(picker.hintLabel()->text(), slow);
     EXPECT_EQ(picker.hintLabel()->color(), PaletteColor::warning);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -28,11 +30,11 @@ void whenShown(std::function<void(QMessageBox&)> act)
 TEST(DialogMovePresenter, AnswersWithTheChosenButton)
 {
     DialogMovePresenter presenter;
-    const MoveAlert offer = ApplicationsFolderPolicy::launchOfferAlert(u"Parlo は「<b>~/x</b>」から開かれています。"_qs);
+    const MoveAlert offer = ApplicationsFolderPolicy::launchOfferAlert(u"Parlo は「<b>~/x</b>」から開かれています。"_s);
 
     Qt::TextFormat informativeFormat = Qt::AutoText;
     whenShown([&](QMessageBox& box) {
-        informativeFormat = box.findChild<QLabel*>(u"qt_msgbox_informativelabel"_qs)->textFormat();
+        informativeFormat = box.findChild<QLabel*>(u"qt_msgbox_informativelabel"_s)->textFormat();
         QTest::keyClick(&box, Qt::Key_Escape);
     });
     EXPECT_EQ(presenter.ask(offer), 1); // あとで
@@ -40,7 +42,7 @@ TEST(DialogMovePresenter, AnswersWithTheChosenButton)
 
     whenShown([](QMessageBox& box) {
         for (QAbstractButton* button : box.buttons())
-            if (button->text() == u"今後は確認しない"_qs)
+            if (button->text() == u"今後は確認しない"_s)
                 button->click();
     });
     EXPECT_EQ(presenter.ask(offer), 2);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ApplicationsFolderPolicy;
 using LeftBehind = Handoff::LeftBehind;
@@ -16,41 +18,41 @@ namespace {
 
 QStringList launched(const QStringList& arguments)
 {
-    return QStringList{u"/home/ann/Applications/Parlo/bin/parlo"_qs} + arguments;
+    return QStringList{u"/home/ann/Applications/Parlo/bin/parlo"_s} + arguments;
 }
 
 } // namespace
 
 TEST(HandoffArguments, ParseStrictly)
 {
-    const QString path = u"/home/ann/Downloads/Parlo"_qs;
+    const QString path = u"/home/ann/Downloads/Parlo"_s;
     struct Case {
         QStringList arguments;
         std::optional<Handoff> handoff;
     };
     const Case cases[] = {
         {{}, std::nullopt},
-        {{u"--parlo-moved-from"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u"0"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u"-42"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u"forty"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u" 42"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u"2147483648"_qs}, std::nullopt},
-        {{u"--parlo-moved-from"_qs, u"2147483647"_qs}, Handoff{2147483647, {}}},
-        {{u"--parlo-moved-from"_qs, u"+42"_qs}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"2049:77"_qs},
+        {{u"--parlo-moved-from"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u"0"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u"-42"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u"forty"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u" 42"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u"2147483648"_s}, std::nullopt},
+        {{u"--parlo-moved-from"_s, u"2147483647"_s}, Handoff{2147483647, {}}},
+        {{u"--parlo-moved-from"_s, u"+42"_s}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"2049:77"_s},
          Handoff{42, LeftBehind{path, {2049, 77}}}},
-        {{u"--parlo-left-behind"_qs, path, u"+2049:+77"_qs, u"--parlo-moved-from"_qs, u"42"_qs},
+        {{u"--parlo-left-behind"_s, path, u"+2049:+77"_s, u"--parlo-moved-from"_s, u"42"_s},
          Handoff{42, LeftBehind{path, {2049, 77}}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"18446744073709551615:1"_qs},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"18446744073709551615:1"_s},
          Handoff{42, LeftBehind{path, {18446744073709551615ull, 1}}}},
         // A broken left-behind part drops only that part.
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, u"Downloads/Parlo"_qs, u"2049:77"_qs}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"2049:"_qs}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"1:2:3"_qs}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"-1:2"_qs}, Handoff{42, {}}},
-        {{u"--parlo-moved-from"_qs, u"42"_qs, u"--parlo-left-behind"_qs, path, u"18446744073709551616:1"_qs}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, u"Downloads/Parlo"_s, u"2049:77"_s}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"2049:"_s}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"1:2:3"_s}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"-1:2"_s}, Handoff{42, {}}},
+        {{u"--parlo-moved-from"_s, u"42"_s, u"--parlo-left-behind"_s, path, u"18446744073709551616:1"_s}, Handoff{42, {}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Handoff::parse(launched(c.arguments)), c.handoff) << c.arguments.join(u' ').toStdString();
@@ -58,22 +60,22 @@ TEST(HandoffArguments, ParseStrictly)
 
 TEST(HandoffArguments, RoundTrip)
 {
-    for (const Handoff& handoff : {Handoff{7, {}}, Handoff{31337, LeftBehind{u"/tmp/x/Parlo"_qs, {66306, 1234567890123ull}}}})
+    for (const Handoff& handoff : {Handoff{7, {}}, Handoff{31337, LeftBehind{u"/tmp/x/Parlo"_s, {66306, 1234567890123ull}}}})
         EXPECT_EQ(Handoff::parse(launched(handoff.arguments())), handoff);
-    const Handoff handoff{7, LeftBehind{u"/a"_qs, {1, 2}}};
+    const Handoff handoff{7, LeftBehind{u"/a"_s, {1, 2}}};
     EXPECT_EQ(handoff.arguments(),
-              (QStringList{u"--parlo-moved-from"_qs, u"7"_qs, u"--parlo-left-behind"_qs, u"/a"_qs, u"1:2"_qs}));
+              (QStringList{u"--parlo-moved-from"_s, u"7"_s, u"--parlo-left-behind"_s, u"/a"_s, u"1:2"_s}));
 }
 
 TEST(HandoffArguments, OnlyADisposableSourceIsLeftBehind)
 {
-    const Places places{u"/home/ann"_qs, u"/opt"_qs, u"/home/ann/Downloads"_qs, u"/home/ann/Desktop"_qs, {u"/tmp"_qs}, {u"/media"_qs}};
+    const Places places{u"/home/ann"_s, u"/opt"_s, u"/home/ann/Downloads"_s, u"/home/ann/Desktop"_s, {u"/tmp"_s}, {u"/media"_s}};
     const auto at = [&](const QString& path, std::optional<FileIdentity> file = FileIdentity{5, 6}) {
         return Location{path, false, std::nullopt, places, true, file};
     };
-    Location lost = at(u"/tmp/AppTranslocation/Parlo"_qs);
+    Location lost = at(u"/tmp/AppTranslocation/Parlo"_s);
     lost.isTranslocated = true;
-    const QString destination = u"/home/ann/Applications/Parlo"_qs;
+    const QString destination = u"/home/ann/Applications/Parlo"_s;
     struct Case {
         const char* name;
         Location location;
@@ -81,11 +83,11 @@ TEST(HandoffArguments, OnlyADisposableSourceIsLeftBehind)
         std::optional<LeftBehind> leftBehind;
     };
     const Case cases[] = {
-        {"downloads", at(u"/home/ann/Downloads/Parlo"_qs), destination, LeftBehind{u"/home/ann/Downloads/Parlo"_qs, {5, 6}}},
-        {"a mounted volume", at(u"/media/ann/STICK/Parlo"_qs), destination, std::nullopt},
-        {"a folder of the user's own", at(u"/home/ann/Apps/Parlo"_qs), destination, std::nullopt},
-        {"identity unknown", at(u"/home/ann/Downloads/Parlo"_qs, std::nullopt), destination, std::nullopt},
-        {"the destination itself", at(u"/home/ann/Desktop/Parlo"_qs), u"/home/ann/Desktop/Parlo/"_qs, std::nullopt},
+        {"downloads", at(u"/home/ann/Downloads/Parlo"_s), destination, LeftBehind{u"/home/ann/Downloads/Parlo"_s, {5, 6}}},
+        {"a mounted volume", at(u"/media/ann/STICK/Parlo"_s), destination, std::nullopt},
+        {"a folder of the user's own", at(u"/home/ann/Apps/Parlo"_s), destination, std::nullopt},
+        {"identity unknown", at(u"/home/ann/Downloads/Parlo"_s, std::nullopt), destination, std::nullopt},
+        {"the destination itself", at(u"/home/ann/Desktop/Parlo"_s), u"/home/ann/Desktop/Parlo/"_s, std::nullopt},
         {"translocated, origin unknown", lost, destination, std::nullopt},
     };
     for (const Case& c : cases)
@@ -103,7 +105,7 @@ protected:
     LeftBehind recorded(const QString& path) const { return {path, *FileIdentity::of(path)}; }
     ApplicationsFolderMover::RunningCopy runningCopy() const
     {
-        return {temporary.places, runningBundle, u"local.brenlow.Parlo"_qs};
+        return {temporary.places, runningBundle, u"local.brenlow.Parlo"_s};
     }
     bool cleanUp(const LeftBehind& leftBehind, const ApplicationsFolderMover::RunningCopy& running)
     {
@@ -112,8 +114,8 @@ protected:
 
     test::TemporaryPlaces temporary;
     test::TestFileManager files{temporary.trash};
-    QString runningBundle = temporary.places.userApplications() + u"/Parlo"_qs;
-    QString oldCopy = temporary.places.downloads + u"/Parlo"_qs;
+    QString runningBundle = temporary.places.userApplications() + u"/Parlo"_s;
+    QString oldCopy = temporary.places.downloads + u"/Parlo"_s;
 };
 
 TEST_F(LeftBehindCleanUp, TrashesTheOldCopyWhenEveryCheckHolds)
@@ -125,18 +127,18 @@ TEST_F(LeftBehindCleanUp, TrashesTheOldCopyWhenEveryCheckHolds)
 
 TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
 {
-    const QString unpacked = temporary.path(u"tmp/Parlo"_qs);
-    test::writeBundle(unpacked, {u"org.example.Other"_qs});
-    const QString userFolder = temporary.places.home + u"/Apps/Parlo"_qs;
+    const QString unpacked = temporary.path(u"tmp/Parlo"_s);
+    test::writeBundle(unpacked, {u"org.example.Other"_s});
+    const QString userFolder = temporary.places.home + u"/Apps/Parlo"_s;
     test::writeBundle(userFolder);
-    const QString onVolume = temporary.path(u"media/STICK/Parlo"_qs);
+    const QString onVolume = temporary.path(u"media/STICK/Parlo"_s);
     test::writeBundle(onVolume);
     // Links from the downloads folder to the user's own folder: to the folder itself, and
     // to the folder holding it.
-    const QString linkInDownloads = temporary.places.downloads + u"/ParloLink"_qs;
+    const QString linkInDownloads = temporary.places.downloads + u"/ParloLink"_s;
     QFile::link(userFolder, linkInDownloads);
-    const QString linkedParent = temporary.places.downloads + u"/Apps"_qs;
-    QFile::link(temporary.places.home + u"/Apps"_qs, linkedParent);
+    const QString linkedParent = temporary.places.downloads + u"/Apps"_s;
+    QFile::link(temporary.places.home + u"/Apps"_s, linkedParent);
 
     struct Case {
         const char* name;
@@ -146,9 +148,9 @@ TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
     const auto replaced = [&] {
         // Same path, another folder (made while the old one exists, so its inode differs).
         const LeftBehind before = recorded(oldCopy);
-        test::writeBundle(oldCopy + u"-new"_qs);
+        test::writeBundle(oldCopy + u"-new"_s);
         QDir(oldCopy).removeRecursively();
-        QDir().rename(oldCopy + u"-new"_qs, oldCopy);
+        QDir().rename(oldCopy + u"-new"_s, oldCopy);
         return before;
     };
     const Case cases[] = {
@@ -156,11 +158,11 @@ TEST_F(LeftBehindCleanUp, LeavesAnythingElseAlone)
         {"another program's folder", [&] { return recorded(unpacked); }, runningCopy()},
         {"not in a disposable place", [&] { return recorded(userFolder); }, runningCopy()},
         {"on a mounted volume", [&] { return recorded(onVolume); }, runningCopy()},
-        {"the running folder itself", [&] { return recorded(oldCopy); }, {temporary.places, oldCopy + u"/"_qs, u"local.brenlow.Parlo"_qs}},
+        {"the running folder itself", [&] { return recorded(oldCopy); }, {temporary.places, oldCopy + u"/"_s, u"local.brenlow.Parlo"_s}},
         {"running without an identifier", [&] { return recorded(oldCopy); }, {temporary.places, runningBundle, std::nullopt}},
-        {"a link in the path", [&] { return recorded(linkedParent + u"/Parlo"_qs); }, runningCopy()},
+        {"a link in the path", [&] { return recorded(linkedParent + u"/Parlo"_s); }, runningCopy()},
         {"a link at the path", [&] { return recorded(linkInDownloads); }, runningCopy()},
-        {"nothing at the path", [&] { return LeftBehind{temporary.places.downloads + u"/Gone"_qs, {1, 2}}; }, runningCopy()},
+        {"nothing at the path", [&] { return LeftBehind{temporary.places.downloads + u"/Gone"_s, {1, 2}}; }, runningCopy()},
     };
     for (const Case& c : cases) {
         const LeftBehind leftBehind = c.leftBehind();

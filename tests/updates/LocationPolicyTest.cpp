@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ApplicationsFolderPolicy;
 using Kind = Origin::Kind;
@@ -14,8 +16,8 @@ namespace {
 
 Places annsPlaces()
 {
-    return {u"/home/ann"_qs, u"/opt"_qs, u"/home/ann/Downloads"_qs, u"/home/ann/Desktop"_qs, {u"/tmp"_qs},
-            {u"/media"_qs, u"/run/media"_qs, u"/mnt"_qs}};
+    return {u"/home/ann"_s, u"/opt"_s, u"/home/ann/Downloads"_s, u"/home/ann/Desktop"_s, {u"/tmp"_s},
+            {u"/media"_s, u"/run/media"_s, u"/mnt"_s}};
 }
 
 Location bundleAt(const QString& path, bool isAppBundle = true)
@@ -25,19 +27,19 @@ Location bundleAt(const QString& path, bool isAppBundle = true)
 
 Location translocated(std::optional<QString> original)
 {
-    return {u"/tmp/AppTranslocation/X/Parlo"_qs, true, std::move(original), annsPlaces(), true, std::nullopt};
+    return {u"/tmp/AppTranslocation/X/Parlo"_s, true, std::move(original), annsPlaces(), true, std::nullopt};
 }
 
-const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs;
+const QString outsideWarning = u"アプリケーションフォルダ以外の場所から開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_s;
 
 } // namespace
 
 TEST(PathRules, NormaliseAndContainByText)
 {
-    EXPECT_EQ(normalizedPath(u"/opt/Parlo/"_qs), u"/opt/Parlo"_qs);
-    EXPECT_EQ(normalizedPath(u"/opt//Parlo/./bin/.."_qs), u"/opt/Parlo"_qs);
-    EXPECT_EQ(normalizedPath(u"~/Applications/Parlo"_qs), QDir::homePath() + u"/Applications/Parlo"_qs);
-    EXPECT_EQ(normalizedPath(u"/"_qs), u"/"_qs);
+    EXPECT_EQ(normalizedPath(u"/opt/Parlo/"_s), u"/opt/Parlo"_s);
+    EXPECT_EQ(normalizedPath(u"/opt//Parlo/./bin/.."_s), u"/opt/Parlo"_s);
+    EXPECT_EQ(normalizedPath(u"~/Applications/Parlo"_s), QDir::homePath() + u"/Applications/Parlo"_s);
+    EXPECT_EQ(normalizedPath(u"/"_s), u"/"_s);
 
     struct Case {
         const char* path;
@@ -88,24 +90,24 @@ TEST(PathRules, RootsThatHoldTheHomeFolderAreNeverDisposable)
     // A desktop set to the home folder itself (common where the folder is switched off)
     // and a temporary folder at "/".
     Places places = annsPlaces();
-    places.desktop = u"/home/ann/"_qs;
-    places.temporaryFolders = {u"/"_qs, u""_qs};
-    EXPECT_FALSE(isDisposableLocation(u"/home/ann/Projects/Parlo"_qs, places));
-    EXPECT_TRUE(isDisposableLocation(u"/home/ann/Downloads/Parlo"_qs, places));
-    Location location = bundleAt(u"/home/ann/Projects/Parlo"_qs);
+    places.desktop = u"/home/ann/"_s;
+    places.temporaryFolders = {u"/"_s, u""_s};
+    EXPECT_FALSE(isDisposableLocation(u"/home/ann/Projects/Parlo"_s, places));
+    EXPECT_TRUE(isDisposableLocation(u"/home/ann/Downloads/Parlo"_s, places));
+    Location location = bundleAt(u"/home/ann/Projects/Parlo"_s);
     location.places = places;
-    EXPECT_EQ(origin(location), (Origin{Kind::folder, u"~/Projects"_qs}));
+    EXPECT_EQ(origin(location), (Origin{Kind::folder, u"~/Projects"_s}));
 }
 
 TEST(PathRules, AHomeFolderOnAMountedVolumeHasNothingDisposable)
 {
     Places places = annsPlaces();
-    places.home = u"/media/ann/home"_qs;
-    places.downloads = u"/media/ann/home/Downloads"_qs;
-    places.desktop = u"/media/ann/home/Desktop"_qs;
-    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Downloads/Parlo"_qs, places));
-    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Desktop/Parlo"_qs, places));
-    Location location = bundleAt(u"/media/ann/home/Downloads/Parlo"_qs);
+    places.home = u"/media/ann/home"_s;
+    places.downloads = u"/media/ann/home/Downloads"_s;
+    places.desktop = u"/media/ann/home/Desktop"_s;
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Downloads/Parlo"_s, places));
+    EXPECT_FALSE(isDisposableLocation(u"/media/ann/home/Desktop/Parlo"_s, places));
+    Location location = bundleAt(u"/media/ann/home/Downloads/Parlo"_s);
     location.places = places;
     EXPECT_EQ(origin(location), (Origin{Kind::downloads, {}})); // the Downloads test comes first
 }
@@ -118,17 +120,17 @@ TEST(Origins, AreClassifiedAndWorded)
         const char* sentence;
     };
     const Case cases[] = {
-        {bundleAt(u"/home/ann/Downloads/Parlo"_qs), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
-        {bundleAt(u"/home/ann/Desktop/Parlo"_qs), {Kind::desktop, {}}, "Parlo はデスクトップから開かれています。"},
-        {bundleAt(u"/media/ann/STICK/Parlo"_qs), {Kind::diskImage, {}}, "Parlo はディスクイメージから開かれています。"},
-        {bundleAt(u"/home/ann/Parlo"_qs), {Kind::folder, u"~"_qs}, "Parlo は「~」から開かれています。"},
-        {bundleAt(u"/home/ann/Apps/Parlo"_qs), {Kind::folder, u"~/Apps"_qs}, "Parlo は「~/Apps」から開かれています。"},
-        {bundleAt(u"/home/annex/Parlo"_qs), {Kind::folder, u"/home/annex"_qs}, "Parlo は「/home/annex」から開かれています。"},
-        {bundleAt(u"/srv/tools/Parlo/"_qs), {Kind::folder, u"/srv/tools"_qs}, "Parlo は「/srv/tools」から開かれています。"},
+        {bundleAt(u"/home/ann/Downloads/Parlo"_s), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
+        {bundleAt(u"/home/ann/Desktop/Parlo"_s), {Kind::desktop, {}}, "Parlo はデスクトップから開かれています。"},
+        {bundleAt(u"/media/ann/STICK/Parlo"_s), {Kind::diskImage, {}}, "Parlo はディスクイメージから開かれています。"},
+        {bundleAt(u"/home/ann/Parlo"_s), {Kind::folder, u"~"_s}, "Parlo は「~」から開かれています。"},
+        {bundleAt(u"/home/ann/Apps/Parlo"_s), {Kind::folder, u"~/Apps"_s}, "Parlo は「~/Apps」から開かれています。"},
+        {bundleAt(u"/home/annex/Parlo"_s), {Kind::folder, u"/home/annex"_s}, "Parlo は「/home/annex」から開かれています。"},
+        {bundleAt(u"/srv/tools/Parlo/"_s), {Kind::folder, u"/srv/tools"_s}, "Parlo は「/srv/tools」から開かれています。"},
         {translocated(std::nullopt), {Kind::translocatedUnknown, {}},
          "Parlo はダウンロードした場所から開かれています（システムが一時的な場所で開いています）。"},
-        {translocated(u"/opt/Parlo"_qs), {Kind::translocatedInApplications, {}}, "システムが Parlo を一時的な場所で開いています。"},
-        {translocated(u"/home/ann/Downloads/Parlo"_qs), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
+        {translocated(u"/opt/Parlo"_s), {Kind::translocatedInApplications, {}}, "システムが Parlo を一時的な場所で開いています。"},
+        {translocated(u"/home/ann/Downloads/Parlo"_s), {Kind::downloads, {}}, "Parlo は「ダウンロード」フォルダから開かれています。"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(origin(c.location), c.origin) << c.location.bundlePath.toStdString();
@@ -145,12 +147,12 @@ TEST(Offer, IsDueOutsideTheApplicationsFoldersOnlyForInstalledFolders)
         std::optional<QString> warning;
     };
     const Case cases[] = {
-        {"downloads", bundleAt(u"/home/ann/Downloads/Parlo"_qs), true, outsideWarning},
-        {"system applications", bundleAt(u"/opt/Parlo"_qs), false, std::nullopt},
-        {"user applications", bundleAt(u"/home/ann/Applications/Parlo"_qs), false, std::nullopt},
-        {"bare executable", bundleAt(u"/home/ann/Downloads/Parlo"_qs, false), false, std::nullopt},
-        {"translocated from applications", translocated(u"/opt/Parlo"_qs), true,
-         u"システムが Parlo を一時的な場所で開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs},
+        {"downloads", bundleAt(u"/home/ann/Downloads/Parlo"_s), true, outsideWarning},
+        {"system applications", bundleAt(u"/opt/Parlo"_s), false, std::nullopt},
+        {"user applications", bundleAt(u"/home/ann/Applications/Parlo"_s), false, std::nullopt},
+        {"bare executable", bundleAt(u"/home/ann/Downloads/Parlo"_s, false), false, std::nullopt},
+        {"translocated from applications", translocated(u"/opt/Parlo"_s), true,
+         u"システムが Parlo を一時的な場所で開いています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_s},
         {"translocated from elsewhere", translocated(std::nullopt), true, outsideWarning},
     };
     for (const Case& c : cases) {
@@ -162,7 +164,7 @@ TEST(Offer, IsDueOutsideTheApplicationsFoldersOnlyForInstalledFolders)
 TEST(Location, DescribesTheProgramsFolder)
 {
     test::TemporaryPlaces temporary;
-    const QString bundle = temporary.places.downloads + u"/Parlo"_qs;
+    const QString bundle = temporary.places.downloads + u"/Parlo"_s;
     test::writeBundle(bundle);
     const Location location = Location::describing(AppBundle::executablePathIn(bundle), temporary.places);
     EXPECT_EQ(location.bundlePath, bundle);

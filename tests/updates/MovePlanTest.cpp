@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ApplicationsFolderPolicy;
 using PlanKind = Plan::Kind;
 
 namespace {
 
-const QString parloID = u"local.brenlow.Parlo"_qs;
+const QString parloID = u"local.brenlow.Parlo"_s;
 
 AppBundleIdentity identity(std::optional<QString> version, std::optional<QString> build, std::optional<QString> id = parloID)
 {
@@ -23,16 +25,16 @@ AppBundleIdentity identity(std::optional<QString> version, std::optional<QString
 
 Places places()
 {
-    return {u"/home/ann"_qs, u"/opt"_qs, u"/home/ann/Downloads"_qs, u"/home/ann/Desktop"_qs, {u"/tmp"_qs}, {u"/media"_qs}};
+    return {u"/home/ann"_s, u"/opt"_s, u"/home/ann/Downloads"_s, u"/home/ann/Desktop"_s, {u"/tmp"_s}, {u"/media"_s}};
 }
 
 Location inDownloads()
 {
-    return {u"/home/ann/Downloads/Parlo"_qs, false, std::nullopt, places(), true, FileIdentity{1, 2}};
+    return {u"/home/ann/Downloads/Parlo"_s, false, std::nullopt, places(), true, FileIdentity{1, 2}};
 }
 
-const QString systemCopy = u"/opt/Parlo"_qs;
-const QString userCopy = u"/home/ann/Applications/Parlo"_qs;
+const QString systemCopy = u"/opt/Parlo"_s;
+const QString userCopy = u"/home/ann/Applications/Parlo"_s;
 
 Installed ours(const QString& path, AppBundleIdentity id, bool replaceable = true, bool running = false)
 {
@@ -54,19 +56,19 @@ TEST(Versions, BuildsDecideWhenBothAreWholeNumbersElseVersionsDo)
         bool newer;
     };
     const Case cases[] = {
-        {identity(u"1.0"_qs, u"27"_qs), identity(u"1.0"_qs, u"3"_qs), true},
-        {identity(u"1.0"_qs, u"3"_qs), identity(u"1.0"_qs, u"27"_qs), false},
-        {identity(u"9.0"_qs, u"3"_qs), identity(u"1.0"_qs, u"27"_qs), false}, // builds win over versions
-        {identity(u"1.4"_qs, u"27a"_qs), identity(u"1.5"_qs, u"3"_qs), false}, // not numeric: versions
-        {identity(u"1.6"_qs, u"27a"_qs), identity(u"1.5"_qs, u"3"_qs), true},
-        {identity(u"1.10"_qs, u"5"_qs), identity(u"1.9"_qs, u"5"_qs), true}, // equal builds: versions
-        {identity(u"1.9"_qs, u"5"_qs), identity(u"1.10"_qs, u"5"_qs), false},
-        {identity(u"2.0"_qs, u"+6"_qs), identity(u"2.0"_qs, u"5"_qs), true},
-        {identity(u"2.0"_qs, u""_qs), identity(u"1.0"_qs, u"5"_qs), true},
-        {identity(u"1.4"_qs, u"99999999999999999999"_qs), identity(u"1.5"_qs, u"1"_qs), false}, // beyond 64 bits
-        {identity(std::nullopt, u"x"_qs), identity(u"1.0"_qs, u"y"_qs), false},
-        {identity(u"2.0"_qs, std::nullopt), identity(std::nullopt, std::nullopt), false},
-        {identity(u"1.4"_qs, u"27"_qs), identity(u"1.4"_qs, u"27"_qs), false},
+        {identity(u"1.0"_s, u"27"_s), identity(u"1.0"_s, u"3"_s), true},
+        {identity(u"1.0"_s, u"3"_s), identity(u"1.0"_s, u"27"_s), false},
+        {identity(u"9.0"_s, u"3"_s), identity(u"1.0"_s, u"27"_s), false}, // builds win over versions
+        {identity(u"1.4"_s, u"27a"_s), identity(u"1.5"_s, u"3"_s), false}, // not numeric: versions
+        {identity(u"1.6"_s, u"27a"_s), identity(u"1.5"_s, u"3"_s), true},
+        {identity(u"1.10"_s, u"5"_s), identity(u"1.9"_s, u"5"_s), true}, // equal builds: versions
+        {identity(u"1.9"_s, u"5"_s), identity(u"1.10"_s, u"5"_s), false},
+        {identity(u"2.0"_s, u"+6"_s), identity(u"2.0"_s, u"5"_s), true},
+        {identity(u"2.0"_s, u""_s), identity(u"1.0"_s, u"5"_s), true},
+        {identity(u"1.4"_s, u"99999999999999999999"_s), identity(u"1.5"_s, u"1"_s), false}, // beyond 64 bits
+        {identity(std::nullopt, u"x"_s), identity(u"1.0"_s, u"y"_s), false},
+        {identity(u"2.0"_s, std::nullopt), identity(std::nullopt, std::nullopt), false},
+        {identity(u"1.4"_s, u"27"_s), identity(u"1.4"_s, u"27"_s), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isNewer(c.candidate, c.reference), c.newer)
@@ -75,23 +77,23 @@ TEST(Versions, BuildsDecideWhenBothAreWholeNumbersElseVersionsDo)
 
 TEST(Versions, TextAndKey)
 {
-    EXPECT_EQ(identity(u"1.4"_qs, u"27"_qs).versionText(), u"バージョン 1.4（ビルド 27）"_qs);
-    EXPECT_EQ(identity(u"1.4"_qs, std::nullopt).versionText(), u"バージョン 1.4"_qs);
-    EXPECT_EQ(identity(std::nullopt, std::nullopt).versionText(), u"バージョン 不明"_qs);
-    EXPECT_EQ(identity(u"1.4"_qs, u"27"_qs).versionKey(), u"1.4-27"_qs);
-    EXPECT_EQ(identity(std::nullopt, u"27"_qs).versionKey(), u"?-27"_qs);
-    EXPECT_EQ(identity(u"1.4"_qs, std::nullopt).versionKey(), u"1.4-?"_qs);
+    EXPECT_EQ(identity(u"1.4"_s, u"27"_s).versionText(), u"バージョン 1.4（ビルド 27）"_s);
+    EXPECT_EQ(identity(u"1.4"_s, std::nullopt).versionText(), u"バージョン 1.4"_s);
+    EXPECT_EQ(identity(std::nullopt, std::nullopt).versionText(), u"バージョン 不明"_s);
+    EXPECT_EQ(identity(u"1.4"_s, u"27"_s).versionKey(), u"1.4-27"_s);
+    EXPECT_EQ(identity(std::nullopt, u"27"_s).versionKey(), u"?-27"_s);
+    EXPECT_EQ(identity(u"1.4"_s, std::nullopt).versionKey(), u"1.4-?"_s);
 }
 
 TEST(MovePlan, DecidesEveryCase)
 {
-    const AppBundleIdentity running = identity(u"1.4"_qs, u"27"_qs);
-    const AppBundleIdentity older = identity(u"1.3"_qs, u"20"_qs);
-    const AppBundleIdentity newer = identity(u"1.5"_qs, u"30"_qs);
-    const AppBundleIdentity newest = identity(u"1.6"_qs, u"31"_qs);
+    const AppBundleIdentity running = identity(u"1.4"_s, u"27"_s);
+    const AppBundleIdentity older = identity(u"1.3"_s, u"20"_s);
+    const AppBundleIdentity newer = identity(u"1.5"_s, u"30"_s);
+    const AppBundleIdentity newest = identity(u"1.6"_s, u"31"_s);
     Location translocatedFromOpt = inDownloads();
     translocatedFromOpt.isTranslocated = true;
-    translocatedFromOpt.originalPath = u"/opt/./Parlo"_qs;
+    translocatedFromOpt.originalPath = u"/opt/./Parlo"_s;
 
     struct Case {
         const char* name;
@@ -121,14 +123,14 @@ TEST(MovePlan, DecidesEveryCase)
         {"unreadable copy at the destination", inDownloads(), true, {unreadable(systemCopy)},
          {PlanKind::refuseOtherApp, systemCopy, {}}},
         {"another program at the destination", inDownloads(), false,
-         {ours(userCopy, identity(u"1.0"_qs, u"1"_qs, u"org.example.Parlo"_qs))}, {PlanKind::refuseOtherApp, userCopy, {}}},
+         {ours(userCopy, identity(u"1.0"_s, u"1"_s, u"org.example.Parlo"_s))}, {PlanKind::refuseOtherApp, userCopy, {}}},
         {"another program elsewhere", inDownloads(), true, {unreadable(userCopy)}, {PlanKind::copy, systemCopy, {}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(plan(c.location, running, c.canWriteSystem, c.installed), c.plan) << c.name;
 
     // Without an identifier of its own, nothing installed counts as ours.
-    EXPECT_EQ(plan(inDownloads(), identity(u"1.4"_qs, u"27"_qs, std::nullopt), true, {ours(systemCopy, running)}),
+    EXPECT_EQ(plan(inDownloads(), identity(u"1.4"_s, u"27"_s, std::nullopt), true, {ours(systemCopy, running)}),
               (Plan{PlanKind::refuseOtherApp, systemCopy, {}}));
 }
 
@@ -151,14 +153,14 @@ TEST_F(Inspect, ReadsWhatIsInstalledInBothFolders)
     EXPECT_TRUE(installedCopies(temporary.places, files, running).empty());
 
     const QString system = install(temporary.places.systemApplications);
-    const QString user = install(temporary.places.userApplications(), {parloID, u"1.5"_qs, u"30"_qs, "#!/bin/sh\n"});
+    const QString user = install(temporary.places.userApplications(), {parloID, u"1.5"_s, u"30"_s, "#!/bin/sh\n"});
     files.writable[temporary.places.systemApplications] = false;
-    running.add(200, QDir(user).canonicalPath() + u"/bin/parlo"_qs);
-    running.add(100, QDir(system).canonicalPath() + u"/bin/parlo"_qs); // this process itself
+    running.add(200, QDir(user).canonicalPath() + u"/bin/parlo"_s);
+    running.add(100, QDir(system).canonicalPath() + u"/bin/parlo"_s); // this process itself
 
     const std::vector<Installed> expected{
-        {system, Existing::app(identity(u"1.4"_qs, u"27"_qs), false), false},
-        {user, Existing::app(identity(u"1.5"_qs, u"30"_qs), true), true},
+        {system, Existing::app(identity(u"1.4"_s, u"27"_s), false), false},
+        {user, Existing::app(identity(u"1.5"_s, u"30"_s), true), true},
     };
     EXPECT_EQ(installedCopies(temporary.places, files, running), expected);
 }
@@ -173,13 +175,13 @@ TEST_F(Inspect, OnlySelfContainedFoldersWithInformationCountAsPrograms)
         {"program not executable", [&] { QFile::setPermissions(AppBundle::executablePathIn(path), QFile::ReadOwner); }},
         {"program is a link", [&] {
              QFile::remove(AppBundle::executablePathIn(path));
-             QFile::link(u"../share/parlo/words.txt"_qs, AppBundle::executablePathIn(path));
+             QFile::link(u"../share/parlo/words.txt"_s, AppBundle::executablePathIn(path));
          }},
-        {"a link out of the folder", [&] { QFile::link(u"../../../home"_qs, path + u"/share/home"_qs); }},
-        {"an absolute link out of the folder", [&] { QFile::link(u"/etc/passwd"_qs, path + u"/passwd"_qs); }},
+        {"a link out of the folder", [&] { QFile::link(u"../../../home"_s, path + u"/share/home"_s); }},
+        {"an absolute link out of the folder", [&] { QFile::link(u"/etc/passwd"_s, path + u"/passwd"_s); }},
         {"a link that leaves through another link", [&] {
-             QFile::link(u".."_qs, path + u"/share/up"_qs); // the folder itself: fine
-             QFile::link(u"up/../../elsewhere"_qs, path + u"/share/away"_qs); // inside only by its text
+             QFile::link(u".."_s, path + u"/share/up"_s); // the folder itself: fine
+             QFile::link(u"up/../../elsewhere"_s, path + u"/share/away"_s); // inside only by its text
          }},
     };
     for (const auto& [name, spoil] : spoilers) {
@@ -193,13 +195,13 @@ TEST_F(Inspect, OnlySelfContainedFoldersWithInformationCountAsPrograms)
 
     // The folder itself a link to a real copy elsewhere.
     QDir(path).removeRecursively();
-    install(temporary.path(u"elsewhere"_qs));
-    QFile::link(installPathIn(temporary.path(u"elsewhere"_qs)), path);
+    install(temporary.path(u"elsewhere"_s));
+    QFile::link(installPathIn(temporary.path(u"elsewhere"_s)), path);
     ASSERT_TRUE(inspect(folder, files, running));
     EXPECT_EQ(inspect(folder, files, running)->existing, Existing::unreadable());
 
     // A dangling link is still something in the way.
     QFile::remove(path);
-    QFile::link(temporary.path(u"gone"_qs), path);
+    QFile::link(temporary.path(u"gone"_s), path);
     EXPECT_TRUE(inspect(folder, files, running));
 }

@@ -9,19 +9,21 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::test {
 
 TemporaryPlaces::TemporaryPlaces()
 {
-    places.home = path(u"home"_qs);
-    places.systemApplications = path(u"opt"_qs);
-    places.downloads = path(u"home/Downloads"_qs);
-    places.desktop = path(u"home/Desktop"_qs);
-    places.temporaryFolders = {path(u"tmp"_qs)};
-    places.removableMedia = {path(u"media"_qs)};
-    trash = path(u"trash"_qs);
-    for (const QString& folder : {places.downloads, places.desktop, places.systemApplications, path(u"tmp"_qs),
-                                  path(u"media"_qs), trash})
+    places.home = path(u"home"_s);
+    places.systemApplications = path(u"opt"_s);
+    places.downloads = path(u"home/Downloads"_s);
+    places.desktop = path(u"home/Desktop"_s);
+    places.temporaryFolders = {path(u"tmp"_s)};
+    places.removableMedia = {path(u"media"_s)};
+    trash = path(u"trash"_s);
+    for (const QString& folder : {places.downloads, places.desktop, places.systemApplications, path(u"tmp"_s),
+                                  path(u"media"_s), trash})
         QDir().mkpath(folder);
 }
 
@@ -42,14 +44,14 @@ QByteArray readFile(const QString& path)
 void writeBundle(const QString& path, const BundleContents& contents)
 {
     writeFile(AppBundle::infoFilePathIn(path),
-              (u"{\"identifier\": \""_qs + contents.identifier + u"\", \"shortVersion\": \""_qs + contents.version
-               + u"\", \"buildNumber\": \""_qs + contents.build + u"\"}\n"_qs)
+              (u"{\"identifier\": \""_s + contents.identifier + u"\", \"shortVersion\": \""_s + contents.version
+               + u"\", \"buildNumber\": \""_s + contents.build + u"\"}\n"_s)
                   .toUtf8());
     const QString program = AppBundle::executablePathIn(path);
     writeFile(program, contents.program);
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    writeFile(path + u"/share/parlo/words.txt"_qs, "パルロ\n");
-    QFile::link(u"parlo/words.txt"_qs, path + u"/share/words"_qs);
+    writeFile(path + u"/share/parlo/words.txt"_s, "パルロ\n");
+    QFile::link(u"parlo/words.txt"_s, path + u"/share/words"_s);
 }
 
 TestFileManager::TestFileManager(QString trashFolder)
@@ -67,14 +69,14 @@ bool TestFileManager::isWritableFolder(const QString& path) const
 core::Expected<void, QString> TestFileManager::createFolder(const QString& path, bool withParents)
 {
     if (failing.contains(Operation::createFolder))
-        return core::unexpected(u"folder refused"_qs);
+        return core::unexpected(u"folder refused"_s);
     return BundleFileManager::createFolder(path, withParents);
 }
 
 core::Expected<void, QString> TestFileManager::copyTree(const QString& source, const QString& destination)
 {
     if (failing.contains(Operation::copyTree))
-        return core::unexpected(u"copy refused"_qs);
+        return core::unexpected(u"copy refused"_s);
     auto copied = BundleFileManager::copyTree(source, destination);
     if (copied && afterCopy)
         afterCopy(destination);
@@ -84,14 +86,14 @@ core::Expected<void, QString> TestFileManager::copyTree(const QString& source, c
 core::Expected<void, QString> TestFileManager::move(const QString& source, const QString& destination)
 {
     if (failing.contains(Operation::move) && !source.startsWith(trashFolder_))
-        return core::unexpected(u"move refused"_qs);
+        return core::unexpected(u"move refused"_s);
     return BundleFileManager::move(source, destination);
 }
 
 core::Expected<QString, QString> TestFileManager::moveToTrash(const QString& path)
 {
     if (failing.contains(Operation::moveToTrash))
-        return core::unexpected(u"trash refused"_qs);
+        return core::unexpected(u"trash refused"_s);
     const QString inTrash = trashFolder_ + u'/' + QString::number(trashed.size()) + u'-' + QFileInfo(path).fileName();
     if (auto moved = BundleFileManager::move(path, inTrash); !moved)
         return core::unexpected(moved.error());

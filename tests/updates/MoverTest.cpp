@@ -12,14 +12,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::ApplicationsFolderPolicy;
 
 namespace {
 
-const QString neverAsk = u"moveToApplicationsNeverAsk"_qs;
-const QString deferred = u"moveToApplicationsDeferredVersion"_qs;
-const QString paragraph = u"\n\n"_qs;
+const QString neverAsk = u"moveToApplicationsNeverAsk"_s;
+const QString deferred = u"moveToApplicationsDeferredVersion"_s;
+const QString paragraph = u"\n\n"_s;
 
 class Mover : public testing::Test {
 protected:
@@ -58,9 +60,9 @@ protected:
     }
 
     test::TemporaryPlaces temporary;
-    QString bundle = temporary.places.downloads + u"/Parlo"_qs;
-    QString userCopy = temporary.places.userApplications() + u"/Parlo"_qs;
-    QString systemCopy = temporary.places.systemApplications + u"/Parlo"_qs;
+    QString bundle = temporary.places.downloads + u"/Parlo"_s;
+    QString userCopy = temporary.places.userApplications() + u"/Parlo"_s;
+    QString systemCopy = temporary.places.systemApplications + u"/Parlo"_s;
     platform::InMemorySettingsStore defaults;
     test::ScriptedPresenter presenter;
     std::shared_ptr<test::TestFileManager> files = std::make_shared<test::TestFileManager>(temporary.trash);
@@ -82,7 +84,7 @@ TEST_F(Mover, NoOfferInsideAnApplicationsFolder)
 {
     test::writeBundle(userCopy);
     mover = moverAt(userCopy);
-    defaults.set(deferred, u"1.3-20"_qs);
+    defaults.set(deferred, u"1.3-20"_s);
     offerAtLaunch();
     mover->offerFromSettings();
     EXPECT_TRUE(presenter.alerts.empty());
@@ -96,15 +98,15 @@ TEST_F(Mover, LaterStoresTheVersionAndContinues)
     offerAtLaunch();
     ASSERT_EQ(presenter.alerts.size(), 1u);
     const MoveAlert& offer = presenter.alerts.front();
-    EXPECT_EQ(offer.message, u"Parlo をアプリケーションフォルダに移動しますか？"_qs);
-    EXPECT_EQ(offer.buttons, (QStringList{u"アプリケーションフォルダに移動"_qs, u"あとで"_qs, u"今後は確認しない"_qs}));
+    EXPECT_EQ(offer.message, u"Parlo をアプリケーションフォルダに移動しますか？"_s);
+    EXPECT_EQ(offer.buttons, (QStringList{u"アプリケーションフォルダに移動"_s, u"あとで"_s, u"今後は確認しない"_s}));
     EXPECT_EQ(offer.escapeButton, 1);
     EXPECT_EQ(offer.informativeText,
-              u"Parlo は「ダウンロード」フォルダから開かれています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_qs
-                  + paragraph + u"移動すると、アプリケーションフォルダの Parlo を開き直します。設定・単語辞書はそのまま使えます。"_qs
-                  + paragraph + u"移動先："_qs + userCopy + paragraph
-                  + u"このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_qs);
-    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_qs);
+              u"Parlo は「ダウンロード」フォルダから開かれています。アプリケーションフォルダに移すと、メニューからいつも同じ Parlo を開けて、コピーも1つにまとまります。"_s
+                  + paragraph + u"移動すると、アプリケーションフォルダの Parlo を開き直します。設定・単語辞書はそのまま使えます。"_s
+                  + paragraph + u"移動先："_s + userCopy + paragraph
+                  + u"このコンピューターの「アプリケーション」フォルダには書き込めないため、ホームフォルダの「アプリケーション」フォルダに移動します。"_s);
+    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_s);
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(QFileInfo::exists(userCopy));
 }
@@ -143,8 +145,8 @@ TEST_F(Mover, MovesIntoTheApplicationsFolderAndRelaunches)
         presenter.answers = {0};
         offerAtLaunch();
         EXPECT_EQ(menuEntries, QStringList{c.destination});
-        EXPECT_EQ(presenter.alerts.back().informativeText.contains(u"ホームフォルダ"_qs), !c.systemWritable);
-        EXPECT_TRUE(presenter.alerts.back().informativeText.contains(u"移動先："_qs + c.destination));
+        EXPECT_EQ(presenter.alerts.back().informativeText.contains(u"ホームフォルダ"_s), !c.systemWritable);
+        EXPECT_TRUE(presenter.alerts.back().informativeText.contains(u"移動先："_s + c.destination));
         EXPECT_EQ(AppBundleIdentity::fromBundle(c.destination), AppBundleIdentity::fromBundle(bundle));
         EXPECT_EQ(launches, (std::vector<Launch>{{AppBundle::executablePathIn(c.destination), handoffArguments(bundle)}}));
         EXPECT_EQ(quits, 1);
@@ -165,13 +167,13 @@ TEST_F(Mover, AnIdenticalCopyIsOpenedWithoutCopying)
 
 TEST_F(Mover, AFailedOpenIsExplainedAndLaunchingGoesOn)
 {
-    launchError = u"プログラムが見つかりません"_qs;
+    launchError = u"プログラムが見つかりません"_s;
     presenter.answers = {0, 0};
     offerAtLaunch();
     ASSERT_EQ(presenter.alerts.size(), 2u);
     EXPECT_EQ(presenter.alerts.back(), openFailureAlert(*launchError));
     EXPECT_EQ(presenter.alerts.back().informativeText,
-              u"移動は済んでいます（プログラムが見つかりません）。この Parlo を終了してから、アプリケーションフォルダの Parlo を開いてください。"_qs);
+              u"移動は済んでいます（プログラムが見つかりません）。この Parlo を終了してから、アプリケーションフォルダの Parlo を開いてください。"_s);
     EXPECT_EQ(presenter.revealed, QStringList{userCopy});
     EXPECT_EQ(menuEntries, QStringList{userCopy}); // the menu starts the moved copy from now on
     EXPECT_EQ(quits, 0);
@@ -180,19 +182,19 @@ TEST_F(Mover, AFailedOpenIsExplainedAndLaunchingGoesOn)
 
 TEST_F(Mover, AnOlderCopyIsReplacedOnlyAfterConfirming)
 {
-    test::writeBundle(userCopy, {u"local.brenlow.Parlo"_qs, u"1.3"_qs, u"20"_qs});
+    test::writeBundle(userCopy, {u"local.brenlow.Parlo"_s, u"1.3"_s, u"20"_s});
     presenter.answers = {0, 1};
     offerAtLaunch();
     ASSERT_EQ(presenter.alerts.size(), 2u);
     EXPECT_EQ(presenter.alerts.back().informativeText,
-              u"アプリケーションフォルダには Parlo（バージョン 1.3（ビルド 20））があります。開いている Parlo（バージョン 1.4（ビルド 27））に置き換え、今までのアプリはゴミ箱に入れます。設定・単語辞書はそのまま使えます。"_qs);
-    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_qs);
-    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.3"_qs);
+              u"アプリケーションフォルダには Parlo（バージョン 1.3（ビルド 20））があります。開いている Parlo（バージョン 1.4（ビルド 27））に置き換え、今までのアプリはゴミ箱に入れます。設定・単語辞書はそのまま使えます。"_s);
+    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_s);
+    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.3"_s);
     EXPECT_EQ(continued, 1);
 
     presenter.answers = {0, 0};
     offerAtLaunch();
-    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.4"_qs);
+    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.4"_s);
     EXPECT_EQ(files->trashed, QStringList{userCopy});
     EXPECT_EQ(launches.size(), 1u);
     EXPECT_EQ(quits, 1);
@@ -200,19 +202,19 @@ TEST_F(Mover, AnOlderCopyIsReplacedOnlyAfterConfirming)
 
 TEST_F(Mover, ANewerCopyIsOfferedInsteadOfReplaced)
 {
-    test::writeBundle(userCopy, {u"local.brenlow.Parlo"_qs, u"1.5"_qs, u"30"_qs});
+    test::writeBundle(userCopy, {u"local.brenlow.Parlo"_s, u"1.5"_s, u"30"_s});
     presenter.answers = {0, 1};
     offerAtLaunch();
     ASSERT_EQ(presenter.alerts.size(), 2u);
-    EXPECT_EQ(presenter.alerts.back().message, u"アプリケーションフォルダに、新しいバージョンの Parlo があります"_qs);
-    EXPECT_TRUE(presenter.alerts.back().informativeText.endsWith(paragraph + u"開いている古い Parlo は、ゴミ箱に入れます。"_qs));
-    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_qs);
+    EXPECT_EQ(presenter.alerts.back().message, u"アプリケーションフォルダに、新しいバージョンの Parlo があります"_s);
+    EXPECT_TRUE(presenter.alerts.back().informativeText.endsWith(paragraph + u"開いている古い Parlo は、ゴミ箱に入れます。"_s));
+    EXPECT_EQ(defaults.value<QString>(deferred), u"1.4-27"_s);
     EXPECT_TRUE(launches.empty());
 
     presenter.answers = {0, 0};
     offerAtLaunch();
     EXPECT_EQ(launches, (std::vector<Launch>{{AppBundle::executablePathIn(userCopy), handoffArguments(bundle)}}));
-    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.5"_qs);
+    EXPECT_EQ(AppBundleIdentity::fromBundle(userCopy)->version, u"1.5"_s);
 }
 
 TEST_F(Mover, RefusalsFromTheSettingsShowTheFailureAndStop)
@@ -226,20 +228,20 @@ TEST_F(Mover, RefusalsFromTheSettingsShowTheFailureAndStop)
     const Case cases[] = {
         {"running copy",
          [&] {
-             test::writeBundle(systemCopy, {u"local.brenlow.Parlo"_qs, u"1.0"_qs, u"1"_qs});
+             test::writeBundle(systemCopy, {u"local.brenlow.Parlo"_s, u"1.0"_s, u"1"_s});
              running.add(77, AppBundle::executablePathIn(QDir(systemCopy).canonicalPath()));
          },
-         u"アプリケーションフォルダの Parlo が起動しているため、置き換えられません。"_qs, temporary.places.systemApplications},
+         u"アプリケーションフォルダの Parlo が起動しているため、置き換えられません。"_s, temporary.places.systemApplications},
         {"another program",
-         [&] { test::writeFile(userCopy + u"/README"_qs, "not Parlo"); },
-         u"アプリケーションフォルダに、別の「Parlo」があります（個人用の版など）。置き換えずに残しました。"_qs,
+         [&] { test::writeFile(userCopy + u"/README"_s, "not Parlo"); },
+         u"アプリケーションフォルダに、別の「Parlo」があります（個人用の版など）。置き換えずに残しました。"_s,
          temporary.places.userApplications()},
         {"not replaceable",
          [&] {
-             test::writeBundle(userCopy, {u"local.brenlow.Parlo"_qs, u"1.0"_qs, u"1"_qs});
+             test::writeBundle(userCopy, {u"local.brenlow.Parlo"_s, u"1.0"_s, u"1"_s});
              files->writable[temporary.places.userApplications()] = false;
          },
-         u"アプリケーションフォルダに Parlo（バージョン 1.0（ビルド 1））があり、このユーザーには置き換える権限がありません。"_qs,
+         u"アプリケーションフォルダに Parlo（バージョン 1.0（ビルド 1））があり、このユーザーには置き換える権限がありません。"_s,
          temporary.places.userApplications()},
     };
     for (const Case& c : cases) {
@@ -266,13 +268,13 @@ TEST_F(Mover, RefusalsFromTheSettingsShowTheFailureAndStop)
 
 TEST_F(Mover, AnInstallationFailureShowsTheInstallersMessage)
 {
-    files->afterCopy = [](const QString& copy) { test::writeFile(copy + u"/bin/extra"_qs, "x"); };
+    files->afterCopy = [](const QString& copy) { test::writeFile(copy + u"/bin/extra"_s, "x"); };
     presenter.answers = {0, 1};
     offerAtLaunch();
     ASSERT_EQ(presenter.alerts.size(), 2u);
     EXPECT_EQ(presenter.alerts.back().style, MoveAlert::Style::warning);
     EXPECT_TRUE(presenter.alerts.back().informativeText.startsWith(
-        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_qs + paragraph + u"ファイルマネージャーでドラッグしてください。"_qs));
+        u"コピーしたアプリの署名を確認できなかったため、移動をやめました。"_s + paragraph + u"ファイルマネージャーでドラッグしてください。"_s));
     EXPECT_TRUE(presenter.opened.isEmpty()); // "閉じる"
     EXPECT_FALSE(QFileInfo::exists(userCopy));
     EXPECT_EQ(continued, 1);
@@ -282,11 +284,11 @@ TEST_F(Mover, RecognisesThePreviousCopyByItsIdentifier)
 {
     test::writeBundle(userCopy);
     mover = moverAt(userCopy);
-    const QString other = temporary.path(u"tmp/Other"_qs);
-    test::writeBundle(other, {u"org.example.Other"_qs});
+    const QString other = temporary.path(u"tmp/Other"_s);
+    test::writeBundle(other, {u"org.example.Other"_s});
     running.add(77, AppBundle::executablePathIn(bundle));
     running.add(78, AppBundle::executablePathIn(other));
-    running.add(79, u"/usr/bin/parlo"_qs);
+    running.add(79, u"/usr/bin/parlo"_s);
     EXPECT_TRUE(mover->isPreviousCopyRunning(77));
     EXPECT_FALSE(mover->isPreviousCopyRunning(78));
     EXPECT_FALSE(mover->isPreviousCopyRunning(79));
@@ -346,15 +348,15 @@ TEST_F(Mover, TheNewCopyTrashesTheOldOneOnlyOnceItHasQuit)
     running.remove(77);
     test::run(mover->completeHandoff(handoff));
     EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(bundle); }));
-    EXPECT_TRUE(test::runUntil([&] { return QFileInfo::exists(temporary.trash + u"/0-Parlo"_qs); }));
+    EXPECT_TRUE(test::runUntil([&] { return QFileInfo::exists(temporary.trash + u"/0-Parlo"_s); }));
 }
 
 TEST_F(Mover, AMovedCopyStartsWithTheHandoff)
 {
     // The program records the arguments it was started with.
-    const QString record = temporary.path(u"started-with.txt"_qs);
+    const QString record = temporary.path(u"started-with.txt"_s);
     QDir(bundle).removeRecursively();
-    test::writeBundle(bundle, {u"local.brenlow.Parlo"_qs, u"1.4"_qs, u"27"_qs,
+    test::writeBundle(bundle, {u"local.brenlow.Parlo"_s, u"1.4"_s, u"27"_s,
                                "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n"});
     mover = moverAt(bundle, ApplicationsFolderMover::launchDetached);
     presenter.answers = {0};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 namespace Key = AppBundle::InfoKey;
 
@@ -70,7 +72,7 @@ TEST(FeedAddress, OnlySafeHttpsAddressesPass)
         const auto url = AppUpdateConfiguration::validatedFeedURL(QString::fromUtf8(c.text));
         EXPECT_EQ(url.has_value(), c.accepted) << c.text;
         if (url) {
-            EXPECT_EQ(url->scheme(), u"https"_qs);
+            EXPECT_EQ(url->scheme(), u"https"_s);
         }
     }
 }
@@ -79,7 +81,7 @@ TEST(UpdateConfiguration, NeedsAFeedAKeyOf32BytesAndBothSafetyFlags)
 {
     const auto configured = AppUpdateConfiguration::fromInfoDictionary(configuredInfo());
     ASSERT_TRUE(configured);
-    EXPECT_EQ(configured->feedURL, QUrl(u"https://updates.parlo.app/appcast.xml"_qs));
+    EXPECT_EQ(configured->feedURL, QUrl(u"https://updates.parlo.app/appcast.xml"_s));
     EXPECT_EQ(configured->publicKey, keyOfBytes(32)); // the text as written
 
     QString brokenKey = keyOfBytes(32);
@@ -116,10 +118,10 @@ TEST(VersionLabel, ShowsVersionAndBuild)
         const char* label;
     };
     const Case cases[] = {
-        {{u"id"_qs, u"1.4"_qs, u"27"_qs}, "バージョン 1.4（ビルド 27）"},
-        {{u"id"_qs, u"1.4"_qs, std::nullopt}, "バージョン 1.4"},
-        {{u"id"_qs, std::nullopt, u"27"_qs}, "バージョン 開発版（ビルド 27）"},
-        {{u"id"_qs, u"1.4"_qs, u""_qs}, "バージョン 1.4（ビルド ）"},
+        {{u"id"_s, u"1.4"_s, u"27"_s}, "バージョン 1.4（ビルド 27）"},
+        {{u"id"_s, u"1.4"_s, std::nullopt}, "バージョン 1.4"},
+        {{u"id"_s, std::nullopt, u"27"_s}, "バージョン 開発版（ビルド 27）"},
+        {{u"id"_s, u"1.4"_s, u""_s}, "バージョン 1.4（ビルド ）"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppUpdates::versionLabel(c.identity), QString::fromUtf8(c.label));
@@ -128,7 +130,7 @@ TEST(VersionLabel, ShowsVersionAndBuild)
 TEST(SupportPage, OnlyAConfiguredPublicAddress)
 {
     EXPECT_EQ(supportPage({}), std::nullopt); // a build without one
-    EXPECT_EQ(supportPage({{Key::supportURL, "https://parlo.app/support"}}), QUrl(u"https://parlo.app/support"_qs));
+    EXPECT_EQ(supportPage({{Key::supportURL, "https://parlo.app/support"}}), QUrl(u"https://parlo.app/support"_s));
     for (const char* placeholder : {"https://parlo.example/support", "https://www.example.com/help", "http://parlo.app/support",
                                     "", "support"})
         EXPECT_EQ(supportPage({{Key::supportURL, placeholder}}), std::nullopt) << placeholder;
@@ -138,10 +140,10 @@ TEST(SupportPage, OnlyAConfiguredPublicAddress)
 TEST(BuildInformation, TheBuildWritesItsInformationBesideBinParlo)
 {
     const QString build = QStringLiteral(PARLO_BUILD_DIRECTORY);
-    EXPECT_TRUE(AppBundle::isBundleExecutable(build + u"/bin/parlo"_qs));
+    EXPECT_TRUE(AppBundle::isBundleExecutable(build + u"/bin/parlo"_s));
     const auto identity = AppBundleIdentity::fromBundle(build);
     ASSERT_TRUE(identity);
-    EXPECT_EQ(identity->bundleID, u"local.brenlow.Parlo"_qs);
+    EXPECT_EQ(identity->bundleID, u"local.brenlow.Parlo"_s);
     EXPECT_TRUE(identity->version && !identity->version->isEmpty());
     EXPECT_TRUE(identity->build && !identity->build->isEmpty());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using VocabularyExchange::Item;
 
@@ -21,12 +23,12 @@ TEST(OfficialVocabularyPacks, ListsTheTableInOrder)
         qsizetype firstVersionCount;
     };
     const Expected expected[] = {
-        {u"basic"_qs, u"基本"_qs, u"基本・よく使うアプリ"_qs, 2, 25},
-        {u"youtube-video"_qs, u"YouTube"_qs, u"YouTube・動画制作"_qs, 2, 25},
-        {u"ai-bgm"_qs, u"AI・BGM"_qs, u"AI・BGM 制作"_qs, 2, 25},
-        {u"ai-development"_qs, u"AI・開発"_qs, u"AI・開発"_qs, 1, 50},
-        {u"design-photo"_qs, u"デザイン"_qs, u"デザイン・写真"_qs, 1, 50},
-        {u"streaming-game"_qs, u"配信・ゲーム"_qs, u"配信・ゲーム"_qs, 1, 50},
+        {u"basic"_s, u"基本"_s, u"基本・よく使うアプリ"_s, 2, 25},
+        {u"youtube-video"_s, u"YouTube"_s, u"YouTube・動画制作"_s, 2, 25},
+        {u"ai-bgm"_s, u"AI・BGM"_s, u"AI・BGM 制作"_s, 2, 25},
+        {u"ai-development"_s, u"AI・開発"_s, u"AI・開発"_s, 1, 50},
+        {u"design-photo"_s, u"デザイン"_s, u"デザイン・写真"_s, 1, 50},
+        {u"streaming-game"_s, u"配信・ゲーム"_s, u"配信・ゲーム"_s, 1, 50},
     };
     const auto& packs = OfficialVocabularyPacks::all();
     ASSERT_EQ(packs.size(), std::size(expected));
@@ -49,22 +51,22 @@ TEST(OfficialVocabularyPacks, ListsTheTableInOrder)
 
 TEST(OfficialVocabularyPacks, HoldsTheListedEntries)
 {
-    const auto& basic = OfficialVocabularyPacks::pack(u"basic"_qs)->package.entries;
-    EXPECT_EQ(basic[0], (Item{{u"パルロ"_qs, u"パーロ"_qs}, u"Parlo"_qs}));
-    EXPECT_EQ(basic[16], (Item{{}, u"Canva"_qs}));
-    EXPECT_EQ(basic[24], (Item{{}, u"USB-C"_qs}));
-    EXPECT_EQ(basic[25], (Item{{u"マイクロソフトサンロクゴ"_qs}, u"Microsoft 365"_qs}));
-    const auto& development = OfficialVocabularyPacks::pack(u"ai-development"_qs)->package.entries;
-    EXPECT_EQ(development[17], (Item{{u"ウィスパーシーピーピー"_qs}, u"whisper.cpp"_qs}));
-    EXPECT_EQ(development[35], (Item{{}, u"Qt Quick"_qs}));
-    EXPECT_EQ(development[40], (Item{{u"クバネティス"_qs, u"クバーネティス"_qs}, u"Kubernetes"_qs}));
-    EXPECT_EQ(OfficialVocabularyPacks::pack(u"streaming-game"_qs)->package.entries.last(), (Item{{}, u"NVENC"_qs}));
+    const auto& basic = OfficialVocabularyPacks::pack(u"basic"_s)->package.entries;
+    EXPECT_EQ(basic[0], (Item{{u"パルロ"_s, u"パーロ"_s}, u"Parlo"_s}));
+    EXPECT_EQ(basic[16], (Item{{}, u"Canva"_s}));
+    EXPECT_EQ(basic[24], (Item{{}, u"USB-C"_s}));
+    EXPECT_EQ(basic[25], (Item{{u"マイクロソフトサンロクゴ"_s}, u"Microsoft 365"_s}));
+    const auto& development = OfficialVocabularyPacks::pack(u"ai-development"_s)->package.entries;
+    EXPECT_EQ(development[17], (Item{{u"ウィスパーシーピーピー"_s}, u"whisper.cpp"_s}));
+    EXPECT_EQ(development[35], (Item{{}, u"Qt Quick"_s}));
+    EXPECT_EQ(development[40], (Item{{u"クバネティス"_s, u"クバーネティス"_s}, u"Kubernetes"_s}));
+    EXPECT_EQ(OfficialVocabularyPacks::pack(u"streaming-game"_s)->package.entries.last(), (Item{{}, u"NVENC"_s}));
 }
 
 TEST(OfficialVocabularyPacks, LooksUpByExactId)
 {
-    EXPECT_EQ(OfficialVocabularyPacks::pack(u"basic"_qs), &OfficialVocabularyPacks::all()[0]);
-    for (const QString& id : {u"Basic"_qs, u" basic"_qs, u""_qs})
+    EXPECT_EQ(OfficialVocabularyPacks::pack(u"basic"_s), &OfficialVocabularyPacks::all()[0]);
+    for (const QString& id : {u"Basic"_s, u" basic"_s, u""_s})
         EXPECT_EQ(OfficialVocabularyPacks::pack(id), nullptr) << id.toStdString();
 }
 

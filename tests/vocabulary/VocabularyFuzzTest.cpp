@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -65,7 +67,7 @@ QByteArray randomBytes(QRandomGenerator& random)
 
 void exercise(const QByteArray& bytes, const QString& vocabularyText)
 {
-    for (const QString& extension : {u"json"_qs, u"csv"_qs, u"txt"_qs}) {
+    for (const QString& extension : {u"json"_s, u"csv"_s, u"txt"_s}) {
         const auto package = readExchangeFile(bytes, extension);
         if (!package) {
             EXPECT_FALSE(package.error().message.isEmpty());
@@ -79,7 +81,7 @@ void exercise(const QByteArray& bytes, const QString& vocabularyText)
         // What an import adds parses back into entries.
         EXPECT_LE(parseVocabulary(preview.mergedSource).issues.size(), parseVocabulary(vocabularyText).issues.size());
         if (auto written = writeExchangeFile(*package)) {
-            EXPECT_TRUE(readExchangeFile(*written, u"json"_qs).hasValue());
+            EXPECT_TRUE(readExchangeFile(*written, u"json"_s).hasValue());
         }
     }
     const QString text = QString::fromUtf8(bytes);
@@ -107,7 +109,7 @@ void exercise(const QByteArray& bytes, const QString& vocabularyText)
 TEST(VocabularyFuzz, RandomAndMutatedInputNeverBreaksTheReaders)
 {
     QRandomGenerator random(20240601);
-    const QString vocabularyText = u"くろーど=Claude\nZoom\n# note\r\nぱるろ|パルロ=Parlo"_qs;
+    const QString vocabularyText = u"くろーど=Claude\nZoom\n# note\r\nぱるろ|パルロ=Parlo"_s;
     for (int round = 0; round < 1000; ++round) {
         const QByteArray bytes = round % 4 == 3 ? randomBytes(random) : mutated(seeds[random.bounded(int(seeds.size()))], random);
         exercise(bytes, vocabularyText);

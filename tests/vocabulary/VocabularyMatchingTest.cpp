@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::core;
 
@@ -22,19 +24,19 @@ QString apply(const QString& vocabulary, const QString& text)
 
 TEST(ReadingPattern, GuardsLatinAndKatakanaEdgesOnly)
 {
-    EXPECT_EQ(readingPattern(u"gpt"_qs), u"((?<![A-Za-z0-9_])gpt(?![A-Za-z0-9_]))"_qs);
-    EXPECT_EQ(readingPattern(u"クロード"_qs),
-              u"((?<![\\u30A1-\\u30FA\\u30FC])クロード(?![\\u30A1-\\u30FA\\u30FC]))"_qs);
-    EXPECT_EQ(readingPattern(u"ぱるろ"_qs), u"(ぱるろ)"_qs);
-    EXPECT_EQ(readingPattern(u"_.x"_qs), u"((?<![A-Za-z0-9_])\\_\\.x(?![A-Za-z0-9_]))"_qs);
+    EXPECT_EQ(readingPattern(u"gpt"_s), u"((?<![A-Za-z0-9_])gpt(?![A-Za-z0-9_]))"_s);
+    EXPECT_EQ(readingPattern(u"クロード"_s),
+              u"((?<![\\u30A1-\\u30FA\\u30FC])クロード(?![\\u30A1-\\u30FA\\u30FC]))"_s);
+    EXPECT_EQ(readingPattern(u"ぱるろ"_s), u"(ぱるろ)"_s);
+    EXPECT_EQ(readingPattern(u"_.x"_s), u"((?<![A-Za-z0-9_])\\_\\.x(?![A-Za-z0-9_]))"_s);
     // A letter with a combining mark is not an ASCII character.
-    EXPECT_EQ(readingPattern(u"e\u0301x"_qs), u"(e\u0301x(?![A-Za-z0-9_]))"_qs);
+    EXPECT_EQ(readingPattern(u"e\u0301x"_s), u"(e\u0301x(?![A-Za-z0-9_]))"_s);
 }
 
 TEST(ApplyVocabulary, LeavesTextAloneWithoutReadings)
 {
-    EXPECT_EQ(apply(u""_qs, u"クロード"_qs), u"クロード"_qs);
-    EXPECT_EQ(apply(u"Claude\n# クロード=Claude"_qs, u"クロード"_qs), u"クロード"_qs);
+    EXPECT_EQ(apply(u""_s, u"クロード"_s), u"クロード"_s);
+    EXPECT_EQ(apply(u"Claude\n# クロード=Claude"_s, u"クロード"_s), u"クロード"_s);
 }
 
 TEST(ApplyVocabulary, ReplacesReadings)
@@ -74,29 +76,29 @@ TEST(ApplyVocabulary, HostileReadingsCannotChangeThePattern)
 {
     // Readings that would open a group, an alternation, a look-around or a quantifier
     // if they were not escaped.
-    const QString vocabulary = u"(=A\n)=B\n.*=C\n[=D\n(?=E\n\\=F\n{2}=G\nx)(y=H"_qs;
+    const QString vocabulary = u"(=A\n)=B\n.*=C\n[=D\n(?=E\n\\=F\n{2}=G\nx)(y=H"_s;
     EXPECT_FALSE(vocabularyMatchingIssue(parseVocabulary(vocabulary).entries).has_value());
-    EXPECT_EQ(apply(vocabulary, u"( ) .* [ (? \\ {2} x)(y xyz"_qs), u"A B C D E F G H xyz"_qs);
+    EXPECT_EQ(apply(vocabulary, u"( ) .* [ (? \\ {2} x)(y xyz"_s), u"A B C D E F G H xyz"_s);
 }
 
 TEST(ApplyVocabulary, HandlesAFullVocabulary)
 {
     QStringList lines;
     for (int i = 0; i < 800; ++i)
-        lines.append(u"よみ"_qs + QString::number(i) + u"|ヨミ"_qs + QString::number(i) + u"=Term"_qs + QString::number(i));
+        lines.append(u"よみ"_s + QString::number(i) + u"|ヨミ"_s + QString::number(i) + u"=Term"_s + QString::number(i));
     const Vocabulary vocabulary = parseVocabulary(lines.join(u'\n'));
     ASSERT_EQ(vocabulary.entries.size(), 800);
     EXPECT_FALSE(vocabularyMatchingIssue(vocabulary.entries).has_value());
-    EXPECT_EQ(applyVocabulary(u"よみ799とよみ7とヨミ0"_qs, vocabulary), u"Term799とTerm7とTerm0"_qs);
+    EXPECT_EQ(applyVocabulary(u"よみ799とよみ7とヨミ0"_s, vocabulary), u"Term799とTerm7とTerm0"_s);
     // A second, different vocabulary does not reuse the first one's pattern.
-    EXPECT_EQ(apply(u"よみ7=Other"_qs, u"よみ7"_qs), u"Other"_qs);
-    EXPECT_EQ(applyVocabulary(u"よみ7"_qs, vocabulary), u"Term7"_qs);
+    EXPECT_EQ(apply(u"よみ7=Other"_s, u"よみ7"_s), u"Other"_s);
+    EXPECT_EQ(applyVocabulary(u"よみ7"_s, vocabulary), u"Term7"_s);
 }
 
 TEST(ApplyVocabulary, IgnoresEmptyReadingsOfHandMadeEntries)
 {
-    const QList<Vocabulary::Entry> entries{{{u""_qs, u"ぱるろ"_qs}, u"Parlo"_qs}};
-    EXPECT_EQ(applyVocabulary(u"ぱるろです"_qs, entries), u"Parloです"_qs);
+    const QList<Vocabulary::Entry> entries{{{u""_s, u"ぱるろ"_s}, u"Parlo"_s}};
+    EXPECT_EQ(applyVocabulary(u"ぱるろです"_s, entries), u"Parloです"_s);
 }
 
 } // namespace
@@ -122,16 +124,16 @@ QString referenceApply(const QString& text, const QList<Vocabulary::Entry>& entr
         const char32_t c = parlo::core::Characters::firstScalar(character);
         const bool latin = character.size() == 1 && ((QChar::isLetterOrNumber(c) && c < 0x80) || c == u'_');
         if (latin)
-            return front ? u"(?<![A-Za-z0-9_])"_qs : u"(?![A-Za-z0-9_])"_qs;
+            return front ? u"(?<![A-Za-z0-9_])"_s : u"(?![A-Za-z0-9_])"_s;
         if ((c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC)
-            return front ? u"(?<![\\u30A1-\\u30FA\\u30FC])"_qs : u"(?![\\u30A1-\\u30FA\\u30FC])"_qs;
+            return front ? u"(?<![\\u30A1-\\u30FA\\u30FC])"_s : u"(?![\\u30A1-\\u30FA\\u30FC])"_s;
         return QString();
     };
     QStringList branches;
     for (const Pair& pair : pairs) {
         const QStringList characters = Graphemes::split(pair.reading);
-        branches.append(u"("_qs + guard(characters.first(), true) + Regex::escape(pair.reading)
-                        + guard(characters.last(), false) + u")"_qs);
+        branches.append(u"("_s + guard(characters.first(), true) + Regex::escape(pair.reading)
+                        + guard(characters.last(), false) + u")"_s);
     }
     const Regex regex = Regex::compile(branches.join(u'|'), RegexOption::CaseInsensitive);
     QString result = text;
@@ -144,9 +146,9 @@ QString referenceApply(const QString& text, const QList<Vocabulary::Entry>& entr
 TEST(ApplyVocabulary, MatchesThePlainAlternationOnRandomInput)
 {
     // Pieces that exercise the guards, case folding and shared first characters.
-    const QStringList pieces = {u"ク"_qs, u"ー"_qs, u"ド"_qs, u"・"_qs, u"ろ"_qs, u"a"_qs, u"A"_qs, u"b"_qs,
-                                u"_"_qs,  u"1"_qs,  u"ſ"_qs,  u"\u212A"_qs, u"k"_qs, u"é"_qs, u"e\u0301"_qs,
-                                u"."_qs,  u" "_qs,  u"Ω"_qs, u"ω"_qs, u"😀"_qs, u"ß"_qs, u"s"_qs, u"S"_qs, u"ﬆ"_qs, u"ẞ"_qs};
+    const QStringList pieces = {u"ク"_s, u"ー"_s, u"ド"_s, u"・"_s, u"ろ"_s, u"a"_s, u"A"_s, u"b"_s,
+                                u"_"_s,  u"1"_s,  u"ſ"_s,  u"\u212A"_s, u"k"_s, u"é"_s, u"e\u0301"_s,
+                                u"."_s,  u" "_s,  u"Ω"_s, u"ω"_s, u"😀"_s, u"ß"_s, u"s"_s, u"S"_s, u"ﬆ"_s, u"ẞ"_s};
     QRandomGenerator random(2024);
     const auto randomText = [&](int length) {
         QString text;
@@ -158,7 +160,7 @@ TEST(ApplyVocabulary, MatchesThePlainAlternationOnRandomInput)
         QList<Vocabulary::Entry> entries;
         const int entryCount = 1 + random.bounded(40);
         for (int e = 0; e < entryCount; ++e) {
-            Vocabulary::Entry entry{{}, u"<"_qs + QString::number(e) + u">"_qs};
+            Vocabulary::Entry entry{{}, u"<"_s + QString::number(e) + u">"_s};
             const int readingCount = 1 + random.bounded(3);
             for (int r = 0; r < readingCount; ++r)
                 entry.aliases.append(randomText(1 + random.bounded(4)));

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -30,7 +32,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     platform::AtspiAccessibility accessibility;
     ASSERT_TRUE(accessibility.isTrusted()); // starts the accessibility bus before the editor
 
-    test::FixtureApp editor(u"field"_qs);
+    test::FixtureApp editor(u"field"_s);
     ASSERT_TRUE(editor.waitReady());
 
     platform::X11Connection x11;
@@ -50,10 +52,10 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     std::optional<InsertionTarget> target;
     ASSERT_TRUE(test::runUntil([&] { return (target = captureInsertionTarget(accessibility, workspace, true)).has_value(); }));
     EXPECT_EQ(target->pid, editor.pid());
-    EXPECT_EQ(target->name, u"parlo_x11_fixture"_qs);
-    EXPECT_EQ(target->surroundingText, u"本日は晴天なり"_qs);
+    EXPECT_EQ(target->name, u"parlo_x11_fixture"_s);
+    EXPECT_EQ(target->surroundingText, u"本日は晴天なり"_s);
     EXPECT_EQ(target->initialSelection, (platform::AccessibleRange{7, 0}));
-    EXPECT_EQ(target->windowTitle, u"入力"_qs);
+    EXPECT_EQ(target->windowTitle, u"入力"_s);
     EXPECT_TRUE(target->isStillFocused(accessibility, workspace));
 
     const auto prepared = test::run(paste.preparePaste());
@@ -62,10 +64,10 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     QStringList savedTypes;
     for (const auto& entry : prepared->savedItems.first().entries)
         savedTypes.append(entry.first + u'=' + QString::number(entry.second.size()));
-    EXPECT_TRUE(savedTypes.contains(u"text/html=22"_qs)) << savedTypes.join(u' ').toStdString();
-    EXPECT_TRUE(savedTypes.contains(u"application/x-parlo-test=3"_qs)) << savedTypes.join(u' ').toStdString();
+    EXPECT_TRUE(savedTypes.contains(u"text/html=22"_s)) << savedTypes.join(u' ').toStdString();
+    EXPECT_TRUE(savedTypes.contains(u"application/x-parlo-test=3"_s)) << savedTypes.join(u' ').toStdString();
 
-    ASSERT_TRUE(paste.pasteText(*prepared, u"こんにちは Parlo"_qs, *target));
+    ASSERT_TRUE(paste.pasteText(*prepared, u"こんにちは Parlo"_s, *target));
     EXPECT_TRUE(clipboard.types().contains(platform::passwordManagerHintType));
 
     // The field receives Ctrl+V and reads the text from this process.
@@ -82,8 +84,8 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     ASSERT_EQ(editor.ask("select"), QByteArray("selected"));
     std::optional<SelectedTextSnapshot> selection;
     ASSERT_TRUE(test::runUntil([&] { return (selection = readSelectedText(accessibility, workspace)).has_value(); }));
-    EXPECT_EQ(selection->text, u"晴天"_qs);
-    EXPECT_EQ(selection->windowTitle, u"入力"_qs);
+    EXPECT_EQ(selection->text, u"晴天"_s);
+    EXPECT_EQ(selection->windowTitle, u"入力"_s);
     EXPECT_FALSE(target->isStillFocused(accessibility, workspace));
 
     // A password field is never a target, and keeps the window from being read.
@@ -98,10 +100,10 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
 // on, and the restored clipboard offers no type without data.
 TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
 {
-    test::FixtureApp viewer(u"picture"_qs);
+    test::FixtureApp viewer(u"picture"_s);
     ASSERT_TRUE(viewer.waitReady());
     platform::QtClipboard clipboard;
-    ASSERT_TRUE(test::runUntil([&] { return clipboard.types().contains(u"image/bmp"_qs); }));
+    ASSERT_TRUE(test::runUntil([&] { return clipboard.types().contains(u"image/bmp"_s); }));
 
     QElapsedTimer clock;
     qint64 lastTick = 0;
@@ -122,7 +124,7 @@ TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
     QStringList types;
     for (const auto& entry : saved.first().entries)
         types << entry.first;
-    EXPECT_EQ(types, QStringList{u"image/png"_qs});
+    EXPECT_EQ(types, QStringList{u"image/png"_s});
     const QByteArray png = saved.first().entries.value(0).second;
     EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(1920, 1080));
     // The owner's encoding held up only the reader: the main thread kept turning.
@@ -131,12 +133,12 @@ TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
     // Put back as the restore does: every type offered for the content carries data.
     clipboard.write(saved);
     const QString formats = QString::fromUtf8(viewer.ask("formats", true));
-    EXPECT_TRUE(formats.contains(u"image/png="_qs + QString::number(png.size()))) << formats.toStdString();
-    EXPECT_FALSE(formats.contains(u"image/bmp"_qs)) << formats.toStdString();
-    const QStringList protocol{u"TARGETS"_qs, u"MULTIPLE"_qs, u"TIMESTAMP"_qs, u"SAVE_TARGETS"_qs};
+    EXPECT_TRUE(formats.contains(u"image/png="_s + QString::number(png.size()))) << formats.toStdString();
+    EXPECT_FALSE(formats.contains(u"image/bmp"_s)) << formats.toStdString();
+    const QStringList protocol{u"TARGETS"_s, u"MULTIPLE"_s, u"TIMESTAMP"_s, u"SAVE_TARGETS"_s};
     for (const QString& entry : formats.split(u' ', Qt::SkipEmptyParts)) {
         if (!protocol.contains(entry.section(u'=', 0, 0))) {
-            EXPECT_FALSE(entry.endsWith(u"=0"_qs)) << entry.toStdString();
+            EXPECT_FALSE(entry.endsWith(u"=0"_s)) << entry.toStdString();
         }
     }
 }

@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -30,10 +32,10 @@ QList<qint64> processesRunning(const QString& program)
 {
     QList<qint64> found;
     const QString wanted = QFileInfo(program).canonicalFilePath();
-    for (const QString& entry : QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
         const qint64 pid = entry.toLongLong(&isNumber);
-        if (isNumber && !wanted.isEmpty() && QFileInfo(u"/proc/"_qs + entry + u"/exe"_qs).symLinkTarget() == wanted)
+        if (isNumber && !wanted.isEmpty() && QFileInfo(u"/proc/"_s + entry + u"/exe"_s).symLinkTarget() == wanted)
             found << pid;
     }
     return found;
@@ -78,16 +80,16 @@ QList<Window> windowsOf(Display* display, qint64 pid)
 // system allows no such namespace.
 std::optional<std::pair<QString, QStringList>> withoutSystemApplications(const QString& program)
 {
-    const QString hide = u"mount -t tmpfs -o ro,mode=755 parlo-empty-opt /opt"_qs;
+    const QString hide = u"mount -t tmpfs -o ro,mode=755 parlo-empty-opt /opt"_s;
     QStringList namespaces;
     if (::geteuid() != 0)
-        namespaces << u"--user"_qs << u"--map-root-user"_qs;
-    namespaces << u"--mount"_qs << u"--propagation"_qs << u"private"_qs;
+        namespaces << u"--user"_s << u"--map-root-user"_s;
+    namespaces << u"--mount"_s << u"--propagation"_s << u"private"_s;
     QProcess probe;
-    probe.start(u"unshare"_qs, namespaces + QStringList{u"sh"_qs, u"-c"_qs, hide + u" && [ -z \"$(ls -A /opt)\" ]"_qs});
+    probe.start(u"unshare"_s, namespaces + QStringList{u"sh"_s, u"-c"_s, hide + u" && [ -z \"$(ls -A /opt)\" ]"_s});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         return std::nullopt;
-    return std::pair{u"unshare"_qs, namespaces + QStringList{u"sh"_qs, u"-c"_qs, hide + u" && exec \"$0\""_qs, program}};
+    return std::pair{u"unshare"_s, namespaces + QStringList{u"sh"_s, u"-c"_s, hide + u" && exec \"$0\""_s, program}};
 }
 
 // Whether the keyboard goes to `window` or a window inside it.
@@ -125,24 +127,24 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QString home = root.filePath(u"home"_qs);
-    const QString downloaded = home + u"/Downloads/Parlo"_qs;
-    const QString moved = home + u"/Applications/Parlo"_qs;
-    copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_qs);
-    copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_qs);
+    const QString home = root.filePath(u"home"_s);
+    const QString downloaded = home + u"/Downloads/Parlo"_s;
+    const QString moved = home + u"/Applications/Parlo"_s;
+    copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_s);
+    copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_s);
     for (const QString& shared : {MenuEntry::templateRelativePath, MenuEntry::iconRelativePath})
         copyFile(QStringLiteral(PARLO_BUILD_DIRECTORY) + u'/' + shared, downloaded + u'/' + shared);
-    const QString runtime = root.filePath(u"runtime"_qs);
+    const QString runtime = root.filePath(u"runtime"_s);
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_qs, home);
-    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/.config"_qs);
-    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/.local/share"_qs);
-    environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/.cache"_qs);
-    environment.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
-    const auto start = withoutSystemApplications(downloaded + u"/bin/parlo"_qs);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home + u"/.cache"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    const auto start = withoutSystemApplications(downloaded + u"/bin/parlo"_s);
     if (!start)
         GTEST_SKIP() << "/opt cannot be hidden here (no mount namespace): the machine's /opt would change the move";
     QProcess first;
@@ -154,7 +156,7 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     const auto endAll = qScopeGuard([&] {
         first.kill();
         first.waitForFinished(5000);
-        for (const qint64 pid : processesRunning(moved + u"/bin/parlo"_qs))
+        for (const qint64 pid : processesRunning(moved + u"/bin/parlo"_s))
             ::kill(pid_t(pid), SIGKILL);
     });
 
@@ -182,29 +184,29 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     ASSERT_TRUE(first.waitForFinished(60000)) << "the old copy quits once the moved one was started";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_EQ(QFileInfo(moved + u"/bin/parlo"_qs).size(), QFileInfo(QStringLiteral(PARLO_EXECUTABLE)).size());
-    EXPECT_TRUE(QFileInfo(moved + u"/bin/parlo"_qs).isExecutable());
-    EXPECT_EQ(QDir(home + u"/Applications"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{u"Parlo"_qs})
+    EXPECT_EQ(QFileInfo(moved + u"/bin/parlo"_s).size(), QFileInfo(QStringLiteral(PARLO_EXECUTABLE)).size());
+    EXPECT_TRUE(QFileInfo(moved + u"/bin/parlo"_s).isExecutable());
+    EXPECT_EQ(QDir(home + u"/Applications"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"Parlo"_s})
         << "no staging folder is left";
 
-    EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 10000))
+    EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_s).isEmpty(); }, 10000))
         << "the moved copy runs";
     // The desktop's menu starts the moved copy, with its icon.
-    QFile entry(home + u"/.local/share/applications/parlo.desktop"_qs);
+    QFile entry(home + u"/.local/share/applications/parlo.desktop"_s);
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString entryText = QString::fromUtf8(entry.readAll());
-    EXPECT_TRUE(entryText.contains(u"\nExec=\""_qs + moved + u"/bin/parlo\"\n"_qs)) << entryText.toStdString();
-    EXPECT_TRUE(entryText.contains(u"\nIcon="_qs + moved + u'/' + MenuEntry::iconRelativePath + u'\n')) << entryText.toStdString();
+    EXPECT_TRUE(entryText.contains(u"\nExec=\""_s + moved + u"/bin/parlo\"\n"_s)) << entryText.toStdString();
+    EXPECT_TRUE(entryText.contains(u"\nIcon="_s + moved + u'/' + MenuEntry::iconRelativePath + u'\n')) << entryText.toStdString();
     EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
-    EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_qs));
+    EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_s));
 
     // The moved copy shows its window and quits when asked to.
-    const QList<qint64> running = processesRunning(moved + u"/bin/parlo"_qs);
+    const QList<qint64> running = processesRunning(moved + u"/bin/parlo"_s);
     ASSERT_EQ(running.size(), 1);
     EXPECT_TRUE(test::runUntil([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
     ::kill(pid_t(running.front()), SIGTERM);
-    EXPECT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_qs).isEmpty(); }, 30000));
+    EXPECT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_s).isEmpty(); }, 30000));
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::app;
 
@@ -135,7 +137,7 @@ TEST(DesktopShortcuts, ACombinationAnotherApplicationHoldsIsRefusedWithItsLabel)
     EXPECT_EQ(hotkey.identifier(), 0u);
     const QString label = shortcutLabel(HotKeyShortcut::controlShiftSpace, std::nullopt);
     EXPECT_EQ(ShortcutStatus::recordingKeyFailure({HotKeyShortcut::controlShiftSpace, false, true, label}, outcome),
-              label + u" を登録できません。設定で別のキーを選んでください。"_qs);
+              label + u" を登録できません。設定で別のキーを選んでください。"_s);
 
     // Once the other application lets go, the key can be had.
     holder.unregister();
@@ -170,14 +172,14 @@ TEST(DesktopEscape, EscapeAnywhereCancelsWithoutTakingTheKey)
     keyboard.tap(XK_x);
     keyboard.tap(XK_Escape);
     ASSERT_TRUE(test::runUntil([&] { return cancels == 2; }));
-    EXPECT_TRUE(test::runUntil([&] { return field.text() == u"x"_qs; }));
+    EXPECT_TRUE(test::runUntil([&] { return field.text() == u"x"_s; }));
     pause(200); // a Shift+Escape taken for a cancel would have come by now
     EXPECT_EQ(cancels, 2);
 
     monitor.update(false);
     keyboard.tap(XK_Escape);
     keyboard.tap(XK_y);
-    ASSERT_TRUE(test::runUntil([&] { return field.text() == u"xy"_qs; }));
+    ASSERT_TRUE(test::runUntil([&] { return field.text() == u"xy"_s; }));
     EXPECT_EQ(cancels, 2);
 }
 
@@ -197,9 +199,9 @@ TEST(DesktopHUD, SitsAtTheBottomCentreWithoutTakingTheFocus)
     ui::RecordingHUDState content;
     content.phase = VoicePhase::recording;
     content.elapsed = 5;
-    content.transcript = u"テスト"_qs;
-    content.stopHint = u"Ctrl+Alt+Space で終了"_qs;
-    content.activeMicrophoneName = u"内蔵マイク"_qs;
+    content.transcript = u"テスト"_s;
+    content.stopHint = u"Ctrl+Alt+Space で終了"_s;
+    content.activeMicrophoneName = u"内蔵マイク"_s;
     panel.setContent(content);
     panel.update(VoicePhase::recording, true, false, content.transcript, {});
     // Without a compositor the panel is clipped to its drawn card from the first frame.
@@ -284,10 +286,10 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     const QImage before = screen->grabWindow(0).toImage();
 
     Keyboard keyboard;
-    apple->finishResult = u"明日の会議は十時からです。"_qs;
+    apple->finishResult = u"明日の会議は十時からです。"_s;
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; })) << model.status.get().toStdString();
-    apple->update(u"明日の会議は"_qs);
+    apple->update(u"明日の会議は"_s);
 
     // The HUD while recording: 680 × 150, centred, 24 above the bottom of the screen.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.hud()->window()));
@@ -311,19 +313,19 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     // Pressed again: the session finishes and its text is pasted.
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; })) << model.status.get().toStdString();
-    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_qs});
+    EXPECT_EQ(pastedTexts, QStringList{u"明日の会議は十時からです。"_s});
 
     // Escape while the next session is finishing cancels it.
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }));
-    apple->update(u"途中まで"_qs);
+    apple->update(u"途中まで"_s);
     apple->holding = true;
     typeShortcut(keyboard);
     ASSERT_TRUE(test::runUntil([&] { return shell.escapeMonitor()->watchesDesktop(); }));
     ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
     keyboard.tap(XK_Escape);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_qs);
+    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
     EXPECT_EQ(pastedTexts.size(), 1);
     apple->release();
 
@@ -333,7 +335,7 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     ASSERT_TRUE(holder.registerHotKey(HotKeyShortcut::controlShiftSpace, RecordingMode::toggle, std::nullopt).live);
     model.shortcut.set(HotKeyShortcut::controlShiftSpace);
     EXPECT_FALSE(model.hotkeyReady.get());
-    EXPECT_EQ(model.status.get(), u"Ctrl+Shift+Space を登録できません。設定で別のキーを選んでください。"_qs);
+    EXPECT_EQ(model.status.get(), u"Ctrl+Shift+Space を登録できません。設定で別のキーを選んでください。"_s);
 }
 
 } // namespace

@@ -12,13 +12,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
 
 TEST(DesktopWindowText, ReadsJapaneseAndEnglishFromACapturedWindow)
 {
-    test::FixtureApp notes(u"text"_qs);
+    test::FixtureApp notes(u"text"_s);
     ASSERT_TRUE(notes.waitReady());
 
     platform::X11Connection x11;
@@ -33,16 +35,16 @@ TEST(DesktopWindowText, ReadsJapaneseAndEnglishFromACapturedWindow)
         return target.has_value() && target->pid == notes.pid();
     };
     ASSERT_TRUE(test::runUntil(fixtureInFront)) << "the fixture window never came to the front";
-    EXPECT_EQ(target->title, u"議事録 - Notes"_qs);
+    EXPECT_EQ(target->title, u"議事録 - Notes"_s);
     EXPECT_EQ(target->bounds.size(), QSizeF(1280, 800));
 
     const auto reader = makeWindowContextReader(workspace, accessibility, capture, recognizer);
     const WindowContextSnapshot snapshot = test::run(reader->read(*target), 120000);
     ASSERT_TRUE(snapshot.succeeded) << snapshot.note.toStdString();
-    EXPECT_EQ(snapshot.note, u"「parlo_x11_fixture」のウインドウを端末内で参照しました"_qs);
-    EXPECT_TRUE(snapshot.text.contains(u"定例会議"_qs)) << snapshot.text.toStdString();
-    EXPECT_TRUE(snapshot.text.contains(u"音声入力"_qs)) << snapshot.text.toStdString();
-    EXPECT_TRUE(snapshot.text.contains(u"release notes"_qs)) << snapshot.text.toStdString();
+    EXPECT_EQ(snapshot.note, u"「parlo_x11_fixture」のウインドウを端末内で参照しました"_s);
+    EXPECT_TRUE(snapshot.text.contains(u"定例会議"_s)) << snapshot.text.toStdString();
+    EXPECT_TRUE(snapshot.text.contains(u"音声入力"_s)) << snapshot.text.toStdString();
+    EXPECT_TRUE(snapshot.text.contains(u"release notes"_s)) << snapshot.text.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::platform {
 
 // Holds a scripted call until the test releases it. Thread-safe.
@@ -41,7 +43,7 @@ private:
 //
 //   auto engine = std::make_shared<FakeWhisperInference>();
 //   FakeWhisperInference::Pass pass;
-//   pass.results = {{u"今日は"_qs, {segment}}};
+//   pass.results = {{u"今日は"_s, {segment}}};
 //   engine->queuePass(pass);
 //
 // Loads and transcriptions take the queued scripts in order; when the queue is empty a

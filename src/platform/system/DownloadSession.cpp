@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::platform {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr const char* refusedRedirectProperty = "parloRefusedRedirect";
 
 DownloadPolicy DownloadPolicy::httpsOnly()
 {
-    return {[](const QUrl& url) { return url.isValid() && url.scheme() == u"https"_qs && !url.host().isEmpty(); }};
+    return {[](const QUrl& url) { return url.isValid() && url.scheme() == u"https"_s && !url.host().isEmpty(); }};
 }
 
 DownloadSession::DownloadSession(Configuration configuration, QObject* parent)

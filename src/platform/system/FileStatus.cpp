@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::platform {
 
 namespace {
@@ -51,7 +53,7 @@ core::Expected<void, QString> createPrivateFolder(const QString& path)
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     QString partial;
     for (const QString& component : absolute.split(u'/')) {
-        partial += (partial.endsWith(u'/') ? QString() : u"/"_qs) + component;
+        partial += (partial.endsWith(u'/') ? QString() : u"/"_s) + component;
         if (component.isEmpty())
             continue;
         if (::mkdir(QFile::encodeName(partial).constData(), 0700) != 0 && errno != EEXIST)

@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::platform {
 
 namespace {
@@ -55,8 +57,8 @@ int LinuxWhisperInference::decodingThreads()
     std::set<std::pair<int, int>> cores;
     for (int cpu = 0; cpu < logical; ++cpu) {
         const QString topology = QStringLiteral("/sys/devices/system/cpu/cpu%1/topology/").arg(cpu);
-        const int package = readNumber(topology + u"physical_package_id"_qs);
-        const int core = readNumber(topology + u"core_id"_qs);
+        const int package = readNumber(topology + u"physical_package_id"_s);
+        const int core = readNumber(topology + u"core_id"_s);
         if (package < 0 || core < 0) {
             cores.clear();
             break;

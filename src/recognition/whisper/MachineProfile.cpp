@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -29,9 +31,9 @@ QString gigabytes(quint64 bytes, int decimals)
 // "空き容量が足りません。<what>の取得に<amount>約…GB（作業用の余裕を含めて約…GB）必要ですが、空きは…GBです。"
 QString shortageMessage(const QString& what, const QString& amount, quint64 download, quint64 free)
 {
-    return u"空き容量が足りません。"_qs + what + u"の取得に"_qs + amount + u"約"_qs + gigabytes(download, 1)
-        + u"GB（作業用の余裕を含めて約"_qs + gigabytes(download + MachineProfile::workingMargin, 1) + u"GB）必要ですが、空きは"_qs
-        + gigabytes(free, 1) + u"GBです。"_qs;
+    return u"空き容量が足りません。"_s + what + u"の取得に"_s + amount + u"約"_s + gigabytes(download, 1)
+        + u"GB（作業用の余裕を含めて約"_s + gigabytes(download + MachineProfile::workingMargin, 1) + u"GB）必要ですが、空きは"_s
+        + gigabytes(free, 1) + u"GBです。"_s;
 }
 
 std::optional<QString> diskShortage(const MachineProfile& machine, const QString& what, quint64 downloadBytes)
@@ -71,11 +73,11 @@ std::vector<SpeechRecognitionModel> MachineProfile::availableModels() const
 
 QString MachineProfile::summary() const
 {
-    QString text = u"このコンピューター: メモリ "_qs + memoryFigure(physicalMemoryBytes) + u"GB"_qs;
+    QString text = u"このコンピューター: メモリ "_s + memoryFigure(physicalMemoryBytes) + u"GB"_s;
     if (freeDiskBytes)
-        text += u"・空き容量 "_qs + gigabytes(*freeDiskBytes, 0) + u"GB"_qs;
-    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs
-                                                      : u"。速さ重視（システム）のみ使えます。"_qs;
+        text += u"・空き容量 "_s + gigabytes(*freeDiskBytes, 0) + u"GB"_s;
+    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_s
+                                                      : u"。速さ重視（システム）のみ使えます。"_s;
     return text;
 }
 
@@ -84,14 +86,14 @@ std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel mod
     if (model == SpeechRecognitionModel::apple)
         return std::nullopt;
     if (physicalMemoryBytes < whisperMemoryFloor)
-        return u"このコンピューターのメモリ（"_qs + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_qs
-            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（システム）」をお使いください。"_qs;
+        return u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_s
+            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（システム）」をお使いください。"_s;
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
 }
 
 std::optional<QString> MachineProfile::diskSpaceProblem(WhisperModelVariant build, quint64 downloadBytes) const
 {
-    const QString kind = build == WhisperModelVariant::largeV3Compact947 ? u"省メモリ版"_qs : u"通常版"_qs;
+    const QString kind = build == WhisperModelVariant::largeV3Compact947 ? u"省メモリ版"_s : u"通常版"_s;
     return diskShortage(*this, kind, downloadBytes);
 }
 
@@ -110,8 +112,8 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
 {
     const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
     if (machine.physicalMemoryBytes < whisperMemoryFloor && wantsWhisper)
-        return u"このコンピューターのメモリ（"_qs + memoryFigure(machine.physicalMemoryBytes)
-            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_qs;
+        return u"このコンピューターのメモリ（"_s + memoryFigure(machine.physicalMemoryBytes)
+            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_s;
     QStringList names;
     quint64 total = 0;
     for (SpeechRecognitionModel model : models) {
@@ -123,7 +125,7 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
     }
     if (total == 0 || !machine.freeDiskBytes || *machine.freeDiskBytes >= total + workingMargin)
         return std::nullopt;
-    return shortageMessage(names.join(u"と"_qs), u"合計"_qs, total, *machine.freeDiskBytes);
+    return shortageMessage(names.join(u"と"_s), u"合計"_s, total, *machine.freeDiskBytes);
 }
 
 PolishWarmSchedule polishWarmSchedule(const MachineProfile& machine, SpeechRecognitionModel model)

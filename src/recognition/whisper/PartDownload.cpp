@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -22,15 +24,15 @@ QString describe(QNetworkReply::NetworkError error, const QString& fallback)
 {
     switch (error) {
     case QNetworkReply::TimeoutError:
-        return u"接続がタイムアウトしました"_qs;
+        return u"接続がタイムアウトしました"_s;
     case QNetworkReply::ConnectionRefusedError:
-        return u"サーバーに接続できませんでした"_qs;
+        return u"サーバーに接続できませんでした"_s;
     case QNetworkReply::HostNotFoundError:
-        return u"サーバーが見つかりませんでした"_qs;
+        return u"サーバーが見つかりませんでした"_s;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return u"接続が切れました"_qs;
+        return u"接続が切れました"_s;
     default:
         return fallback;
     }
@@ -164,23 +166,23 @@ PartDownload::PartDownload(QString url, QString part, qint64 offset, std::option
 
 WhisperEngineError PartDownload::couldNotFetch()
 {
-    return {u"Whisperモデルを取得できませんでした。接続を確認して再度準備してください。"_qs};
+    return {u"Whisperモデルを取得できませんでした。接続を確認して再度準備してください。"_s};
 }
 
 WhisperEngineError PartDownload::stoppedMidway(const QString& reason)
 {
-    return {u"Whisperモデルの取得が途中で止まりました（"_qs + reason
-            + u"）。接続を確認して再度準備すると、続きから取得します。"_qs};
+    return {u"Whisperモデルの取得が途中で止まりました（"_s + reason
+            + u"）。接続を確認して再度準備すると、続きから取得します。"_s};
 }
 
 WhisperEngineError PartDownload::verificationFailed()
 {
-    return {u"Whisperモデルの検証に失敗しました。再度準備してください。"_qs};
+    return {u"Whisperモデルの検証に失敗しました。再度準備してください。"_s};
 }
 
 std::optional<qint64> PartDownload::contentRangeStart(const QString& header)
 {
-    if (!header.startsWith(u"bytes "_qs))
+    if (!header.startsWith(u"bytes "_s))
         return std::nullopt;
     const qsizetype dash = header.indexOf(u'-', 6);
     if (dash < 0)

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::SpeechPresence {
 
 namespace {
@@ -41,9 +43,9 @@ Report analyse(const std::vector<float>& samples, const Classifier& classifier, 
             report.windows.push_back(window);
         }
         if (report.windows.empty())
-            report.failure = u"no windows"_qs;
+            report.failure = u"no windows"_s;
     } else {
-        report.failure = stopped.load() ? u"stopped"_qs : classified.error();
+        report.failure = stopped.load() ? u"stopped"_s : classified.error();
     }
     report.analysisSeconds = elapsed();
     return report;
@@ -77,14 +79,14 @@ QString Report::summary() const
 {
     const auto highest = maxSpeech();
     if (!highest) {
-        const QString why = failure.value_or(u"no windows"_qs);
-        return u"unavailable after "_qs + decimal(analysisSeconds, 2) + u" s ("_qs + why + u"): decoded as before"_qs;
+        const QString why = failure.value_or(u"no windows"_s);
+        return u"unavailable after "_s + decimal(analysisSeconds, 2) + u" s ("_s + why + u"): decoded as before"_s;
     }
     const auto first = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return w.speech == *highest; });
-    QString line = u"max "_qs + decimal(*highest, 3) + u" at "_qs + decimal(first->start, 2) + u" s, "_qs
-        + QString::number(windows.size()) + u" windows in "_qs + decimal(analysisSeconds, 2) + u" s"_qs;
+    QString line = u"max "_s + decimal(*highest, 3) + u" at "_s + decimal(first->start, 2) + u" s, "_s
+        + QString::number(windows.size()) + u" windows in "_s + decimal(analysisSeconds, 2) + u" s"_s;
     if (*highest < decodeThreshold)
-        line += u": no speech (under "_qs + decimal(decodeThreshold, 2) + u"), not decoded"_qs;
+        line += u": no speech (under "_s + decimal(decodeThreshold, 2) + u"), not decoded"_s;
     return line;
 }
 
@@ -123,17 +125,17 @@ QCoro::Task<Report> measure(std::vector<float> samples, Classifier classifier, s
         return report;
     };
     if (token.isCancelled())
-        co_return stopWith(u"cancelled"_qs);
+        co_return stopWith(u"cancelled"_s);
 
     core::OneShot<Report> answer;
-    auto registration = token.onCancel([answer, stopWith] { answer.resume(stopWith(u"cancelled"_qs)); });
+    auto registration = token.onCancel([answer, stopWith] { answer.resume(stopWith(u"cancelled"_s)); });
     // The analysis owns its copies; an answer that comes after the race is dropped.
     std::thread([answer, stopped, elapsed, samples = std::move(samples), classifier = std::move(classifier)] {
         answer.resume(analyse(samples, classifier, *stopped, elapsed));
     }).detach();
     auto deadline = core::spawn([answer, stopWith, limit](core::CancelToken sleeping) -> QCoro::Task<void> {
         if (co_await core::sleepFor(core::seconds(limit), sleeping))
-            answer.resume(stopWith(u"timed out after "_qs + decimal(limit, 1) + u" s"_qs));
+            answer.resume(stopWith(u"timed out after "_s + decimal(limit, 1) + u" s"_s));
     });
 
     Report report = co_await answer;

@@ -3,6 +3,8 @@
 #include "platform/system/AppPaths.h"
 #include "recognition/whisper/WhisperModelSources.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperBuilds {
 
 namespace {
@@ -11,20 +13,20 @@ using WhisperModelStore::Artifact;
 
 QString buildFolder(const QString& name)
 {
-    return platform::AppPaths::standard().applicationSupport + u"/Models/"_qs + name;
+    return platform::AppPaths::standard().applicationSupport + u"/Models/"_s + name;
 }
 
 } // namespace
 
 QString loadingMessage(WhisperModelVariant variant)
 {
-    return parlo::displayName(variant) + u"をこのコンピューターのメモリへ読み込んでいます…"_qs;
+    return parlo::displayName(variant) + u"をこのコンピューターのメモリへ読み込んでいます…"_s;
 }
 
 QString modelDirectory(WhisperModelVariant variant)
 {
-    static const QString large = buildFolder(u"Whisper-large-v3"_qs);
-    static const QString compact = buildFolder(u"Whisper-large-v3-947MB"_qs);
+    static const QString large = buildFolder(u"Whisper-large-v3"_s);
+    static const QString compact = buildFolder(u"Whisper-large-v3-947MB"_s);
     return variant == WhisperModelVariant::largeV3 ? large : compact;
 }
 
@@ -43,7 +45,7 @@ const std::vector<Artifact>& artifacts(WhisperModelVariant variant)
 QString expectedRevision(WhisperModelVariant variant)
 {
     const auto& file = WhisperModelSources::source(variant);
-    return QString::fromLatin1(file.fileName) + u"@sha1:"_qs + QString::fromLatin1(file.sha1);
+    return QString::fromLatin1(file.fileName) + u"@sha1:"_s + QString::fromLatin1(file.sha1);
 }
 
 } // namespace parlo::WhisperBuilds

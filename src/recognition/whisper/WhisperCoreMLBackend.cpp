@@ -6,11 +6,13 @@
 #include "recognition/whisper/WhisperModelStore.h"
 #include "recognition/whisper/WhisperTailSegmentSeeker.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
 
-const QString preparingText = u"Whisperモデルは準備中です。"_qs;
+const QString preparingText = u"Whisperモデルは準備中です。"_s;
 
 } // namespace
 
@@ -68,7 +70,7 @@ platform::WhisperEngineConfiguration WhisperCoreMLBackend::configuration(Whisper
     configuration.textDecoderCompute = units;
     configuration.segmentSeeker = std::make_shared<WhisperTailSegmentSeeker>(engine_->defaultSegmentSeeker());
     configuration.verbose = false;
-    configuration.logLevel = u"info"_qs;
+    configuration.logLevel = u"info"_s;
     configuration.prewarm = false;
     configuration.load = true;
     configuration.download = false;
@@ -123,7 +125,7 @@ QCoro::Task<OperationResult<void>> WhisperCoreMLBackend::prepare(TextHandler sta
             model_ = *loaded;
             loadedVariant_ = build;
             if (status)
-                status(displayName(build) + u"の準備ができました"_qs);
+                status(displayName(build) + u"の準備ができました"_s);
             co_return finish({});
         }
         if (loaded.error().cancelled || token.isCancelled())

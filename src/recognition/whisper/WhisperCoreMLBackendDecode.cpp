@@ -15,6 +15,8 @@
 #include <cmath>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -42,7 +44,7 @@ QString texts(const std::vector<WhisperSegment>& segments)
     QStringList list;
     for (const WhisperSegment& segment : segments)
         list.append(segment.text);
-    return list.join(u" | "_qs);
+    return list.join(u" | "_s);
 }
 
 void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::optional<SpeechPresence::Report>& presence,
@@ -51,29 +53,29 @@ void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::opti
     if (!WhisperDiagnostics::enabled())
         return;
     for (const WhisperSegment& s : segments) {
-        WhisperDiagnostics::write(u"SEG "_qs + decimal(s.start, 2) + u'-' + decimal(s.end, 2) + u" noSpeech="_qs
-                                  + decimal(s.noSpeechProb, 2) + u" logprob="_qs + decimal(s.avgLogprob, 2) + u" ratio="_qs
-                                  + decimal(s.compressionRatio, 2) + u" text="_qs + s.text);
+        WhisperDiagnostics::write(u"SEG "_s + decimal(s.start, 2) + u'-' + decimal(s.end, 2) + u" noSpeech="_s
+                                  + decimal(s.noSpeechProb, 2) + u" logprob="_s + decimal(s.avgLogprob, 2) + u" ratio="_s
+                                  + decimal(s.compressionRatio, 2) + u" text="_s + s.text);
         if (presence) {
             const QString key = Filter::keyOf(s.text);
             const auto near = presence->maxSpeech(s.start, s.end);
             const QString judged = Filter::needsPresence(key)
-                ? u"yes (bar "_qs + decimal(key == u"はい"_qs ? 0.1 : 0.2, 2) + u')'
-                : u"no"_qs;
-            WhisperDiagnostics::write(u"  PRESENCE ±1s max="_qs + (near ? decimal(*near, 3) : u"none"_qs) + u" judged="_qs
+                ? u"yes (bar "_s + decimal(key == u"はい"_s ? 0.1 : 0.2, 2) + u')'
+                : u"no"_s;
+            WhisperDiagnostics::write(u"  PRESENCE ±1s max="_s + (near ? decimal(*near, 3) : u"none"_s) + u" judged="_s
                                       + judged);
         }
         QStringList tokens;
         for (std::size_t i = 0; i < s.tokens.size(); ++i) {
             const int token = s.tokens[i];
-            const QString text = tokenizer ? tokenizer->decode({token}).replace(u'\n', u' ') : u"?"_qs;
+            const QString text = tokenizer ? tokenizer->decode({token}).replace(u'\n', u' ') : u"?"_s;
             std::optional<float> logprob;
             if (i < s.tokenLogProbs.size())
                 if (auto found = s.tokenLogProbs[i].find(token); found != s.tokenLogProbs[i].end())
                     logprob = found->second;
-            tokens.append(text + u'[' + (logprob ? decimal(*logprob, 2) : u"nan"_qs) + u']');
+            tokens.append(text + u'[' + (logprob ? decimal(*logprob, 2) : u"nan"_s) + u']');
         }
-        WhisperDiagnostics::write(u"  TOKENS "_qs + tokens.join(u' '));
+        WhisperDiagnostics::write(u"  TOKENS "_s + tokens.join(u' '));
     }
 }
 
@@ -84,7 +86,7 @@ platform::WhisperDecodingOptions WhisperCoreMLBackend::firstPassOptions()
     platform::WhisperDecodingOptions o;
     o.verbose = false;
     o.translate = false;
-    o.language = u"ja"_qs;
+    o.language = u"ja"_s;
     o.temperature = 0.0f;
     o.temperatureIncrementOnFallback = 0.2f;
     o.temperatureFallbackCount = 2;
@@ -155,7 +157,7 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
     if (auto checked = control->checkpoint(); !checked)
         co_return core::unexpected(checked.error());
     if (busy_)
-        co_return failure(WhisperEngineError{u"Whisperは前の処理を終了しています。"_qs});
+        co_return failure(WhisperEngineError{u"Whisperは前の処理を終了しています。"_s});
 
     const std::vector<double> levels = Filter::windowRMSLevels(samples, rate);
     const std::optional<SpeechPresence::Report> presence = std::exchange(speechPresence_, std::nullopt);
@@ -163,13 +165,13 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
         float peak = 0;
         for (float sample : samples)
             peak = std::max(peak, std::fabs(sample));
-        WhisperDiagnostics::write(u"SKIP silent take, not decoded: "_qs + decimal(double(samples.size()) / rate, 2)
-                                  + u" s, peak "_qs + decimal(20 * std::log10(std::max(double(peak), 1e-10)), 1)
-                                  + u" dBFS"_qs);
+        WhisperDiagnostics::write(u"SKIP silent take, not decoded: "_s + decimal(double(samples.size()) / rate, 2)
+                                  + u" s, peak "_s + decimal(20 * std::log10(std::max(double(peak), 1e-10)), 1)
+                                  + u" dBFS"_s);
         co_return QString();
     }
     if (!model_)
-        co_return failure(WhisperEngineError{u"Whisperモデルの準備を先に行ってください。"_qs});
+        co_return failure(WhisperEngineError{u"Whisperモデルの準備を先に行ってください。"_s});
 
     busy_ = true;
     const auto finish = [this](OperationResult<QString> outcome) {
@@ -191,7 +193,7 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
                                                               double(samples.size()) / rate, presence,
                                                               samples.size() <= longestWindow);
         else
-            WhisperDiagnostics::write(u"PARTIALS withheld: no utterance in the take"_qs);
+            WhisperDiagnostics::write(u"PARTIALS withheld: no utterance in the take"_s);
     }
 
     auto decoding = [instance, guard, display, sink = partialSink_, audio = withTrailingSilence(samples)] {
@@ -205,7 +207,7 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
     auto decoded = co_await core::onDedicatedThread(std::move(decoding));
     // A decode the guard stopped may end as cancelled in the engine's words: the limit decides.
     if (guard->exhausted())
-        co_return finish(failure(WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_qs}));
+        co_return finish(failure(WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_s}));
     if (!decoded) {
         if (auto checked = control->checkpoint(); !checked) // stopped for the operation's cancel or deadline
             co_return finish(core::unexpected(checked.error()));
@@ -283,11 +285,11 @@ WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::ve
         if (judged.verdict == Verdict::dropped)
             excluded.insert(excluded.end(), suspectSegments.begin(), suspectSegments.end());
 
-        WhisperDiagnostics::write(u"GUARD window "_qs + QString::number(w) + u" ("_qs
+        WhisperDiagnostics::write(u"GUARD window "_s + QString::number(w) + u" ("_s
                                   + decimal(double(span.start) / rate, 2) + u'-' + decimal(double(span.end) / rate, 2)
-                                  + u" s): "_qs + texts(suspectSegments) + u" -> second decode "_qs
-                                  + decimal(core::secondsSince(began), 2) + u" s "_qs
-                                  + (again ? texts(*again) : u"<none>"_qs) + u" -> "_qs
+                                  + u" s): "_s + texts(suspectSegments) + u" -> second decode "_s
+                                  + decimal(core::secondsSince(began), 2) + u" s "_s
+                                  + (again ? texts(*again) : u"<none>"_s) + u" -> "_s
                                   + WhisperReplacementGuard::name(judged.verdict));
     }
 

@@ -1,15 +1,17 @@
 #include "recognition/whisper/WhisperFilterPhrases.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperFilterPhrases {
 
 const std::vector<QString>& closingWords()
 {
     static const std::vector<QString> words = {
-        u"バイバイ"_qs,
-        u"おつかれ"_qs,
-        u"おつかり"_qs,
-        u"おわり"_qs,
-        u"おつ"_qs,
+        u"バイバイ"_s,
+        u"おつかれ"_s,
+        u"おつかり"_s,
+        u"おわり"_s,
+        u"おつ"_s,
     };
     return words;
 }
@@ -18,26 +20,26 @@ const std::vector<QString>& hallucinationPhrases()
 {
     static const std::vector<QString> phrases = [] {
         std::vector<QString> list = {
-            u"ご視聴ありがとうございました"_qs,
-            u"ご視聴ありがとうございます"_qs,
-            u"ご視聴ありがとうございましたご視聴ありがとうございました"_qs,
-            u"ありがとうございました"_qs,
-            u"ありがとうございます"_qs,
-            u"チャンネル登録をお願いします"_qs,
-            u"チャンネル登録お願いします"_qs,
-            u"チャンネル登録高評価をお願いします"_qs,
-            u"高評価チャンネル登録よろしくお願いします"_qs,
-            u"高評価チャンネル登録お願いします"_qs,
-            u"次の動画でお会いしましょう"_qs,
-            u"また次の動画でお会いしましょう"_qs,
-            u"お疲れ様でした"_qs,
-            u"おやすみなさい"_qs,
-            u"字幕作成者"_qs,
-            u"字幕by"_qs,
-            u"ご清聴ありがとうございました"_qs,
-            u"最後までご覧いただきありがとうございました"_qs,
-            u"ではまた"_qs,
-            u"またね"_qs,
+            u"ご視聴ありがとうございました"_s,
+            u"ご視聴ありがとうございます"_s,
+            u"ご視聴ありがとうございましたご視聴ありがとうございました"_s,
+            u"ありがとうございました"_s,
+            u"ありがとうございます"_s,
+            u"チャンネル登録をお願いします"_s,
+            u"チャンネル登録お願いします"_s,
+            u"チャンネル登録高評価をお願いします"_s,
+            u"高評価チャンネル登録よろしくお願いします"_s,
+            u"高評価チャンネル登録お願いします"_s,
+            u"次の動画でお会いしましょう"_s,
+            u"また次の動画でお会いしましょう"_s,
+            u"お疲れ様でした"_s,
+            u"おやすみなさい"_s,
+            u"字幕作成者"_s,
+            u"字幕by"_s,
+            u"ご清聴ありがとうございました"_s,
+            u"最後までご覧いただきありがとうございました"_s,
+            u"ではまた"_s,
+            u"またね"_s,
         };
         for (const QString& word : closingWords())
             list.push_back(word);
@@ -48,13 +50,13 @@ const std::vector<QString>& hallucinationPhrases()
 
 const std::vector<QString>& subtitleCredits()
 {
-    static const std::vector<QString> credits = {u"字幕作成者"_qs, u"字幕by"_qs};
+    static const std::vector<QString> credits = {u"字幕作成者"_s, u"字幕by"_s};
     return credits;
 }
 
 const std::vector<QString>& backchannelWords()
 {
-    static const std::vector<QString> words = {u"うん"_qs, u"ううん"_qs, u"うんうん"_qs};
+    static const std::vector<QString> words = {u"うん"_s, u"ううん"_s, u"うんうん"_s};
     return words;
 }
 
@@ -70,8 +72,8 @@ const std::vector<char32_t>& fillerCharacters()
 const std::vector<QString>& closingPatterns()
 {
     static const std::vector<QString> patterns = {
-        u"(最後まで)?ご.{1,6}?(いただき|頂き)?(誠に|本当に)?ありがとうございま(した|す)"_qs,
-        u"(高評価と?)?チャンネル登録.{0,6}?(お願い|おねがい)(いた)?します"_qs,
+        u"(最後まで)?ご.{1,6}?(いただき|頂き)?(誠に|本当に)?ありがとうございま(した|す)"_s,
+        u"(高評価と?)?チャンネル登録.{0,6}?(お願い|おねがい)(いた)?します"_s,
     };
     return patterns;
 }

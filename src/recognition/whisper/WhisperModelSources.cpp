@@ -1,5 +1,7 @@
 #include "recognition/whisper/WhisperModelSources.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperModelSources {
 
 namespace {
@@ -9,7 +11,7 @@ constexpr qint64 gibibyte = qint64(1) << 30;
 // stated a little above its real size, so a file may lie this far from them.
 constexpr qint64 sizeMargin = 128 * (qint64(1) << 20);
 
-const QString downloadBase = u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/"_qs;
+const QString downloadBase = u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/"_s;
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperModelStore {
 
 namespace {
@@ -52,7 +54,7 @@ core::Expected<FileIdentity::Time> timeFrom(const JsonObject& object, const char
     auto seconds = member->get<qint64>("seconds");
     auto nanoseconds = member->get<qint64>("nanoseconds");
     if (!seconds || !nanoseconds)
-        return core::fail(u"bad time"_qs);
+        return core::fail(u"bad time"_s);
     return FileIdentity::Time{*seconds, *nanoseconds};
 }
 
@@ -126,7 +128,7 @@ Entry entryFor(const Artifact& artifact, const Verified& verified)
 
 QString algorithmName(DigestAlgorithm algorithm)
 {
-    return algorithm == DigestAlgorithm::sha1 ? u"sha1"_qs : u"sha256"_qs;
+    return algorithm == DigestAlgorithm::sha1 ? u"sha1"_s : u"sha256"_s;
 }
 
 std::optional<FileIdentity> fileIdentity(const QString& path)
@@ -137,8 +139,8 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
 QString downloadStatusText(WhisperModelVariant build, qint64 done, qint64 total)
 {
     using core::Formatting::decimal;
-    return displayName(build) + u"を取得中（初回のみ）… "_qs + decimal(double(done) / 1e9, 2) + u'/'
-        + decimal(double(total) / 1e9, 2) + u"GB"_qs;
+    return displayName(build) + u"を取得中（初回のみ）… "_s + decimal(double(done) / 1e9, 2) + u'/'
+        + decimal(double(total) / 1e9, 2) + u"GB"_s;
 }
 
 qint64 remainingDownloadBytes(const std::vector<Artifact>& artifacts, const QString& folder)
@@ -149,7 +151,7 @@ qint64 remainingDownloadBytes(const std::vector<Artifact>& artifacts, const QStr
         const auto present = fileIdentity(path);
         if (present && artifact.fitsSize(present->size))
             continue;
-        const auto part = fileIdentity(path + u".part"_qs);
+        const auto part = fileIdentity(path + u".part"_s);
         const qint64 partSize = part && part->size <= artifact.largestSize() ? part->size : 0;
         remaining += std::max<qint64>(artifact.size - partSize, 0);
     }
@@ -208,7 +210,7 @@ verifyModelFile(QString path, Artifact artifact, core::CancelToken token)
         co_return Answer();
     const auto before = fileIdentity(path);
     if (!before)
-        co_return systemFailure(u"cannot read the attributes of "_qs + path);
+        co_return systemFailure(u"cannot read the attributes of "_s + path);
     if (!artifact.fitsSize(before->size) || !isKnownDigest(artifact))
         co_return Answer();
     // named: g++ 12 destroys a temporary twice
@@ -231,9 +233,9 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        co_return systemFailure(u"cannot create the folder "_qs + folder);
+        co_return systemFailure(u"cannot create the folder "_s + folder);
 
-    const QString part = path + u".part"_qs;
+    const QString part = path + u".part"_s;
     if (platform::isSymbolicLink(part))
         QFile::remove(part); // a part file is only ever our own
     qint64 partSize = fileIdentity(part) ? fileIdentity(part)->size : 0;
@@ -255,7 +257,7 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
     if (!complete) {
         std::optional<QString> range;
         if (partSize >= 1)
-            range = u"bytes="_qs + QString::number(partSize) + u'-';
+            range = u"bytes="_s + QString::number(partSize) + u'-';
         PartDownload download(artifact.url, part, partSize, range, interval,
                               [progress, doneBefore, total](qint64 bytes) { progress(doneBefore + bytes, total); },
                               artifact.largestSize());
@@ -274,9 +276,9 @@ downloadModelFile(Artifact artifact, QString path, platform::DownloadSession& se
         co_return failure(PartDownload::verificationFailed());
     }
     if ((QFileInfo::exists(path) || platform::isSymbolicLink(path)) && !QFile::remove(path))
-        co_return systemFailure(u"cannot replace "_qs + path);
+        co_return systemFailure(u"cannot replace "_s + path);
     if (!QFile::rename(part, path))
-        co_return systemFailure(u"cannot move the downloaded file to "_qs + path);
+        co_return systemFailure(u"cannot move the downloaded file to "_s + path);
     co_return **verified;
 }
 

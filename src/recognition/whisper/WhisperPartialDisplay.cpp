@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace Filter = WhisperSegmentFilter;
@@ -23,7 +25,7 @@ WhisperPartialDisplay::WhisperPartialDisplay(std::optional<Tokens> layout, std::
 
 QString WhisperPartialDisplay::cleanPartialText(const QString& text)
 {
-    static const core::Regex specialTokens = core::Regex::compile(u"<\\|[^|]*\\|>"_qs);
+    static const core::Regex specialTokens = core::Regex::compile(u"<\\|[^|]*\\|>"_s);
     const QString cleaned = core::Characters::trimmedWhitespaceAndNewlines(
         Filter::withoutReplacementCharacters(specialTokens.replaceAllLiteral(text, QString())));
     return hasVisibleContent(cleaned) ? cleaned : QString();

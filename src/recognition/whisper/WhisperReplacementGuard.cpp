@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperReplacementGuard {
 
 namespace {
@@ -31,13 +33,13 @@ QString name(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::redecoded:
-        return u"redecoded"_qs;
+        return u"redecoded"_s;
     case Verdict::extended:
-        return u"extended"_qs;
+        return u"extended"_s;
     case Verdict::confirmed:
-        return u"confirmed"_qs;
+        return u"confirmed"_s;
     case Verdict::dropped:
-        return u"dropped"_qs;
+        return u"dropped"_s;
     }
     return {};
 }

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <unordered_set>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::WhisperSegmentFilter {
 
 namespace {
@@ -364,7 +366,7 @@ bool isFillerOnly(const QString& key)
 {
     if (key.isEmpty() || contains(WhisperFilterPhrases::backchannelWords(), key))
         return false;
-    return key == u"はい"_qs || allFillerCharacters(key);
+    return key == u"はい"_s || allFillerCharacters(key);
 }
 
 bool needsPresence(const QString& key)
@@ -373,7 +375,7 @@ bool needsPresence(const QString& key)
         return false;
     if (allFillerCharacters(key))
         return true;
-    return key == u"はい"_qs || isHallucinationText(key);
+    return key == u"はい"_s || isHallucinationText(key);
 }
 
 bool hasRepeatedRun(const QString& key, int bursts)
@@ -474,7 +476,7 @@ bool keeps(const Segment& segment)
             return false;
     }
     if (segment.speechPresence && needsPresence(key)) {
-        const double bar = key == u"はい"_qs ? 0.1 : 0.2;
+        const double bar = key == u"はい"_s ? 0.1 : 0.2;
         if (*segment.speechPresence < bar)
             return false;
     }

@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
 
 const QString microphoneRefused =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs;
+    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
 constexpr double microphoneDeadline = 4.0;
 
 } // namespace
@@ -63,9 +65,9 @@ OperationResult<QUuid> WhisperSpeechEngine::beginSession(State state)
 {
     if (inferenceTask_)
         return failure(WhisperEngineError{displayName()
-                                          + u"の前の処理が終了していません。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_qs});
+                                          + u"の前の処理が終了していません。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_s});
     if (state_ != State::idle || cancelling_)
-        return failure(WhisperEngineError{displayName() + u"の音声認識はすでに動作中です。"_qs});
+        return failure(WhisperEngineError{displayName() + u"の音声認識はすでに動作中です。"_s});
     sessionID_ = QUuid::createUuid();
     state_ = state;
     lastError_.reset();
@@ -269,7 +271,7 @@ QCoro::Task<OperationResult<void>> WhisperSpeechEngine::startRecording(QUuid ide
         co_return cancelled();
     state_ = State::recording;
     microphoneMonitor_->start();
-    sendStatus(displayName() + u"で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_qs);
+    sendStatus(displayName() + u"で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_s);
     co_return OperationResult<void>();
 }
 
@@ -279,7 +281,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::finish(core::CancelTo
     if (state_ != State::recording) {
         if (lastError_)
             co_return core::unexpected(*lastError_);
-        co_return failure(WhisperEngineError{displayName() + u"の録音は開始されていません。"_qs});
+        co_return failure(WhisperEngineError{displayName() + u"の録音は開始されていません。"_s});
     }
     state_ = State::finishing;
     const QUuid identity = sessionID_;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo {
 
 namespace {
@@ -18,13 +20,13 @@ void writePresence(const SpeechPresence::Report& report)
 {
     if (!WhisperDiagnostics::enabled())
         return;
-    WhisperDiagnostics::write(u"PRESENCE "_qs + report.summary());
+    WhisperDiagnostics::write(u"PRESENCE "_s + report.summary());
     if (report.windows.empty())
         return;
     QStringList items;
     for (const SpeechPresence::Window& window : report.windows)
         items.append(core::Formatting::decimal(window.start, 2) + u'=' + core::Formatting::decimal(window.speech, 3));
-    WhisperDiagnostics::write(u"PRESENCE windows "_qs + items.join(u' '));
+    WhisperDiagnostics::write(u"PRESENCE windows "_s + items.join(u' '));
 }
 
 } // namespace
@@ -52,7 +54,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples sa
         co_return cancelled();
     if (!WhisperTakeGate::hasSignal(samples))
         co_return QString();
-    sendStatus(displayName() + u"で認識しています…"_qs);
+    sendStatus(displayName() + u"で認識しています…"_s);
 
     // The gate always hears a boosted take, also when the decode does not.
     Samples analysed = boostsQuietInput() ? samples : LiveInputGain::applyGain(raw, LiveInputGain::boostGain(raw, 16000));
@@ -102,7 +104,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::runInference(Samples 
         outcome.resume(cancelled());
     };
     const QString timedOut = displayName()
-        + u"の認識がタイムアウトしました。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_qs;
+        + u"の認識がタイムアウトしました。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_s;
     auto watching = [control, outcome, timeout, timedOut](core::CancelToken sleeping) -> QCoro::Task<void> {
         if (!co_await core::sleepFor(core::seconds(timeout), sleeping))
             co_return;

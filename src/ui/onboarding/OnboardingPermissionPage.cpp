@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -72,7 +74,7 @@ QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
                                                           : platform::SettingsPane::accessibility;
     if (!desktop_.canOpen(pane))
         return nullptr;
-    auto* result = new QPushButton(u"システム設定を開く"_qs, parent);
+    auto* result = new QPushButton(u"システム設定を開く"_s, parent);
     connect(result, &QPushButton::clicked, this, [this, pane] { desktop_.open(pane); });
     return result;
 }
@@ -87,7 +89,7 @@ void OnboardingPermissionPage::addStatus(QVBoxLayout* column, const QString& lab
     card->addWidget(badge_);
     column->addWidget(card);
 
-    granted_ = wrappingLabel(u"許可されています。「次へ」に進んでください。"_qs, TextStyles::body(), PaletteColor::secondaryText, this);
+    granted_ = wrappingLabel(u"許可されています。「次へ」に進んでください。"_s, TextStyles::body(), PaletteColor::secondaryText, this);
     column->addWidget(granted_);
 }
 
@@ -95,15 +97,15 @@ void OnboardingPermissionPage::buildMicrophone()
 {
     auto* column = stack(this, 12);
     column->addWidget(wrappingLabel(
-        u"話した声を文字にするため、マイクを使います。録音するのは、録音キーやボタンで録音を始めてから終えるまでの間だけです。"_qs,
+        u"話した声を文字にするため、マイクを使います。録音するのは、録音キーやボタンで録音を始めてから終えるまでの間だけです。"_s,
         TextStyles::body(), PaletteColor::text, this));
 
-    addStatus(column, u"マイク"_qs);
+    addStatus(column, u"マイク"_s);
 
     blocked_ = new QWidget(this);
     auto* blocked = stack(blocked_, 12);
     blocked->addWidget(wrappingLabel(
-        u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_qs,
+        u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s,
         TextStyles::body(), PaletteColor::warning, blocked_));
     settings_ = settingsButton(blocked_);
     if (settings_)
@@ -112,10 +114,10 @@ void OnboardingPermissionPage::buildMicrophone()
 
     ask_ = new QWidget(this);
     auto* ask = stack(ask_, 12);
-    request_ = new QPushButton(u"マイクを許可"_qs, ask_);
+    request_ = new QPushButton(u"マイクを許可"_s, ask_);
     connect(request_, &QPushButton::clicked, this, &OnboardingPermissionPage::requestMicrophone);
     ask->addWidget(request_, 0, Qt::AlignLeft);
-    ask->addWidget(wrappingLabel(u"確認の画面が表示されたら、「許可」を選んでください。"_qs, TextStyles::caption(),
+    ask->addWidget(wrappingLabel(u"確認の画面が表示されたら、「許可」を選んでください。"_s, TextStyles::caption(),
                                  PaletteColor::secondaryText, ask_));
     column->addWidget(ask_);
 }
@@ -124,19 +126,19 @@ void OnboardingPermissionPage::buildAccessibility()
 {
     auto* column = stack(this, 12);
     column->addWidget(wrappingLabel(
-        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 地球儀 にする場合にも必要です。"_qs,
+        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 地球儀 にする場合にも必要です。"_s,
         TextStyles::body(), PaletteColor::text, this));
-    column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_qs,
+    column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_s,
                                     TextStyles::body(), PaletteColor::secondaryText, this));
 
-    addStatus(column, u"文字入力（アクセシビリティ）"_qs);
+    addStatus(column, u"文字入力（アクセシビリティ）"_s);
 
     ask_ = new QWidget(this);
     auto* ask = stack(ask_, 12);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     if (desktop_.canPromptForAccessibility()) {
-        request_ = new QPushButton(u"文字入力を許可"_qs, ask_);
+        request_ = new QPushButton(u"文字入力を許可"_s, ask_);
         // The answer arrives through the polling of the trust, not from the prompt.
         connect(request_, &QPushButton::clicked, this, [this] { desktop_.promptForAccessibility(); });
         buttons->addWidget(request_);

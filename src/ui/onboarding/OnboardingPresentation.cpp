@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 OnboardingStep currentGuideStep(qsizetype index)
@@ -13,12 +15,12 @@ OnboardingStep currentGuideStep(qsizetype index)
 GuideNavigation presentGuideNavigation(qsizetype index, qsizetype count)
 {
     GuideNavigation shown;
-    shown.counter = QString::number(index + 1) + u" / "_qs + QString::number(count);
+    shown.counter = QString::number(index + 1) + u" / "_s + QString::number(count);
     shown.counterAccessibleName = positionPhrase(index, count);
     shown.highlightedDots = int(std::clamp<qsizetype>(index + 1, 0, count));
     shown.showsBack = index >= 1;
     shown.primaryCloses = index >= count - 1;
-    shown.primaryTitle = shown.primaryCloses ? u"完了"_qs : u"次へ"_qs;
+    shown.primaryTitle = shown.primaryCloses ? u"完了"_s : u"次へ"_s;
     return shown;
 }
 
@@ -32,7 +34,7 @@ std::optional<QString> pendingDownloadLabel(SpeechRecognitionModel model, Whispe
 {
     if (model != SpeechRecognitionModel::whisper || pendingBytes == 0)
         return std::nullopt;
-    return build == WhisperModelVariant::largeV3Compact947 ? u"1.1GB"_qs : u"3.1GB"_qs;
+    return build == WhisperModelVariant::largeV3Compact947 ? u"1.1GB"_s : u"3.1GB"_s;
 }
 
 bool needsCapabilityRefresh(MicrophonePermission::Status status, const OnboardingModelState& state,
@@ -49,8 +51,8 @@ bool needsCapabilityRefresh(MicrophonePermission::Status status, const Onboardin
 PermissionBadgePresentation presentPermissionBadge(bool granted, bool blocked)
 {
     if (granted)
-        return {Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_qs};
-    return {Symbol::exclamationCircle, PaletteColor::warning, blocked ? u"許可されていません"_qs : u"未許可"_qs};
+        return {Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s};
+    return {Symbol::exclamationCircle, PaletteColor::warning, blocked ? u"許可されていません"_s : u"未許可"_s};
 }
 
 MicrophonePageVariant microphonePageVariant(bool microphone, bool microphoneBlocked)
@@ -68,18 +70,18 @@ TryItPresentation presentTryIt(const OnboardingModelState& state, const std::opt
     const bool hasTranscript = !state.transcript.isEmpty();
 
     TryItPresentation shown;
-    shown.recordTitle = recording ? u"録音を終了"_qs : u"ここで録音を試す"_qs;
+    shown.recordTitle = recording ? u"録音を終了"_s : u"ここで録音を試す"_s;
     shown.recordSymbol = recording ? Symbol::stop : Symbol::microphone;
     shown.recordEnabled = !busy;
     shown.sampleEnabled = idle && !hasTranscript;
     shown.showsClear = hasTranscript;
     shown.clearEnabled = idle;
-    shown.result = hasTranscript ? state.transcript : u"結果がここに表示されます。"_qs;
+    shown.result = hasTranscript ? state.transcript : u"結果がここに表示されます。"_s;
     shown.resultIsPlaceholder = !hasTranscript;
     shown.showsPrepare = !state.ready && idle;
     if (pendingDownload && !state.ready)
-        shown.downloadNote = u"「精度重視（Whisper）」の初回は、音声認識モデル（約"_qs + *pendingDownload
-            + u"）の取得が終わると試せます。"_qs;
+        shown.downloadNote = u"「精度重視（Whisper）」の初回は、音声認識モデル（約"_s + *pendingDownload
+            + u"）の取得が終わると試せます。"_s;
     return shown;
 }
 

@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent)
@@ -31,10 +33,10 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     summary->setSpacing(8);
     const QFont small = TextStyles::subheadline();
     summary->addWidget(new SymbolView(Symbol::keyboard, 14, PaletteColor::accent, summary_));
-    summary->addWidget(new StyledLabel(u"録音キー"_qs, small, PaletteColor::secondaryText, summary_));
+    summary->addWidget(new StyledLabel(u"録音キー"_s, small, PaletteColor::secondaryText, summary_));
     shortcut_ = new StyledLabel({}, monospaced(systemFont(13, QFont::DemiBold)), PaletteColor::text, summary_);
     summary->addWidget(shortcut_);
-    summary->addWidget(new StyledLabel(u"・"_qs, small, PaletteColor::secondaryText, summary_));
+    summary->addWidget(new StyledLabel(u"・"_s, small, PaletteColor::secondaryText, summary_));
     hint_ = new StyledLabel({}, small, PaletteColor::secondaryText, summary_);
     // One line: a hint too long for the page is cut, never wrapped.
     hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -42,15 +44,15 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     column->addWidget(summary_);
 
     column->addWidget(wrappingLabel(
-        u"ほかのアプリの入力欄で録音キーを押して話すと、その入力欄に文章が入ります。ここでは、Parlo の中で試せます。"_qs,
+        u"ほかのアプリの入力欄で録音キーを押して話すと、その入力欄に文章が入ります。ここでは、Parlo の中で試せます。"_s,
         TextStyles::body(), PaletteColor::text, this));
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
     record_ = new QPushButton({}, this);
-    sample_ = new QPushButton(u"例文で試す"_qs, this);
-    sample_->setToolTip(u"マイクを使わずに、例文を整えて試します。"_qs.toHtmlEscaped());
-    clear_ = new QPushButton(u"消去"_qs, this);
+    sample_ = new QPushButton(u"例文で試す"_s, this);
+    sample_->setToolTip(u"マイクを使わずに、例文を整えて試します。"_s.toHtmlEscaped());
+    clear_ = new QPushButton(u"消去"_s, this);
     controls->addWidget(record_);
     controls->addWidget(sample_);
     controls->addWidget(clear_);
@@ -75,18 +77,18 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     box->contentLayout()->setContentsMargins(10, 10, 10, 10);
     box->setMinimumHeight(64);
     result_ = new SelectableText(systemFont(15), 0, PaletteColor::secondaryText, box);
-    result_->textView()->setAccessibleName(u"試した結果"_qs);
+    result_->textView()->setAccessibleName(u"試した結果"_s);
     box->addWidget(result_);
     column->addWidget(box);
 
-    prepare_ = new QPushButton(u"音声入力を準備"_qs, this);
+    prepare_ = new QPushButton(u"音声入力を準備"_s, this);
     connect(prepare_, &QPushButton::clicked, this, [this] { model_.prepareRecognizer(); });
     column->addWidget(prepare_, 0, Qt::AlignLeft);
 
     downloadNote_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::secondaryText, this);
     column->addWidget(downloadNote_);
     column->addWidget(wrappingLabel(
-        u"録音キー（「ショートカット」）や音声認識モデルは、「設定・単語辞書」の「音声入力」で変えられます。この案内は、設定の「アプリ・権限」にある「初回の案内をもう一度」から開けます。"_qs,
+        u"録音キー（「ショートカット」）や音声認識モデルは、「設定・単語辞書」の「音声入力」で変えられます。この案内は、設定の「アプリ・権限」にある「初回の案内をもう一度」から開けます。"_s,
         TextStyles::caption(), PaletteColor::secondaryText, this));
 
     refresh(model.state(), std::nullopt);
@@ -98,7 +100,7 @@ void OnboardingTryItPage::refresh(const OnboardingModelState& state, const std::
 
     shortcut_->setText(state.shortcutLabel);
     hint_->setText(state.recordingModeHint);
-    summary_->setAccessibleName(u"録音キー "_qs + state.shortcutLabel + u' ' + state.recordingModeHint);
+    summary_->setAccessibleName(u"録音キー "_s + state.shortcutLabel + u' ' + state.recordingModeHint);
 
     record_->setText(shown.recordTitle);
     record_->setIcon(symbolIcon(shown.recordSymbol, palette().color(QPalette::ButtonText)));

@@ -22,6 +22,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 // One dot per guide step; those up to the current one are lit. Decoration only.
@@ -88,7 +90,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, platform::DesktopSettings
     , announcer_(std::make_unique<AccessibleAnnouncer>(*this))
     , refresher_(new core::RefreshCoalescer([this] { refresh(); }, this))
 {
-    setWindowTitle(u"Parlo — はじめに"_qs);
+    setWindowTitle(u"Parlo — はじめに"_s);
     setFixedSize(fixedWidth, fixedHeight);
     setFont(systemFont(13));
     setAutoFillBackground(true);
@@ -144,7 +146,7 @@ QWidget* OnboardingView::makeProgressBar()
     auto* row = new QHBoxLayout(progressBar_);
     row->setContentsMargins(32, 0, 32, 0);
     row->setSpacing(10);
-    row->addWidget(new StyledLabel(u"はじめに"_qs, systemFont(12, QFont::Medium), PaletteColor::secondaryText, progressBar_));
+    row->addWidget(new StyledLabel(u"はじめに"_s, systemFont(12, QFont::Medium), PaletteColor::secondaryText, progressBar_));
     row->addStretch(1);
     dots_ = new StepDots(progressBar_);
     row->addWidget(dots_);
@@ -161,12 +163,12 @@ QWidget* OnboardingView::makeNavigationBar()
     auto* row = new QHBoxLayout(navigationBar_);
     row->setContentsMargins(32, 0, 32, 0);
     row->setSpacing(10);
-    later_ = new QPushButton(u"あとで"_qs, navigationBar_);
+    later_ = new QPushButton(u"あとで"_s, navigationBar_);
     later_->setFlat(true);
     later_->setAutoDefault(false);
     later_->setToolTip(
-        u"案内を閉じます。設定の「アプリ・権限」にある「初回の案内をもう一度」から、また開けます。"_qs.toHtmlEscaped());
-    back_ = new QPushButton(u"戻る"_qs, navigationBar_);
+        u"案内を閉じます。設定の「アプリ・権限」にある「初回の案内をもう一度」から、また開けます。"_s.toHtmlEscaped());
+    back_ = new QPushButton(u"戻る"_s, navigationBar_);
     back_->setAutoDefault(false);
     primary_ = new QPushButton(navigationBar_);
     primary_->setAutoDefault(false);

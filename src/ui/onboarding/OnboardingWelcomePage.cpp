@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -52,10 +54,10 @@ OnboardingWelcomePage::OnboardingWelcomePage(QWidget* parent)
     column->setSpacing(12);
     const QFont body = TextStyles::body();
     column->addWidget(wrappingLabel(
-        u"Parlo は、話した日本語を文章にして、使っているアプリの入力欄に入力するアプリです。"_qs, body, PaletteColor::text, this));
+        u"Parlo は、話した日本語を文章にして、使っているアプリの入力欄に入力するアプリです。"_s, body, PaletteColor::text, this));
     column->addWidget(wrappingLabel(ViewTexts::welcomePrivacy, body, PaletteColor::text, this));
     column->addSpacing(6);
-    column->addWidget(wrappingLabel(u"この案内では、使い始めるための準備を順に確認します。"_qs, body, PaletteColor::text, this));
+    column->addWidget(wrappingLabel(u"この案内では、使い始めるための準備を順に確認します。"_s, body, PaletteColor::text, this));
 
     auto* overview = new ParloCard(this);
     overview->setCornerRadius(8);
@@ -76,7 +78,7 @@ OnboardingWelcomePage::OnboardingWelcomePage(QWidget* parent)
     }
     column->addWidget(overview);
     column->addWidget(wrappingLabel(
-        u"どの手順も「次へ」で先に進めます。許可や設定は、あとから「設定・単語辞書」で変えられます。"_qs,
+        u"どの手順も「次へ」で先に進めます。許可や設定は、あとから「設定・単語辞書」で変えられます。"_s,
         TextStyles::caption(), PaletteColor::secondaryText, this));
 }
 

@@ -3,6 +3,8 @@
 #include "core/Formatting.h"
 #include "core/Normalization.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -14,7 +16,7 @@ QString timingText(const ModelComparisonRow& row)
     if (!row.seconds)
         return {};
     const QString prefix = row.model == SpeechRecognitionModel::apple ? QStringLiteral("確定 ") : QStringLiteral("認識 ");
-    return prefix + core::Formatting::decimal(*row.seconds, 1) + u"秒"_qs;
+    return prefix + core::Formatting::decimal(*row.seconds, 1) + u"秒"_s;
 }
 
 std::optional<ComparisonRowPresentation::Badge> badgeOf(const ModelComparisonRow& row)
@@ -28,7 +30,7 @@ std::optional<ComparisonRowPresentation::Badge> badgeOf(const ModelComparisonRow
         return std::nullopt;
     if (*row.difference == 0)
         return ComparisonRowPresentation::Badge{QStringLiteral("同じ"), PaletteColor::secondaryText};
-    return ComparisonRowPresentation::Badge{QString::number(*row.difference) + u"文字差"_qs, PaletteColor::warning};
+    return ComparisonRowPresentation::Badge{QString::number(*row.difference) + u"文字差"_s, PaletteColor::warning};
 }
 
 QString resultText(const ModelComparisonRow& row)
@@ -44,7 +46,7 @@ QString resultText(const ModelComparisonRow& row)
 
 QString comparisonHeading(qsizetype rowCount)
 {
-    return QString::number(rowCount) + u"モデル比較"_qs;
+    return QString::number(rowCount) + u"モデル比較"_s;
 }
 
 ComparisonRowPresentation ComparisonRowPresentation::of(const ModelComparisonRow& row, const QString& current, bool idle)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace MicrophoneStatus {
@@ -57,7 +59,7 @@ QString defaultChoiceTitle(const MicrophoneStatusSnapshot& snapshot)
 {
     const QString title = ViewTexts::systemDefault;
     if (const std::optional<QString>& name = snapshot.defaultMicrophone.name)
-        return title + u"（"_qs + *name + u"）"_qs;
+        return title + u"（"_s + *name + u"）"_s;
     return title;
 }
 
@@ -66,7 +68,7 @@ QString choiceLabel(const MicrophoneStatusSnapshot& snapshot)
     if (snapshot.inputDeviceUID.isEmpty())
         return defaultChoiceTitle(snapshot);
     if (selectedDeviceMissing(snapshot))
-        return snapshot.inputDeviceName + u"（未接続）"_qs;
+        return snapshot.inputDeviceName + u"（未接続）"_s;
     return snapshot.inputDeviceName;
 }
 
@@ -130,7 +132,7 @@ std::vector<MicrophoneMenuItem> menuItemsOf(const MicrophoneStatusSnapshot& snap
     for (const MicrophoneDeviceOption& option : snapshot.inputDevices)
         items.push_back({Kind::choice, option.name, option.uid == snapshot.inputDeviceUID, true, option.uid});
     if (MicrophoneStatus::selectedDeviceMissing(snapshot))
-        items.push_back({Kind::choice, snapshot.inputDeviceName + u"（未接続）"_qs, true, false, std::nullopt});
+        items.push_back({Kind::choice, snapshot.inputDeviceName + u"（未接続）"_s, true, false, std::nullopt});
     return items;
 }
 
@@ -139,7 +141,7 @@ QString spokenLevel(const MicrophoneStatusSnapshot& snapshot)
     if (snapshot.phase != VoicePhase::recording)
         return QStringLiteral("録音していません");
     // Truncated, 0…100.
-    return QString::number(int(MicrophoneStatus::level(snapshot) * 100)) + u"パーセント"_qs;
+    return QString::number(int(MicrophoneStatus::level(snapshot) * 100)) + u"パーセント"_s;
 }
 
 } // namespace
@@ -164,7 +166,7 @@ MicrophoneStatusPresentation MicrophoneStatusPresentation::of(const MicrophoneSt
     if (!shown.bluetoothWarning.isEmpty() && snapshot.builtInMicrophoneOption
         && snapshot.builtInMicrophoneOption->uid != snapshot.inputDeviceUID) {
         shown.switchOption = snapshot.builtInMicrophoneOption;
-        shown.switchTitle = snapshot.builtInMicrophoneOption->name + u"に切り替え"_qs;
+        shown.switchTitle = snapshot.builtInMicrophoneOption->name + u"に切り替え"_s;
         shown.switchEnabled = idle;
     }
     shown.showsQuietNote = idle && snapshot.inputWasQuiet;

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -29,11 +31,11 @@ QString rowName(PermissionKind kind)
 {
     switch (kind) {
     case PermissionKind::microphone:
-        return u"microphone"_qs;
+        return u"microphone"_s;
     case PermissionKind::accessibility:
-        return u"accessibility"_qs;
+        return u"accessibility"_s;
     case PermissionKind::screenReading:
-        return u"screenReading"_qs;
+        return u"screenReading"_s;
     }
     return {};
 }
@@ -69,9 +71,9 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
         auto* warning = new QWidget(this);
         auto* warningColumn = settingsColumn(warning, 8);
         warning_ = wrappingLabel(*locationWarning, TextStyles::caption(), PaletteColor::warning, warning);
-        warning_->setObjectName(u"locationWarning"_qs);
-        move_ = new QPushButton(u"アプリケーションフォルダに移動…"_qs, warning);
-        move_->setObjectName(u"moveToApplicationsButton"_qs);
+        warning_->setObjectName(u"locationWarning"_s);
+        move_ = new QPushButton(u"アプリケーションフォルダに移動…"_s, warning);
+        move_->setObjectName(u"moveToApplicationsButton"_s);
         connect(move_, &QPushButton::clicked, this, [this] {
             if (model_.phase.get() == VoicePhase::idle)
                 emit moveToApplicationsRequested();
@@ -82,9 +84,9 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
     }
 
     if (desktop_.openSupportPage) {
-        support_ = new BorderlessButton(u"サポート・お問い合わせ"_qs, this);
+        support_ = new BorderlessButton(u"サポート・お問い合わせ"_s, this);
         support_->setFont(systemFont(13));
-        support_->setObjectName(u"supportLink"_qs);
+        support_->setObjectName(u"supportLink"_s);
         connect(support_, &QPushButton::clicked, this, [this] { desktop_.openSupportPage(); });
         column->addWidget(support_, 0, Qt::AlignLeft);
     }
@@ -95,25 +97,25 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
     headingRow->setContentsMargins(0, 0, 0, 0);
     headingRow->addWidget(new StyledLabel(ViewTexts::permissionsHeading, TextStyles::headline(), PaletteColor::text, heading));
     headingRow->addStretch(1);
-    refreshPermissions_ = new QPushButton(u"状態を更新"_qs, heading);
-    refreshPermissions_->setObjectName(u"refreshPermissionsButton"_qs);
+    refreshPermissions_ = new QPushButton(u"状態を更新"_s, heading);
+    refreshPermissions_->setObjectName(u"refreshPermissionsButton"_s);
     connect(refreshPermissions_, &QPushButton::clicked, this, [this] { model_.refreshCapabilities(); });
     headingRow->addWidget(refreshPermissions_);
     column->addWidget(heading);
     for (PermissionKind kind : permissionKinds)
         column->addWidget(makePermissionRow(kind));
     column->addWidget(captionText(
-        u"許可画面でParloをオンにしたら、「状態を更新」で確認してください。画面の読み取りは、画面をヒントに使う場合だけ必要です。"_qs,
+        u"許可画面でParloをオンにしたら、「状態を更新」で確認してください。画面の読み取りは、画面をヒントに使う場合だけ必要です。"_s,
         this));
 
-    onboarding_ = new QPushButton(u"初回の案内をもう一度"_qs, this);
-    onboarding_->setObjectName(u"onboardingButton"_qs);
-    onboarding_->setToolTip(plainToolTip(u"マイクと文字入力の許可、試し方の案内を開きます。"_qs));
+    onboarding_ = new QPushButton(u"初回の案内をもう一度"_s, this);
+    onboarding_->setObjectName(u"onboardingButton"_s);
+    onboarding_->setToolTip(plainToolTip(u"マイクと文字入力の許可、試し方の案内を開きます。"_s));
     connect(onboarding_, &QPushButton::clicked, this, &AppSettings::onboardingRequested);
     column->addWidget(onboarding_, 0, Qt::AlignLeft);
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
 
-    advanced_ = new ParloSection(u"詳細"_qs, bindingTo(navigation.showDetails), systemFont(13, QFont::Medium),
+    advanced_ = new ParloSection(u"詳細"_s, bindingTo(navigation.showDetails), systemFont(13, QFont::Medium),
                                  [this] { return makeMachineSummary(model_); }, this);
     advanced_->setObjectName(advancedSettingsAnchor);
     column->addWidget(advanced_);
@@ -128,16 +130,16 @@ QWidget* AppSettings::makePermissionRow(PermissionKind kind)
 {
     PermissionRow parts;
     parts.row = new QWidget(this);
-    parts.row->setObjectName(rowName(kind) + u"PermissionRow"_qs);
+    parts.row->setObjectName(rowName(kind) + u"PermissionRow"_s);
     auto* row = new QHBoxLayout(parts.row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     parts.symbol = new SymbolView(Symbol::exclamationCircle, 13, PaletteColor::text, parts.row);
     auto* title = plainLabel(presentPermissionRow(kind, {}, true, {}).title, systemFont(13), parts.row);
     parts.state = new StyledLabel({}, TextStyles::caption(), PaletteColor::warning, parts.row);
-    parts.state->setObjectName(rowName(kind) + u"PermissionState"_qs);
+    parts.state->setObjectName(rowName(kind) + u"PermissionState"_s);
     parts.button = new QPushButton(parts.row);
-    parts.button->setObjectName(rowName(kind) + u"PermissionButton"_qs);
+    parts.button->setObjectName(rowName(kind) + u"PermissionButton"_s);
     connect(parts.button, &QPushButton::clicked, this, [this, kind] { permissionAction(kind); });
     row->addWidget(parts.symbol);
     row->addWidget(title);
@@ -165,7 +167,7 @@ void AppSettings::refresh()
         parts.state->setColor(shown.stateColor);
         parts.shownButton = shown.button;
         parts.button->setVisible(shown.button != PermissionButton::none);
-        parts.button->setText(shown.button == PermissionButton::openSettings ? u"システム設定を開く"_qs : u"許可する"_qs);
+        parts.button->setText(shown.button == PermissionButton::openSettings ? u"システム設定を開く"_s : u"許可する"_s);
         parts.button->setEnabled(shown.buttonEnabled);
     }
 }

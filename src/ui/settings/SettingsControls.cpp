@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 QComboBox* settingsPicker(const QString& accessibleName, int maximumWidth, QWidget* parent)
@@ -24,7 +26,7 @@ void offerUnavailable(QComboBox& picker, int choice, const QString& reason)
     QStandardItem* item = items ? items->item(picker.findData(choice)) : nullptr;
     if (!item)
         return;
-    item->setText(item->text() + u"（使えません）"_qs);
+    item->setText(item->text() + u"（使えません）"_s);
     item->setToolTip(plainToolTip(reason));
     item->setEnabled(false);
 }

@@ -2,22 +2,24 @@
 
 #include "ui/shared/ViewTexts.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 QString recognitionModelChoiceLabel(SpeechRecognitionModel model)
 {
-    return model == SpeechRecognitionModel::apple ? u"速さ重視"_qs : u"精度重視（推奨）"_qs;
+    return model == SpeechRecognitionModel::apple ? u"速さ重視"_s : u"精度重視（推奨）"_s;
 }
 
 // The presets read as everywhere else; the recorded choice is named, not shown.
 QString shortcutChoiceLabel(HotKeyShortcut shortcut)
 {
-    return shortcut == HotKeyShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
+    return shortcut == HotKeyShortcut::custom ? u"自分で決めたキー"_s : shortcutLabel(shortcut, std::nullopt);
 }
 
 QString recordingModeChoiceLabel(RecordingMode mode)
 {
-    return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_qs : u"押している間だけ録音"_qs;
+    return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_s : u"押している間だけ録音"_s;
 }
 
 bool meetsMemoryGate(const MachineProfile& machine)
@@ -43,16 +45,16 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
 {
     QStringList texts{
         ViewTexts::microphoneHelp,
-        u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_qs,
-        u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_qs,
+        u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_s,
+        u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_s,
         ViewTexts::partialTextHelp,
         ViewTexts::gpuHelp,
-        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_qs,
+        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s,
         longDescription(model, build),
         recordingModeHint,
     };
     if (shortcut == HotKeyShortcut::function) {
-        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_qs
+        texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_s
               << ViewTexts::functionKeyOverlapHelp;
     }
     return texts;
@@ -70,11 +72,11 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
 {
     switch (mode) {
     case VoiceContextMode::off:
-        return u"オフ"_qs;
+        return u"オフ"_s;
     case VoiceContextMode::inputField:
-        return u"入力欄の文章"_qs;
+        return u"入力欄の文章"_s;
     case VoiceContextMode::window:
-        return u"前面ウインドウの文字"_qs;
+        return u"前面ウインドウの文字"_s;
     }
     return {};
 }
@@ -87,15 +89,15 @@ GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
 {
     return cleanStyleUsesAI
-        ? u"「自然な文章」を端末内AIで整えます。"_qs
-        : u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_qs;
+        ? u"「自然な文章」を端末内AIで整えます。"_s
+        : u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_s;
 }
 
 ContextBlock contextBlock(VoiceContextMode mode)
 {
     switch (mode) {
     case VoiceContextMode::off:
-        return {.explanation = u"入力欄や画面は読み取りません。"_qs};
+        return {.explanation = u"入力欄や画面は読み取りません。"_s};
     case VoiceContextMode::inputField:
         return {.explanation = ViewTexts::inputFieldContext};
     case VoiceContextMode::window:
@@ -110,11 +112,11 @@ QString permissionTitle(PermissionKind kind)
 {
     switch (kind) {
     case PermissionKind::microphone:
-        return u"マイク"_qs;
+        return u"マイク"_s;
     case PermissionKind::accessibility:
-        return u"文字の貼り付け"_qs;
+        return u"文字の貼り付け"_s;
     case PermissionKind::screenReading:
-        return u"画面の読み取り"_qs;
+        return u"画面の読み取り"_s;
     }
     return {};
 }
@@ -156,7 +158,7 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
     return {
         .title = permissionTitle(kind),
         .symbol = granted ? Symbol::checkmarkCircleOutline : Symbol::exclamationCircle,
-        .stateText = granted ? u"許可済み"_qs : u"未許可"_qs,
+        .stateText = granted ? u"許可済み"_s : u"未許可"_s,
         .stateColor = granted ? PaletteColor::accent : PaletteColor::warning,
         .button = button,
         .buttonEnabled = button == PermissionButton::none || enabled,
@@ -166,8 +168,8 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
 ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canRequest)
 {
     if (screenPermission)
-        return {.text = u"画面の読み取り：許可済み"_qs, .symbol = Symbol::checkmarkCircleOutline, .color = PaletteColor::accent};
-    return {.text = u"画面の読み取り：未許可"_qs,
+        return {.text = u"画面の読み取り：許可済み"_s, .symbol = Symbol::checkmarkCircleOutline, .color = PaletteColor::accent};
+    return {.text = u"画面の読み取り：未許可"_s,
             .symbol = Symbol::exclamationCircle,
             .color = PaletteColor::warning,
             .showsRequest = canRequest,
@@ -176,7 +178,7 @@ ScreenReadingLine presentScreenReadingLine(bool screenPermission, bool canReques
 
 QString translateShortcutChoiceLabel(TranslateShortcut shortcut)
 {
-    return shortcut == TranslateShortcut::custom ? u"自分で決めたキー"_qs : shortcutLabel(shortcut, std::nullopt);
+    return shortcut == TranslateShortcut::custom ? u"自分で決めたキー"_s : shortcutLabel(shortcut, std::nullopt);
 }
 
 } // namespace parlo::ui

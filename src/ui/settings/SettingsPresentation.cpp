@@ -1,20 +1,22 @@
 #include "ui/settings/SettingsPresentation.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 QString title(SettingsGroup group)
 {
     switch (group) {
     case SettingsGroup::voiceInput:
-        return u"音声入力"_qs;
+        return u"音声入力"_s;
     case SettingsGroup::writing:
-        return u"文章・画面の参照"_qs;
+        return u"文章・画面の参照"_s;
     case SettingsGroup::dictionary:
-        return u"単語辞書"_qs;
+        return u"単語辞書"_s;
     case SettingsGroup::translation:
-        return u"翻訳"_qs;
+        return u"翻訳"_s;
     case SettingsGroup::app:
-        return u"アプリ・権限"_qs;
+        return u"アプリ・権限"_s;
     }
     return {};
 }
@@ -31,7 +33,7 @@ bool disabledWhileBusy(SettingsGroup group)
 
 QString settingsVersionText(const std::optional<QString>& shortVersion)
 {
-    return shortVersion ? u"v"_qs + *shortVersion : u"開発版"_qs;
+    return shortVersion ? u"v"_s + *shortVersion : u"開発版"_s;
 }
 
 QString elapsedText(int seconds)
@@ -48,7 +50,7 @@ SettingsStatusBarPresentation presentSettingsStatusBar(const SettingsStatus& sta
     if (recording)
         shown.elapsed = elapsedText(status.elapsed);
     shown.showsCancel = status.phase != VoicePhase::idle;
-    shown.cancelTitle = recording ? u"破棄"_qs : u"中止"_qs;
+    shown.cancelTitle = recording ? u"破棄"_s : u"中止"_s;
     shown.cancelEnabled = shown.showsCancel && status.phase != VoicePhase::inserting && !status.isCancelling;
     return shown;
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 SettingsStatusBar::SettingsStatusBar(QWidget* parent)
@@ -19,7 +21,7 @@ SettingsStatusBar::SettingsStatusBar(QWidget* parent)
     , indicator_(new PhaseIndicator(this))
     , status_(new ClampedText(3, PaletteColor::text, this))
     , elapsed_(plainLabel({}, TextStyles::caption(), this))
-    , mainWindow_(new QPushButton(u"録音画面を開く"_qs, this))
+    , mainWindow_(new QPushButton(u"録音画面を開く"_s, this))
     , cancel_(new QPushButton(this))
 {
     setAutoFillBackground(true);

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -63,7 +65,7 @@ SettingsView::SettingsView(AppNavigation& navigation, Pages pages, Version versi
     column->setAlignment(Qt::AlignTop);
     column->addWidget(makeHeader(version));
     notice_ = new SelectableText(TextStyles::caption(), 0, PaletteColor::warning, content);
-    notice_->setObjectName(u"settingsNotice"_qs);
+    notice_->setObjectName(u"settingsNotice"_s);
     notice_->hide();
     column->addWidget(notice_);
     column->addWidget(makeWindowChoices());
@@ -111,7 +113,7 @@ QWidget* SettingsView::makeHeader(const Version& version)
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 2);
-    row->addWidget(new StyledLabel(u"設定"_qs, systemFont(24, QFont::DemiBold), PaletteColor::text, header));
+    row->addWidget(new StyledLabel(u"設定"_s, systemFont(24, QFont::DemiBold), PaletteColor::text, header));
     row->addStretch(1);
     version_ = new StyledLabel(settingsVersionText(version.shortVersion), monospaced(TextStyles::caption()),
                                PaletteColor::secondaryText, header);
@@ -124,12 +126,12 @@ QWidget* SettingsView::makeHeader(const Version& version)
 QWidget* SettingsView::makeWindowChoices()
 {
     auto* card = new ParloCard;
-    presentation_ = settingsPicker(u"設定・翻訳の開き方"_qs, 210, card);
+    presentation_ = settingsPicker(u"設定・翻訳の開き方"_s, 210, card);
     addChoices(*presentation_, allAuxiliaryPresentations, [](auto choice) { return settingsLabel(choice); });
-    appearance_ = settingsPicker(u"見た目"_qs, 230, card);
+    appearance_ = settingsPicker(u"見た目"_s, 230, card);
     addChoices(*appearance_, allAppAppearances, [](auto choice) { return settingsLabel(choice); });
-    card->addWidget(new ParloRow(u"設定・翻訳の開き方"_qs, {}, presentation_, card));
-    card->addWidget(new ParloRow(u"見た目"_qs, {}, appearance_, card));
+    card->addWidget(new ParloRow(u"設定・翻訳の開き方"_s, {}, presentation_, card));
+    card->addWidget(new ParloRow(u"見た目"_s, {}, appearance_, card));
 
     connect(presentation_, &QComboBox::activated, this, [this](int index) {
         // A choice made while a session runs is ignored; the picker shows what holds.

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& captures,
@@ -27,18 +29,18 @@ TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& capt
 {
     auto* column = settingsColumn(this, 0);
 
-    shortcut_ = settingsPicker(u"翻訳キー"_qs, 230, this);
-    shortcut_->setObjectName(u"translateShortcutPicker"_qs);
+    shortcut_ = settingsPicker(u"翻訳キー"_s, 230, this);
+    shortcut_->setObjectName(u"translateShortcutPicker"_s);
     addChoices(*shortcut_, allTranslateShortcuts, translateShortcutChoiceLabel);
     connect(shortcut_, &QComboBox::activated, this, [this](int index) {
         if (model_.phase.get() == VoicePhase::idle)
             model_.translateShortcut.set(TranslateShortcut(shortcut_->itemData(index).toInt()));
         refresh();
     });
-    shortcutRow_ = new ParloRow(u"翻訳キー"_qs, {}, shortcut_, this);
+    shortcutRow_ = new ParloRow(u"翻訳キー"_s, {}, shortcut_, this);
     column->addWidget(shortcutRow_);
     // The recorder row goes here (index 1) while the custom shortcut is chosen.
-    column->addWidget(captionText(u"英文を選択して押すと翻訳します。"_qs, this));
+    column->addWidget(captionText(u"英文を選択して押すと翻訳します。"_s, this));
 
     auto* history = new QWidget(this);
     auto* historyColumn = settingsColumn(history, 12);
@@ -46,21 +48,21 @@ TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& capt
     history->setFont(systemFont(13));
     if (modelSection) {
         modelSection_ = modelSection();
-        modelSection_->setObjectName(u"translationModelSection"_qs);
+        modelSection_->setObjectName(u"translationModelSection"_s);
         historyColumn->addWidget(modelSection_);
     }
-    history_ = modelToggle(u"翻訳履歴を保存"_qs, u"keepsTranslationHistoryToggle"_qs, model_.keepsTranslationHistory,
+    history_ = modelToggle(u"翻訳履歴を保存"_s, u"keepsTranslationHistoryToggle"_s, model_.keepsTranslationHistory,
                            history);
     historyColumn->addWidget(history_);
     historyColumn->addWidget(captionText(
         ViewTexts::translationHistoryKept, history));
-    historyColumn->addWidget(captionText(u"オフにしても、保存済みの履歴は消去するまで残ります。"_qs, history));
-    clear_ = new QPushButton(u"保存した翻訳の履歴を消去…"_qs, history);
-    clear_->setObjectName(u"clearHistoryButton"_qs);
+    historyColumn->addWidget(captionText(u"オフにしても、保存済みの履歴は消去するまで残ります。"_s, history));
+    clear_ = new QPushButton(u"保存した翻訳の履歴を消去…"_s, history);
+    clear_->setObjectName(u"clearHistoryButton"_s);
     connect(clear_, &QPushButton::clicked, this, &TranslationSettings::confirmHistoryClear);
     historyColumn->addWidget(clear_, 0, Qt::AlignLeft);
     notice_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::warning, history);
-    notice_->setObjectName(u"historyClearNotice"_qs);
+    notice_->setObjectName(u"historyClearNotice"_s);
     notice_->hide();
     historyColumn->addWidget(notice_);
     column->addWidget(history);
@@ -84,8 +86,8 @@ void TranslationSettings::refresh()
 void TranslationSettings::refreshRecorder(bool custom, bool idle)
 {
     showRecorderRow(recorder_, custom, idle, *static_cast<QVBoxLayout*>(layout()), 1, [this] {
-        auto* row = new ShortcutRecorderRow(u"翻訳キー"_qs, bindingTo(model_.translateCombo), captures_, this);
-        row->setObjectName(u"translateKeyRecorder"_qs);
+        auto* row = new ShortcutRecorderRow(u"翻訳キー"_s, bindingTo(model_.translateCombo), captures_, this);
+        row->setObjectName(u"translateKeyRecorder"_s);
         return row;
     });
     if (recorder_)
@@ -96,12 +98,12 @@ void TranslationSettings::confirmHistoryClear()
 {
     if (confirmation_)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, u"保存した翻訳の履歴をすべて消去しますか？"_qs,
-                                u"保存した翻訳の履歴をすべて消去しますか？"_qs, QMessageBox::NoButton, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, u"保存した翻訳の履歴をすべて消去しますか？"_s,
+                                u"保存した翻訳の履歴をすべて消去しますか？"_s, QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(ViewTexts::translationHistoryErase);
-    QPushButton* erase = box->addButton(u"消去"_qs, QMessageBox::DestructiveRole);
-    box->addButton(u"キャンセル"_qs, QMessageBox::RejectRole);
+    QPushButton* erase = box->addButton(u"消去"_s, QMessageBox::DestructiveRole);
+    box->addButton(u"キャンセル"_s, QMessageBox::RejectRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, erase](QAbstractButton* button) {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 UpdateSettingsSection::UpdateSettingsSection(AppUpdates& updates, QWidget* parent)
@@ -16,24 +18,24 @@ UpdateSettingsSection::UpdateSettingsSection(AppUpdates& updates, QWidget* paren
     , updates_(updates)
 {
     auto* column = settingsColumn(this, 12);
-    column->addWidget(new StyledLabel(u"アプリの更新"_qs, TextStyles::headline(), PaletteColor::text, this));
+    column->addWidget(new StyledLabel(u"アプリの更新"_s, TextStyles::headline(), PaletteColor::text, this));
     status_ = wrappingLabel({}, TextStyles::subheadline(), PaletteColor::secondaryText, this);
-    status_->setObjectName(u"updateStatus"_qs);
+    status_->setObjectName(u"updateStatus"_s);
     column->addWidget(status_);
-    check_ = new QPushButton(u"アップデートを確認"_qs, this);
-    check_->setObjectName(u"checkForUpdatesButton"_qs);
+    check_ = new QPushButton(u"アップデートを確認"_s, this);
+    check_->setObjectName(u"checkForUpdatesButton"_s);
     connect(check_, &QPushButton::clicked, this, [this] { updates_.checkForUpdates(); });
     column->addWidget(check_, 0, Qt::AlignLeft);
 
     // Whether updates are configured is settled for the run when the object is made.
     if (updates.isConfigured.get()) {
-        checks_ = modelToggle(u"新しいバージョンを自動で確認"_qs, u"automaticChecksToggle"_qs,
+        checks_ = modelToggle(u"新しいバージョンを自動で確認"_s, u"automaticChecksToggle"_s,
                               updates_.automaticallyChecksForUpdates, this);
-        downloads_ = modelToggle(u"更新を自動ダウンロードし、終了時に適用"_qs, u"automaticDownloadsToggle"_qs,
+        downloads_ = modelToggle(u"更新を自動ダウンロードし、終了時に適用"_s, u"automaticDownloadsToggle"_s,
                                  updates_.automaticallyDownloadsUpdates, this);
         column->addWidget(checks_);
         column->addWidget(downloads_);
-        column->addWidget(captionText(u"録音や翻訳の処理中には、アプリを終了して更新しません。"_qs, this));
+        column->addWidget(captionText(u"録音や翻訳の処理中には、アプリを終了して更新しません。"_s, this));
     }
 
     connect(&updates, &AppUpdates::changed, this, &UpdateSettingsSection::refresh);

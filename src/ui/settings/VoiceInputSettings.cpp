@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -38,21 +40,21 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
 {
     auto* column = settingsColumn(this, 12);
 
-    boost_ = modelToggle(u"小さい声の音量を補正する"_qs, u"boostQuietInputToggle"_qs, model.boostsQuietInput, this);
+    boost_ = modelToggle(u"小さい声の音量を補正する"_s, u"boostQuietInputToggle"_s, model.boostsQuietInput, this);
     column->addWidget(boost_);
-    column->addWidget(captionText(u"マイクの音量設定は変えず、最大 +20 dB 補正します。"_qs, this));
+    column->addWidget(captionText(u"マイクの音量設定は変えず、最大 +20 dB 補正します。"_s, this));
 
-    recogniser_ = settingsPicker(u"音声認識モデル"_qs, 245, this);
-    recogniser_->setObjectName(u"recognitionModelPicker"_qs);
+    recogniser_ = settingsPicker(u"音声認識モデル"_s, 245, this);
+    recogniser_->setObjectName(u"recognitionModelPicker"_s);
     addChoices(*recogniser_, model.machine().availableModels(), recognitionModelChoiceLabel);
     connect(recogniser_, &QComboBox::activated, this, [this](int index) {
         // The model may refuse (memory, disk space); the picker then shows what it keeps.
         model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
         refresh();
     });
-    column->addWidget(new ParloRow(u"音声認識モデル"_qs, {}, recogniser_, this));
+    column->addWidget(new ParloRow(u"音声認識モデル"_s, {}, recogniser_, this));
     description_ = captionText({}, this);
-    description_->setObjectName(u"recognitionModelDescription"_qs);
+    description_->setObjectName(u"recognitionModelDescription"_s);
     column->addWidget(description_);
 
     buildPicker_ = new WhisperBuildPicker(
@@ -63,22 +65,22 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
                                             .machine = model_.machine()};
         },
         [this](WhisperModelVariant build) { model_.selectWhisperBuild(build); }, this);
-    buildPicker_->setObjectName(u"whisperBuildPicker"_qs);
+    buildPicker_->setObjectName(u"whisperBuildPicker"_s);
     column->addWidget(buildPicker_);
     column->addWidget(makePreparation());
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
     column->addWidget(makeShortcutBlock(functionKeyUnavailable));
-    column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_qs, this));
-    column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_qs, this));
+    column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_s, this));
+    column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s, this));
 
-    help_ = new ParloFoldout(u"マイク・モデル・キーの使い方"_qs, systemFont(13, QFont::Medium), [this]() -> QWidget* {
+    help_ = new ParloFoldout(u"マイク・モデル・キーの使い方"_s, systemFont(13, QFont::Medium), [this]() -> QWidget* {
         auto* content = new QWidget;
         settingsColumn(content, 8)->setContentsMargins(0, 8, 0, 0);
         helpContent_ = content;
         refresh();
         return content;
     }, this);
-    help_->setObjectName(u"voiceInputHelp"_qs);
+    help_->setObjectName(u"voiceInputHelp"_s);
     column->addWidget(help_);
 
     connect(&model, &AppModel::sessionChanged, this, &VoiceInputSettings::refresh);
@@ -92,24 +94,24 @@ QWidget* VoiceInputSettings::makePreparation()
     auto* column = settingsColumn(holder, 0);
 
     preparing_ = new QWidget(holder);
-    preparing_->setObjectName(u"preparingRow"_qs);
+    preparing_->setObjectName(u"preparingRow"_s);
     auto* row = new QHBoxLayout(preparing_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     spinner_ = new PhaseIndicator(preparing_);
     spinner_->setPhase(VoicePhase::preparing);
     preparationStatus_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, preparing_);
-    preparationStatus_->setObjectName(u"preparationStatus"_qs);
-    cancelPreparation_ = new QPushButton(u"準備を中止"_qs, preparing_);
-    cancelPreparation_->setObjectName(u"cancelPreparationButton"_qs);
+    preparationStatus_->setObjectName(u"preparationStatus"_s);
+    cancelPreparation_ = new QPushButton(u"準備を中止"_s, preparing_);
+    cancelPreparation_->setObjectName(u"cancelPreparationButton"_s);
     connect(cancelPreparation_, &QPushButton::clicked, this, [this] { model_.cancelOperation(); });
     row->addWidget(spinner_);
     row->addWidget(preparationStatus_, 1);
     row->addWidget(cancelPreparation_);
     column->addWidget(preparing_);
 
-    prepare_ = new QPushButton(u"モデルを準備"_qs, holder);
-    prepare_->setObjectName(u"prepareButton"_qs);
+    prepare_ = new QPushButton(u"モデルを準備"_s, holder);
+    prepare_->setObjectName(u"prepareButton"_s);
     connect(prepare_, &QPushButton::clicked, this, [this] { model_.prepareRecognizer(); });
     column->addWidget(prepare_, 0, Qt::AlignLeft);
     return holder;
@@ -118,11 +120,11 @@ QWidget* VoiceInputSettings::makePreparation()
 QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavailable)
 {
     shortcutBlock_ = new QWidget(this);
-    shortcutBlock_->setObjectName(u"shortcutBlock"_qs);
+    shortcutBlock_->setObjectName(u"shortcutBlock"_s);
     shortcutColumn_ = settingsColumn(shortcutBlock_, 12);
 
-    shortcut_ = settingsPicker(u"ショートカット"_qs, 230, shortcutBlock_);
-    shortcut_->setObjectName(u"shortcutPicker"_qs);
+    shortcut_ = settingsPicker(u"ショートカット"_s, 230, shortcutBlock_);
+    shortcut_->setObjectName(u"shortcutPicker"_s);
     addChoices(*shortcut_, allHotKeyShortcuts, shortcutChoiceLabel);
     if (!functionKeyUnavailable.isEmpty())
         offerUnavailable(*shortcut_, int(HotKeyShortcut::function), functionKeyUnavailable);
@@ -133,20 +135,20 @@ QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavail
         else
             showChoice(*shortcut_, model_.shortcut.get());
     });
-    shortcutColumn_->addWidget(new ParloRow(u"ショートカット"_qs, {}, shortcut_, shortcutBlock_));
+    shortcutColumn_->addWidget(new ParloRow(u"ショートカット"_s, {}, shortcut_, shortcutBlock_));
 
-    mode_ = settingsPicker(u"録音操作"_qs, 230, shortcutBlock_);
-    mode_->setObjectName(u"recordingModePicker"_qs);
+    mode_ = settingsPicker(u"録音操作"_s, 230, shortcutBlock_);
+    mode_->setObjectName(u"recordingModePicker"_s);
     addChoices(*mode_, allRecordingModes, recordingModeChoiceLabel);
     connect(mode_, &QComboBox::activated, this,
             [this](int index) { model_.recordingMode.set(RecordingMode(mode_->itemData(index).toInt())); });
-    shortcutColumn_->addWidget(new ParloRow(u"録音操作"_qs, {}, mode_, shortcutBlock_));
+    shortcutColumn_->addWidget(new ParloRow(u"録音操作"_s, {}, mode_, shortcutBlock_));
 
-    autoPaste_ = modelToggle(u"元の入力欄へ自動で貼り付ける"_qs, u"autoPasteToggle"_qs, model_.autoPaste, shortcutBlock_);
-    hudText_ = modelToggle(u"画面下の録音表示に文章を出す"_qs, u"hudShowsTextToggle"_qs, model_.hudShowsText, shortcutBlock_);
-    livePreview_ = modelToggle(u"話している途中の文字を表示する"_qs, u"livePreviewToggle"_qs, model_.livePreview,
+    autoPaste_ = modelToggle(u"元の入力欄へ自動で貼り付ける"_s, u"autoPasteToggle"_s, model_.autoPaste, shortcutBlock_);
+    hudText_ = modelToggle(u"画面下の録音表示に文章を出す"_s, u"hudShowsTextToggle"_s, model_.hudShowsText, shortcutBlock_);
+    livePreview_ = modelToggle(u"話している途中の文字を表示する"_s, u"livePreviewToggle"_s, model_.livePreview,
                                shortcutBlock_);
-    gpu_ = modelToggle(u"Whisperの計算にGPUを使う"_qs, u"whisperGPUToggle"_qs, model_.whisperUsesGPU, shortcutBlock_);
+    gpu_ = modelToggle(u"Whisperの計算にGPUを使う"_s, u"whisperGPUToggle"_s, model_.whisperUsesGPU, shortcutBlock_);
     for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_, gpu_})
         shortcutColumn_->addWidget(toggle);
     return shortcutBlock_;
@@ -192,8 +194,8 @@ void VoiceInputSettings::refresh()
 void VoiceInputSettings::refreshRecorder(bool custom, bool idle)
 {
     showRecorderRow(recorder_, custom, idle, *shortcutColumn_, 1, [this] {
-        auto* row = new ShortcutRecorderRow(u"録音キー"_qs, bindingTo(model_.shortcutCombo), captures_, shortcutBlock_);
-        row->setObjectName(u"recordingKeyRecorder"_qs);
+        auto* row = new ShortcutRecorderRow(u"録音キー"_s, bindingTo(model_.shortcutCombo), captures_, shortcutBlock_);
+        row->setObjectName(u"recordingKeyRecorder"_s);
         return row;
     });
 }
@@ -213,7 +215,7 @@ QWidget* makeMachineSummary(AppModel& model, QWidget* parent)
     auto* summary = new QWidget(parent);
     settingsColumn(summary, 12)->setContentsMargins(0, 12, 0, 0);
     auto* text = captionText(machineSummaryText(model.machine()), summary);
-    text->setObjectName(u"machineSummary"_qs);
+    text->setObjectName(u"machineSummary"_s);
     summary->layout()->addWidget(text);
     return summary;
 }

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 namespace {
@@ -34,7 +36,7 @@ public:
         : QPlainTextEdit(parent)
     {
         setFont(systemFont(13));
-        setAccessibleName(u"文章の好み"_qs);
+        setAccessibleName(u"文章の好み"_s);
         setFrameShape(QFrame::NoFrame);
         document()->setDocumentMargin(6);
         QPalette clear = palette();
@@ -66,10 +68,10 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     auto* column = settingsColumn(this, 12);
 
     availability_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::accent, this);
-    availability_->setObjectName(u"aiAvailability"_qs);
+    availability_->setObjectName(u"aiAvailability"_s);
     column->addWidget(availability_);
     aiToggle_ = settingsToggle(ViewTexts::aiToggle, this);
-    aiToggle_->setObjectName(u"cleanStyleUsesAIToggle"_qs);
+    aiToggle_->setObjectName(u"cleanStyleUsesAIToggle"_s);
     connect(aiToggle_, &QCheckBox::clicked, this, [this](bool on) {
         if (model_.phase.get() == VoicePhase::idle)
             model_.cleanStyleUsesAI.set(on);
@@ -77,27 +79,27 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     });
     column->addWidget(aiToggle_);
     explanation_ = captionText({}, this);
-    explanation_->setObjectName(u"cleanStyleExplanation"_qs);
+    explanation_->setObjectName(u"cleanStyleExplanation"_s);
     column->addWidget(explanation_);
     caution_ = wrappingLabel(aiCautionText, TextStyles::caption(), PaletteColor::warning, this);
-    caution_->setObjectName(u"aiCaution"_qs);
+    caution_->setObjectName(u"aiCaution"_s);
     column->addWidget(caution_);
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
 
-    context_ = settingsPicker(u"文脈の参照"_qs, 220, this);
-    context_->setObjectName(u"contextModePicker"_qs);
+    context_ = settingsPicker(u"文脈の参照"_s, 220, this);
+    context_->setObjectName(u"contextModePicker"_s);
     addChoices(*context_, allVoiceContextModes, contextModeChoiceLabel);
     connect(context_, &QComboBox::activated, this,
             [this](int index) { model_.contextMode.set(VoiceContextMode(context_->itemData(index).toInt())); });
-    column->addWidget(new ParloRow(u"文脈の参照"_qs, {}, context_, this));
+    column->addWidget(new ParloRow(u"文脈の参照"_s, {}, context_, this));
     contextExplanation_ = captionText({}, this);
-    contextExplanation_->setObjectName(u"contextExplanation"_qs);
+    contextExplanation_->setObjectName(u"contextExplanation"_s);
     column->addWidget(contextExplanation_);
     // The window block goes here (index 7) while the window mode is chosen.
 
-    column->addWidget(new StyledLabel(u"文章の好み"_qs, systemFont(13, QFont::Medium), PaletteColor::text, this));
+    column->addWidget(new StyledLabel(u"文章の好み"_s, systemFont(13, QFont::Medium), PaletteColor::text, this));
     instructions_ = new InstructionsEditor(this);
-    instructions_->setObjectName(u"customInstructionsEditor"_qs);
+    instructions_->setObjectName(u"customInstructionsEditor"_s);
     instructions_->setPlainText(model.customInstructions.get());
     connect(instructions_, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = typedText(*instructions_->document());
@@ -106,7 +108,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
     });
     column->addWidget(instructionsField(instructions_, this));
     column->addWidget(captionText(
-        u"例：です・ます調。英語の製品名は英語表記。先頭300文字を使います。事実の追加や、原文への質問に答える指示は扱いません。"_qs,
+        u"例：です・ます調。英語の製品名は英語表記。先頭300文字を使います。事実の追加や、原文への質問に答える指示は扱いません。"_s,
         this));
 
     connect(&model, &AppModel::sessionChanged, this, &WritingSettings::refresh);
@@ -118,7 +120,7 @@ WritingSettings::WritingSettings(AppModel& model, std::function<void()> requestS
 QWidget* WritingSettings::makeWindowBlock()
 {
     auto* block = new QWidget(this);
-    block->setObjectName(u"windowBlock"_qs);
+    block->setObjectName(u"windowBlock"_s);
     auto* column = settingsColumn(block, 12);
     column->addWidget(captionText(ViewTexts::windowContext, block));
 
@@ -127,12 +129,12 @@ QWidget* WritingSettings::makeWindowBlock()
     row->setContentsMargins(0, 0, 0, 0);
     screenSymbol_ = new SymbolView(Symbol::exclamationCircle, 12, PaletteColor::warning, permission);
     screenLabel_ = new StyledLabel({}, TextStyles::caption(), PaletteColor::warning, permission);
-    screenLabel_->setObjectName(u"screenReadingState"_qs);
-    request_ = new QPushButton(u"読み取りを許可"_qs, permission);
-    request_->setObjectName(u"requestScreenReadingButton"_qs);
+    screenLabel_->setObjectName(u"screenReadingState"_s);
+    request_ = new QPushButton(u"読み取りを許可"_s, permission);
+    request_->setObjectName(u"requestScreenReadingButton"_s);
     connect(request_, &QPushButton::clicked, this, &WritingSettings::requestScreenReading);
-    refresh_ = new QPushButton(u"更新"_qs, permission);
-    refresh_->setObjectName(u"refreshScreenReadingButton"_qs);
+    refresh_ = new QPushButton(u"更新"_s, permission);
+    refresh_->setObjectName(u"refreshScreenReadingButton"_s);
     connect(refresh_, &QPushButton::clicked, this, [this] { model_.refreshCapabilities(); });
     row->addWidget(screenSymbol_);
     row->addWidget(screenLabel_);
@@ -142,28 +144,28 @@ QWidget* WritingSettings::makeWindowBlock()
     column->addWidget(permission);
 
     permissionExplanation_ = captionText(ViewTexts::screenReadingHowTo, block);
-    permissionExplanation_->setObjectName(u"screenReadingExplanation"_qs);
+    permissionExplanation_->setObjectName(u"screenReadingExplanation"_s);
     column->addWidget(permissionExplanation_);
 
-    glow_ = settingsPicker(u"画面を見ている印"_qs, 230, block);
-    glow_->setObjectName(u"screenGlowPicker"_qs);
+    glow_ = settingsPicker(u"画面を見ている印"_s, 230, block);
+    glow_->setObjectName(u"screenGlowPicker"_s);
     addChoices(*glow_, allScreenGlowModes, [](ScreenGlowMode mode) { return settingsLabel(mode); });
     connect(glow_, &QComboBox::activated, this, [this](int index) {
         if (model_.phase.get() == VoicePhase::idle)
             model_.screenGlow.set(ScreenGlowMode(glow_->itemData(index).toInt()));
         refresh();
     });
-    column->addWidget(new ParloRow(u"画面を見ている印"_qs, {}, glow_, block));
+    column->addWidget(new ParloRow(u"画面を見ている印"_s, {}, glow_, block));
 
-    windowHelp_ = new ParloFoldout(u"画面参照の使い方"_qs, systemFont(13, QFont::Medium), [] {
+    windowHelp_ = new ParloFoldout(u"画面参照の使い方"_s, systemFont(13, QFont::Medium), [] {
         auto* content = new QWidget;
         settingsColumn(content, 0)->setContentsMargins(0, 8, 0, 0);
         content->layout()->addWidget(captionText(
-            u"ショートカット録音の開始時に読み取ります。窓の縁は開始時に約1.5秒光り、画面の縁は録音中に脈打ちます。画面共有中に印を見せたくない時は「出さない」を選んでください。"_qs,
+            u"ショートカット録音の開始時に読み取ります。窓の縁は開始時に約1.5秒光り、画面の縁は録音中に脈打ちます。画面共有中に印を見せたくない時は「出さない」を選んでください。"_s,
             content));
         return content;
     }, block);
-    windowHelp_->setObjectName(u"windowReadingHelp"_qs);
+    windowHelp_->setObjectName(u"windowReadingHelp"_s);
     column->addWidget(windowHelp_);
     return block;
 }

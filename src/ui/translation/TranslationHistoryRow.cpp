@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 QString historyDateText(const QDateTime& date)
@@ -25,7 +27,7 @@ QString historyDateText(const QDateTime& date)
 
 QString historyCountText(qsizetype count)
 {
-    return QString::number(count) + u"件"_qs;
+    return QString::number(count) + u"件"_s;
 }
 
 TranslationHistoryRowValues TranslationHistoryRowValues::of(const TranslationRecord& record)

@@ -2,19 +2,21 @@
 
 #include "vocabulary/ImportPreview.h"
 
+using namespace Qt::StringLiterals;
+
 namespace parlo::ui {
 
 QString inLineEndingsOf(const QString& source, const QString& shown)
 {
     QString lines = source;
-    lines.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
     if (shown == lines)
         return source;
-    const qsizetype crlf = source.count(u"\r\n"_qs);
+    const qsizetype crlf = source.count(u"\r\n"_s);
     const qsizetype cr = source.count(u'\r') - crlf;
     const qsizetype lf = source.count(u'\n') - crlf;
-    const QString ending = crlf > lf && crlf >= cr ? u"\r\n"_qs : cr > lf && cr > crlf ? u"\r"_qs : u"\n"_qs;
-    if (ending == u"\n"_qs)
+    const QString ending = crlf > lf && crlf >= cr ? u"\r\n"_s : cr > lf && cr > crlf ? u"\r"_s : u"\n"_s;
+    if (ending == u"\n"_s)
         return shown;
     QString written = shown;
     return written.replace(u'\n', ending);

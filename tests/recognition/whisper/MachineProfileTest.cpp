@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using Model = SpeechRecognitionModel;
 
@@ -26,32 +28,32 @@ TEST(MachineProfile, MemoryGate)
     const auto enough = machine(8 * GiB);
     EXPECT_EQ(enough.availableModels(), (std::vector<Model>{Model::apple, Model::whisper}));
     EXPECT_FALSE(enough.whisperProblem(Model::whisper, 0));
-    EXPECT_EQ(enough.summary(), u"このコンピューター: メモリ 8GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs);
+    EXPECT_EQ(enough.summary(), u"このコンピューター: メモリ 8GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_s);
 
     const auto short_ = machine(8 * GiB - 1, 500'000'000'000);
     EXPECT_EQ(short_.availableModels(), std::vector<Model>{Model::apple});
     EXPECT_EQ(short_.whisperProblem(Model::whisper, 0),
-              u"このコンピューターのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（システム）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（8GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。「速さ重視（システム）」をお使いください。"_s);
     EXPECT_FALSE(short_.whisperProblem(Model::apple, 0));
-    EXPECT_EQ(short_.summary(), u"このコンピューター: メモリ 8GB・空き容量 500GB。速さ重視（システム）のみ使えます。"_qs);
+    EXPECT_EQ(short_.summary(), u"このコンピューター: メモリ 8GB・空き容量 500GB。速さ重視（システム）のみ使えます。"_s);
 
     EXPECT_EQ(machine(16 * GiB, 245'300'000'000).summary(),
-              u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_qs);
+              u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_s);
 }
 
 TEST(MachineProfile, DiskGate)
 {
     const quint64 download = 3'100'000'000;
     EXPECT_EQ(machine(16 * GiB, 2'000'000'000).whisperProblem(Model::whisper, download),
-              u"空き容量が足りません。精度重視の取得に約3.1GB（作業用の余裕を含めて約4.2GB）必要ですが、空きは2.0GBです。"_qs);
+              u"空き容量が足りません。精度重視の取得に約3.1GB（作業用の余裕を含めて約4.2GB）必要ですが、空きは2.0GBです。"_s);
     EXPECT_FALSE(machine(16 * GiB, download + GiB).whisperProblem(Model::whisper, download));
     EXPECT_TRUE(machine(16 * GiB, download + GiB - 1).whisperProblem(Model::whisper, download));
     EXPECT_FALSE(machine(16 * GiB, 0).whisperProblem(Model::whisper, 0)); // nothing to download
     EXPECT_FALSE(machine(16 * GiB).whisperProblem(Model::whisper, download)); // free space unknown
 
     EXPECT_EQ(machine(4 * GiB, 900'000'000).diskSpaceProblem(WhisperModelVariant::largeV3Compact947, 952'493'331),
-              u"空き容量が足りません。省メモリ版の取得に約1.0GB（作業用の余裕を含めて約2.0GB）必要ですが、空きは0.9GBです。"_qs);
-    EXPECT_TRUE(machine(4 * GiB, 0).diskSpaceProblem(WhisperModelVariant::largeV3, 1)->contains(u"通常版の取得に"_qs));
+              u"空き容量が足りません。省メモリ版の取得に約1.0GB（作業用の余裕を含めて約2.0GB）必要ですが、空きは0.9GBです。"_s);
+    EXPECT_TRUE(machine(4 * GiB, 0).diskSpaceProblem(WhisperModelVariant::largeV3, 1)->contains(u"通常版の取得に"_s));
 
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(-5), 0u);
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(std::nullopt), std::nullopt);
@@ -69,11 +71,11 @@ TEST(MachineProfile, DownloadSummaryAndPendingBytes)
     const auto small = machine(16 * GiB, 1'000'000'000);
     EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, small,
                                                      WhisperModelVariant::largeV3Compact947, inTemp),
-              u"空き容量が足りません。精度重視の取得に合計約1.2GB（作業用の余裕を含めて約2.3GB）必要ですが、空きは1.0GBです。"_qs);
+              u"空き容量が足りません。精度重視の取得に合計約1.2GB（作業用の余裕を含めて約2.3GB）必要ですが、空きは1.0GBです。"_s);
     EXPECT_FALSE(MachineProfile::downloadProblemSummary({Model::apple}, small, WhisperModelVariant::largeV3, inTemp));
     EXPECT_EQ(MachineProfile::downloadProblemSummary({Model::apple, Model::whisper}, machine(6 * GiB, 0),
                                                      WhisperModelVariant::largeV3, inTemp),
-              u"このコンピューターのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_qs);
+              u"このコンピューターのメモリ（6GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_s);
 
     // With every file present at its size nothing is pending, so no message.
     for (const auto& artifact : WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947)) {
@@ -101,14 +103,14 @@ TEST(WhisperBuilds, FileTablesAndTexts)
     const auto& compact = WhisperBuilds::artifacts(WhisperModelVariant::largeV3Compact947);
     ASSERT_EQ(large.size(), 1u);
     ASSERT_EQ(compact.size(), 1u);
-    EXPECT_EQ(large[0].path, u"ggml-large-v3.bin"_qs);
-    EXPECT_EQ(large[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3.bin"_qs);
-    EXPECT_EQ(large[0].digest, u"ad82bf6a9043ceed055076d0fd39f5f186ff8062"_qs);
+    EXPECT_EQ(large[0].path, u"ggml-large-v3.bin"_s);
+    EXPECT_EQ(large[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3.bin"_s);
+    EXPECT_EQ(large[0].digest, u"ad82bf6a9043ceed055076d0fd39f5f186ff8062"_s);
     EXPECT_EQ(large[0].digestAlgorithm, WhisperModelStore::DigestAlgorithm::sha1);
     EXPECT_EQ(large[0].size, 3'113'851'289);
-    EXPECT_EQ(compact[0].path, u"ggml-large-v3-q5_0.bin"_qs);
-    EXPECT_EQ(compact[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3-q5_0.bin"_qs);
-    EXPECT_EQ(compact[0].digest, u"e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_qs);
+    EXPECT_EQ(compact[0].path, u"ggml-large-v3-q5_0.bin"_s);
+    EXPECT_EQ(compact[0].url, u"https://huggingface.co/ggerganov/whisper.cpp/resolve/main/ggml-large-v3-q5_0.bin"_s);
+    EXPECT_EQ(compact[0].digest, u"e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_s);
     EXPECT_EQ(compact[0].size, 1'181'116'006);
     for (const auto* build : {&large, &compact}) {
         const auto& file = build->front();
@@ -116,14 +118,14 @@ TEST(WhisperBuilds, FileTablesAndTexts)
         EXPECT_FALSE(file.fitsSize(file.largestSize() + 1));
         EXPECT_LE(file.sizeMargin, file.size / 8);
     }
-    EXPECT_EQ(WhisperBuilds::modelFileName(WhisperModelVariant::largeV3Compact947), u"ggml-large-v3-q5_0.bin"_qs);
+    EXPECT_EQ(WhisperBuilds::modelFileName(WhisperModelVariant::largeV3Compact947), u"ggml-large-v3-q5_0.bin"_s);
 
     EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3),
-              u"Whisper large-v3をこのコンピューターのメモリへ読み込んでいます…"_qs);
+              u"Whisper large-v3をこのコンピューターのメモリへ読み込んでいます…"_s);
     EXPECT_EQ(WhisperBuilds::loadingMessage(WhisperModelVariant::largeV3Compact947),
-              u"Whisper large-v3（省メモリ版）をこのコンピューターのメモリへ読み込んでいます…"_qs);
-    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3).endsWith(u"/Parlo/Models/Whisper-large-v3"_qs));
-    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3Compact947).endsWith(u"/Parlo/Models/Whisper-large-v3-947MB"_qs));
+              u"Whisper large-v3（省メモリ版）をこのコンピューターのメモリへ読み込んでいます…"_s);
+    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3).endsWith(u"/Parlo/Models/Whisper-large-v3"_s));
+    EXPECT_TRUE(WhisperBuilds::modelDirectory(WhisperModelVariant::largeV3Compact947).endsWith(u"/Parlo/Models/Whisper-large-v3-947MB"_s));
     EXPECT_EQ(WhisperBuilds::expectedRevision(WhisperModelVariant::largeV3Compact947),
-              u"ggml-large-v3-q5_0.bin@sha1:e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_qs);
+              u"ggml-large-v3-q5_0.bin@sha1:e6e2ed78495d403bef4b7cff42ef4aaadcfea8de"_s);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using test::LoopbackHttpServer;
 using Outcome = OperationResult<void>;
@@ -28,7 +30,7 @@ QByteArray content(qsizetype size)
 platform::DownloadPolicy loopbackOnly(const QList<quint16>& ports = {})
 {
     return {[ports](const QUrl& url) {
-        return url.scheme() == u"http"_qs && url.host() == u"127.0.0.1"_qs && (ports.isEmpty() || ports.contains(quint16(url.port())));
+        return url.scheme() == u"http"_s && url.host() == u"127.0.0.1"_s && (ports.isEmpty() || ports.contains(quint16(url.port())));
     }};
 }
 
@@ -40,7 +42,7 @@ protected:
     platform::DownloadSession session{{180, 604800, loopbackOnly()}};
     std::vector<qint64> reports;
 
-    QString part() const { return folder.filePath(u"weight.bin.part"_qs); }
+    QString part() const { return folder.filePath(u"weight.bin.part"_s); }
     QByteArray partBytes() const
     {
         QFile f(part());
@@ -61,8 +63,8 @@ protected:
     {
         std::optional<QString> range;
         if (offset >= 1)
-            range = u"bytes="_qs + QString::number(offset) + u'-';
-        PartDownload download(url.isEmpty() ? server.url(u"/weight.bin"_qs).toString() : url, part(), offset, range, 1.0,
+            range = u"bytes="_s + QString::number(offset) + u'-';
+        PartDownload download(url.isEmpty() ? server.url(u"/weight.bin"_s).toString() : url, part(), offset, range, 1.0,
                               [this](qint64 bytes) { reports.push_back(bytes); }, file.size());
         return test::run(download.run(over ? *over : session, token));
     }
@@ -149,7 +151,7 @@ TEST_F(Download, RedirectsKeepTheRangeAndStayWithinThePolicy)
     LoopbackHttpServer mirror;
     mirror.setHandler([this](const LoopbackHttpServer::Request& r) { return LoopbackHttpServer::file(file, r); });
     server.setHandler([&mirror](const LoopbackHttpServer::Request&) {
-        return LoopbackHttpServer::Response::redirect(mirror.url(u"/cdn/weight.bin"_qs));
+        return LoopbackHttpServer::Response::redirect(mirror.url(u"/cdn/weight.bin"_s));
     });
     writePart(file.left(1000));
     ASSERT_TRUE(fetch(1000).hasValue());
@@ -168,8 +170,8 @@ TEST_F(Download, RedirectsKeepTheRangeAndStayWithinThePolicy)
     platform::DownloadSession production({180, 604800, platform::DownloadPolicy::httpsOnly()});
     EXPECT_FALSE(fetch(1000, {}, &production).hasValue());
     EXPECT_EQ(server.requests().size(), 2);
-    EXPECT_FALSE(platform::DownloadPolicy::httpsOnly().allows(QUrl(u"http://example.invalid/x"_qs)));
-    EXPECT_TRUE(platform::DownloadPolicy::httpsOnly().allows(QUrl(u"https://example.invalid/x"_qs)));
+    EXPECT_FALSE(platform::DownloadPolicy::httpsOnly().allows(QUrl(u"http://example.invalid/x"_s)));
+    EXPECT_TRUE(platform::DownloadPolicy::httpsOnly().allows(QUrl(u"https://example.invalid/x"_s)));
 }
 
 TEST_F(Download, ProgressIsThrottled)
@@ -183,7 +185,7 @@ TEST_F(Download, ProgressIsThrottled)
         return slow;
     });
     std::vector<core::Clock::TimePoint> times;
-    PartDownload download(server.url(u"/weight.bin"_qs).toString(), part(), 0, std::nullopt, 1.0,
+    PartDownload download(server.url(u"/weight.bin"_s).toString(), part(), 0, std::nullopt, 1.0,
                           [&](qint64 bytes) {
                               reports.push_back(bytes);
                               times.push_back(core::Clock::now());
@@ -213,14 +215,14 @@ TEST_F(Download, InterruptionsKeepTheBytesReceived)
     server.setHandler([&](const LoopbackHttpServer::Request&) { return partial; });
     Outcome dropped = fetch(0);
     ASSERT_FALSE(dropped.hasValue());
-    EXPECT_TRUE(dropped.error().message().startsWith(u"Whisperモデルの取得が途中で止まりました（"_qs));
+    EXPECT_TRUE(dropped.error().message().startsWith(u"Whisperモデルの取得が途中で止まりました（"_s));
     EXPECT_EQ(partBytes(), file.left(700));
 
     partial.dropAfter = -1;
     partial.stallAfter = 500;
     Outcome stalled = fetch(0);
     ASSERT_FALSE(stalled.hasValue());
-    EXPECT_EQ(stalled.error().message(), PartDownload::stoppedMidway(u"接続がタイムアウトしました"_qs).message);
+    EXPECT_EQ(stalled.error().message(), PartDownload::stoppedMidway(u"接続がタイムアウトしました"_s).message);
     EXPECT_EQ(partBytes(), file.left(500));
 
     // Cancelled once the stall has begun.
@@ -252,7 +254,7 @@ TEST_F(Download, FileProblems)
 
     // A symbolic link at the part file is not written through.
     serveFile();
-    const QString target = folder.filePath(u"elsewhere"_qs);
+    const QString target = folder.filePath(u"elsewhere"_s);
     QFile(target).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(target, part()));
     const Outcome linked = fetch(0);
@@ -262,7 +264,7 @@ TEST_F(Download, FileProblems)
     QFile::remove(part());
 
     // A full disk ends with the system's error, not a transport message.
-    PartDownload full(server.url(u"/weight.bin"_qs).toString(), u"/dev/full"_qs, 1000, u"bytes=1000-"_qs, 1.0, {}, file.size());
+    PartDownload full(server.url(u"/weight.bin"_s).toString(), u"/dev/full"_s, 1000, u"bytes=1000-"_s, 1.0, {}, file.size());
     const Outcome noSpace = test::run(full.run(session));
     ASSERT_FALSE(noSpace.hasValue());
     EXPECT_TRUE(noSpace.error().as<core::Error>());

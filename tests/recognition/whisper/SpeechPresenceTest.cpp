@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using SpeechPresence::Report;
 using SpeechPresence::Window;
@@ -89,7 +91,7 @@ SpeechPresence::Classifier runningUntilStopped(std::atomic<bool>& stoppedSeen)
         while (!stop())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stoppedSeen = true;
-        return core::unexpected(u"stopped by request"_qs);
+        return core::unexpected(u"stopped by request"_s);
     };
 }
 
@@ -114,7 +116,7 @@ TEST(SpeechClassifier, StopsWhenAsked)
 {
     const auto stopped = platform::classifySpeech(speechLike(2), [] { return true; });
     ASSERT_FALSE(stopped.hasValue());
-    EXPECT_EQ(stopped.error(), u"cancelled"_qs);
+    EXPECT_EQ(stopped.error(), u"cancelled"_s);
 }
 
 TEST(SpeechPresenceMeasure, PadsTheTakeAndShiftsWindowsBack)
@@ -137,12 +139,12 @@ TEST(SpeechPresenceMeasure, PadsTheTakeAndShiftsWindowsBack)
 TEST(SpeechPresenceMeasure, FailuresAreReportedNotThrown)
 {
     const Report none = test::run(SpeechPresence::measure({}, answering({})));
-    EXPECT_EQ(none.failure, u"no windows"_qs);
+    EXPECT_EQ(none.failure, u"no windows"_s);
     EXPECT_FALSE(none.maxSpeech());
 
     const SpeechPresence::Classifier broken = [](const std::vector<float>&, const std::function<bool()>&)
-        -> core::Expected<std::vector<Window>, QString> { return core::unexpected(u"no classifier"_qs); };
-    EXPECT_EQ(test::run(SpeechPresence::measure({}, broken)).failure, u"no classifier"_qs);
+        -> core::Expected<std::vector<Window>, QString> { return core::unexpected(u"no classifier"_s); };
+    EXPECT_EQ(test::run(SpeechPresence::measure({}, broken)).failure, u"no classifier"_s);
 }
 
 TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
@@ -151,7 +153,7 @@ TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
     core::ScopedVirtualTime virtualTime;
     std::atomic<bool> stoppedSeen = false;
     const Report report = test::run(SpeechPresence::measure(std::vector<float>(160000), runningUntilStopped(stoppedSeen)));
-    EXPECT_EQ(report.failure, u"timed out after 3.0 s"_qs); // 2 + 0.1 × 10 s
+    EXPECT_EQ(report.failure, u"timed out after 3.0 s"_s); // 2 + 0.1 × 10 s
     EXPECT_TRUE(report.windows.empty());
     EXPECT_DOUBLE_EQ(report.analysisSeconds, 3.0);
     EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
@@ -159,7 +161,7 @@ TEST(SpeechPresenceMeasure, TimesOutAndStopsTheAnalysis)
     EXPECT_DOUBLE_EQ(SpeechPresence::defaultTimeout(60 * 16000), 8.0);
     stoppedSeen = false;
     EXPECT_EQ(test::run(SpeechPresence::measure({}, runningUntilStopped(stoppedSeen), 0.5)).failure,
-              u"timed out after 0.5 s"_qs);
+              u"timed out after 0.5 s"_s);
     // The analysis writes to this frame until it stops.
     EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
 }
@@ -171,7 +173,7 @@ TEST(SpeechPresenceMeasure, CancellationAnswersAtOnce)
     QTimer::singleShot(20, [source] { source.cancel(); });
     const Report report = test::run(SpeechPresence::measure(std::vector<float>(16000), runningUntilStopped(stoppedSeen),
                                                             std::nullopt, source.token()));
-    EXPECT_EQ(report.failure, u"cancelled"_qs);
+    EXPECT_EQ(report.failure, u"cancelled"_s);
     EXPECT_TRUE(test::runUntil([&] { return bool(stoppedSeen); }));
 }
 
@@ -183,13 +185,13 @@ TEST(SpeechPresenceReport, MaxSpeechAroundASpanAndSummary)
     EXPECT_EQ(report.maxSpeech(), 0.874);
     EXPECT_EQ(report.maxSpeech(4.5, 4.9), 0.0); // nothing overlaps [3.5, 5.9]
     EXPECT_EQ(report.maxSpeech(4.9, 5.5), 0.2);
-    EXPECT_EQ(report.summary(), u"max 0.874 at 2.00 s, 3 windows in 0.12 s"_qs);
+    EXPECT_EQ(report.summary(), u"max 0.874 at 2.00 s, 3 windows in 0.12 s"_s);
 
     Report quiet{{{-0.5, 1, 0.05}}, 0.5, std::nullopt};
-    EXPECT_EQ(quiet.summary(), u"max 0.050 at -0.50 s, 1 windows in 0.50 s: no speech (under 0.10), not decoded"_qs);
+    EXPECT_EQ(quiet.summary(), u"max 0.050 at -0.50 s, 1 windows in 0.50 s: no speech (under 0.10), not decoded"_s);
 
-    report.failure = u"timed out after 3.0 s"_qs;
+    report.failure = u"timed out after 3.0 s"_s;
     EXPECT_FALSE(report.maxSpeech());
     EXPECT_FALSE(report.maxSpeech(0, 10));
-    EXPECT_EQ(report.summary(), u"unavailable after 0.12 s (timed out after 3.0 s): decoded as before"_qs);
+    EXPECT_EQ(report.summary(), u"unavailable after 0.12 s (timed out after 3.0 s): decoded as before"_s);
 }

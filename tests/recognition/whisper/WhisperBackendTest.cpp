@@ -18,6 +18,8 @@
 #include <cmath>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::FakeWhisperInference;
 using platform::WhisperSegment;
@@ -68,11 +70,11 @@ protected:
         sources.folder = [this](WhisperModelVariant v) { return home.filePath(rawValue(v)); };
         sources.artifacts = [this](WhisperModelVariant) {
             return std::vector<WhisperModelStore::Artifact>{
-                {u"weights/weight.bin"_qs, server.url(u"/weight.bin"_qs).toString(), weights.size(),
+                {u"weights/weight.bin"_s, server.url(u"/weight.bin"_s).toString(), weights.size(),
                  QString::fromLatin1(QCryptographicHash::hash(weights, QCryptographicHash::Sha256).toHex())}};
         };
-        sources.revision = [](WhisperModelVariant) { return u"rev"_qs; };
-        sources.policy = {[](const QUrl& url) { return url.host() == u"127.0.0.1"_qs; }};
+        sources.revision = [](WhisperModelVariant) { return u"rev"_s; };
+        sources.policy = {[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
         return std::make_shared<WhisperCoreMLBackend>(variant, engine, sources);
     }
 
@@ -105,15 +107,15 @@ TEST_F(Backend, PreparesOnceWithTheChosenComputeUnits)
     ASSERT_EQ(engine->loads().size(), 1u);
     const auto loads = engine->loads();
     const auto& loaded = loads.front();
-    EXPECT_EQ(loaded.modelName, u"ggml-large-v3-q5_0.bin"_qs);
-    EXPECT_EQ(loaded.modelFolder, home.filePath(u"largeV3Compact947"_qs));
+    EXPECT_EQ(loaded.modelName, u"ggml-large-v3-q5_0.bin"_s);
+    EXPECT_EQ(loaded.modelFolder, home.filePath(u"largeV3Compact947"_s));
     EXPECT_EQ(loaded.tokenizerFolder, loaded.modelFolder); // the model file carries its vocabulary
     EXPECT_EQ(loaded.audioEncoderCompute, platform::WhisperComputeUnits::cpuAndGPU);
     EXPECT_FALSE(loaded.download);
     EXPECT_TRUE(dynamic_cast<WhisperTailSegmentSeeker*>(loaded.segmentSeeker.get()));
-    EXPECT_TRUE(statuses.front().startsWith(u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… "_qs));
+    EXPECT_TRUE(statuses.front().startsWith(u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… "_s));
     EXPECT_TRUE(statuses.contains(WhisperBuilds::loadingMessage(compact)));
-    EXPECT_EQ(statuses.back(), u"Whisper large-v3（省メモリ版）の準備ができました"_qs);
+    EXPECT_EQ(statuses.back(), u"Whisper large-v3（省メモリ版）の準備ができました"_s);
     EXPECT_EQ(backend->loadedVariant(), compact);
 
     statuses.clear();
@@ -128,32 +130,32 @@ TEST_F(Backend, UnavailableEngineFetchesNothing)
     const auto refused = prepare();
     ASSERT_FALSE(refused.hasValue());
     EXPECT_TRUE(refused.error().as<WhisperEngineError>());
-    EXPECT_TRUE(refused.error().message().contains(u"Whisper"_qs));
+    EXPECT_TRUE(refused.error().message().contains(u"Whisper"_s));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(backend->isBusy());
 }
 
 TEST_F(Backend, FailedLoadIsRetriedOnceAfterRehashing)
 {
-    engine->queueLoad({platform::WhisperInferenceError{u"compile failed"_qs}, {}});
+    engine->queueLoad({platform::WhisperInferenceError{u"compile failed"_s}, {}});
     ASSERT_TRUE(prepare().hasValue());
     EXPECT_EQ(engine->loads().size(), 2u);
     EXPECT_EQ(statuses.count(WhisperBuilds::loadingMessage(compact)), 2);
-    EXPECT_EQ(statuses.filter(u"の準備ができました"_qs).size(), 1);
+    EXPECT_EQ(statuses.filter(u"の準備ができました"_s).size(), 1);
 
     backend = make(large);
-    engine->queueLoad({platform::WhisperInferenceError{u"first"_qs}, {}});
-    engine->queueLoad({platform::WhisperInferenceError{u"second"_qs}, {}});
+    engine->queueLoad({platform::WhisperInferenceError{u"first"_s}, {}});
+    engine->queueLoad({platform::WhisperInferenceError{u"second"_s}, {}});
     const auto failed = prepare();
     ASSERT_FALSE(failed.hasValue());
-    EXPECT_EQ(failed.error().message(), u"second"_qs);
+    EXPECT_EQ(failed.error().message(), u"second"_s);
     EXPECT_FALSE(backend->loadedVariant());
     EXPECT_FALSE(backend->isBusy());
 
     // A failure of the files is not retried.
     backend = make(compact);
     server.setHandler([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::status_(404); });
-    QDir(home.filePath(u"largeV3Compact947"_qs)).removeRecursively();
+    QDir(home.filePath(u"largeV3Compact947"_s)).removeRecursively();
     const auto loads = engine->loads().size();
     EXPECT_FALSE(prepare().hasValue());
     EXPECT_EQ(engine->loads().size(), loads);
@@ -170,7 +172,7 @@ TEST_F(Backend, OnePreparationAtATimeAndSettingsWhileBusy)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const auto second = prepare();
     ASSERT_FALSE(second.hasValue());
-    EXPECT_EQ(second.error().message(), u"Whisperモデルは準備中です。"_qs);
+    EXPECT_EQ(second.error().message(), u"Whisperモデルは準備中です。"_s);
     EXPECT_FALSE(backend->setUsesGPU(true)); // stored only
     gate->release();
     ASSERT_TRUE(test::run([](core::TaskHandle<OperationResult<void>> t) -> QCoro::Task<OperationResult<void>> {
@@ -192,17 +194,17 @@ TEST_F(Backend, SilentTakesAndMissingModel)
     EXPECT_EQ(transcribe(std::vector<float>(32000, 0.0f)).value(), QString()); // no model needed
     const auto unprepared = transcribe(take(3, 0.5, 2.5));
     ASSERT_FALSE(unprepared.hasValue());
-    EXPECT_EQ(unprepared.error().message(), u"Whisperモデルの準備を先に行ってください。"_qs);
+    EXPECT_EQ(unprepared.error().message(), u"Whisperモデルの準備を先に行ってください。"_s);
 }
 
 TEST_F(Backend, DecodesWithFixedOptionsAndPadsLongTakes)
 {
     ASSERT_TRUE(prepare().hasValue());
-    queue({segment(u"今日は晴れです。"_qs, 0.5f, 2.5f)});
-    EXPECT_EQ(transcribe(take(3, 0.5, 2.5)).value(), u"今日は晴れです。"_qs);
+    queue({segment(u"今日は晴れです。"_s, 0.5f, 2.5f)});
+    EXPECT_EQ(transcribe(take(3, 0.5, 2.5)).value(), u"今日は晴れです。"_s);
     const auto first = engine->transcriptions().front();
     EXPECT_EQ(first.options, WhisperCoreMLBackend::firstPassOptions());
-    EXPECT_EQ(first.options.language, u"ja"_qs);
+    EXPECT_EQ(first.options.language, u"ja"_s);
     EXPECT_EQ(first.options.temperatureFallbackCount, 2);
     EXPECT_EQ(first.sampleCount, 48000u);
 
@@ -215,18 +217,18 @@ TEST_F(Backend, DecodesWithFixedOptionsAndPadsLongTakes)
 
     // No segments at all: the engine's text, cleaned.
     FakeWhisperInference::Pass bare;
-    bare.results = {{u" 晴れ\uFFFD "_qs, {}}};
+    bare.results = {{u" 晴れ\uFFFD "_s, {}}};
     engine->queuePass(bare);
-    EXPECT_EQ(transcribe(take(3, 0.5, 2.5)).value(), u"晴れ"_qs);
+    EXPECT_EQ(transcribe(take(3, 0.5, 2.5)).value(), u"晴れ"_s);
 }
 
 TEST_F(Backend, RunawayWindowEndsTheDecode)
 {
     ASSERT_TRUE(prepare().hasValue());
-    queue({segment(u"はい"_qs, 0.5f, 1.0f)}, {{u"はい"_qs, std::vector<int>(100, 1), 0}, {u"…"_qs, std::vector<int>(440, 1), 1}});
+    queue({segment(u"はい"_s, 0.5f, 1.0f)}, {{u"はい"_s, std::vector<int>(100, 1), 0}, {u"…"_s, std::vector<int>(440, 1), 1}});
     const auto stopped = transcribe(take(3, 0.5, 2.5));
     ASSERT_FALSE(stopped.hasValue());
-    EXPECT_EQ(stopped.error().message(), u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_qs);
+    EXPECT_EQ(stopped.error().message(), u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_s);
     EXPECT_TRUE(engine->transcriptions().back().stopped);
     EXPECT_FALSE(backend->isBusy());
 
@@ -244,13 +246,13 @@ TEST_F(Backend, PartialTextOnlyForTakesWithAnUtterance)
         std::lock_guard lock(mutex);
         partials.append(text);
     });
-    const std::vector<platform::WhisperProgress> progress = {{u"<|ja|>今日は"_qs, {1}, 0}, {u"今日は晴れ"_qs, {1, 2}, 0}};
-    queue({segment(u"今日は晴れ"_qs, 0.5f, 2.5f)}, progress);
+    const std::vector<platform::WhisperProgress> progress = {{u"<|ja|>今日は"_s, {1}, 0}, {u"今日は晴れ"_s, {1, 2}, 0}};
+    queue({segment(u"今日は晴れ"_s, 0.5f, 2.5f)}, progress);
     transcribe(take(3, 0.5, 2.5));
-    EXPECT_EQ(partials, (QStringList{u"今日は"_qs, u"今日は晴れ"_qs}));
+    EXPECT_EQ(partials, (QStringList{u"今日は"_s, u"今日は晴れ"_s}));
 
     partials.clear();
-    queue({segment(u"はい"_qs, 0.5f, 1.5f)}, progress);
+    queue({segment(u"はい"_s, 0.5f, 1.5f)}, progress);
     transcribe(take(3, 0.5, 1.5)); // one second of speech
     EXPECT_TRUE(partials.isEmpty());
 }
@@ -259,8 +261,8 @@ TEST_F(Backend, SuspectWindowsAreDecodedAgain)
 {
     ASSERT_TRUE(prepare().hasValue());
     const auto samples = take(6, 0.5, 4.5);
-    const std::vector<WhisperSegment> first = {segment(u"会議を始めます"_qs, 0.5f, 2.0f),
-                                               segment(u"ご視聴ありがとうございました"_qs, 2.0f, 4.5f, 0, 0.4f)};
+    const std::vector<WhisperSegment> first = {segment(u"会議を始めます"_s, 0.5f, 2.0f),
+                                               segment(u"ご視聴ありがとうございました"_s, 2.0f, 4.5f, 0, 0.4f)};
     struct Case {
         const char* name;
         std::optional<std::vector<WhisperSegment>> again; // none: the second decode yields nothing
@@ -268,10 +270,10 @@ TEST_F(Backend, SuspectWindowsAreDecodedAgain)
         QString text;
         std::size_t decodes;
     } cases[] = {
-        {"replaced", std::vector<WhisperSegment>{segment(u"会議を始めます"_qs, 0.5f, 2.0f), segment(u"資料をご覧ください"_qs, 2.0f, 4.5f)},
-         60, u"会議を始めます 資料をご覧ください"_qs, 2},
-        {"nothing again", std::nullopt, 60, u"会議を始めます"_qs, 2},
-        {"no time for it", std::nullopt, 4.5, u"会議を始めます"_qs, 1},
+        {"replaced", std::vector<WhisperSegment>{segment(u"会議を始めます"_s, 0.5f, 2.0f), segment(u"資料をご覧ください"_s, 2.0f, 4.5f)},
+         60, u"会議を始めます 資料をご覧ください"_s, 2},
+        {"nothing again", std::nullopt, 60, u"会議を始めます"_s, 2},
+        {"no time for it", std::nullopt, 4.5, u"会議を始めます"_s, 1},
     };
     for (const Case& c : cases) {
         const auto before = engine->transcriptions().size();
@@ -308,7 +310,7 @@ TEST(TailSegmentSeeker, SliversAreNotWindowsOfTheirOwn)
     const auto ask = [&](int count, int seek, int size) {
         return seeker.findSeekPointAndSegments({}, {}, {count, seek, size, 16000, 0, 0}, nullptr);
     };
-    const std::vector<WhisperSegment> words = {segment(u"今日は"_qs, 0, 1)};
+    const std::vector<WhisperSegment> words = {segment(u"今日は"_s, 0, 1)};
 
     // A last window of at most one second after earlier segments: skipped.
     EXPECT_EQ(ask(1, 480000, 16000), (platform::WhisperSegmentSeeker::Answer{496000, std::vector<WhisperSegment>()}));
@@ -322,7 +324,7 @@ TEST(TailSegmentSeeker, SliversAreNotWindowsOfTheirOwn)
     EXPECT_EQ(ask(1, 0, 300000), (platform::WhisperSegmentSeeker::Answer{300000, words}));
     base->answer = {300000 - 16001, words};
     EXPECT_EQ(ask(1, 0, 300000).seek, 300000 - 16001);
-    base->answer = {300000 - 16000, std::vector<WhisperSegment>{segment(u" "_qs, 0, 1)}}; // no text
+    base->answer = {300000 - 16000, std::vector<WhisperSegment>{segment(u" "_s, 0, 1)}}; // no text
     EXPECT_EQ(ask(1, 0, 300000).seek, 300000 - 16000);
     base->answer = {480000 - 100, words}; // a full 30 s window
     EXPECT_EQ(ask(1, 0, 480000).seek, 480000 - 100);

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using namespace parlo::WhisperModelStore;
 using test::LoopbackHttpServer;
@@ -44,9 +46,9 @@ QString digest(const QByteArray& bytes)
 class Store : public testing::Test {
 protected:
     QTemporaryDir home;
-    QString folder = home.filePath(u"Models/Whisper-test"_qs);
+    QString folder = home.filePath(u"Models/Whisper-test"_s);
     LoopbackHttpServer server;
-    platform::DownloadSession session{{180, 604800, {[](const QUrl& url) { return url.host() == u"127.0.0.1"_qs; }}}};
+    platform::DownloadSession session{{180, 604800, {[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }}}};
     std::vector<QByteArray> contents;
     std::vector<Artifact> artifacts;
     QStringList statuses;
@@ -55,12 +57,12 @@ protected:
 
     void SetUp() override
     {
-        const QStringList paths = {u"Encoder.mlmodelc/coremldata.bin"_qs, u"Encoder.mlmodelc/weights/weight.bin"_qs,
-                                   u"Decoder.mlmodelc/weights/weight.bin"_qs, u"config.json"_qs,
-                                   u"generation_config.json"_qs, u"Tokenizer/vocab.json"_qs, u"Tokenizer/merges.txt"_qs};
+        const QStringList paths = {u"Encoder.mlmodelc/coremldata.bin"_s, u"Encoder.mlmodelc/weights/weight.bin"_s,
+                                   u"Decoder.mlmodelc/weights/weight.bin"_s, u"config.json"_s,
+                                   u"generation_config.json"_s, u"Tokenizer/vocab.json"_s, u"Tokenizer/merges.txt"_s};
         for (int i = 0; i < paths.size(); ++i) {
             contents.push_back(bytesOf(i, 300 + i * 250));
-            artifacts.push_back({paths[i], server.url(u"/files/"_qs + QString::number(i)).toString(),
+            artifacts.push_back({paths[i], server.url(u"/files/"_s + QString::number(i)).toString(),
                                  contents.back().size(), digest(contents.back())});
         }
         server.setHandler([this](const LoopbackHttpServer::Request& request) {
@@ -72,7 +74,7 @@ protected:
         });
     }
 
-    Outcome ensure(bool trustsRecord = true, const QString& revision = u"rev-1"_qs, core::CancelToken token = {})
+    Outcome ensure(bool trustsRecord = true, const QString& revision = u"rev-1"_s, core::CancelToken token = {})
     {
         return test::run(ensureModelFiles(artifacts, folder, session, 1.0, revision, trustsRecord,
                                           WhisperModelVariant::largeV3, [this](const QString& text) { statuses.append(text); },
@@ -80,7 +82,7 @@ protected:
     }
 
     QString pathOf(int index) const { return folder + u'/' + artifacts[std::size_t(index)].path; }
-    std::optional<FileIdentity> recordIdentity() const { return fileIdentity(folder + u"/verified.json"_qs); }
+    std::optional<FileIdentity> recordIdentity() const { return fileIdentity(folder + u"/verified.json"_s); }
     void write(const QString& path, const QByteArray& bytes) const
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -104,7 +106,7 @@ TEST_F(Store, FirstRunDownloadsEverythingInOrderAndRecordsIt)
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(fetched[i], "/files/" + QByteArray::number(i));
         EXPECT_EQ(read(pathOf(i)), contents[std::size_t(i)]);
-        EXPECT_FALSE(QFile::exists(pathOf(i) + u".part"_qs));
+        EXPECT_FALSE(QFile::exists(pathOf(i) + u".part"_s));
     }
     EXPECT_EQ(statuses.front(), downloadStatusText(WhisperModelVariant::largeV3, 0, 7350));
     EXPECT_EQ(statuses.back(), downloadStatusText(WhisperModelVariant::largeV3, 7350, 7350));
@@ -112,13 +114,13 @@ TEST_F(Store, FirstRunDownloadsEverythingInOrderAndRecordsIt)
 
     const auto record = readVerificationRecord(folder);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->revision, u"rev-1"_qs);
+    EXPECT_EQ(record->revision, u"rev-1"_s);
     ASSERT_EQ(record->files.size(), 7u);
-    EXPECT_EQ(record->files.at(artifacts[1].path).algorithm, u"sha256"_qs);
+    EXPECT_EQ(record->files.at(artifacts[1].path).algorithm, u"sha256"_s);
     EXPECT_EQ(record->files.at(artifacts[1].path).digest, artifacts[1].digest);
     EXPECT_EQ(record->files.at(artifacts[1].path).sha256, artifacts[1].digest);
     EXPECT_EQ(record->files.at(artifacts[1].path).file, *fileIdentity(pathOf(1)));
-    EXPECT_TRUE(read(folder + u"/verified.json"_qs).contains(R"("Encoder.mlmodelc\/weights\/weight.bin":{"algorithm":"sha256","digest":")"));
+    EXPECT_TRUE(read(folder + u"/verified.json"_s).contains(R"("Encoder.mlmodelc\/weights\/weight.bin":{"algorithm":"sha256","digest":")"));
 }
 
 TEST_F(Store, CompleteFolderIsTrustedRehashedOrReverified)
@@ -137,9 +139,9 @@ TEST_F(Store, CompleteFolderIsTrustedRehashedOrReverified)
     EXPECT_TRUE(fetched.isEmpty());
     EXPECT_NE(recordIdentity(), written);
 
-    ASSERT_TRUE(ensure(true, u"rev-2"_qs).hasValue()); // another revision: the record is ignored
+    ASSERT_TRUE(ensure(true, u"rev-2"_s).hasValue()); // another revision: the record is ignored
     EXPECT_TRUE(fetched.isEmpty());
-    EXPECT_EQ(readVerificationRecord(folder)->revision, u"rev-2"_qs);
+    EXPECT_EQ(readVerificationRecord(folder)->revision, u"rev-2"_s);
     EXPECT_EQ(readVerificationRecord(folder)->files.size(), 7u);
 }
 
@@ -173,9 +175,9 @@ TEST_F(Store, ChangedFilesAreHashedOrFetchedAgain)
 
 TEST_F(Store, PartFiles)
 {
-    write(pathOf(0) + u".part"_qs, contents[0] + "more"); // longer than the file: fetched from zero
-    write(pathOf(1) + u".part"_qs, contents[1]); // complete: moved into place without a transfer
-    write(pathOf(2) + u".part"_qs, contents[2].left(100)); // resumed
+    write(pathOf(0) + u".part"_s, contents[0] + "more"); // longer than the file: fetched from zero
+    write(pathOf(1) + u".part"_s, contents[1]); // complete: moved into place without a transfer
+    write(pathOf(2) + u".part"_s, contents[2].left(100)); // resumed
     artifacts.resize(3);
     ASSERT_TRUE(ensure().hasValue());
     EXPECT_EQ(fetched, (QList<QByteArray>{"/files/0", "/files/2"}));
@@ -185,13 +187,13 @@ TEST_F(Store, PartFiles)
         EXPECT_EQ(read(pathOf(i)), contents[std::size_t(i)]);
 
     // A complete part file with the wrong content fails verification and goes.
-    const QString config = folder + u"/config.json"_qs;
-    write(config + u".part"_qs, QByteArray(contents[3].size(), 'x'));
-    artifacts = {artifacts[0], Artifact{u"config.json"_qs, artifacts[0].url, contents[3].size(), digest(contents[3])}};
+    const QString config = folder + u"/config.json"_s;
+    write(config + u".part"_s, QByteArray(contents[3].size(), 'x'));
+    artifacts = {artifacts[0], Artifact{u"config.json"_s, artifacts[0].url, contents[3].size(), digest(contents[3])}};
     const Outcome wrong = ensure();
     ASSERT_FALSE(wrong.hasValue());
-    EXPECT_EQ(wrong.error().message(), u"Whisperモデルの検証に失敗しました。再度準備してください。"_qs);
-    EXPECT_FALSE(QFile::exists(config + u".part"_qs));
+    EXPECT_EQ(wrong.error().message(), u"Whisperモデルの検証に失敗しました。再度準備してください。"_s);
+    EXPECT_FALSE(QFile::exists(config + u".part"_s));
     EXPECT_FALSE(QFile::exists(config));
 }
 
@@ -209,17 +211,17 @@ TEST_F(Store, CancelledRunKeepsWhatItVerified)
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (read(pathOf(5) + u".part"_qs).size() >= 200)
+        if (read(pathOf(5) + u".part"_s).size() >= 200)
             cancel.cancel();
     });
     poll.start(5);
-    const Outcome cancelled = ensure(true, u"rev-1"_qs, cancel.token());
+    const Outcome cancelled = ensure(true, u"rev-1"_s, cancel.token());
     ASSERT_FALSE(cancelled.hasValue());
     EXPECT_TRUE(cancelled.error().isCancellation());
     const auto record = readVerificationRecord(folder);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->files.size(), 5u);
-    EXPECT_EQ(read(pathOf(5) + u".part"_qs), contents[5].left(200));
+    EXPECT_EQ(read(pathOf(5) + u".part"_s), contents[5].left(200));
 
     fetched.clear();
     ASSERT_TRUE(ensure().hasValue());
@@ -231,9 +233,9 @@ TEST_F(Store, CancelledRunKeepsWhatItVerified)
 TEST_F(Store, FileChangingWhileHashedIsNotAccepted)
 {
     const QByteArray big = bytesOf(9, 48 * 1024 * 1024);
-    const QString path = home.filePath(u"big.bin"_qs);
+    const QString path = home.filePath(u"big.bin"_s);
     write(path, big);
-    const Artifact artifact{u"big.bin"_qs, {}, big.size(), digest(big)};
+    const Artifact artifact{u"big.bin"_s, {}, big.size(), digest(big)};
     ASSERT_TRUE(test::run(verifyModelFile(path, artifact)).value().has_value());
 
     std::atomic<bool> hashing = true;
@@ -257,30 +259,30 @@ TEST_F(Store, UnknownDigestsAndLinkedRecordsAreNeverTrusted)
     // never verifies.
     artifacts.resize(1);
     write(pathOf(0), contents[0]);
-    writeVerificationRecord({{artifacts[0].path, {u"sha256"_qs, QString(), QString(), *fileIdentity(pathOf(0))}}}, folder,
-                            u"rev-1"_qs);
+    writeVerificationRecord({{artifacts[0].path, {u"sha256"_s, QString(), QString(), *fileIdentity(pathOf(0))}}}, folder,
+                            u"rev-1"_s);
     artifacts[0].digest.clear();
     const Outcome unknown = ensure();
     ASSERT_FALSE(unknown.hasValue());
     EXPECT_EQ(unknown.error().message(), PartDownload::verificationFailed().message);
 
     // The record is replaced, not written through a link.
-    const QString elsewhere = home.filePath(u"elsewhere.json"_qs);
+    const QString elsewhere = home.filePath(u"elsewhere.json"_s);
     write(elsewhere, "keep");
-    QFile::remove(folder + u"/verified.json"_qs);
-    ASSERT_TRUE(QFile::link(elsewhere, folder + u"/verified.json"_qs));
-    writeVerificationRecord({}, folder, u"rev-1"_qs);
+    QFile::remove(folder + u"/verified.json"_s);
+    ASSERT_TRUE(QFile::link(elsewhere, folder + u"/verified.json"_s));
+    writeVerificationRecord({}, folder, u"rev-1"_s);
     EXPECT_EQ(read(elsewhere), "keep");
-    EXPECT_FALSE(platform::isSymbolicLink(folder + u"/verified.json"_qs));
-    EXPECT_EQ(readVerificationRecord(folder)->revision, u"rev-1"_qs);
+    EXPECT_FALSE(platform::isSymbolicLink(folder + u"/verified.json"_s));
+    EXPECT_EQ(readVerificationRecord(folder)->revision, u"rev-1"_s);
 }
 
 TEST_F(Store, RemainingBytesCountSizesOnly)
 {
     EXPECT_EQ(remainingDownloadBytes(artifacts, folder), 7350);
-    write(pathOf(2) + u".part"_qs, QByteArray(100, 'p'));
+    write(pathOf(2) + u".part"_s, QByteArray(100, 'p'));
     EXPECT_EQ(remainingDownloadBytes(artifacts, folder), 7250);
-    write(pathOf(3) + u".part"_qs, QByteArray(5000, 'p')); // longer than its file: counts 0
+    write(pathOf(3) + u".part"_s, QByteArray(5000, 'p')); // longer than its file: counts 0
     EXPECT_EQ(remainingDownloadBytes(artifacts, folder), 7250);
     for (int i = 0; i < 7; ++i)
         write(pathOf(i), QByteArray(contents[std::size_t(i)].size(), 'w')); // wrong content, right size
@@ -299,13 +301,13 @@ TEST_F(Store, AModelPinnedBySha1IsAcceptedWhileAChangedByteOrAnOversizedFileIsRe
         return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
     };
     contents = {model};
-    artifacts = {Artifact{u"ggml-tiny.bin"_qs, server.url(u"/files/0"_qs).toString(), model.size() - model.size() / 50,
+    artifacts = {Artifact{u"ggml-tiny.bin"_s, server.url(u"/files/0"_s).toString(), model.size() - model.size() / 50,
                           hex(model, QCryptographicHash::Sha1), DigestAlgorithm::sha1, model.size() / 20}};
 
     ASSERT_TRUE(ensure().hasValue());
     EXPECT_EQ(read(pathOf(0)), model);
-    const auto entry = readVerificationRecord(folder)->files.at(u"ggml-tiny.bin"_qs);
-    EXPECT_EQ(entry.algorithm, u"sha1"_qs);
+    const auto entry = readVerificationRecord(folder)->files.at(u"ggml-tiny.bin"_s);
+    EXPECT_EQ(entry.algorithm, u"sha1"_s);
     EXPECT_EQ(entry.digest, artifacts[0].digest);
     EXPECT_EQ(entry.sha256, hex(model, QCryptographicHash::Sha256));
     fetched.clear();
@@ -318,7 +320,7 @@ TEST_F(Store, AModelPinnedBySha1IsAcceptedWhileAChangedByteOrAnOversizedFileIsRe
     ASSERT_FALSE(changed.hasValue());
     EXPECT_EQ(changed.error().message(), PartDownload::verificationFailed().message);
     EXPECT_FALSE(QFile::exists(pathOf(0)));
-    EXPECT_FALSE(QFile::exists(pathOf(0) + u".part"_qs));
+    EXPECT_FALSE(QFile::exists(pathOf(0) + u".part"_s));
 
     contents[0] = model + QByteArray(model.size() / 10, 'x'); // past the published size and its margin
     const Outcome oversized = ensure();
@@ -330,7 +332,7 @@ TEST_F(Store, AModelPinnedBySha1IsAcceptedWhileAChangedByteOrAnOversizedFileIsRe
 TEST(StoreText, DownloadStatus)
 {
     EXPECT_EQ(downloadStatusText(WhisperModelVariant::largeV3, 1'230'000'000, 3'094'704'444),
-              u"Whisper large-v3を取得中（初回のみ）… 1.23/3.09GB"_qs);
+              u"Whisper large-v3を取得中（初回のみ）… 1.23/3.09GB"_s);
     EXPECT_EQ(downloadStatusText(WhisperModelVariant::largeV3Compact947, 0, 952'493'331),
-              u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.00/0.95GB"_qs);
+              u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.00/0.95GB"_s);
 }

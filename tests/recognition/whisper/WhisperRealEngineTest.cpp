@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
@@ -29,15 +31,15 @@ TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
     });
     QTemporaryDir home;
     WhisperCoreMLBackend::Sources sources;
-    sources.folder = [&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_qs); };
+    sources.folder = [&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_s); };
     sources.artifacts = [&](WhisperModelVariant) {
         return std::vector<WhisperModelStore::Artifact>{
-            {u"ggml-large-v3.bin"_qs, server.url(u"/model"_qs).toString(), model.size(),
+            {u"ggml-large-v3.bin"_s, server.url(u"/model"_s).toString(), model.size(),
              QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()),
              WhisperModelStore::DigestAlgorithm::sha1}};
     };
-    sources.revision = [](WhisperModelVariant) { return u"tiny"_qs; };
-    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_qs; }};
+    sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
+    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
     auto backend = std::make_shared<WhisperCoreMLBackend>(WhisperModelVariant::largeV3,
                                                           std::make_shared<platform::LinuxWhisperInference>(2), sources);
 
@@ -55,7 +57,7 @@ TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
     engine->setOnStatus([&](const QString& text) { statuses.append(text); });
     engine->setOnUpdate([&](const QString& text) { updates.append(text); });
 
-    ASSERT_TRUE(test::run(engine->start({}), 120000).hasValue()) << statuses.join(u" / "_qs).toStdString();
+    ASSERT_TRUE(test::run(engine->start({}), 120000).hasValue()) << statuses.join(u" / "_s).toStdString();
     std::vector<float> speech(48000 * 2);
     for (std::size_t i = 0; i < speech.size(); ++i) {
         const double t = double(i) / 48000;
@@ -69,7 +71,7 @@ TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
     ASSERT_TRUE(text.hasValue()) << text.error().message().toStdString();
     EXPECT_EQ(updates.back(), *text);
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3の準備ができました"_qs)) << statuses.join(u" / "_qs).toStdString();
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_qs));
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3の準備ができました"_s)) << statuses.join(u" / "_s).toStdString();
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_s));
     EXPECT_TRUE(engine->isPrepared());
 }

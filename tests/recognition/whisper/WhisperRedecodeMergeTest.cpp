@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::WhisperSegment;
 
@@ -21,8 +23,8 @@ WhisperSegment segment(int seek, float start, const QString& text)
 
 TEST(WhisperRedecodeMerge, AWindowReachesToTheNextWindowOrTheEnd)
 {
-    const std::vector<WhisperSegment> first{segment(0, 0, u"a"_qs), segment(0, 5, u"b"_qs),
-                                            segment(480000, 30, u"c"_qs), segment(960000, 60, u"d"_qs)};
+    const std::vector<WhisperSegment> first{segment(0, 0, u"a"_s), segment(0, 5, u"b"_s),
+                                            segment(480000, 30, u"c"_s), segment(960000, 60, u"d"_s)};
     const struct {
         int seek;
         long long count;
@@ -44,26 +46,26 @@ TEST(WhisperRedecodeMerge, AWindowReachesToTheNextWindowOrTheEnd)
 
 TEST(WhisperRedecodeMerge, TheSecondDecodeTakesTheWindowsPlaceInTimeOrder)
 {
-    const std::vector<WhisperSegment> working{segment(0, 0, u"a"_qs), segment(0, 20, u"b"_qs),
-                                              segment(480000, 30, u"c"_qs), segment(480000, 45, u"d"_qs)};
+    const std::vector<WhisperSegment> working{segment(0, 0, u"a"_s), segment(0, 20, u"b"_s),
+                                              segment(480000, 30, u"c"_s), segment(480000, 45, u"d"_s)};
     // Times of the second decode are from the window's start (30 s).
-    const std::vector<WhisperSegment> again{segment(0, 10, u"d2"_qs), segment(0, 0, u"c2"_qs)};
+    const std::vector<WhisperSegment> again{segment(0, 10, u"d2"_s), segment(0, 0, u"c2"_s)};
     const WhisperRedecodeMerge::Merged merged = WhisperRedecodeMerge::merge(working, again, 480000, 480000);
     QStringList texts;
     for (const WhisperSegment& s : merged.segments)
         texts.append(s.text);
-    EXPECT_EQ(texts, (QStringList{u"a"_qs, u"b"_qs, u"c2"_qs, u"d2"_qs}));
+    EXPECT_EQ(texts, (QStringList{u"a"_s, u"b"_s, u"c2"_s, u"d2"_s}));
     EXPECT_EQ(merged.isNew, (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(merged.segments[2].seek, 480000);
     EXPECT_FLOAT_EQ(merged.segments[2].start, 30);
 
     // Equal starts keep window order, then the order they came in.
     const WhisperRedecodeMerge::Merged tied =
-        WhisperRedecodeMerge::merge({segment(480000, 30, u"late"_qs)}, {segment(0, 30, u"x"_qs), segment(0, 30, u"y"_qs)}, 0, 0);
+        WhisperRedecodeMerge::merge({segment(480000, 30, u"late"_s)}, {segment(0, 30, u"x"_s), segment(0, 30, u"y"_s)}, 0, 0);
     QStringList tiedTexts;
     for (const WhisperSegment& s : tied.segments)
         tiedTexts.append(s.text);
-    EXPECT_EQ(tiedTexts, (QStringList{u"x"_qs, u"y"_qs, u"late"_qs}));
+    EXPECT_EQ(tiedTexts, (QStringList{u"x"_s, u"y"_s, u"late"_s}));
 }
 
 TEST(WhisperTakeGate, TakesWithoutSignalOrHeardSpeechAreNotDecoded)
@@ -94,7 +96,7 @@ TEST(WhisperTakeGate, TakesWithoutSignalOrHeardSpeechAreNotDecoded)
         for (std::size_t i = 0; i < c.speech.size(); ++i)
             report.windows.push_back({double(i), 1.0, c.speech[i]});
         if (c.failed)
-            report.failure = u"timed out"_qs;
+            report.failure = u"timed out"_s;
         EXPECT_EQ(WhisperTakeGate::heardSpeech(report), c.heard) << c.speech.size() << c.failed;
     }
 }

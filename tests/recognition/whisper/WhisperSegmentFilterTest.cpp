@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 namespace Filter = WhisperSegmentFilter;
 using test::text;
@@ -125,7 +127,7 @@ TEST(SpeechMeasures, PresenceConfirmsRunsNearConfidentWindows)
     // The first run's window centre (0.0) lies within [−0.25, 0.55]; the second run
     // [0.65, 1.55] sees only the 0.1 window.
     EXPECT_EQ(Filter::confirmedByPresence(flags, report), frames("###-----------"));
-    report.failure = u"no windows"_qs;
+    report.failure = u"no windows"_s;
     EXPECT_EQ(Filter::confirmedByPresence(flags, report), flags);
     EXPECT_EQ(Filter::confirmedByPresence(flags, std::nullopt), flags);
 }
@@ -163,9 +165,9 @@ TEST(HallucinationText, PhrasesCoversAndNearPhrases)
 
 TEST(HallucinationText, KeysDropPunctuationSymbolsAndWidth)
 {
-    EXPECT_EQ(Filter::keyOf(u"はい。"_qs), u"はい"_qs);
-    EXPECT_EQ(Filter::keyOf(u"字幕ｂｙ　★"_qs), u"字幕by"_qs);
-    EXPECT_EQ(Filter::keyOf(u"、。！"_qs), QString());
+    EXPECT_EQ(Filter::keyOf(u"はい。"_s), u"はい"_s);
+    EXPECT_EQ(Filter::keyOf(u"字幕ｂｙ　★"_s), u"字幕by"_s);
+    EXPECT_EQ(Filter::keyOf(u"、。！"_s), QString());
 }
 
 TEST(TextRules, FillersPresenceRequirementAndRepeats)
@@ -189,12 +191,12 @@ TEST(TextRules, FillersPresenceRequirementAndRepeats)
         EXPECT_EQ(Filter::needsPresence(key), c.presence) << key.toStdString();
         EXPECT_DOUBLE_EQ(Filter::requiredSpeechSeconds(key), c.required) << key.toStdString();
     }
-    EXPECT_TRUE(Filter::hasRepeatedRun(u"はいはいはい"_qs, 2));
-    EXPECT_FALSE(Filter::hasRepeatedRun(u"はいはいはい"_qs, 3));
-    EXPECT_TRUE(Filter::hasRepeatedRun(u"あああ"_qs, 0));
-    EXPECT_TRUE(Filter::isRepetitionOfUnit(u"はいはい"_qs));
-    EXPECT_FALSE(Filter::isRepetitionOfUnit(u"はいはいは"_qs));
-    EXPECT_FALSE(Filter::isRepetitionOfUnit(u"は"_qs));
+    EXPECT_TRUE(Filter::hasRepeatedRun(u"はいはいはい"_s, 2));
+    EXPECT_FALSE(Filter::hasRepeatedRun(u"はいはいはい"_s, 3));
+    EXPECT_TRUE(Filter::hasRepeatedRun(u"あああ"_s, 0));
+    EXPECT_TRUE(Filter::isRepetitionOfUnit(u"はいはい"_s));
+    EXPECT_FALSE(Filter::isRepetitionOfUnit(u"はいはいは"_s));
+    EXPECT_FALSE(Filter::isRepetitionOfUnit(u"は"_s));
 }
 
 TEST(Keeps, HallucinationsNeedVoicedEvidenceAndLowNoSpeech)
@@ -223,7 +225,7 @@ TEST(Keeps, EachDroppingRule)
         bool kept;
     } cases[] = {
         {"plain words", [](Filter::Segment&) {}, true},
-        {"empty key", [](Filter::Segment& s) { s.text = u"。"_qs; }, false},
+        {"empty key", [](Filter::Segment& s) { s.text = u"。"_s; }, false},
         {"no speech", [](Filter::Segment& s) { s.noSpeechProb = 0.81; }, false},
         {"fallback without window speech", [](Filter::Segment& s) {
              s.temperature = 0.2; s.avgLogprob = -1.2; s.speechSeconds = 0.5; s.denseSpeechSeconds = 0.5; }, false},
@@ -233,14 +235,14 @@ TEST(Keeps, EachDroppingRule)
         {"long without speech", [](Filter::Segment& s) { s.speechSeconds = 0.1; }, false},
         {"long without speech but bursts", [](Filter::Segment& s) { s.speechSeconds = 0.1; s.spokenBurstSeconds = 0.2; }, true},
         {"short without speech", [](Filter::Segment& s) { s.speechSeconds = 0; s.durationSeconds = 0.3; }, true},
-        {"filler without presence", [](Filter::Segment& s) { s.text = u"うーん"_qs; s.speechPresence = 0.19; }, false},
-        {"はい at 0.1", [](Filter::Segment& s) { s.text = u"はい"_qs; s.speechPresence = 0.1; }, true},
-        {"はい below 0.1", [](Filter::Segment& s) { s.text = u"はい"_qs; s.speechPresence = 0.09; }, false},
-        {"back-channel without presence", [](Filter::Segment& s) { s.text = u"うん"_qs; s.speechPresence = 0.0; }, true},
+        {"filler without presence", [](Filter::Segment& s) { s.text = u"うーん"_s; s.speechPresence = 0.19; }, false},
+        {"はい at 0.1", [](Filter::Segment& s) { s.text = u"はい"_s; s.speechPresence = 0.1; }, true},
+        {"はい below 0.1", [](Filter::Segment& s) { s.text = u"はい"_s; s.speechPresence = 0.09; }, false},
+        {"back-channel without presence", [](Filter::Segment& s) { s.text = u"うん"_s; s.speechPresence = 0.0; }, true},
         {"trailing filler unvoiced", [](Filter::Segment& s) {
-             s.text = u"うー"_qs; s.trailsTheWords = true; s.voicedSpeechSeconds = 0.1; }, false},
+             s.text = u"うー"_s; s.trailsTheWords = true; s.voicedSpeechSeconds = 0.1; }, false},
         {"trailing filler with a burst", [](Filter::Segment& s) {
-             s.text = u"うー"_qs; s.trailsTheWords = true; s.voicedSpeechSeconds = 0.1; s.spokenBurstSeconds = 0.2; }, true},
+             s.text = u"うー"_s; s.trailsTheWords = true; s.voicedSpeechSeconds = 0.1; s.spokenBurstSeconds = 0.2; }, true},
     };
     for (const Case& c : cases) {
         auto segment = spoken(u"今日は晴れです");
@@ -272,28 +274,28 @@ TEST(JoinedText, RepeatsSurviveByBursts)
 {
     std::vector<Filter::Segment> segments(4, spoken(u"はい"));
     segments[0].spokenBursts = 1;
-    EXPECT_EQ(Filter::joinedText(segments, false), u"はいはい"_qs);
+    EXPECT_EQ(Filter::joinedText(segments, false), u"はいはい"_s);
     for (auto& segment : segments)
         segment.spokenBursts = 1;
-    EXPECT_EQ(Filter::joinedText(segments, false), u"はいはいはいはい"_qs);
+    EXPECT_EQ(Filter::joinedText(segments, false), u"はいはいはいはい"_s);
 
     // A dropped segment between them does not separate the group.
     std::vector<Filter::Segment> split = {spoken(u"はい"), spoken(u"はい"), spoken(u"。"), spoken(u"はい。")};
-    EXPECT_EQ(Filter::joinedText(split, false), u"はいはい"_qs);
+    EXPECT_EQ(Filter::joinedText(split, false), u"はいはい"_s);
 }
 
 TEST(JoinedText, SpacesOnlyAfterJapanese)
 {
-    EXPECT_EQ(Filter::joinedText({spoken(u"今日は"), spoken(u"晴れです")}, true), u"今日は 晴れです"_qs);
-    EXPECT_EQ(Filter::joinedText({spoken(u"OK"), spoken(u"です")}, true), u"OKです"_qs);
-    EXPECT_EQ(Filter::joinedText({spoken(u"今日は"), spoken(u"晴れです")}, false), u"今日は晴れです"_qs);
-    EXPECT_EQ(Filter::joinedText({spoken(u" 今日は\uFFFD "), spoken(u"晴れ")}, true), u"今日は 晴れ"_qs);
+    EXPECT_EQ(Filter::joinedText({spoken(u"今日は"), spoken(u"晴れです")}, true), u"今日は 晴れです"_s);
+    EXPECT_EQ(Filter::joinedText({spoken(u"OK"), spoken(u"です")}, true), u"OKです"_s);
+    EXPECT_EQ(Filter::joinedText({spoken(u"今日は"), spoken(u"晴れです")}, false), u"今日は晴れです"_s);
+    EXPECT_EQ(Filter::joinedText({spoken(u" 今日は\uFFFD "), spoken(u"晴れ")}, true), u"今日は 晴れ"_s);
 }
 
 TEST(JoinedText, ReplacementCharactersAndTheirSpaces)
 {
-    EXPECT_EQ(Filter::withoutReplacementCharacters(u"a \uFFFD b"_qs), u"a b"_qs);
-    EXPECT_EQ(Filter::withoutReplacementCharacters(u"a\uFFFD b"_qs), u"a b"_qs);
-    EXPECT_EQ(Filter::withoutReplacementCharacters(u"\uFFFD\uFFFD"_qs), QString());
-    EXPECT_EQ(Filter::withoutReplacementCharacters(u"そのまま"_qs), u"そのまま"_qs);
+    EXPECT_EQ(Filter::withoutReplacementCharacters(u"a \uFFFD b"_s), u"a b"_s);
+    EXPECT_EQ(Filter::withoutReplacementCharacters(u"a\uFFFD b"_s), u"a b"_s);
+    EXPECT_EQ(Filter::withoutReplacementCharacters(u"\uFFFD\uFFFD"_s), QString());
+    EXPECT_EQ(Filter::withoutReplacementCharacters(u"そのまま"_s), u"そのまま"_s);
 }

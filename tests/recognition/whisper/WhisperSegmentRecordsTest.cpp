@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 using platform::WhisperSegment;
 
@@ -15,11 +17,11 @@ TEST(SegmentRecords, WithoutAUsableReportOnlyTheAudioMeasures)
 {
     EXPECT_TRUE(makeFilterSegments({}, {}, std::nullopt, 0).empty());
 
-    const std::vector<WhisperSegment> segments = {decoded(u"今日は"_qs, 0, 1), decoded(u"晴れ"_qs, 1, 2.5),
-                                                  decoded(u"です"_qs, 30, 31, 480000)};
+    const std::vector<WhisperSegment> segments = {decoded(u"今日は"_s, 0, 1), decoded(u"晴れ"_s, 1, 2.5),
+                                                  decoded(u"です"_s, 30, 31, 480000)};
     const auto flags = speechBetween(0, 2, 32);
     SpeechPresence::Report failed = heard(32);
-    failed.failure = u"timed out after 5.2 s"_qs;
+    failed.failure = u"timed out after 5.2 s"_s;
     for (const auto& report : {std::optional<SpeechPresence::Report>(), std::optional(failed)}) {
         const auto records = makeFilterSegments(segments, flags, report, 32);
         ASSERT_EQ(records.size(), 3u);
@@ -44,8 +46,8 @@ TEST(SegmentRecords, BurstsRepeatsAndUnkeyedSegments)
     auto flags = speechBetween(0, 0.8, 5);
     for (int i = 12; i < 16; ++i)
         flags[std::size_t(i)] = true;
-    const std::vector<WhisperSegment> segments = {decoded(u"はい"_qs, 0, 1), decoded(u"はい。"_qs, 1, 2),
-                                                  decoded(u"。"_qs, 2, 2.5), decoded(u"そう"_qs, 3, 4, 32000)};
+    const std::vector<WhisperSegment> segments = {decoded(u"はい"_s, 0, 1), decoded(u"はい。"_s, 1, 2),
+                                                  decoded(u"。"_s, 2, 2.5), decoded(u"そう"_s, 3, 4, 32000)};
     const auto records = makeFilterSegments(segments, flags, heard(5), 5);
     EXPECT_EQ(records[0].spokenBursts, 1);
     EXPECT_DOUBLE_EQ(*records[0].spokenBurstSeconds, 0.8);
@@ -74,13 +76,13 @@ TEST(SegmentRecords, FillersAfterTheLastWordsTrail)
         return marked;
     };
     // Words, a filler, a dropped phrase (too short for its 0.8 s), another filler.
-    EXPECT_EQ(trailing({decoded(u"会議を始めます"_qs, 0, 2), decoded(u"うーん"_qs, 2, 3), decoded(u"ご視聴ありがとうございました"_qs, 6.5, 7),
-                        decoded(u"はい"_qs, 7, 7.5)}),
+    EXPECT_EQ(trailing({decoded(u"会議を始めます"_s, 0, 2), decoded(u"うーん"_s, 2, 3), decoded(u"ご視聴ありがとうございました"_s, 6.5, 7),
+                        decoded(u"はい"_s, 7, 7.5)}),
               (std::vector<bool>{false, true, false, true}));
     // Only fillers and dropped phrases: nothing is marked.
-    EXPECT_EQ(trailing({decoded(u"うーん"_qs, 2, 3), decoded(u"ご視聴ありがとうございました"_qs, 6.5, 7)}),
+    EXPECT_EQ(trailing({decoded(u"うーん"_s, 2, 3), decoded(u"ご視聴ありがとうございました"_s, 6.5, 7)}),
               (std::vector<bool>{false, false}));
     // A phrase that is kept counts as words.
-    EXPECT_EQ(trailing({decoded(u"ありがとうございました"_qs, 0, 3), decoded(u"うーん"_qs, 3, 4)}),
+    EXPECT_EQ(trailing({decoded(u"ありがとうございました"_s, 0, 3), decoded(u"うーん"_s, 3, 4)}),
               (std::vector<bool>{false, true}));
 }

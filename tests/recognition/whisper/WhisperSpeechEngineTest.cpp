@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace parlo;
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 struct ScriptedBackend final : WhisperRecognitionBackend {
     int prepares = 0;
     std::optional<core::OneShot<OperationResult<void>>> preparing; // holds prepare until resumed
-    QString text = u"今日は晴れです"_qs;
+    QString text = u"今日は晴れです"_s;
     std::optional<QString> error; // the decode fails with it instead
     std::optional<QString> partialBeforeReturning; // sent to the partial sink as the decode returns
     TextHandler sink;
@@ -42,7 +44,7 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
     QCoro::Task<OperationResult<void>> prepare(TextHandler status, core::CancelToken) override
     {
         ++prepares;
-        status(u"準備中"_qs);
+        status(u"準備中"_s);
         if (preparing) {
             const auto gate = *preparing;
             co_return co_await gate;
@@ -151,10 +153,10 @@ TEST_F(Engine, RecordsAndDecodesATake)
     engine->setKeepsCapturedSamples(true);
     const auto text = record(quietTone());
     ASSERT_TRUE(text.hasValue());
-    EXPECT_EQ(*text, u"今日は晴れです"_qs);
-    EXPECT_EQ(updates, (QStringList{QString(), u"今日は晴れです"_qs}));
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_qs));
-    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_qs));
+    EXPECT_EQ(*text, u"今日は晴れです"_s);
+    EXPECT_EQ(updates, (QStringList{QString(), u"今日は晴れです"_s}));
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で録音中… 離した後にこのコンピューター内で認識します（最大5分）"_s));
+    EXPECT_TRUE(statuses.contains(u"Whisper large-v3で認識しています…"_s));
     EXPECT_EQ(backend->decoded, std::vector<std::size_t>{16000});
     EXPECT_GT(engine->lastBoostDecibels(), 10); // a quiet take is raised
     EXPECT_EQ(engine->lastCapturedSamples().size(), 16000u);
@@ -172,20 +174,20 @@ TEST_F(Engine, SessionRulesAndErrors)
 {
     const auto notStarted = finish();
     ASSERT_FALSE(notStarted.hasValue());
-    EXPECT_EQ(notStarted.error().message(), u"Whisper large-v3の録音は開始されていません。"_qs);
+    EXPECT_EQ(notStarted.error().message(), u"Whisper large-v3の録音は開始されていません。"_s);
 
     ASSERT_TRUE(start().hasValue());
     const auto again = start();
     ASSERT_FALSE(again.hasValue());
-    EXPECT_EQ(again.error().message(), u"Whisper large-v3の音声認識はすでに動作中です。"_qs);
+    EXPECT_EQ(again.error().message(), u"Whisper large-v3の音声認識はすでに動作中です。"_s);
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::recording);
 
     // A collector failure ends the recording at once; finish reports it.
     deliver(std::vector<float>(4800, std::numeric_limits<float>::quiet_NaN()));
     settle();
-    EXPECT_EQ(failures, QStringList{u"音声データに無効な値が含まれています。"_qs});
+    EXPECT_EQ(failures, QStringList{u"音声データに無効な値が含まれています。"_s});
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
-    EXPECT_EQ(finish().error().message(), u"音声データに無効な値が含まれています。"_qs);
+    EXPECT_EQ(finish().error().message(), u"音声データに無効な値が含まれています。"_s);
 
     // Refused microphone access.
     engine = make();
@@ -195,7 +197,7 @@ TEST_F(Engine, SessionRulesAndErrors)
         WhisperModelVariant::largeV3, WhisperSpeechEngine::Options{backend, std::nullopt, {}, *classifier});
     const auto refused = test::run(denied->start({}));
     ASSERT_FALSE(refused.hasValue());
-    EXPECT_TRUE(refused.error().message().startsWith(u"マイクが許可されていません。"_qs));
+    EXPECT_TRUE(refused.error().message().startsWith(u"マイクが許可されていません。"_s));
     EXPECT_EQ(denied->state(), WhisperSpeechEngine::State::idle);
 }
 
@@ -222,13 +224,13 @@ TEST_F(Engine, TakesWithoutSpeechAreNotDecoded)
         ASSERT_TRUE(text.hasValue()) << c.name;
         EXPECT_EQ(text->isEmpty(), !c.decoded) << c.name;
         EXPECT_EQ(backend->decoded.size() - before, c.decoded ? 1u : 0u) << c.name;
-        EXPECT_EQ(statuses.contains(u"Whisper large-v3で認識しています…"_qs), c.status) << c.name;
+        EXPECT_EQ(statuses.contains(u"Whisper large-v3で認識しています…"_s), c.status) << c.name;
     }
     // A measurement that fails lets the decode go on.
     *classifier = [](const std::vector<float>&, const std::function<bool()>&)
-        -> core::Expected<std::vector<SpeechPresence::Window>, QString> { return core::unexpected(u"broken"_qs); };
-    EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_qs);
-    EXPECT_EQ(backend->report->failure, u"broken"_qs);
+        -> core::Expected<std::vector<SpeechPresence::Window>, QString> { return core::unexpected(u"broken"_s); };
+    EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_s);
+    EXPECT_EQ(backend->report->failure, u"broken"_s);
     EXPECT_TRUE(updates.isEmpty() || updates.back().isEmpty()); // kept samples never call onUpdate with text
 }
 
@@ -249,12 +251,12 @@ TEST_F(Engine, HungDecodeTimesOutAndBlocksNewSessionsUntilItReturns)
     const auto timedOut = transcribe(std::vector<float>(16000, 0.1f));
     ASSERT_FALSE(timedOut.hasValue());
     EXPECT_EQ(timedOut.error().message(),
-              u"Whisper large-v3の認識がタイムアウトしました。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_qs);
+              u"Whisper large-v3の認識がタイムアウトしました。しばらく待つか、別のモデルに切り替えてください。続く場合はParloを再起動してください。"_s);
     EXPECT_TRUE(engine->hasOutlivingDecode());
 
     const auto refused = start();
     ASSERT_FALSE(refused.hasValue());
-    EXPECT_TRUE(refused.error().message().contains(u"の前の処理が終了していません。"_qs));
+    EXPECT_TRUE(refused.error().message().contains(u"の前の処理が終了していません。"_s));
 
     // A decode of kept samples waits for it; a cancel ends that wait.
     auto waiting = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
@@ -270,7 +272,7 @@ TEST_F(Engine, HungDecodeTimesOutAndBlocksNewSessionsUntilItReturns)
     settle();
     EXPECT_FALSE(engine->hasOutlivingDecode());
     backend->decoding.reset();
-    EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_qs);
+    EXPECT_EQ(transcribe(std::vector<float>(16000, 0.1f)).value(), u"今日は晴れです"_s);
 }
 
 TEST_F(Engine, CancelDuringADecodeDropsItsText)
@@ -294,11 +296,11 @@ TEST_F(Engine, ADecodeErrorThatMeetsACancelEndsAsTheCancel)
 {
     // The backend fails just as the user cancels: the failure is already the decode's
     // outcome when the cancel replaces the session, before the decode reads it.
-    backend->error = u"壊れた"_qs;
-    backend->partialBeforeReturning = u"late"_qs;
+    backend->error = u"壊れた"_s;
+    backend->partialBeforeReturning = u"late"_s;
     std::optional<QCoro::Task<void>> cancelling;
     engine->setOnPartial([&](const QString& text) {
-        if (text == u"late"_qs)
+        if (text == u"late"_s)
             cancelling.emplace(engine->cancel());
     });
     ASSERT_TRUE(start().hasValue());
@@ -325,7 +327,7 @@ TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)
     EXPECT_TRUE(await(creator).hasValue());
     EXPECT_TRUE(await(joiner).hasValue());
     EXPECT_TRUE(engine->isPrepared());
-    EXPECT_EQ(statuses, QStringList{u"準備中"_qs});
+    EXPECT_EQ(statuses, QStringList{u"準備中"_s});
 
     // The same build keeps the state; another build clears it, and a preparation that
     // was running for the old build does not mark the new one prepared.
@@ -342,7 +344,7 @@ TEST_F(Engine, PreparationIsSharedAndMarksOnlyTheBuildItLoaded)
     backend->preparing->resume({});
     EXPECT_TRUE(await(stale).error().isCancellation());
     EXPECT_FALSE(engine->isPrepared());
-    EXPECT_EQ(engine->displayName(), u"Whisper large-v3"_qs);
+    EXPECT_EQ(engine->displayName(), u"Whisper large-v3"_s);
 }
 
 // The diagnostics follow the logging rules of the whisper category: off unless its debug
@@ -354,7 +356,7 @@ TEST(WhisperDiagnostics, OnlyWhenTheWhisperDebugRuleIsOn)
         QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
         EXPECT_FALSE(WhisperDiagnostics::enabled()) << rules;
     }
-    QLoggingCategory::setFilterRules(u"parlo.whisper.debug=true"_qs);
+    QLoggingCategory::setFilterRules(u"parlo.whisper.debug=true"_s);
     EXPECT_TRUE(WhisperDiagnostics::enabled());
     QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(WhisperDiagnostics::enabled());
