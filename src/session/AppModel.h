@@ -24,6 +24,7 @@
 #include "session/FinishedText.h"
 #include "session/FinishingValues.h"
 #include "session/PhaseTransition.h"
+#include "session/RunIdentity.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsKeys.h"
 #include "session/VoiceContextMode.h"
@@ -74,7 +75,8 @@ class VocabularyController;
 // Views read the published fields (`model.status.get()`) and refresh on `changed` or on
 // the narrower group signal named beside each field; settings are changed by writing
 // their field (`model.autoPaste.set(false)`), which stores them at once. Asynchronous
-// work carries the `runID` it started with and drops its result once that is stale.
+// work carries the id of the run it started for (RunIdentity) and drops its result once
+// that run is no longer current.
 //
 // Main thread only. The services given at construction must outlive the model.
 class AppModel final : public core::ObservableModel {
@@ -585,8 +587,6 @@ private:
                                      core::CancelToken token);
 
     // --- session ---
-    // Whether session `sessionID` is still the current one and its task goes on.
-    bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
     void stopWindowCapture();
 
     platform::SettingsStore& defaults_;
@@ -598,21 +598,19 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
-    // The run identity shared by the features: the owner of the current asynchronous work.
-    QUuid runID = QUuid::createUuid();
-    std::optional<QUuid> startingSession; // runID of a session start under way
-    core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
-    core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
     bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
 
-    std::unique_ptr<TranslationController> translation_; // translation, its history and export
-    std::unique_ptr<MailController> mail_; // reply dictation and new mail
-    std::unique_ptr<ComparisonController> comparison_;
-    std::unique_ptr<DictationSession> session_;
-    // Declared last: built after every published field, gone before them.
+    // The owner of the current asynchronous work, shared by the features; the controllers
+    // are handed it and change it only through its operations.
+    RunIdentity run_;
+    // Built after every published field, gone before them; each after the ones it is handed.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;
     std::unique_ptr<MicrophoneController> microphones_;
+    std::unique_ptr<ComparisonController> comparison_;
+    std::unique_ptr<DictationSession> session_;
+    std::unique_ptr<TranslationController> translation_; // translation, its history and export
+    std::unique_ptr<MailController> mail_; // reply dictation and new mail
 };
 
 } // namespace parlo

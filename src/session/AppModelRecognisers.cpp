@@ -110,15 +110,15 @@ void AppModel::prepareRecognizer()
     session_->stopAcceptingHotkeyCancel();
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
-    runID = QUuid::createUuid();
+    const QUuid preparationID = run_.begin();
     status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
-    operation = core::spawn([self, id = runID, build = whisperBuild.get(), usesGPU = usesGPUForWhisper()](
-                                core::CancelToken token) -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, preparationID, build = whisperBuild.get(),
+                           usesGPU = usesGPUForWhisper()](core::CancelToken token) -> QCoro::Task<void> {
         if (self)
-            co_await self->runPreparation(id, build, usesGPU, token);
-    });
+            co_await self->runPreparation(preparationID, build, usesGPU, token);
+    }));
 }
 
 QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
@@ -129,13 +129,13 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
     if (!self)
         co_return;
     co_await engine_.setUsesGPU(usesGPU);
-    if (!self || !isCurrent(preparationID, token))
+    if (!self || !run_.isCurrent(preparationID, token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);
     if (!self)
         co_return;
     if (!prepared) {
-        if (runID != preparationID)
+        if (!run_.isCurrent(preparationID))
             co_return;
         status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
         showPendingSettingsNote();
@@ -144,7 +144,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
         notifyVisualChange();
         co_return;
     }
-    if (!isCurrent(preparationID, token))
+    if (!run_.isCurrent(preparationID, token))
         co_return;
 
     QString prefix;
@@ -183,7 +183,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         status.set((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s) + labels.join(u"・"_s)
                    + u"）を準備しています…"_s);
         const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
-        if (!self || !isCurrent(preparationID, token))
+        if (!self || !run_.isCurrent(preparationID, token))
             co_return false;
         if (!extra)
             problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
@@ -219,7 +219,7 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
             co_return false;
     }
     microphone.set(granted);
-    if (!isCurrent(preparationID, token))
+    if (!run_.isCurrent(preparationID, token))
         co_return false;
     switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
     case PreparedAccess::ready:

@@ -8,6 +8,7 @@
 #include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "session/ComparisonRows.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
 #include "vocabulary/VocabularyMatching.h"
 
@@ -26,8 +27,9 @@ QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 
 } // namespace
 
-ComparisonController::ComparisonController(AppModel& model)
+ComparisonController::ComparisonController(AppModel& model, RunIdentity& run)
     : model_(model)
+    , run_(run)
 {
 }
 
@@ -91,7 +93,7 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
             model_.notifyVisualChange();
         }
         ComparisonTasks started = co_await model_.engine_.runComparison(std::move(samples), compared);
-        if (!self || !model_.isCurrent(sessionID, token))
+        if (!self || !run_.isCurrent(sessionID, token))
             co_return cancelled();
         tasks = std::move(started);
     } else {
@@ -265,7 +267,7 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
         model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
-    model_.runID = QUuid::createUuid();
+    const QUuid adoptID = run_.begin();
     adoptInFlight_ = true;
     model_.lastPasteSucceeded.set(false);
     model_.advancePhase(PhaseEvent::polishingStarted);
@@ -274,14 +276,13 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
                                                                      : SessionTexts::polishing()));
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
-    model_.operation =
-        core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
-                     usesModel = model_.cleanStyleUsesAI.get(), adoptID = model_.runID, message,
-                     tallyText](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoptID, message,
-                                                              tallyText, token);
-        });
+    run_.hold(core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
+                           usesModel = model_.cleanStyleUsesAI.get(), adoptID, message,
+                           tallyText](core::CancelToken token) -> QCoro::Task<void> {
+        if (self)
+            co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoptID, message, tallyText,
+                                                          token);
+    }));
 }
 
 QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context,
@@ -293,7 +294,7 @@ QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, P
     if (!self)
         co_return;
     adoptInFlight_ = false;
-    if (!model_.isCurrent(adoptID, token))
+    if (!run_.isCurrent(adoptID, token))
         co_return;
     model_.transcript.set(model_.formatForEmailStyle(result.text, style, false));
     model_.rawTranscript.set(text);

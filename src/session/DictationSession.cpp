@@ -5,6 +5,7 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneController.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
@@ -39,8 +40,12 @@ QString busyNoticeText(VoicePhase phase, bool cancelling)
 
 } // namespace
 
-DictationSession::DictationSession(AppModel& model)
+DictationSession::DictationSession(AppModel& model, RunIdentity& run, ComparisonController& comparison,
+                                   MicrophoneController& microphones)
     : model_(model)
+    , run_(run)
+    , comparison_(comparison)
+    , microphones_(microphones)
 {
 }
 
@@ -108,7 +113,7 @@ void DictationSession::toggleRecording(bool fromHotkey)
         finishRecording();
         return;
     case VoicePhase::preparing:
-        if (model_.startingSession == model_.runID) {
+        if (run_.isSessionStart()) {
             stopWhenReady_ = true;
             return;
         }
@@ -192,9 +197,9 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.engine_.boostsQuietInput = model_.boostsQuietInput.get();
     model_.engine_.initialBoostGain = initialBoostGain();
     model_.engine_.comparisonEnabled = model_.comparisonEnabled();
-    model_.microphones_->noteSessionStart();
+    microphones_.noteSessionStart();
 
-    model_.comparison_->forgetTake();
+    comparison_.forgetTake();
     sessionUsesHold_ = hold;
     acceptsHotkeyCancel_ = hold && fromHotkey;
     stopWhenReady_ = false;
@@ -210,18 +215,16 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.lastPasteSucceeded.set(false);
     model_.elapsed.set(0);
 
-    model_.runID = QUuid::createUuid();
-    model_.startingSession = model_.runID;
-    startWindowCapture(fromHotkey, model_.runID);
+    const QUuid sessionID = run_.begin(RunIdentity::Kind::sessionStart);
+    startWindowCapture(fromHotkey, sessionID);
     model_.notifyVisualChange();
     if (model_.comparisonEnabled())
         model_.engine_.cancelComparisonTasks();
     const QPointer<AppModel> self(&model_);
-    model_.operation =
-        core::spawn([self, session = this, id = model_.runID](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await session->runRecordingStart(id, token);
-        });
+    run_.hold(core::spawn([self, session = this, sessionID](core::CancelToken token) -> QCoro::Task<void> {
+        if (self)
+            co_await session->runRecordingStart(sessionID, token);
+    }));
 }
 
 double DictationSession::initialBoostGain() const
@@ -255,8 +258,8 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         co_return;
     if (started) {
         if (model_.engine_.microphoneFellBackToDefault())
-            model_.microphones_->noteUnopenedDevice();
-        if (!model_.isCurrent(sessionID, token))
+            microphones_.noteUnopenedDevice();
+        if (!run_.isCurrent(sessionID, token))
             co_return;
         model_.ready.set(model_.comparisonEnabled() ? model_.engine_.isPrepared(model_.recognitionModel.get()) : true);
         model_.refreshCapabilities();
@@ -274,7 +277,7 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         }
         co_return;
     }
-    if (model_.runID != sessionID)
+    if (!run_.isCurrent(sessionID))
         co_return;
     acceptsHotkeyCancel_ = false;
     stopWindowCapture();
@@ -346,17 +349,17 @@ void DictationSession::finishRecording()
     SessionSnapshot snapshot = takeSnapshot();
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn(
+    run_.hold(core::spawn(
         [self, session = this, snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
             if (self)
                 co_await session->finishPipeline(snapshot, token);
-        });
+        }));
 }
 
 SessionSnapshot DictationSession::takeSnapshot()
 {
     SessionSnapshot snapshot;
-    snapshot.sessionID = model_.runID;
+    snapshot.sessionID = run_.current();
     snapshot.comparisonEnabled = model_.comparisonEnabled();
     snapshot.recogniser = model_.recognitionModel.get();
     snapshot.translationAllowed = sessionAllowsTranslation_;
@@ -409,15 +412,16 @@ void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionI
         pendingWindowReference_ = window->bounds;
     model_.contextNote.set(SessionTexts::readingWindow());
     const QPointer<AppModel> self(&model_);
-    windowCapture_ =
-        core::spawn([self, window = *window, sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
-            if (!self)
-                co_return WindowContextSnapshot{};
-            WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
-            if (self && self->runID == sessionID && !token.isCancelled())
-                self->contextNote.set(snapshot.note);
-            co_return snapshot;
-        });
+    windowCapture_ = core::spawn([self, run = &run_, window = *window,
+                                  sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
+        if (!self)
+            co_return WindowContextSnapshot{};
+        WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
+        // The run identity lives as long as the model.
+        if (self && run->isCurrent(sessionID, token))
+            self->contextNote.set(snapshot.note);
+        co_return snapshot;
+    });
 }
 
 void DictationSession::stopWindowCapture()
@@ -426,11 +430,6 @@ void DictationSession::stopWindowCapture()
     windowCapture_.cancel();
     windowCapture_ = {};
     model_.windowReader_.cancel();
-}
-
-void DictationSession::dropTarget()
-{
-    target_.reset();
 }
 
 void DictationSession::stopAcceptingHotkeyCancel()
@@ -446,11 +445,10 @@ void DictationSession::cancelOperation()
     if (!transition(cancelled, PhaseEvent::cancelRequested) || model_.isCancelling.get())
         return;
     model_.isCancelling.set(true);
-    const bool wasSessionStart = cancelled == VoicePhase::preparing && model_.startingSession == model_.runID;
+    const bool wasSessionStart = cancelled == VoicePhase::preparing && run_.isSessionStart();
     acceptsHotkeyCancel_ = false;
     const QString kept = model_.rawTranscript.get().isEmpty() ? model_.transcript.get() : model_.rawTranscript.get();
-    model_.runID = QUuid::createUuid();
-    model_.operation.cancel();
+    const QUuid cancelID = run_.end();
     model_.polisher_.cancel();
     if (model_.translator_.requestID())
         model_.translator_.cancel();
@@ -469,16 +467,16 @@ void DictationSession::cancelOperation()
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
-        && !model_.comparison_->adoptInFlight()) {
-        model_.comparison_->forgetTake();
+        && !comparison_.adoptInFlight()) {
+        comparison_.forgetTake();
         model_.engine_.cancelComparisonTasks();
         comparisonsCancelled = true;
     }
     const QPointer<AppModel> self(&model_);
-    cancellation_ = core::spawn([self, session = this, id = model_.runID, cancelled, wasSessionStart, kept,
+    cancellation_ = core::spawn([self, session = this, cancelID, cancelled, wasSessionStart, kept,
                                  comparisonsCancelled]() -> QCoro::Task<void> {
         if (self)
-            co_await session->completeCancellation(id, cancelled, wasSessionStart, kept, comparisonsCancelled);
+            co_await session->completeCancellation(cancelID, cancelled, wasSessionStart, kept, comparisonsCancelled);
     });
 }
 
@@ -496,7 +494,7 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             co_return;
     }
     // A session started meanwhile keeps the screen; only the flag is ours to reset.
-    if (model_.runID == cancelID) {
+    if (run_.isCurrent(cancelID)) {
         QString outcome;
         switch (cancelledPhase) {
         case VoicePhase::translating:
@@ -526,12 +524,9 @@ void DictationSession::handleEngineFailure(const QString& message)
 {
     // A dictation (not a model preparation) ends: its HUD says why.
     const VoicePhase failed = model_.phase.get();
-    const bool dictation =
-        failed != VoicePhase::idle && (failed != VoicePhase::preparing || model_.startingSession == model_.runID);
+    const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || run_.isSessionStart());
     // Whatever the phase, the session ends here and every continuation of it is stale.
-    model_.runID = QUuid::createUuid();
-    model_.operation.cancel();
-    model_.operation = {};
+    run_.end();
     stopWhenReady_ = false;
     sessionUsesHold_ = false;
     clock_.cancel();

@@ -24,15 +24,21 @@
 
 namespace parlo {
 
+class MicrophoneController;
+class RunIdentity;
+
 // The dictation session of the model: presses of the recording shortcut, starting,
 // recording, cancelling, the finishing pipeline, delivery and the polishing of typed
-// text. It writes the model's published fields; its own bookkeeping stays here.
+// text. It writes the model's published fields; its own bookkeeping stays here. It
+// begins and ends runs through the model's run identity, and reaches the comparison and
+// the microphones through the controllers the model hands it.
 //
 // Owned by the model and used on its thread only. Its coroutines hold the model
 // weakly: once the model is gone they end without touching the session.
 class DictationSession {
 public:
-    explicit DictationSession(AppModel& model);
+    DictationSession(AppModel& model, RunIdentity& run, ComparisonController& comparison,
+                     MicrophoneController& microphones);
     DictationSession(const DictationSession&) = delete;
     DictationSession& operator=(const DictationSession&) = delete;
 
@@ -53,7 +59,6 @@ public:
 
     // ----- For the model and its other controllers -----
     void stopWindowCapture();
-    void dropTarget(); // the session will not paste
     void stopAcceptingHotkeyCancel();
     void cancelTasks(); // the model is going away
 
@@ -113,6 +118,9 @@ private:
     void setClosingStatus(const QString& text, const FinishingValues& values);
 
     AppModel& model_;
+    RunIdentity& run_;
+    ComparisonController& comparison_;
+    MicrophoneController& microphones_;
     core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
     bool stopWhenReady_ = false; // finish as soon as recording has started

@@ -5,6 +5,7 @@
 
 #include "correction/ReadingMatcher.h"
 #include "polishing/TextPolisher.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
 #include "vocabulary/Vocabulary.h"
 
@@ -29,7 +30,7 @@ QString withSpace(const QString& note)
 
 bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken& token)
 {
-    if (model_.isCurrent(sessionID, token))
+    if (run_.isCurrent(sessionID, token))
         return false;
     completeSession(sessionID); // nothing when another session owns the model now
     return true;
@@ -37,7 +38,7 @@ bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken
 
 void DictationSession::completeSession(const QUuid& sessionID)
 {
-    if (model_.runID != sessionID)
+    if (!run_.isCurrent(sessionID))
         return;
     stopWindowCapture();
     selectedText_.reset();
@@ -106,7 +107,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         const bool opened = co_await model_.composeNewMail();
         if (!self)
             co_return;
-        if (model_.runID == sessionID)
+        if (run_.isCurrent(sessionID))
             model_.lastPasteSucceeded.set(opened);
         completeSession(sessionID);
         co_return;
@@ -195,8 +196,7 @@ void DictationSession::polishTypedText()
         .uncertainWords = {},
     };
 
-    model_.runID = QUuid::createUuid();
-    const QUuid sessionID = model_.runID;
+    const QUuid sessionID = run_.begin();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
@@ -206,22 +206,22 @@ void DictationSession::polishTypedText()
     model_.notifyVisualChange();
 
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
-                                    sessionID](core::CancelToken token) -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
+                           sessionID](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const core::Clock::TimePoint started = core::Clock::now();
         const PolishResult result = co_await self->polisher_.polish(corrected, polishStyle, context, usesModel, token);
         if (self)
             session->finishTypedPolish(result, polishStyle, sessionID, started, token);
-    });
+    }));
 }
 
 void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
                                          core::Clock::TimePoint started, const core::CancelToken& token)
 {
     // A cancel resets the phase itself; a newer operation owns the screen.
-    if (!model_.isCurrent(sessionID, token))
+    if (!run_.isCurrent(sessionID, token))
         return;
     // The observer resets the correction baseline.
     model_.transcript.set(model_.formatForEmailStyle(result.text, polishedStyle, false));

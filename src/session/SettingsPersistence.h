@@ -20,7 +20,8 @@ class AppModel;
 // Owned by the model; main thread only.
 class SettingsPersistence {
 public:
-    explicit SettingsPersistence(AppModel& model);
+    // `store`: where the settings are kept; it must outlive this.
+    SettingsPersistence(AppModel& model, platform::SettingsStore& store);
     SettingsPersistence(const SettingsPersistence&) = delete;
     SettingsPersistence& operator=(const SettingsPersistence&) = delete;
 
@@ -36,6 +37,7 @@ public:
 
 private:
     void loadRecognition();
+    void loadVocabulary();
     void loadPreferences();
     void loadShortcuts();
     // Comparison mode and a recogniser this machine cannot run never survive a restart.
@@ -43,6 +45,7 @@ private:
     void saved(const std::optional<platform::SettingsSaveFailure>& failure);
 
     AppModel& model_;
+    platform::SettingsStore& store_;
     SettingsFileNotes notes_;
     QString pendingNote_; // shown again once the first preparation has written its status
 };

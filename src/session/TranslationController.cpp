@@ -6,7 +6,7 @@
 #include "core/Graphemes.h"
 #include "platform/desktop/Clipboard.h"
 #include "session/AppModel.h"
-#include "session/DictationSession.h"
+#include "session/RunIdentity.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
 #include "translation/TranslationHistoryStore.h"
@@ -56,9 +56,10 @@ SelectedTextSnapshot ownSnapshot(const QString& text, const QString& marker, qin
 
 } // namespace
 
-TranslationController::TranslationController(AppModel& model, LocalTranslator& translator,
+TranslationController::TranslationController(AppModel& model, RunIdentity& run, LocalTranslator& translator,
                                              TranslationHistoryStore& historyStore)
     : model_(model)
+    , run_(run)
     , translator_(translator)
     , historyStore_(historyStore)
 {
@@ -66,6 +67,7 @@ TranslationController::TranslationController(AppModel& model, LocalTranslator& t
 
 TranslationController::~TranslationController()
 {
+    clipboardWait_.cancel();
     exportTask_.cancel();
 }
 
@@ -85,20 +87,19 @@ void TranslationController::handleTranslateHotkey()
 void TranslationController::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                       std::optional<QString> errorText)
 {
-    model_.runID = QUuid::createUuid();
-    const QUuid sessionID = model_.runID;
+    const QUuid sessionID = run_.begin();
     model_.advancePhase(PhaseEvent::translationStarted);
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn([self, controller = this, snapshot = std::move(snapshot),
-                                    errorText = std::move(errorText), sessionID]() -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
+                           sessionID]() -> QCoro::Task<void> {
         if (!self)
             co_return;
         co_await controller->runSelectionTranslation(snapshot, errorText, sessionID);
-        if (!self || self->runID != sessionID)
+        if (!self || !controller->run_.isCurrent(sessionID))
             co_return;
         self->advancePhase(PhaseEvent::ended);
         self->notifyVisualChange();
-    });
+    }));
 }
 
 void TranslationController::insertTranslationSample()
@@ -132,16 +133,16 @@ void TranslationController::translateClipboard()
     }
     // Until the user's clipboard is back it still holds the text Parlo pasted.
     model_.pasteNotice.set({});
-    model_.clipboardWait.cancel();
+    clipboardWait_.cancel();
     const QPointer<AppModel> self(&model_);
-    model_.clipboardWait = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
+    clipboardWait_ = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const auto awaitRestore = self->desktop.awaitClipboardRestore;
         co_await awaitRestore();
         if (!self || token.isCancelled() || self->phase.get() != VoicePhase::idle)
             co_return;
-        self->clipboardWait = {};
+        controller->clipboardWait_ = {};
         controller->translateClipboardNow();
     });
 }
@@ -193,9 +194,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
                                                                  std::optional<QString> errorText, QUuid sessionID)
 {
     const QPointer<AppModel> self(&model_);
-    model_.stopWindowCapture();
     model_.contextNote.set({});
-    model_.session_->dropTarget(); // a translation never pastes
 
     model_.translationSource.set(snapshot ? snapshot->text : QString());
     model_.translationAppName.set(snapshot ? snapshot->appName : QString());
@@ -230,9 +229,9 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const auto glossed =
         TranslationGlossary::apply(TranslationGlossary::parse(model_.translationGlossary.get()), snapshot->text);
     const QString english = glossed ? glossed->first : snapshot->text;
-    // Cancelling renews runID and stops the translator; a new operation renews runID.
+    // Cancelling ends the run and stops the translator; a new operation begins another.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
-    if (!self || self->runID != sessionID)
+    if (!self || !run_.isCurrent(sessionID))
         co_return;
     if (result) {
         model_.translationText.set(*result);
@@ -263,8 +262,8 @@ void TranslationController::clearTranslation()
 {
     if (model_.phase.get() == VoicePhase::translating)
         model_.cancelOperation();
-    model_.clipboardWait.cancel();
-    model_.clipboardWait = {};
+    clipboardWait_.cancel();
+    clipboardWait_ = {};
     model_.translationSource.set({});
     model_.translationText.set({});
     model_.translationAppName.set({});

@@ -36,36 +36,6 @@ VocabularyController::~VocabularyController()
 
 // ----- The vocabulary --------------------------------------------------------------------
 
-void VocabularyController::load()
-{
-    platform::SettingsStore& defaults = model_.defaults_;
-    const QString text = defaults.stringValue(SettingsKeys::dictionary);
-    model_.dictionary.setSilently(text);
-    const std::optional<platform::SettingValue> stored = defaults.object(SettingsKeys::dictionaryPacks);
-    if (!stored) {
-        const DictionaryPackLedger recovered = DictionaryPacks::recoverLedger(text);
-        model_.dictionaryPacks.setSilently(recovered);
-        if (const auto encoded = recovered.encoded())
-            defaults.set(SettingsKeys::dictionaryPacks, *encoded);
-        return;
-    }
-    if (const QByteArray* data = stored->as<QByteArray>()) {
-        if (const auto decoded = DictionaryPackLedger::decode(*data)) {
-            const DictionaryPackLedger pruned = DictionaryPacks::prunedLedger(*decoded, text);
-            model_.dictionaryPacks.setSilently(pruned);
-            if (pruned != *decoded) {
-                if (const auto encoded = pruned.encoded())
-                    defaults.set(SettingsKeys::dictionaryPacks, *encoded);
-            }
-            return;
-        }
-    }
-    // Kept aside as it was, never read again; the ledger is rebuilt from the text and
-    // stored with its next write.
-    defaults.set(SettingsKeys::dictionaryPacksUnreadable, *stored);
-    model_.dictionaryPacks.setSilently(DictionaryPacks::recoverLedger(text));
-}
-
 void VocabularyController::dictionaryWritten(const QString& oldText)
 {
     model_.defaults_.set(SettingsKeys::dictionary, model_.dictionary.get());

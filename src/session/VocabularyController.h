@@ -30,8 +30,6 @@ public:
     VocabularyController& operator=(const VocabularyController&) = delete;
 
     // ----- The vocabulary ---------------------------------------------------------------
-    // Reads text and ledger at start, mending or recovering a ledger that does not fit.
-    void load();
     void dictionaryWritten(const QString& oldText);
     void dictionaryPacksWritten();
     QString activeText();
