@@ -438,10 +438,12 @@ public:
 
     // ===== Selection and pasted-text translation =========================================
     void handleTranslateHotkey(); // the translation shortcut or menu command
-    // Translates `snapshot` (or reports `errorText`, or that nothing was selected) from idle.
+    // Translates `snapshot` (or reports `errorText`, or that nothing was selected); only
+    // from idle.
     void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
-    // The body of every translation; the caller returns the phase to idle. Publishes
-    // nothing once `sessionID` is no longer the current session.
+    // The body of every translation, in the translating phase the caller moved to; the
+    // caller returns the phase to idle. Publishes nothing once `sessionID` is no longer
+    // the current run.
     QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                               std::optional<QString> errorText, QUuid sessionID);
     void insertTranslationSample();
@@ -549,8 +551,9 @@ private:
     void notifyVisualChange();
     void notifyHotkeyChange();
 
-    // Moves the phase where `transition` leads for `event` (the one way the phase changes);
-    // false when the event does not apply in the current phase.
+    // Moves the phase where `transition` leads for `event` (the one way the phase changes).
+    // An event the table does not allow from the current phase is refused with a warning:
+    // false, and the phase stays. `ended` is allowed from every phase.
     bool advancePhase(PhaseEvent event);
 
     // --- observers ---

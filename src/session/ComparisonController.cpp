@@ -267,10 +267,11 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
         model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
+    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+        return;
     const QUuid adoptID = run_.begin();
     adoptInFlight_ = true;
     model_.lastPasteSucceeded.set(false);
-    model_.advancePhase(PhaseEvent::polishingStarted);
     model_.setStatus(message
                       + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
                                                                      : SessionTexts::polishing()));

@@ -159,7 +159,8 @@ void DictationSession::clearBusyNotice()
 
 void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
 {
-    model_.advancePhase(PhaseEvent::recordingRequested);
+    if (!model_.advancePhase(PhaseEvent::recordingRequested))
+        return; // a session or operation runs
     clearBusyNotice();
     model_.refreshCapabilities();
     if (model_.styleUsesAI(model_.style.get())
@@ -264,7 +265,8 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         model_.ready.set(model_.comparisonEnabled() ? model_.engine_.isPrepared(model_.recognitionModel.get()) : true);
         model_.refreshCapabilities();
         beginTake();
-        model_.advancePhase(PhaseEvent::microphoneStarted);
+        if (!advance(PhaseEvent::microphoneStarted, sessionID))
+            co_return;
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
             emit model_.windowReferenceChanged(*frame);
         model_.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s

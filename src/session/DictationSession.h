@@ -95,6 +95,9 @@ private:
     // Completes session `sessionID` (when it is still the model's) once it was cancelled
     // or superseded; true when the caller must stop.
     bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
+    // Moves the phase for `event`; when the phase table refuses it, the session is out of
+    // step and ends instead. False when the caller must stop.
+    bool advance(PhaseEvent event, const QUuid& sessionID);
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
     QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
     PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,

@@ -36,6 +36,14 @@ bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken
     return true;
 }
 
+bool DictationSession::advance(PhaseEvent event, const QUuid& sessionID)
+{
+    if (model_.advancePhase(event))
+        return true;
+    completeSession(sessionID);
+    return false;
+}
+
 void DictationSession::completeSession(const QUuid& sessionID)
 {
     if (!run_.isCurrent(sessionID))
@@ -62,7 +70,8 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         model_.aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
         model_.lastUsedAI.set(result->usedAI || result->markedWithoutModel);
         model_.processingSeconds.set(core::secondsSince(values.started));
-        model_.advancePhase(PhaseEvent::resultSettling);
+        if (!advance(PhaseEvent::resultSettling, sessionID))
+            co_return;
         model_.notifyVisualChange();
     }
 
@@ -127,7 +136,8 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
 {
     const QPointer<AppModel> self(&model_);
     const QUuid sessionID = snapshot.sessionID;
-    model_.advancePhase(PhaseEvent::pasteStarted);
+    if (!advance(PhaseEvent::pasteStarted, sessionID))
+        co_return;
     model_.setStatus(u"入力欄に文章を貼り付けています…"_s);
     model_.notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
@@ -155,7 +165,8 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
     model_.lastUsedAI.set(draft.usedAI);
     model_.processingSeconds.set(core::secondsSince(values.started));
     model_.replyDraftReady.set(true);
-    model_.advancePhase(PhaseEvent::resultSettling);
+    if (!advance(PhaseEvent::resultSettling, sessionID))
+        co_return;
     setClosingStatus(kind == ReplySource::Kind::appleMail
                          ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_s
                          : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s,
@@ -196,11 +207,12 @@ void DictationSession::polishTypedText()
         .uncertainWords = {},
     };
 
+    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+        return;
     const QUuid sessionID = run_.begin();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
-    model_.advancePhase(PhaseEvent::polishingStarted);
     model_.setStatus(SessionTexts::polishing());
     model_.aiNote.set({});
     model_.notifyVisualChange();

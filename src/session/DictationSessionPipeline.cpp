@@ -67,6 +67,8 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
         // A translation neither reads the window nor pastes.
         stopWindowCapture();
         target_.reset();
+        if (!advance(PhaseEvent::translationStarted, sessionID))
+            co_return;
         model_.transcript.set({}); // the observer resets the correction baseline
         model_.rawTranscript.set({});
         co_await model_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
@@ -179,7 +181,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     const QPointer<AppModel> self(&model_);
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
-        model_.advancePhase(PhaseEvent::polishingStarted);
+        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+            co_return;
         model_.setStatus(u"返信の下書きを作っています…"_s);
         model_.notifyVisualChange();
         PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
@@ -189,7 +192,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
         co_return;
     }
     if (!model_.transcript.get().isEmpty()) {
-        model_.advancePhase(PhaseEvent::polishingStarted);
+        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+            co_return;
         model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
                                                                   : SessionTexts::polishing());
         model_.notifyVisualChange();
@@ -200,7 +204,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    model_.advancePhase(PhaseEvent::resultSettling);
+    if (!advance(PhaseEvent::resultSettling, snapshot.sessionID))
+        co_return;
     model_.notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }

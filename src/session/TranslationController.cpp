@@ -87,8 +87,9 @@ void TranslationController::handleTranslateHotkey()
 void TranslationController::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                       std::optional<QString> errorText)
 {
+    if (!model_.advancePhase(PhaseEvent::translationStarted))
+        return; // a session or operation runs
     const QUuid sessionID = run_.begin();
-    model_.advancePhase(PhaseEvent::translationStarted);
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn([self, controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
                            sessionID]() -> QCoro::Task<void> {
@@ -204,7 +205,6 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     model_.translationFailed.set(false);
     model_.translationHistoryNotice.set({});
     model_.pasteNotice.set({});
-    model_.advancePhase(PhaseEvent::translationStarted);
 
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_s : u"選択した英文"_s;
     model_.setStatus(label + u"を日本語に翻訳しています…"_s);
