@@ -296,9 +296,8 @@ public:
     // The desktop, as closures; replaceable after construction.
     AppModelPlatform desktop;
 
-    // The machine as measured when the model was created, and the history file's owner.
+    // The machine as measured when the model was created.
     const MachineProfile& machine() const { return machine_; }
-    TranslationHistoryStore& historyStore();
     const MicrophonePermission& microphonePermission() const { return microphonePermission_; }
 
     // ===== Notices of the shell =========================================================
@@ -411,6 +410,8 @@ public:
 
     // ===== Translation history ==========================================================
     void loadTranslationHistory();
+    // Empties the shown history and removes its file; the error when the file stays.
+    core::Expected<void> clearTranslationHistory();
     // Saves the shown history; a failure becomes the history notice.
     void saveTranslationHistory();
     // Asks where to save the shown translation and writes it as plain text.
@@ -454,6 +455,8 @@ public:
                                                                      bool fromClipboard);
     void clearTranslation(); // the translation view was closed
     core::TaskHandle<void> refreshTranslationModelStatus();
+    // The settings' preparation of the translation models did not complete.
+    void reportTranslationPreparationFailed();
     void showTranslationProgress(int done, int total);
     bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
     void deleteTranslationRecord(const QUuid& id);
@@ -533,6 +536,7 @@ private:
     {
         return [this, key, field](const T&) { storeSetting(key, (this->*field).get()); };
     }
+    // Stores a written setting and announces it (settingsChanged).
     void storeSetting(const QString& key, bool value);
     void storeSetting(const QString& key, const QString& value);
     void storeSetting(const QString& key, const std::optional<KeyCombo>& combo);

@@ -1,11 +1,11 @@
 #include "session/AppModel.h"
 
-#include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "session/DictationSession.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/MicrophoneController.h"
 #include "session/PreparationChoice.h"
+#include "session/SettingsPersistence.h"
 
 #include <QPointer>
 
@@ -70,7 +70,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
         status.set(selected.error().message());
         return;
     }
-    defaults_.set(SettingsKeys::recognitionModel, rawValue(model));
+    settings_->store(SettingsKeys::recognitionModel, rawValue(model));
     ready.set(false);
     prepareRecognizer();
 }
@@ -89,7 +89,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
         }
     }
     whisperBuild.set(build);
-    defaults_.set(SettingsKeys::whisperBuild, rawValue(build));
+    settings_->store(SettingsKeys::whisperBuild, rawValue(build));
     if (inUse) {
         ready.set(false);
         prepareRecognizer();

@@ -25,21 +25,25 @@ void AppModel::showPendingSettingsNote()
 void AppModel::storeSetting(const QString& key, bool value)
 {
     settings_->store(key, value);
+    emit settingsChanged();
 }
 
 void AppModel::storeSetting(const QString& key, const QString& value)
 {
     settings_->store(key, value);
+    emit settingsChanged();
 }
 
 void AppModel::storeSetting(const QString& key, const std::optional<KeyCombo>& combo)
 {
     settings_->store(key, combo);
+    emit settingsChanged();
 }
 
 void AppModel::emailFormatWritten()
 {
     settings_->store(emailFormat.get());
+    emit settingsChanged();
 }
 
 void AppModel::livePreviewWritten()

@@ -3,13 +3,13 @@
 #include "core/Characters.h"
 #include "correction/JapanesePunctuation.h"
 #include "correction/ReadingMatcher.h"
-#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/AppModel.h"
 #include "session/ComparisonRows.h"
 #include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 #include "vocabulary/VocabularyMatching.h"
 
 #include <QPointer>
@@ -27,9 +27,10 @@ QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 
 } // namespace
 
-ComparisonController::ComparisonController(AppModel& model, RunIdentity& run)
+ComparisonController::ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings)
     : model_(model)
     , run_(run)
+    , settings_(settings)
 {
 }
 
@@ -43,7 +44,7 @@ void ComparisonController::forgetTake()
 void ComparisonController::turnOffComparisonMode(const QString& prefix)
 {
     model_.comparisonMode.set(false);
-    model_.defaults_.set(SettingsKeys::comparisonMode, false);
+    settings_.store(SettingsKeys::comparisonMode, false);
     model_.engine_.comparisonEnabled = model_.comparisonEnabled();
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
@@ -193,7 +194,7 @@ void ComparisonController::applyComparisonOutcome(const ComparisonOutcome& outco
         tally.comparisons += 1;
         if (identical)
             tally.identical += 1;
-        tally.save(model_.defaults_);
+        settings_.store(tally);
         model_.comparisonTally.set(tally);
         takeCounted_ = true;
         for (const ModelComparisonRow& row : rows) {
@@ -229,7 +230,7 @@ void ComparisonController::castComparisonVote(SpeechRecognitionModel model)
     if (vote_)
         tally.removeVote(*vote_);
     tally.addVote(model);
-    tally.save(model_.defaults_);
+    settings_.store(tally);
     model_.comparisonTally.set(tally);
     vote_ = model;
 }

@@ -19,6 +19,7 @@ namespace parlo {
 
 class AppModel;
 class RunIdentity;
+class SettingsPersistence;
 
 // The decodings of a take by the other recogniser(s), by recogniser.
 using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
@@ -30,7 +31,7 @@ using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<Compar
 // Re-polishing an adopted text is a run of the model's run identity.
 class ComparisonController {
 public:
-    ComparisonController(AppModel& model, RunIdentity& run);
+    ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings);
     ComparisonController(const ComparisonController&) = delete;
     ComparisonController& operator=(const ComparisonController&) = delete;
 
@@ -67,6 +68,7 @@ private:
 
     AppModel& model_;
     RunIdentity& run_;
+    SettingsPersistence& settings_;
     QUuid token_ = QUuid::createUuid(); // the take whose rows are shown
     std::optional<SpeechRecognitionModel> vote_;
     std::optional<PolishContext> polishContext_;

@@ -1,12 +1,12 @@
 #include "session/DictationSession.h"
 
 #include "core/Sleep.h"
-#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneController.h"
 #include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
@@ -40,10 +40,11 @@ QString busyNoticeText(VoicePhase phase, bool cancelling)
 
 } // namespace
 
-DictationSession::DictationSession(AppModel& model, RunIdentity& run, ComparisonController& comparison,
-                                   MicrophoneController& microphones)
+DictationSession::DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
+                                   ComparisonController& comparison, MicrophoneController& microphones)
     : model_(model)
     , run_(run)
+    , settings_(settings)
     , comparison_(comparison)
     , microphones_(microphones)
 {
@@ -233,7 +234,7 @@ double DictationSession::initialBoostGain() const
     if (!model_.boostsQuietInput.get())
         return 1.0;
     // Absent reads 0; a stored NaN or infinity would pass the clamps, so it counts as none.
-    const double stored = model_.defaults_.doubleValue(SettingsKeys::inputBoostPrefix + model_.microphoneKey());
+    const double stored = settings_.inputBoost(model_.microphoneKey());
     if (!std::isfinite(stored) || stored < 1.0)
         return 1.0;
     return std::min(stored, highestBoostGain);
@@ -248,7 +249,7 @@ void DictationSession::rememberInputBoost(const SessionSnapshot& snapshot, doubl
         return;
     const double gain =
         std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain) : 1.0;
-    model_.defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
+    settings_.storeInputBoost(snapshot.microphoneKey, gain);
 }
 
 QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::CancelToken token)

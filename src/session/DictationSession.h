@@ -26,6 +26,7 @@ namespace parlo {
 
 class MicrophoneController;
 class RunIdentity;
+class SettingsPersistence;
 
 // The dictation session of the model: presses of the recording shortcut, starting,
 // recording, cancelling, the finishing pipeline, delivery and the polishing of typed
@@ -37,7 +38,7 @@ class RunIdentity;
 // weakly: once the model is gone they end without touching the session.
 class DictationSession {
 public:
-    DictationSession(AppModel& model, RunIdentity& run, ComparisonController& comparison,
+    DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings, ComparisonController& comparison,
                      MicrophoneController& microphones);
     DictationSession(const DictationSession&) = delete;
     DictationSession& operator=(const DictationSession&) = delete;
@@ -122,6 +123,7 @@ private:
 
     AppModel& model_;
     RunIdentity& run_;
+    SettingsPersistence& settings_;
     ComparisonController& comparison_;
     MicrophoneController& microphones_;
     core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording

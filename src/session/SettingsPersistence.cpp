@@ -181,28 +181,34 @@ void SettingsPersistence::settleStartValues()
 
 // ----- Writes ----------------------------------------------------------------------------
 
-void SettingsPersistence::store(const QString& key, bool value)
+void SettingsPersistence::store(const QString& key, platform::SettingValue value)
 {
-    store_.set(key, value);
-    emit model_.settingsChanged();
-}
-
-void SettingsPersistence::store(const QString& key, const QString& value)
-{
-    store_.set(key, value);
-    emit model_.settingsChanged();
+    store_.set(key, std::move(value));
 }
 
 void SettingsPersistence::store(const QString& key, const std::optional<KeyCombo>& combo)
 {
     storeKeyCombo(key, store_, combo);
-    emit model_.settingsChanged();
 }
 
 void SettingsPersistence::store(const EmailFormat& format)
 {
     format.save(store_);
-    emit model_.settingsChanged();
+}
+
+void SettingsPersistence::store(const ComparisonTally& tally)
+{
+    tally.save(store_);
+}
+
+double SettingsPersistence::inputBoost(const QString& microphoneKey) const
+{
+    return store_.doubleValue(SettingsKeys::inputBoostPrefix + microphoneKey);
+}
+
+void SettingsPersistence::storeInputBoost(const QString& microphoneKey, double gain)
+{
+    store_.set(SettingsKeys::inputBoostPrefix + microphoneKey, gain);
 }
 
 void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailure>& failure)

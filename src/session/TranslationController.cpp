@@ -6,6 +6,7 @@
 #include "core/Graphemes.h"
 #include "platform/desktop/Clipboard.h"
 #include "session/AppModel.h"
+#include "session/Logging.h"
 #include "session/RunIdentity.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
@@ -289,6 +290,12 @@ core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
     return modelStatusTask_;
 }
 
+void TranslationController::reportPreparationFailed()
+{
+    // Whatever went wrong, the user can only try again.
+    model_.translationModelStatus.set(TranslationStatusTexts::preparationFailed());
+}
+
 // ----- History ------------------------------------------------------------------------------------
 
 void TranslationController::recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation)
@@ -337,6 +344,15 @@ void TranslationController::loadTranslationHistory()
     model_.translationHistory.set(historyStore_.load());
     if (const auto& recovery = historyStore_.recovery(); recovery && recovery->kept())
         model_.translationHistoryNotice.set(recovery->message());
+}
+
+core::Expected<void> TranslationController::clearTranslationHistory()
+{
+    model_.translationHistory.set({});
+    const core::Expected<void> cleared = historyStore_.clear();
+    if (!cleared)
+        qCWarning(sessionLog) << "the translation history file could not be removed:" << cleared.error().message;
+    return cleared;
 }
 
 void TranslationController::saveTranslationHistory()

@@ -42,11 +42,12 @@ public:
                                                                      bool fromClipboard);
     void clearTranslation();
     core::TaskHandle<void> refreshTranslationModelStatus();
+    void reportPreparationFailed();
     void showTranslationProgress(int done, int total);
 
     // ----- History and export -----
-    TranslationHistoryStore& historyStore() { return historyStore_; }
     void loadTranslationHistory();
+    core::Expected<void> clearTranslationHistory();
     void saveTranslationHistory();
     bool showTranslationRecord(const QUuid& id);
     void deleteTranslationRecord(const QUuid& id);

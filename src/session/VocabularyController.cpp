@@ -2,8 +2,8 @@
 
 #include "core/Characters.h"
 #include "core/Sleep.h"
-#include "platform/settings/SettingsStore.h"
 #include "session/AppModel.h"
+#include "session/SettingsPersistence.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/VocabularyInsertion.h"
@@ -23,8 +23,9 @@ using core::Characters::equalsIgnoringCase;
 
 } // namespace
 
-VocabularyController::VocabularyController(AppModel& model, double settleDelay)
+VocabularyController::VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay)
     : model_(model)
+    , settings_(settings)
     , settleDelay_(settleDelay)
 {
 }
@@ -38,7 +39,7 @@ VocabularyController::~VocabularyController()
 
 void VocabularyController::dictionaryWritten(const QString& oldText)
 {
-    model_.defaults_.set(SettingsKeys::dictionary, model_.dictionary.get());
+    settings_.store(SettingsKeys::dictionary, model_.dictionary.get());
     emit model_.vocabularyChanged();
     if (!applyingChange_) {
         const DictionaryPackLedger updated =
@@ -62,7 +63,7 @@ void VocabularyController::storePacks()
 {
     // A ledger that cannot be encoded leaves the stored one until the next write.
     if (const auto encoded = model_.dictionaryPacks.get().encoded())
-        model_.defaults_.set(SettingsKeys::dictionaryPacks, *encoded);
+        settings_.store(SettingsKeys::dictionaryPacks, *encoded);
 }
 
 void VocabularyController::dropStaleUndo()

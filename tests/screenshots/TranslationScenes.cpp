@@ -44,7 +44,7 @@ public:
     QString translationGlossary() const override { return QStringLiteral("Sorano=空野\nAcme=アクメ"); }
     void setTranslationGlossary(const QString&) override {}
     QString translationModelStatus() const override { return QStringLiteral("英語 → 日本語：準備済み（このコンピューター内で翻訳）"); }
-    void setTranslationModelStatus(const QString&) override {}
+    void reportTranslationPreparationFailed() override { }
     void insertTranslationSample() override {}
     QCoro::Task<void> refreshTranslationModelStatus() override { co_return; }
 };

@@ -3,6 +3,7 @@
 #include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
+#include "translation/TranslationStatusTexts.h"
 #include "ui/design/ParloFoldout.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/translation/TranslationViewModel.h"
@@ -48,16 +49,17 @@ public:
         emit changed();
     }
     QString translationModelStatus() const override { return status; }
-    void setTranslationModelStatus(const QString& text) override
+    void reportTranslationPreparationFailed() override
     {
-        status = text;
+        status = TranslationStatusTexts::preparationFailed();
         emit changed();
     }
     void insertTranslationSample() override { ++samples; }
     QCoro::Task<void> refreshTranslationModelStatus() override
     {
         ++refreshes;
-        setTranslationModelStatus(installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_s);
+        status = installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_s;
+        emit changed();
         co_return;
     }
 };
