@@ -67,7 +67,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     EXPECT_TRUE(savedTypes.contains(u"text/html=22"_s)) << savedTypes.join(u' ').toStdString();
     EXPECT_TRUE(savedTypes.contains(u"application/x-parlo-test=3"_s)) << savedTypes.join(u' ').toStdString();
 
-    ASSERT_TRUE(paste.pasteText(*prepared, u"こんにちは Parlo"_s, *target));
+    ASSERT_TRUE(test::run(paste.pasteText(*prepared, u"こんにちは Parlo"_s, *target)));
     EXPECT_TRUE(clipboard.types().contains(platform::passwordManagerHintType));
 
     // The field receives Ctrl+V and reads the text from this process.
