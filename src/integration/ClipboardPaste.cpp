@@ -85,7 +85,7 @@ core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
     const auto application = workspace_.runningApplication(pid);
     if (!application)
         return shortDelay;
-    if (application->bundleIdentifier && readsClipboardLate(*application->bundleIdentifier))
+    if (application->applicationId && readsClipboardLate(*application->applicationId))
         return longDelay;
     if (application->bundlePath.isEmpty())
         return shortDelay;

@@ -52,7 +52,7 @@ QCoro::Task<void> MailController::startReplyDictation()
     std::optional<ReplySource> source;
     const std::optional<platform::RunningApplication> front = model_.desktop.frontmostApplication();
     const bool readsSelection =
-        !front || (front->bundleIdentifier != appleMailIdentifier && front->pid != model_.desktop.ownProcessId());
+        !front || (front->applicationId != appleMailIdentifier && front->pid != model_.desktop.ownProcessId());
     if (readsSelection) {
         if (const std::optional<SelectedTextSnapshot> selection = model_.desktop.readSelectedText();
             selection && isLikelyMessageText(selection->text))

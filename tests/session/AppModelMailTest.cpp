@@ -57,7 +57,7 @@ struct Mail : test::SessionFixture, ::testing::Test {
 
     static platform::RunningApplication application(const QString& identifier, qint32 pid = 300)
     {
-        return {.pid = pid, .bundleIdentifier = identifier, .localizedName = identifier, .bundlePath = {}};
+        return {.pid = pid, .applicationId = identifier, .localizedName = identifier, .bundlePath = {}};
     }
 
     static SelectedTextSnapshot selectionOf(const QString& text)
