@@ -10,9 +10,9 @@
 
 namespace parlo::test {
 
-// Collects the lines logged under one category while it exists, from any thread, and
-// passes every line on as before. With `debug` the category's debug lines are turned
-// on meanwhile. One capture at a time.
+// Collects the lines logged under one category while it exists, from any thread; lines
+// of other categories go on as before. With `debug` the category's debug lines are
+// turned on meanwhile. One capture at a time.
 class LogCapture {
 public:
     struct Line {
@@ -68,6 +68,7 @@ private:
         if (context.category && capture->category_ == context.category) {
             std::lock_guard lock(capture->mutex_);
             capture->lines_.append({type, text});
+            return;
         }
         if (capture->previous_)
             capture->previous_(type, context, text);
