@@ -6,6 +6,17 @@
 // service, in one place for wording passes.
 namespace parlo::AudioTexts {
 
+// Microphone access is refused, and where the user turns it on. The recognisers fail
+// with it, the first-run guide shows it and the status line is matched against it.
+QString microphoneDenied();
+
+// Converting the microphone's audio to the recognisers' format: no converter for the
+// format, no memory for it, a block that failed, the end that failed.
+QString conversionUnsupported();
+QString conversionOutOfMemory();
+QString conversionFailed();
+QString conversionEndFailed();
+
 // A step of opening the chosen microphone failed with `status`.
 QString deviceFailed(const QString& step, qint32 status);
 // Opening or starting (`what`) did not return in time.

@@ -176,7 +176,8 @@ public:
     core::Published<std::optional<CorrectionLearner::Suggestion>> correctionSuggestion{
         this, std::nullopt, announce(&AppModel::resultChanged)};
     core::Published<std::optional<ReplySource>> replySource{this, std::nullopt, announce(&AppModel::resultChanged)};
-    // The message selected in the mail application, written by the main window.
+    // The message selected in the mail application as a screen previews it (a reply
+    // falls back to it); no screen of this desktop writes it yet.
     core::Published<std::optional<ReplySource>> mailSelectionPreview{this, std::nullopt,
                                                                      announce(&AppModel::resultChanged)};
     core::Published<bool> replySessionActive{this, false, announce(&AppModel::resultChanged)};
@@ -221,7 +222,7 @@ public:
     core::Published<QString> translationHistoryNotice{this, {}, announce(&AppModel::translationChanged)};
     core::Published<QString> pastedEnglish{this, {}, [this](const QString&) { pastedEnglishWritten(); }};
     core::Published<QString> pasteNotice{this, {}, announce(&AppModel::translationChanged)};
-    core::Published<QString> translationStatus{this, QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。"),
+    core::Published<QString> translationStatus{this, TranslationStatusTexts::hint(std::nullopt),
                                                announce(&AppModel::translationChanged)};
     core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};

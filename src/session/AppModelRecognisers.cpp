@@ -5,6 +5,7 @@
 #include "session/MicrophoneAccessTexts.h"
 #include "session/MicrophoneController.h"
 #include "session/PreparationChoice.h"
+#include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace parlo {
 namespace {
 
 const QString compactBuildAdvice = QStringLiteral("「Whisperの種類」で省メモリ版を選ぶと取得できます。");
-const QString stoppedPreparationText = QStringLiteral("モデルの準備を中止しました。");
 
 } // namespace
 
@@ -137,7 +137,7 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
     if (!prepared) {
         if (!run_.isCurrent(preparationID))
             co_return;
-        status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
+        status.set(prepared.error().isCancellation() ? SessionTexts::preparationStopped() : prepared.error().message());
         showPendingSettingsNote();
         advancePhase(PhaseEvent::ended);
         refreshCapabilities();
@@ -186,7 +186,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         if (!self || !run_.isCurrent(preparationID, token))
             co_return false;
         if (!extra)
-            problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
+            problem = extra.error().isCancellation() ? SessionTexts::preparationStopped() : extra.error().message();
     }
     if (!problem)
         co_return true;

@@ -207,8 +207,8 @@ QString AppModel::stopHint() const
 QString AppModel::translationHint() const
 {
     if (translateShortcut.get() == TranslateShortcut::off)
-        return u"英文を選択して「日本語に翻訳して」と話してください。"_s;
-    return u"英文を選択して "_s + translateShortcutLabel() + u" を押すか、「日本語に翻訳して」と話してください。"_s;
+        return TranslationStatusTexts::hint(std::nullopt);
+    return TranslationStatusTexts::hint(translateShortcutLabel());
 }
 
 } // namespace parlo

@@ -5,6 +5,7 @@
 #include "correction/ReadingMatcher.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "recognition/RecognitionTexts.h"
 #include "session/AppModel.h"
 #include "session/ComparisonRows.h"
 #include "session/RunIdentity.h"
@@ -22,7 +23,7 @@ namespace {
 
 QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 {
-    return shortLabel(model) + u"で認識しています…"_s + (comparisonMode ? u"（比較モード）"_s : QString());
+    return RecognitionTexts::recognisingWith(shortLabel(model)) + (comparisonMode ? u"（比較モード）"_s : QString());
 }
 
 } // namespace

@@ -504,7 +504,7 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             outcome = TranslationStatusTexts::cancelled();
             break;
         case VoicePhase::preparing: // nothing was recorded: the text on screen stays
-            outcome = wasSessionStart ? u"録音を取り消しました。"_s : u"モデルの準備を中止しました。"_s;
+            outcome = wasSessionStart ? u"録音を取り消しました。"_s : SessionTexts::preparationStopped();
             break;
         case VoicePhase::recording:
             model_.transcript.set({});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/AudioTexts.h"
+
 #include <QString>
 
 // The endings of the status line that speak about microphone access. The capability
@@ -7,8 +9,7 @@
 // matched exactly.
 namespace parlo::MicrophoneAccessTexts {
 
-inline const QString denied =
-    QStringLiteral("マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。");
+inline const QString denied = AudioTexts::microphoneDenied();
 // The first-run guide is still to ask.
 inline const QString leftToGuide =
     QStringLiteral("音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。");

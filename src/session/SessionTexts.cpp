@@ -53,9 +53,9 @@ QString recordsWithChosen(const QString& chosenName)
     return u"「"_s + chosenName + u"」で録音します。"_s + defaultMicrophone + u"が変わっても、このマイクを使います。"_s;
 }
 
-QString whisperSpeedHint()
+QString preparationStopped()
 {
-    return QStringLiteral("このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。");
+    return QStringLiteral("モデルの準備を中止しました。");
 }
 
 QString switchedToFastRecogniser(qint64 gigabytes)

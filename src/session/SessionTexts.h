@@ -10,6 +10,8 @@ namespace parlo::SessionTexts {
 QString polishing();
 // While the front window is read for context.
 QString readingWindow();
+// A model preparation was stopped (cancelled, or stopped by the recogniser itself).
+QString preparationStopped();
 
 // The chosen microphone was missing at the start; the default one recorded.
 QString recordedWithDefaultMissing(const QString& chosenName);
@@ -24,8 +26,6 @@ QString recordsWithDefault(const QString& defaultName);
 // The user chose a microphone by name.
 QString recordsWithChosen(const QString& chosenName);
 
-// The full Whisper build on a computer below the memory for its speed.
-QString whisperSpeedHint();
 // Whisper chosen on a computer with too little memory: the fast recogniser was chosen.
 QString switchedToFastRecogniser(qint64 gigabytes);
 

@@ -1,8 +1,10 @@
 #include "recognition/system/SpeechEngine.h"
 
+#include "audio/AudioTexts.h"
 #include "audio/QuietInputSettings.h"
 #include "core/MainThread.h"
 #include "core/Timeout.h"
+#include "recognition/RecognitionTexts.h"
 #include "recognition/system/Logging.h"
 
 namespace parlo {
@@ -22,7 +24,7 @@ OperationResult<void> SpeechEngine::sessionCheck(const QUuid& session, const cor
 QCoro::Task<OperationResult<void>> SpeechEngine::start(core::CancelToken token)
 {
     if (state_ != State::idle)
-        co_return failure(SpeechEngineError::message(QStringLiteral("音声認識はすでに動作中です。")));
+        co_return failure(SpeechEngineError::message(RecognitionTexts::alreadyRunning()));
     state_ = State::starting;
     const QUuid session = QUuid::createUuid();
     sessionID_ = session;
@@ -76,8 +78,7 @@ QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, cor
     if (auto check = sessionCheck(session, token); !check)
         co_return check;
     if (!allowed || !*allowed)
-        co_return failure(SpeechEngineError::message(QStringLiteral(
-            "マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。")));
+        co_return failure(SpeechEngineError::message(AudioTexts::microphoneDenied()));
 
     auto opened = co_await MicrophoneSession::openWithTimeout(dependencies_.microphone.capture, inputDeviceID(), 4);
     if (!opened)

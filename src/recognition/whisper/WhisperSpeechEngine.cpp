@@ -1,5 +1,6 @@
 #include "recognition/whisper/WhisperSpeechEngine.h"
 
+#include "audio/AudioTexts.h"
 #include "audio/LiveInputGain.h"
 #include "audio/MicrophoneMeter.h"
 #include "audio/MicrophoneMonitor.h"
@@ -19,8 +20,7 @@ namespace parlo {
 
 namespace {
 
-const QString microphoneRefused =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
+const QString microphoneRefused = AudioTexts::microphoneDenied();
 constexpr double microphoneDeadline = 4.0;
 
 } // namespace

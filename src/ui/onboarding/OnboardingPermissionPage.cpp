@@ -1,3 +1,4 @@
+#include "audio/AudioTexts.h"
 #include "core/Task.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "ui/design/ParloCard.h"
@@ -74,7 +75,7 @@ QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
                                                           : platform::SettingsPane::accessibility;
     if (!desktop_.canOpen(pane))
         return nullptr;
-    auto* result = new QPushButton(u"システム設定を開く"_s, parent);
+    auto* result = new QPushButton(ViewTexts::openSystemSettings, parent);
     connect(result, &QPushButton::clicked, this, [this, pane] { desktop_.open(pane); });
     return result;
 }
@@ -104,9 +105,8 @@ void OnboardingPermissionPage::buildMicrophone()
 
     blocked_ = new QWidget(this);
     auto* blocked = stack(blocked_, 12);
-    blocked->addWidget(wrappingLabel(
-        u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s,
-        TextStyles::body(), PaletteColor::warning, blocked_));
+    blocked->addWidget(
+        wrappingLabel(AudioTexts::microphoneDenied(), TextStyles::body(), PaletteColor::warning, blocked_));
     settings_ = settingsButton(blocked_);
     if (settings_)
         blocked->addWidget(settings_, 0, Qt::AlignLeft);

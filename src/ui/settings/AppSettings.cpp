@@ -167,7 +167,8 @@ void AppSettings::refresh()
         parts.state->setColor(shown.stateColor);
         parts.shownButton = shown.button;
         parts.button->setVisible(shown.button != PermissionButton::none);
-        parts.button->setText(shown.button == PermissionButton::openSettings ? u"システム設定を開く"_s : u"許可する"_s);
+        parts.button->setText(shown.button == PermissionButton::openSettings ? ViewTexts::openSystemSettings
+                                                                             : u"許可する"_s);
         parts.button->setEnabled(shown.buttonEnabled);
     }
 }
