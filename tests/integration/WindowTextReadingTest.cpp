@@ -223,6 +223,9 @@ TEST(RecognizedText, AnEndWithNeitherTextNorErrorIsAFailure)
         co_return co_await d;
     }(done));
     EXPECT_FALSE(result);
+    // The engine's late answer still comes back to the job, and is dropped; once it has,
+    // nothing holds the job and no coroutine is left waiting.
+    EXPECT_TRUE(test::runUntil([&] { return job.use_count() == 1; }));
 }
 
 } // namespace

@@ -215,6 +215,8 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
     EXPECT_EQ(selectionReads, 0);
     EXPECT_EQ(beeps, 0);
+    // The held recognition is cancelled and unwinds, so no coroutine is left waiting.
+    EXPECT_TRUE(enter(VoicePhase::idle));
 }
 
 TEST_F(Mail, AReplySessionEndsWithADraftToCopy)
@@ -385,6 +387,8 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
         EXPECT_EQ(mailtoDrafts.size(), row.failure ? 1 : 0);
         EXPECT_EQ(model.status.get(), row.status);
     }
+    // The last row's take is still being settled: cancel it and let it unwind.
+    EXPECT_TRUE(enter(VoicePhase::idle));
 }
 
 TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
