@@ -192,6 +192,10 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
 QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                                  std::optional<QString> errorText, QUuid sessionID)
 {
+    // Started in a later turn: one cancelled or replaced before then never begins, or it
+    // would show itself as running over the outcome of the cancel.
+    if (model_.runID != sessionID)
+        co_return;
     const QPointer<AppModel> self(&model_);
     model_.stopWindowCapture();
     model_.contextNote.set({});
