@@ -90,7 +90,7 @@ void AppModel::installCallbacks()
     // configures the engine.
     engine_.setOnUpdate([self](const QString& text) {
         if (self)
-            self->transcript.set(text);
+            self->session_->showRecognisedText(text);
     });
     engine_.setOnStatus([self](const QString& text) {
         if (self)

@@ -198,6 +198,7 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     sessionUsesHold_ = hold;
     acceptsHotkeyCancel_ = hold && fromHotkey;
     stopWhenReady_ = false;
+    takeBegun_ = false;
     model_.microphoneReading.set(std::nullopt);
     model_.microphoneGap.set(0);
     model_.microphoneChangeNote.set({});
@@ -296,12 +297,31 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
 // it leave the screen. A start that fails or is cancelled leaves them as they were.
 void DictationSession::beginTake()
 {
+    takeBegun_ = true;
     model_.transcript.set({}); // the observer resets the correction baseline
     model_.rawTranscript.set({});
     model_.doubtfulWords.set({});
     model_.aiNote.set({});
     model_.processingSeconds.set(std::nullopt);
     model_.lastUsedAI.set(false);
+}
+
+bool DictationSession::takeOnScreen() const
+{
+    return takeBegun_ && model_.startingSession == model_.runID;
+}
+
+// Recognisers open every take with an empty text. Until the take has begun that says
+// nothing about the box, which keeps what it holds if the start then fails; live text of
+// the session being started begins the take on screen. A preparation has no take.
+void DictationSession::showRecognisedText(const QString& text)
+{
+    if (model_.phase.get() == VoicePhase::preparing && !takeOnScreen()) {
+        if (text.isEmpty() || model_.startingSession != model_.runID)
+            return;
+        beginTake();
+    }
+    model_.transcript.set(text);
 }
 
 // ----- Recording ------------------------------------------------------------------------------

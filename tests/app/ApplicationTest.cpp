@@ -14,11 +14,17 @@
 #include "platform/fakes/FakeLanguageModel.h"
 #include "platform/fakes/FakeRunningApplications.h"
 #include "platform/fakes/FakeUpdateFramework.h"
+#include "shortcuts/KeyCodes.h"
+#include "shortcuts/ShortcutChoices.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,44 +36,139 @@ using namespace parlo;
 
 namespace {
 
+// The layers the tests cannot let reach the desktop, as fakes; the recognisers and the
+// rest are this system's own.
+struct Layers {
+    QTemporaryDir folder;
+    std::shared_ptr<platform::FakeLanguageModel> languageModel = std::make_shared<platform::FakeLanguageModel>();
+    platform::FakeGlobalShortcuts* shortcuts = nullptr;
+
+    Layers() { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+    app::Application::Backends backends(const char* instanceName)
+    {
+        auto keys = std::make_unique<platform::FakeGlobalShortcuts>();
+        shortcuts = keys.get();
+        return {
+            .paths = {folder.filePath(u"data"_s), folder.filePath(u"config"_s)},
+            .languageModel = languageModel,
+            .shortcuts = std::move(keys),
+            .keyMonitor = std::make_unique<platform::FakeKeyMonitor>(),
+            .colorScheme = std::make_unique<platform::FakeColorSchemeProbe>(),
+            .updateFramework = std::make_unique<platform::FakeUpdateFramework>(),
+            .desktopSettings = std::make_unique<platform::FakeDesktopSettings>(),
+            .runningApplications = std::make_unique<platform::FakeRunningApplications>(),
+            .movePresenter = std::make_unique<test::ScriptedPresenter>(), // any move offer fails the test
+            .singleInstance = std::make_unique<app::SingleInstance>(QString::fromLatin1(instanceName), folder.path()),
+            .arguments = {},
+        };
+    }
+
+    // A settings file as an earlier run left it.
+    void storeSettings(const QByteArray& values)
+    {
+        storeSettingsFile(R"({"schemaVersion" : 1, "values" : )" + values + "}");
+    }
+    void storeSettingsFile(const QByteArray& content)
+    {
+        QDir().mkpath(folder.filePath(u"config"_s));
+        QFile file(folder.filePath(u"config/settings.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+// Launches and waits until the window is shown and the recogniser's warm-up has ended.
+bool launchedAndIdle(app::Application& parlo)
+{
+    parlo.launchWhenRunning();
+    AppModel& model = parlo.services().model();
+    return test::runUntil(
+        [&] {
+            const app::MainWindow* window = parlo.shell().windows().mainWindow();
+            return window && window->isVisible() && model.phase.get() == VoicePhase::idle;
+        },
+        20000);
+}
+
+// Runs the event loop until something ends it; false when nothing did within `limit` ms.
+bool loopEnds(int limit, int& status)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(limit);
+    status = QApplication::exec();
+    return !timedOut;
+}
+
 // The whole graph over fakes and temporary folders: it launches inside the event loop,
 // shows its first window, and a quit through the quit rule ends the loop and takes it
 // all down again.
 TEST(Application, LaunchesShowsTheWindowAndQuitsThroughTheQuitRule)
 {
-    QTemporaryDir folder;
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto presenter = std::make_unique<test::ScriptedPresenter>(); // any move offer fails the test
-    app::Application::Backends backends{
-        .paths = {folder.filePath(u"data"_s), folder.filePath(u"config"_s)},
-        .languageModel = std::make_shared<platform::FakeLanguageModel>(),
-        .shortcuts = std::make_unique<platform::FakeGlobalShortcuts>(),
-        .keyMonitor = std::make_unique<platform::FakeKeyMonitor>(),
-        .colorScheme = std::make_unique<platform::FakeColorSchemeProbe>(),
-        .updateFramework = std::make_unique<platform::FakeUpdateFramework>(),
-        .desktopSettings = std::make_unique<platform::FakeDesktopSettings>(),
-        .runningApplications = std::make_unique<platform::FakeRunningApplications>(),
-        .movePresenter = std::move(presenter),
-        .singleInstance = std::make_unique<app::SingleInstance>(u"parlo-application-test"_s, folder.path()),
-        .arguments = {},
-    };
+    Layers layers;
     {
-        app::Application parlo(std::move(backends));
-        parlo.launchWhenRunning();
+        app::Application parlo(layers.backends("parlo-application-test"));
         // The launch shows the window and warms the recogniser up; a quit waits for that.
-        AppModel& model = parlo.services().model();
-        ASSERT_TRUE(test::runUntil([&] {
-            const app::MainWindow* window = parlo.shell().windows().mainWindow();
-            return window && window->isVisible() && model.phase.get() == VoicePhase::idle;
-        }, 20000)) << voicePhaseName(model.phase.get());
+        ASSERT_TRUE(launchedAndIdle(parlo)) << voicePhaseName(parlo.services().model().phase.get());
 
         QTimer::singleShot(0, [&] { parlo.delegate().requestQuit(); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        guard.start(20000);
-        EXPECT_EQ(QApplication::exec(), 0);
+        int status = -1;
+        EXPECT_TRUE(loopEnds(20000, status));
+        EXPECT_EQ(status, 0);
         EXPECT_TRUE(parlo.services().model().phase.get() == VoicePhase::idle);
+    }
+    core::drainMainThreadWork();
+}
+
+// With this system's recognisers (the system speech analyser does not exist here), a
+// recording that cannot start leaves what the user typed in the text box, whether it was
+// asked for on the screen or with the recording key.
+TEST(Application, ARecordingThatCannotStartKeepsTheTypedText)
+{
+    Layers layers;
+    layers.storeSettings(R"({"recognitionModel" : {"string" : "apple"}, "livePreview" : {"bool" : false}})");
+    {
+        app::Application parlo(layers.backends("parlo-application-start-test"));
+        ASSERT_TRUE(launchedAndIdle(parlo)) << voicePhaseName(parlo.services().model().phase.get());
+        AppModel& model = parlo.services().model();
+        app::MainWindow* window = parlo.shell().windows().mainWindow();
+        auto* textBox = window->findChild<QPlainTextEdit*>(u"transcriptTextView"_s);
+        auto* record = window->findChild<QPushButton*>(u"recordButton"_s);
+        ASSERT_TRUE(textBox && record);
+
+        const QString typed = u"手で書いた文"_s;
+        const struct {
+            const char* name;
+            std::function<void()> start;
+        } rows[] = {
+            {"the screen's button", [&] { record->click(); }},
+            {"the recording key",
+             [&] {
+                 const ShortcutKey key = *presetKey(HotKeyShortcut::controlOptionSpace);
+                 ASSERT_TRUE(layers.shortcuts->press({*x11KeySym(key.keyCode), x11ModifierMask(key.modifiers)}));
+             }},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            ASSERT_TRUE(test::runUntil([&] { return textBox->isEnabled(); })); // the view follows the idle phase
+            textBox->setFocus();
+            textBox->selectAll();
+            QInputMethodEvent committed; // typed through the input method, as Japanese is
+            committed.setCommitString(typed);
+            QCoreApplication::sendEvent(textBox, &committed);
+            ASSERT_EQ(model.transcript.get(), typed);
+            row.start();
+            ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+            ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 20000));
+            EXPECT_EQ(model.transcript.get(), typed) << model.status.get().toStdString();
+            EXPECT_EQ(textBox->toPlainText(), typed);
+        }
     }
     core::drainMainThreadWork();
 }

@@ -489,6 +489,7 @@ TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
         apple->holding = true;
         model.handleHotkeyPress();
         settle(); // the recogniser is starting
+        apple->update(QString()); // as every recogniser opens a take
         EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
         unchanged(model);
         row.end(model);
@@ -496,6 +497,22 @@ TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
         apple->release(); // a start still held ends late and changes nothing
         settle();
         unchanged(model);
+    }
+
+    // A preparation of the recogniser alone opens with an empty text too.
+    {
+        AppModel& model = build();
+        shown(model);
+        apple->prepared = false;
+        apple->holding = true;
+        model.prepareRecognizer();
+        settle();
+        ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+        apple->update(QString());
+        apple->release();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        unchanged(model);
+        apple->prepared = true;
     }
 
     // Once recording begins, the new take starts from an empty text.
