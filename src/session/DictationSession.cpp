@@ -548,6 +548,7 @@ void DictationSession::handleEngineFailure(const QString& message)
     const VoicePhase failed = model_.phase.get();
     const bool dictation =
         failed != VoicePhase::idle && (failed != VoicePhase::preparing || model_.startingSession == model_.runID);
+    const bool keepsLiveText = takeOnScreen();
     // Whatever the phase, the session ends here and every continuation of it is stale.
     model_.runID = QUuid::createUuid();
     model_.operation.cancel();
@@ -561,8 +562,9 @@ void DictationSession::handleEngineFailure(const QString& message)
     selectedText_.reset();
     selectedTextError_.reset();
     target_.reset();
-    // Before recording began the text on screen is not this session's.
-    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && model_.rawTranscript.get().isEmpty())
+    // The live text recognised so far, in whatever phase, becomes the unpolished text.
+    // Before any arrived the box still holds the text from before, which is not this take's.
+    if (keepsLiveText && model_.rawTranscript.get().isEmpty())
         model_.rawTranscript.set(model_.transcript.get());
     model_.advancePhase(PhaseEvent::ended);
     model_.setStatus(message);

@@ -222,4 +222,31 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
+// Live text may arrive while the recogniser is still starting: it is the take's text
+// then, and a breakdown before recording keeps it as the unpolished text too.
+TEST_F(ModelState, EngineFailureWhileStartingKeepsTheLiveTextAsTheUnpolishedText)
+{
+    AppModel& model = build();
+    apple->prepared = true;
+    model.transcript.set(u"前の文"_s);
+    model.rawTranscript.set(u"まえのぶん"_s);
+    apple->holding = true;
+    model.toggleRecording(false);
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+    apple->update(QString());
+    apple->update(u"ここまで話した"_s);
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
+    EXPECT_EQ(model.rawTranscript.get(), QString()); // the text from before has gone with its original
+
+    apple->fail(u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
+    apple->release(); // the start still held ends late and changes nothing
+    settle();
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
+}
+
 } // namespace
