@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "platform/desktop/ColorSchemeProbeFactory.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopSettingsFactory.h"
@@ -88,6 +89,7 @@ Application::Application(Backends backends)
     versionLabel_ = AppUpdates::versionLabel(runningIdentity);
     buildShell();
     plugLaunchSteps();
+    terminationSignals_ = std::make_unique<TerminationSignals>([this] { delegate_->terminate(); });
 }
 
 Application::~Application() = default;

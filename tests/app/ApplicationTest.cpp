@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/QuitRules.h"
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
@@ -27,6 +28,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,35 @@ TEST(Application, LaunchesShowsTheWindowAndQuitsThroughTheQuitRule)
         EXPECT_TRUE(loopEnds(20000, status));
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(parlo.services().model().phase.get() == VoicePhase::idle);
+    }
+    core::drainMainThreadWork();
+}
+
+// A termination signal while the session is busy is not refused like the user's quit:
+// the work is cancelled and the run ends.
+TEST(Application, ATerminationSignalWhileBusyCancelsAndEndsTheRun)
+{
+    Layers layers;
+    {
+        app::Application parlo(layers.backends("parlo-application-signal-test"));
+        ASSERT_TRUE(launchedAndIdle(parlo)) << voicePhaseName(parlo.services().model().phase.get());
+        AppModel& model = parlo.services().model();
+        model.transcript.set(u"整える文"_s);
+        model.cleanStyleUsesAI.set(true);
+        layers.languageModel->queue(platform::FakeLanguageModel::Response::answer(u"整えた文。"_s, core::seconds(600)));
+        model.polishTypedText();
+        ASSERT_EQ(model.phase.get(), VoicePhase::polishing);
+
+        // The user's quit is refused while busy...
+        parlo.delegate().requestQuit();
+        ASSERT_TRUE(test::runUntil([&] { return model.status.get() == app::quitBusyText(); }));
+        // ...a signal is not.
+        QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        int status = -1;
+        EXPECT_TRUE(loopEnds(app::AppDelegate::terminationGrace / std::chrono::milliseconds(1) + 5000, status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+        EXPECT_EQ(model.transcript.get(), u"整える文"_s);
     }
     core::drainMainThreadWork();
 }
