@@ -58,7 +58,7 @@ Services::Services(const platform::AppPaths& paths)
 
 Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel)
     : settings_(platform::makeSettingsStore(paths))
-    , hadPriorSettings_(hasPriorSettings(*settings_))
+    , hadPriorSettings_(hasPriorSettings(*settings_) || settings_->recovery())
     , historyStore_(TranslationHistoryStore::urlIn(paths))
     , desktop_(platform::makeDesktopServices())
     , paste_(*desktop_.clipboard, *desktop_.keyboard, *desktop_.workspace)

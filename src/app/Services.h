@@ -41,7 +41,8 @@ public:
     LocalTranslator& translator() { return translator_; }
     platform::SettingsStore& settings() { return *settings_; }
     // Whether settings of earlier use existed, read before the model loaded (and
-    // migrated) them; the first-run gate needs it.
+    // migrated) them; the first-run gate needs it. A file that could not be read counts:
+    // its user is no newcomer, and the guide would hide what the model says about it.
     bool hadPriorSettings() const { return hadPriorSettings_; }
 
 private:

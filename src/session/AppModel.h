@@ -232,6 +232,10 @@ public:
                                                               dictionaryPacksWritten();
                                                           }};
     core::Published<std::optional<DictionaryUndo>> dictionaryUndo{this, std::nullopt, announce(&AppModel::vocabularyChanged)};
+    // That the vocabulary was reset with an unreadable settings file and where the old
+    // one is; shown on the vocabulary screen until the user dismisses it (also across
+    // restarts). Empty when there is nothing to say.
+    core::Published<QString> vocabularyResetNotice{this, {}, announce(&AppModel::vocabularyChanged)};
 
     // ===== The settings file ==============================================================
     // That it could not be read at start and where the old file went, and saves that
@@ -497,6 +501,8 @@ public:
     // A vocabulary screen has shown an outcome of its own: a registration outcome still on
     // the status line is no longer the latest and gives way to the idle status.
     void retireDictionaryStatus();
+    // The user has seen vocabularyResetNotice: it goes, also for later runs.
+    void dismissVocabularyResetNotice();
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;

@@ -22,6 +22,11 @@ void AppModel::showPendingSettingsNote()
     settings_->showPendingNote();
 }
 
+void AppModel::dismissVocabularyResetNotice()
+{
+    settings_->dismissVocabularyResetNotice();
+}
+
 void AppModel::storeSetting(const QString& key, bool value)
 {
     settings_->store(key, value);

@@ -33,8 +33,24 @@ struct Reader {
 
 SettingsPersistence::SettingsPersistence(AppModel& model)
     : model_(model)
-    , notes_(model.defaults_.recovery())
 {
+}
+
+// The vocabulary lives in the settings file, so setting the file aside took the user's
+// words and packs with it. That is said until the user has seen it on the vocabulary
+// screen, also after a restart (accepting the move into the applications folder
+// restarts at once).
+std::optional<platform::SettingsRecovery> SettingsPersistence::pendingReset(platform::SettingsStore& store)
+{
+    if (std::optional<platform::SettingsRecovery> recovery = store.recovery()) {
+        // A file that could not be moved is found again at the next start.
+        if (!recovery->movedTo.isEmpty())
+            store.set(SettingsKeys::settingsFileSetAside, recovery->movedTo);
+        return recovery;
+    }
+    if (const std::optional<QString> movedTo = store.value<QString>(SettingsKeys::settingsFileSetAside))
+        return platform::SettingsRecovery{{}, *movedTo};
+    return std::nullopt;
 }
 
 // ----- Loading ---------------------------------------------------------------------------
@@ -43,6 +59,8 @@ void SettingsPersistence::start()
 {
     AppModel& m = model_;
     m.defaults_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { saved(failure); });
+    const std::optional<platform::SettingsRecovery> reset = pendingReset(m.defaults_);
+    notes_ = SettingsFileNotes(reset);
     loadRecognition();
     m.comparisonTally.setSilently(ComparisonTally::load(m.defaults_));
     m.selectionTranslationEnabled.setSilently(
@@ -57,6 +75,8 @@ void SettingsPersistence::start()
         pendingNote_ = note;
     }
     m.settingsNotice.setSilently(notes_.text());
+    if (reset)
+        m.vocabularyResetNotice.setSilently(SettingsFileNotes::vocabularyResetMessage(*reset));
 
     // No recogniser is cached yet, so this only records the build.
     m.engine_.setWhisperBuild(m.whisperBuild.get());
@@ -181,6 +201,14 @@ void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailur
         model_.settingsNotice.set(text);
     if (note)
         model_.setStatus(*note);
+}
+
+void SettingsPersistence::dismissVocabularyResetNotice()
+{
+    if (model_.vocabularyResetNotice.get().isEmpty())
+        return;
+    model_.vocabularyResetNotice.set({});
+    model_.defaults_.remove(SettingsKeys::settingsFileSetAside);
 }
 
 void SettingsPersistence::showPendingNote()

@@ -206,4 +206,30 @@ TEST(Application, ARecordingThatCannotStartKeepsTheTypedText)
     core::drainMainThreadWork();
 }
 
+// A settings file that cannot be read took the vocabulary with it. The window says so at
+// once, with no first-run guide over it (its user is no newcomer), and a restart before
+// the user has seen it on the vocabulary screen says it again.
+TEST(Application, ASettingsFileThatCannotBeReadIsToldAndNotHidden)
+{
+    Layers layers;
+    layers.storeSettingsFile(R"({"schemaVersion" : 1, "values" : {"dictionary" : {"string" : "ぱるろ=Parlo")");
+    for (const char* run : {"the start that set the file aside", "a restart"}) {
+        SCOPED_TRACE(run);
+        {
+            app::Application parlo(layers.backends("parlo-application-settings-test"));
+            ASSERT_TRUE(launchedAndIdle(parlo)) << voicePhaseName(parlo.services().model().phase.get());
+            AppModel& model = parlo.services().model();
+            const app::AuxiliaryWindow* guide = parlo.shell().windows().onboardingWindow();
+            EXPECT_FALSE(guide && guide->isVisible());
+            EXPECT_TRUE(model.status.get().startsWith(
+                u"設定ファイルを読み込めなかったため、設定と単語辞書（登録した単語とパック）を初期状態に戻しました。元のファイルは「"_s
+                + layers.folder.filePath(u"config/settings.broken-"_s)))
+                << model.status.get().toStdString();
+            EXPECT_TRUE(model.vocabularyResetNotice.get().contains(u"settings.broken-"_s));
+            EXPECT_EQ(model.dictionary.get(), QString());
+        }
+        core::drainMainThreadWork();
+    }
+}
+
 } // namespace
