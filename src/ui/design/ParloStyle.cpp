@@ -192,4 +192,18 @@ QSize ParloStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     return result;
 }
 
+void ParloStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (widget && WheelFocusGuard::guards(*widget))
+        wheelGuard_.attach(*widget);
+}
+
+void ParloStyle::unpolish(QWidget* widget)
+{
+    if (widget && WheelFocusGuard::guards(*widget))
+        wheelGuard_.detach(*widget);
+    QProxyStyle::unpolish(widget);
+}
+
 } // namespace parlo::ui
