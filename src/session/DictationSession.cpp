@@ -1,5 +1,6 @@
 #include "session/DictationSession.h"
 
+#include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
@@ -24,7 +25,13 @@ namespace {
 constexpr core::Duration clockInterval = core::seconds(1.0);
 constexpr int recordingLimitSeconds = 300;
 constexpr double highestBoostGain = 10.0;
-constexpr core::Duration busyNoticeDuration = core::seconds(1.5);
+
+// A notice stays long enough to be read from the HUD: 1.5 s, and for a longer text (an
+// error message) a tenth of a second per character, at most 10 s.
+core::Duration busyNoticeDuration(const QString& text)
+{
+    return core::seconds(std::clamp(0.1 * double(core::Graphemes::count(text)), 1.5, 10.0));
+}
 
 QString busyNoticeText(VoicePhase phase, bool cancelling)
 {
@@ -134,12 +141,13 @@ void DictationSession::showBusyNotice(const QString& text)
     model_.notifyVisualChange();
     busyNoticeClear_.cancel();
     const QPointer<AppModel> self(&model_);
-    busyNoticeClear_ = core::spawn([self, duration = busyNoticeDuration](core::CancelToken token) -> QCoro::Task<void> {
-        if (!co_await core::sleepFor(duration, token) || !self)
-            co_return;
-        self->busyNotice.set({});
-        self->notifyVisualChange();
-    });
+    busyNoticeClear_ =
+        core::spawn([self, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
+            if (!co_await core::sleepFor(duration, token) || !self)
+                co_return;
+            self->busyNotice.set({});
+            self->notifyVisualChange();
+        });
 }
 
 void DictationSession::clearBusyNotice()

@@ -40,6 +40,13 @@ void addHUDScenes(Scenes& scenes)
     failed.isShown = true;
     failed.busyNotice = QStringLiteral("マイクを開けませんでした。");
     scenes.push_back(hudScene(QStringLiteral("hud-start-failed"), failed));
+
+    // A long reason wraps within the card, above what is left of the last text.
+    ui::RecordingHUDState download = failed;
+    download.transcript = QStringLiteral("今日は会議の議事録をまとめて、明日の朝に共有します。").repeated(4);
+    download.busyNotice = QStringLiteral("Whisperモデルの取得を始められませんでした（サーバーが見つかりませんでした）。"
+                                         "接続を確認して再度準備してください。");
+    scenes.push_back(hudScene(QStringLiteral("hud-long-notice"), download));
 }
 
 } // namespace parlo::screenshots
