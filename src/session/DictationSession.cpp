@@ -33,14 +33,19 @@ core::Duration busyNoticeDuration(const QString& text)
     return core::seconds(std::clamp(0.1 * double(core::Graphemes::count(text)), 1.5, 10.0));
 }
 
-QString busyNoticeText(VoicePhase phase, bool cancelling)
+// `preparation` is what the preparation under way says of itself (the status line): a
+// model download gives its size and progress there, which "a moment" would belie.
+QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& preparation)
 {
     if (cancelling)
         return u"中止しています。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::translating)
         return u"翻訳中です。終わってからもう一度押してください"_s;
-    if (phase == VoicePhase::preparing)
-        return u"準備中です。少し待ってからもう一度押してください"_s;
+    if (phase == VoicePhase::preparing) {
+        if (preparation.isEmpty())
+            return u"準備中です。終わってからもう一度押してください"_s;
+        return preparation + u"\n準備が終わってから、もう一度押してください"_s;
+    }
     return u"前の文章を処理中です。終わってからもう一度押してください"_s;
 }
 
@@ -132,7 +137,8 @@ void DictationSession::toggleRecording(bool fromHotkey)
 void DictationSession::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 {
     model_.desktop.playAlertSound();
-    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+    const bool stillPreparing = model_.phase.get() == VoicePhase::preparing;
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling, stillPreparing ? model_.status.get() : QString()));
 }
 
 void DictationSession::showBusyNotice(const QString& text)

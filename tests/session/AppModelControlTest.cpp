@@ -122,7 +122,7 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     };
     const Row rows[] = {
         {VoicePhase::preparing, true, {}},
-        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_s},
+        {VoicePhase::preparing, false, u"音声認識を準備しています…\n準備が終わってから、もう一度押してください"_s},
         {VoicePhase::finishing, false, processingNotice},
         {VoicePhase::polishing, false, processingNotice},
         {VoicePhase::inserting, false, processingNotice},
@@ -160,6 +160,22 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
                 releasePaste();
             ASSERT_TRUE(enter(VoicePhase::idle));
         }
+        apple->prepared = true;
+    }
+    // A model download says how far it has come, not to wait "a moment".
+    {
+        AppModel& model = build();
+        apple->holding = true;
+        apple->prepared = false;
+        model.prepareRecognizer();
+        settle();
+        apple->status(u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB"_s);
+        model.toggleRecording(true);
+        EXPECT_EQ(model.busyNotice.get(),
+                  u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB\n"
+                  u"準備が終わってから、もう一度押してください"_s);
+        apple->release();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
         apple->prepared = true;
     }
     AppModel& model = *this->model;
