@@ -26,8 +26,10 @@ inline constexpr char noMenuArrowProperty[] = "parloNoMenuArrow";
 // The application's style: the desktop's style (or `base`) with checked push buttons
 // (the segments of a choice), check boxes and radio buttons drawn in the design
 // system's colours, the design system's side padding in labelled push buttons, and
-// room for the arrow of a text tool button that opens a menu. Controls whose value the
-// mouse wheel changes take it only with the keyboard focus (WheelFocusGuard).
+// room for the arrow of a text tool button that opens a menu. A disabled push button,
+// check box, radio button or drop-down is drawn as its enabled look, faded. Controls
+// whose value the mouse wheel changes take it only with the keyboard focus
+// (WheelFocusGuard).
 class ParloStyle : public QProxyStyle {
     Q_OBJECT
 
