@@ -31,6 +31,7 @@
 #include "shortcuts/KeyCombo.h"
 #include "shortcuts/ScreenGlowMode.h"
 #include "shortcuts/ShortcutChoices.h"
+#include "translation/TranslationAvailability.h"
 #include "translation/TranslationRecord.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/DictionaryPackLedger.h"
@@ -223,6 +224,9 @@ public:
                                                announce(&AppModel::translationChanged)};
     core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};
+    // What the last status refresh found; nothing until one has run.
+    core::Published<std::optional<TranslationAvailability>> translationAvailability{
+        this, std::nullopt, announce(&AppModel::translationChanged)};
     core::Published<bool> translationFailed{this, false, announce(&AppModel::translationChanged)};
     core::Published<std::vector<TranslationRecord>> translationHistory{this, {}, announce(&AppModel::translationChanged)};
 

@@ -1,5 +1,6 @@
 #include "session/DictationSession.h"
 
+#include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
@@ -24,16 +25,27 @@ namespace {
 constexpr core::Duration clockInterval = core::seconds(1.0);
 constexpr int recordingLimitSeconds = 300;
 constexpr double highestBoostGain = 10.0;
-constexpr core::Duration busyNoticeDuration = core::seconds(1.5);
 
-QString busyNoticeText(VoicePhase phase, bool cancelling)
+// A notice stays long enough to be read from the HUD: 1.5 s, and for a longer text (an
+// error message) a tenth of a second per character, at most 10 s.
+core::Duration busyNoticeDuration(const QString& text)
+{
+    return core::seconds(std::clamp(0.1 * double(core::Graphemes::count(text)), 1.5, 10.0));
+}
+
+// `preparation` is what the preparation under way says of itself (the status line): a
+// model download gives its size and progress there, which "a moment" would belie.
+QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& preparation)
 {
     if (cancelling)
         return u"中止しています。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::translating)
         return u"翻訳中です。終わってからもう一度押してください"_s;
-    if (phase == VoicePhase::preparing)
-        return u"準備中です。少し待ってからもう一度押してください"_s;
+    if (phase == VoicePhase::preparing) {
+        if (preparation.isEmpty())
+            return u"準備中です。終わってからもう一度押してください"_s;
+        return preparation + u"\n準備が終わってから、もう一度押してください"_s;
+    }
     return u"前の文章を処理中です。終わってからもう一度押してください"_s;
 }
 
@@ -125,7 +137,8 @@ void DictationSession::toggleRecording(bool fromHotkey)
 void DictationSession::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 {
     model_.desktop.playAlertSound();
-    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+    const bool stillPreparing = model_.phase.get() == VoicePhase::preparing;
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling, stillPreparing ? model_.status.get() : QString()));
 }
 
 void DictationSession::showBusyNotice(const QString& text)
@@ -134,12 +147,13 @@ void DictationSession::showBusyNotice(const QString& text)
     model_.notifyVisualChange();
     busyNoticeClear_.cancel();
     const QPointer<AppModel> self(&model_);
-    busyNoticeClear_ = core::spawn([self, duration = busyNoticeDuration](core::CancelToken token) -> QCoro::Task<void> {
-        if (!co_await core::sleepFor(duration, token) || !self)
-            co_return;
-        self->busyNotice.set({});
-        self->notifyVisualChange();
-    });
+    busyNoticeClear_ =
+        core::spawn([self, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
+            if (!co_await core::sleepFor(duration, token) || !self)
+                co_return;
+            self->busyNotice.set({});
+            self->notifyVisualChange();
+        });
 }
 
 void DictationSession::clearBusyNotice()

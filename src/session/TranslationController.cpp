@@ -288,8 +288,10 @@ core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
         if (!self)
             co_return;
         const TranslationAvailability availability = co_await controller->translator_.backend().availability();
-        if (self)
-            self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
+        if (!self)
+            co_return;
+        self->translationAvailability.set(availability);
+        self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
     });
     return modelStatusTask_;
 }

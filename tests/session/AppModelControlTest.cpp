@@ -122,7 +122,7 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     };
     const Row rows[] = {
         {VoicePhase::preparing, true, {}},
-        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_s},
+        {VoicePhase::preparing, false, u"音声認識を準備しています…\n準備が終わってから、もう一度押してください"_s},
         {VoicePhase::finishing, false, processingNotice},
         {VoicePhase::polishing, false, processingNotice},
         {VoicePhase::inserting, false, processingNotice},
@@ -162,6 +162,22 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
         }
         apple->prepared = true;
     }
+    // A model download says how far it has come, not to wait "a moment".
+    {
+        AppModel& model = build();
+        apple->holding = true;
+        apple->prepared = false;
+        model.prepareRecognizer();
+        settle();
+        apple->status(u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB"_s);
+        model.toggleRecording(true);
+        EXPECT_EQ(model.busyNotice.get(),
+                  u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB\n"
+                  u"準備が終わってから、もう一度押してください"_s);
+        apple->release();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        apple->prepared = true;
+    }
     AppModel& model = *this->model;
     ASSERT_TRUE(enter(VoicePhase::translating));
     model.isCancelling.set(true);
@@ -177,7 +193,8 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(visualChanges.count(), 1);
-    after(core::seconds(1.4));
+    // Long enough to read its 28 characters.
+    after(core::seconds(2.7));
     EXPECT_EQ(model.busyNotice.get(), processingNotice);
     after(core::seconds(0.2));
     EXPECT_EQ(model.busyNotice.get(), QString());
@@ -449,6 +466,23 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     // Pressed from another application: the HUD shows the reason for as long as a notice.
     EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_s);
     after(core::seconds(1.6));
+    EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
+// A longer reason stays in the HUD for as long as it takes to read it (a tenth of a second
+// per character), not the short notice's 1.5 s.
+TEST_F(Control, AFailedStartStaysInTheHUDLongEnoughToRead)
+{
+    const QString reason = u"Whisperモデルの取得が途中で止まりました（サーバーが見つかりませんでした）。"
+                           u"接続を確認して再度準備すると、続きから取得します。"_s;
+    apple->startResults.push_back(failure(DictationError{reason}));
+    AppModel& model = build();
+    model.handleHotkeyPress();
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model.busyNotice.get(), reason);
+    after(core::seconds(6.0));
+    EXPECT_EQ(model.busyNotice.get(), reason);
+    after(core::seconds(1.0));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 

@@ -50,6 +50,8 @@ public:
     StyledLabel* modelStatusLabel() const { return status_; }
     QPushButton* tryButton() const { return try_; }
     QPushButton* prepareButton() const { return prepare_; }
+    // "このコンピューターで翻訳します。…": hidden where translation is not available.
+    StyledLabel* whereCaption() const { return whereCaption_; }
     ParloFoldout* usageGuide() const { return guide_; }
 
     // The prepare button's action.
@@ -61,6 +63,8 @@ protected:
 
 private:
     void refresh();
+    // The last status refresh found no way to translate here.
+    bool isUnavailable() const;
 
     TranslationSettingsModel& model_;
     Prepare prepareModels_;
@@ -73,6 +77,7 @@ private:
     StyledLabel* status_;
     QPushButton* try_;
     QPushButton* prepare_;
+    StyledLabel* whereCaption_;
     ParloFoldout* guide_;
 };
 

@@ -112,6 +112,11 @@ void AppModelTranslationSettings::setTranslationModelStatus(const QString& text)
     model_.translationModelStatus.set(text);
 }
 
+std::optional<TranslationAvailability> AppModelTranslationSettings::translationAvailability() const
+{
+    return model_.translationAvailability.get();
+}
+
 void AppModelTranslationSettings::insertTranslationSample()
 {
     model_.insertTranslationSample();
