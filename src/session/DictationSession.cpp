@@ -26,11 +26,15 @@ constexpr core::Duration clockInterval = core::seconds(1.0);
 constexpr int recordingLimitSeconds = 300;
 constexpr double highestBoostGain = 10.0;
 
-// A notice stays long enough to be read from the HUD: 1.5 s, and for a longer text (an
-// error message) a tenth of a second per character, at most 10 s.
+// A short refusal stays 1.5 s; a longer text (an error message, a download's progress)
+// gets a tenth of a second more for each character past 30, so it can be read from the
+// HUD, at most 10 s.
 core::Duration busyNoticeDuration(const QString& text)
 {
-    return core::seconds(std::clamp(0.1 * double(core::Graphemes::count(text)), 1.5, 10.0));
+    constexpr double shortNotice = 1.5;
+    constexpr int shortNoticeCharacters = 30;
+    const int extra = std::max(0, int(core::Graphemes::count(text)) - shortNoticeCharacters);
+    return core::seconds(std::min(shortNotice + 0.1 * extra, 10.0));
 }
 
 // `preparation` is what the preparation under way says of itself (the status line): a
@@ -43,7 +47,7 @@ QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& prepara
         return u"翻訳中です。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::preparing) {
         if (preparation.isEmpty())
-            return u"準備中です。終わってからもう一度押してください"_s;
+            return u"準備中です。少し待ってからもう一度押してください"_s;
         return preparation + u"\n準備が終わってから、もう一度押してください"_s;
     }
     return u"前の文章を処理中です。終わってからもう一度押してください"_s;

@@ -193,8 +193,8 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(visualChanges.count(), 1);
-    // Long enough to read its 28 characters.
-    after(core::seconds(2.7));
+    // A short refusal: 1.5 s.
+    after(core::seconds(1.4));
     EXPECT_EQ(model.busyNotice.get(), processingNotice);
     after(core::seconds(0.2));
     EXPECT_EQ(model.busyNotice.get(), QString());
@@ -470,7 +470,7 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
 }
 
 // A longer reason stays in the HUD for as long as it takes to read it (a tenth of a second
-// per character), not the short notice's 1.5 s.
+// more per character past 30), not the short notice's 1.5 s.
 TEST_F(Control, AFailedStartStaysInTheHUDLongEnoughToRead)
 {
     const QString reason = u"Whisperモデルの取得が途中で止まりました（サーバーが見つかりませんでした）。"
@@ -480,9 +480,9 @@ TEST_F(Control, AFailedStartStaysInTheHUDLongEnoughToRead)
     model.handleHotkeyPress();
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
     EXPECT_EQ(model.busyNotice.get(), reason);
-    after(core::seconds(6.0));
+    after(core::seconds(5.0)); // 66 characters: 1.5 s + 3.6 s
     EXPECT_EQ(model.busyNotice.get(), reason);
-    after(core::seconds(1.0));
+    after(core::seconds(0.2));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
