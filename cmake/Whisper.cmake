@@ -28,5 +28,8 @@ block()
   set(GGML_BUILD_TESTS OFF)
   set(GGML_BUILD_EXAMPLES OFF)
   set(CMAKE_POLICY_DEFAULT_CMP0077 NEW) # plain variables above set the options
+  # Warnings as errors are for Parlo's own code: the vendored library is built as it comes
+  # (GCC 12 warns in ggml at -O3).
+  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
   add_subdirectory("${PARLO_WHISPER_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)
 endblock()
