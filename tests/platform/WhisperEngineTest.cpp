@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -186,6 +189,37 @@ TEST_F(WhisperEngineTest, RefusesBadFilesWithTheirTextBeforeWhisperSeesThem)
     }
     EXPECT_EQ(WhisperModelFile::message(Problem::truncated),
               u"Whisperのモデルファイルが途中で切れています。再度準備してください。"_s);
+}
+
+// The bytes this process has read so far, through any call.
+qint64 bytesRead()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+TEST_F(WhisperEngineTest, TheCheckSeeksOverTheWeightsAndLeavesTheFileAtItsStart)
+{
+    const QString path = folder.filePath(u"ggml-tiny.bin"_s);
+    const qint64 size = QFileInfo(path).size();
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
+    auto checked = WhisperModelFile::open(path);
+    const qint64 read = bytesRead() - before;
+    ASSERT_TRUE(checked);
+    // The header, filters and vocabulary, and a buffer at each tensor: not the weights,
+    // which whisper.cpp reads next.
+    EXPECT_LT(read, size / 8) << read << " of " << size << " bytes read";
+    EXPECT_EQ(std::ftell(checked->file.get()), 0);
+    std::uint32_t magic = 0;
+    ASSERT_EQ(std::fread(&magic, sizeof magic, 1, checked->file.get()), 1u);
+    EXPECT_EQ(magic, 0x67676d6cu);
 }
 
 TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)

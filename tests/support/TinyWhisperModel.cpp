@@ -1,7 +1,9 @@
 #include "support/TinyWhisperModel.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFloat16>
+#include <QIODevice>
 
 #include <array>
 #include <cstring>
@@ -30,17 +32,19 @@ constexpr int fftBins = 201;
 constexpr int f32 = 0;
 constexpr int f16 = 1;
 
+// Streams the file to a device in large pieces: a model of large-v3's size is 3 GB.
 class Writer {
 public:
-    explicit Writer(quint32 seed)
-        : state_(seed * 2654435761u + 1)
+    Writer(QIODevice& device, quint32 seed)
+        : device_(device)
+        , state_(seed * 2654435761u + 1)
     {
     }
 
     void i32(qint32 value) { raw(&value, sizeof value); }
     void u32(quint32 value) { raw(&value, sizeof value); }
     void f(float value) { raw(&value, sizeof value); }
-    void bytes(const QByteArray& data) { out_ += data; }
+    void bytes(const QByteArray& data) { raw(data.constData(), std::size_t(data.size())); }
 
     // Uniform in [-scale, scale], from a fixed xorshift sequence.
     float random(float scale)
@@ -71,13 +75,33 @@ public:
         }
     }
 
-    QByteArray result() const { return out_; }
+    // Whether every byte reached the device.
+    bool finish()
+    {
+        flush();
+        return ok_;
+    }
 
 private:
-    void raw(const void* data, std::size_t size) { out_.append(static_cast<const char*>(data), qsizetype(size)); }
+    static constexpr qsizetype piece = 1 << 20;
 
+    void raw(const void* data, std::size_t size)
+    {
+        out_.append(static_cast<const char*>(data), qsizetype(size));
+        if (out_.size() >= piece)
+            flush();
+    }
+
+    void flush()
+    {
+        ok_ = ok_ && device_.write(out_) == out_.size();
+        out_.clear();
+    }
+
+    QIODevice& device_;
     QByteArray out_;
     quint32 state_;
+    bool ok_ = true;
 };
 
 } // namespace
@@ -91,7 +115,22 @@ QString tinyWhisperToken(int id)
 
 QByteArray TinyWhisperModel::bytes() const
 {
-    Writer w(seed);
+    QByteArray all;
+    QBuffer buffer(&all);
+    buffer.open(QIODevice::WriteOnly);
+    writeTo(buffer);
+    return all;
+}
+
+bool TinyWhisperModel::write(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeTo(file) && file.flush();
+}
+
+bool TinyWhisperModel::writeTo(QIODevice& device) const
+{
+    Writer w(device, seed);
     const int matrices = fileType == 0 ? f32 : f16;
     const int convolutions = matrices;
 
@@ -153,13 +192,7 @@ QByteArray TinyWhisperModel::bytes() const
     for (int i = 0; i < layers; ++i)
         block("decoder.blocks." + std::to_string(i) + ".", true);
     norm("decoder.ln");
-    return w.result();
-}
-
-bool TinyWhisperModel::write(const QString& path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes()) >= 0 && file.flush();
+    return w.finish();
 }
 
 } // namespace parlo::test
