@@ -40,9 +40,10 @@ bool isComposingInFocusedField()
     return layout && !layout->preeditAreaText().isEmpty();
 }
 
-DictationEngine::Factory recogniserFactory(const MicrophoneServices& microphones)
+DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFramework> speech,
+                                           const MicrophoneServices& microphones)
 {
-    SpeechEngine::Dependencies apple{platform::makeSpeechFramework(), microphones, {}};
+    SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
     auto whisper = [microphones](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
         return std::make_shared<WhisperSpeechEngine>(microphones, build);
     };
@@ -65,8 +66,9 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
     , mailComposer_(desktop_.mailScripts)
     , mailReader_(mailComposer_)
     , microphoneReader_(platform::makeMicrophoneDeviceReader())
+    , speech_(platform::makeSpeechFramework())
     , engine_(SpeechRecognitionModel::apple,
-              recogniserFactory({platform::makeMicrophoneCapture(), microphoneReader_,
+              recogniserFactory(speech_, {platform::makeMicrophoneCapture(), microphoneReader_,
                                  MicrophonePermission::systemDefault(), settings_}))
     , modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
     , polisher_(modelRequests_)
@@ -84,7 +86,7 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
         co_return co_await chosen;
     };
 
-    const MachineProfile machine = MachineProfile::current();
+    const MachineProfile machine = MachineProfile::current(speech_->hasSpeechRecognizer());
     model_ = std::make_unique<AppModel>(
         AppModel::Dependencies{
             .defaults = *settings_,

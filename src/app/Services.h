@@ -7,6 +7,7 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/languagemodel/LanguageModel.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/speech/SpeechFramework.h"
 #include "platform/system/AppPaths.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
@@ -53,6 +54,7 @@ private:
     MailComposer mailComposer_;
     MailReader mailReader_;
     std::shared_ptr<platform::MicrophoneDeviceReading> microphoneReader_;
+    std::shared_ptr<platform::SpeechFramework> speech_;
     DictationEngine engine_;
     std::shared_ptr<LanguageModelRequests> modelRequests_;
     TextPolisher polisher_;

@@ -114,6 +114,10 @@ QString AppModel::deniedMicrophoneMessage(const QString& text)
 
 bool AppModel::comparisonEnabled() const
 {
+    // Both record with the system recogniser: without one, Whisper records alone and
+    // the stored choices wait for a system that has it.
+    if (!machine_.hasSystemRecogniser)
+        return false;
     return comparisonMode.get()
         || (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
             && machine_.hasTwelveGigabytes());

@@ -177,6 +177,28 @@ TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
     EXPECT_EQ(test::itemTexts(*page().recognitionModelPicker()), QStringList{u"速さ重視"_s});
 }
 
+// Live preview records with the system recogniser: without one it is off and disabled,
+// says why, and the stored choice stays for a system that has one.
+TEST_F(VoiceInput, LivePreviewIsUnavailableWithoutTheSystemRecogniser)
+{
+    defaults.set("livePreview", true);
+    VoiceInputSettings& withRecogniser = page();
+    EXPECT_TRUE(withRecogniser.livePreviewToggle()->isChecked());
+    EXPECT_FALSE(shown(withRecogniser.livePreviewNote()));
+
+    view.reset();
+    machine.hasSystemRecogniser = false;
+    build();
+    VoiceInputSettings& settings = page();
+    EXPECT_FALSE(settings.livePreviewToggle()->isChecked());
+    EXPECT_FALSE(settings.livePreviewToggle()->isEnabled());
+    EXPECT_TRUE(shown(settings.livePreviewNote()));
+    EXPECT_EQ(settings.livePreviewNote()->text(),
+              u"このコンピューターにはシステムの音声認識がないため使えません。Whisperの文字は認識している間に表示します。"_s);
+    EXPECT_EQ(defaults.object("livePreview"), platform::SettingValue(true));
+    EXPECT_TRUE(model->livePreview.get());
+}
+
 TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
 {
     VoiceInputSettings& settings = page();

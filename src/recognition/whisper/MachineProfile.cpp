@@ -59,9 +59,9 @@ std::optional<quint64> MachineProfile::freeBytesOnVolume(const QString& path)
     return freeBytesFromCapacity(platform::availableCapacity(path));
 }
 
-MachineProfile MachineProfile::current()
+MachineProfile MachineProfile::current(bool hasSystemRecogniser)
 {
-    return {platform::physicalMemoryBytes(), freeBytesOnVolume(QDir::homePath())};
+    return {platform::physicalMemoryBytes(), freeBytesOnVolume(QDir::homePath()), hasSystemRecogniser};
 }
 
 std::vector<SpeechRecognitionModel> MachineProfile::availableModels() const

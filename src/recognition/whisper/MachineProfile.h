@@ -15,11 +15,11 @@ namespace parlo {
 // When the on-device language model used for polishing is warmed for a take.
 enum class PolishWarmSchedule { duringRecognition, afterRecognition };
 
-// The computer by two numbers, its physical memory and the free space on the volume
-// of the user's home folder, with the rules derived from them: whether Whisper may be
-// chosen, whether a build's download fits, which recognisers the settings offer, and
-// the one-line description the settings show. Every rule is pure; the texts are the
-// session's status lines.
+// The computer by its physical memory, the free space on the volume of the user's home
+// folder and whether the system has a speech recogniser of its own, with the rules
+// derived from them: whether Whisper may be chosen, whether a build's download fits,
+// which recognisers the settings offer, and the one-line description the settings
+// show. Every rule is pure; the texts are the session's status lines.
 struct MachineProfile {
     static constexpr quint64 whisperMemoryFloor = 8ull << 30;
     static constexpr quint64 twelveGigabyteLine = 12ull << 30;
@@ -29,6 +29,9 @@ struct MachineProfile {
 
     quint64 physicalMemoryBytes = 0;
     std::optional<quint64> freeDiskBytes; // none when it cannot be read
+    // The system's speech recogniser (the fast one) exists here; without it neither that
+    // recogniser nor what records with it (live preview, comparison) can run.
+    bool hasSystemRecogniser = true;
 
     bool operator==(const MachineProfile&) const = default;
 
@@ -39,7 +42,7 @@ struct MachineProfile {
     static std::optional<quint64> freeBytesOnVolume(const QString& path);
     static std::optional<quint64> freeBytesFromCapacity(std::optional<qint64> capacity);
     // This computer, measured at the user's home folder.
-    static MachineProfile current();
+    static MachineProfile current(bool hasSystemRecogniser);
 
     std::vector<SpeechRecognitionModel> availableModels() const;
     QString summary() const;

@@ -30,7 +30,14 @@ bool meetsMemoryGate(const MachineProfile& machine)
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
 {
     const bool gate = meetsMemoryGate(machine);
-    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple};
+    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple, .unavailableReason = {}};
+}
+
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
+{
+    if (!machine.hasSystemRecogniser)
+        return {.shown = false, .enabled = false, .unavailableReason = ViewTexts::livePreviewUnavailable};
+    return presentGatedToggle(stored, model, machine, idle);
 }
 
 PreparationRow preparationRow(VoicePhase phase, bool ready)
@@ -83,7 +90,7 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
 
 GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
 {
-    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable, .unavailableReason = {}};
 }
 
 QString cleanStyleExplanation(bool cleanStyleUsesAI)

@@ -33,11 +33,15 @@ bool meetsMemoryGate(const MachineProfile& machine);
 struct GatedToggle {
     bool shown = false;
     bool enabled = false;
+    QString unavailableReason = {}; // why this computer cannot use it at all; empty where it can
 
     bool operator==(const GatedToggle&) const = default;
 };
 
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
+// Live preview records with the system recogniser: where there is none it shows off and
+// unavailable, with the reason, whatever is stored.
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
 
 // What the preparation row under the recogniser choice shows.
 enum class PreparationRow {

@@ -3,6 +3,7 @@
 #include "session/AppModel.h"
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/HairlineDivider.h"
+#include "ui/design/Labels.h"
 #include "ui/design/ParloFoldout.h"
 #include "ui/design/ParloRow.h"
 #include "ui/design/PhaseIndicator.h"
@@ -28,6 +29,15 @@ void showToggle(QCheckBox& toggle, bool on, bool enabled)
 {
     toggle.setChecked(on);
     toggle.setEnabled(enabled);
+}
+
+// A switch this computer cannot use: off, disabled and the reason under it.
+void showGatedToggle(QCheckBox& toggle, StyledLabel& note, const GatedToggle& shown)
+{
+    showToggle(toggle, shown.shown, shown.enabled);
+    toggle.setToolTip(plainToolTip(shown.unavailableReason));
+    note.setText(shown.unavailableReason);
+    note.setVisible(!shown.unavailableReason.isEmpty());
 }
 
 } // namespace
@@ -149,8 +159,12 @@ QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavail
     livePreview_ = modelToggle(u"話している途中の文字を表示する"_s, u"livePreviewToggle"_s, model_.livePreview,
                                shortcutBlock_);
     gpu_ = modelToggle(u"Whisperの計算にGPUを使う"_s, u"whisperGPUToggle"_s, model_.whisperUsesGPU, shortcutBlock_);
-    for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_, gpu_})
+    for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_})
         shortcutColumn_->addWidget(toggle);
+    livePreviewNote_ = captionText({}, shortcutBlock_);
+    livePreviewNote_->setObjectName(u"livePreviewUnavailable"_s);
+    shortcutColumn_->addWidget(livePreviewNote_);
+    shortcutColumn_->addWidget(gpu_);
     return shortcutBlock_;
 }
 
@@ -179,8 +193,8 @@ void VoiceInputSettings::refresh()
     showChoice(*mode_, model_.recordingMode.get());
     autoPaste_->setChecked(model_.autoPaste.get());
     hudText_->setChecked(model_.hudShowsText.get());
-    const GatedToggle live = presentGatedToggle(model_.livePreview.get(), recogniser, machine, idle);
-    showToggle(*livePreview_, live.shown, live.enabled);
+    showGatedToggle(*livePreview_, *livePreviewNote_,
+                    presentLivePreviewToggle(model_.livePreview.get(), recogniser, machine, idle));
     const GatedToggle gpu = presentGatedToggle(model_.whisperUsesGPU.get(), recogniser, machine, idle);
     showToggle(*gpu_, gpu.shown, gpu.enabled);
 

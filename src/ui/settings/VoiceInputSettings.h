@@ -52,6 +52,8 @@ public:
     QCheckBox* autoPasteToggle() const { return autoPaste_; }
     QCheckBox* hudTextToggle() const { return hudText_; }
     QCheckBox* livePreviewToggle() const { return livePreview_; }
+    // Why live preview cannot be used here; hidden where it can.
+    StyledLabel* livePreviewNote() const { return livePreviewNote_; }
     QCheckBox* gpuToggle() const { return gpu_; }
     ParloFoldout* helpFoldout() const { return help_; }
     // The help texts as shown; empty while the foldout is closed.
@@ -81,6 +83,7 @@ private:
     QCheckBox* autoPaste_ = nullptr;
     QCheckBox* hudText_ = nullptr;
     QCheckBox* livePreview_ = nullptr;
+    StyledLabel* livePreviewNote_ = nullptr;
     QCheckBox* gpu_ = nullptr;
     ParloFoldout* help_;
     QPointer<QWidget> helpContent_;

@@ -57,7 +57,7 @@ TEST(MachineProfile, DiskGate)
 
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(-5), 0u);
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(std::nullopt), std::nullopt);
-    EXPECT_GT(MachineProfile::current().physicalMemoryBytes, 0u);
+    EXPECT_GT(MachineProfile::current(false).physicalMemoryBytes, 0u);
 }
 
 TEST(MachineProfile, DownloadSummaryAndPendingBytes)
