@@ -26,6 +26,11 @@ QString whisperExplanation(const QString& buildName, const QString& size)
         + QStringLiteral("を取得し、読み込みにも時間がかかります。");
 }
 
+QString systemRecogniserMissing()
+{
+    return QStringLiteral("このコンピューターにはシステムの音声認識がありません。");
+}
+
 QString japaneseUnavailable()
 {
     return QStringLiteral("Linuxには日本語のシステム音声認識がありません。「精度重視（Whisper）」をお使いください。");

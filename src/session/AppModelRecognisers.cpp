@@ -79,6 +79,10 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
 {
     if (phase.get() != VoicePhase::idle || build == whisperBuild.get())
         return;
+    if (const auto problem = machine_.buildMemoryProblem(build)) {
+        status.set(*problem);
+        return;
+    }
     const bool inUse = recognitionModel.get() == SpeechRecognitionModel::whisper || comparisonMode.get();
     if (inUse) {
         const quint64 pending = MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel::whisper, build,
@@ -107,6 +111,12 @@ void AppModel::prepareRecognizer()
 {
     if (!transition(phase.get(), PhaseEvent::preparationRequested))
         return;
+    // Nothing is loaded that this computer cannot run (too little memory for any).
+    if (const auto problem = machine_.whisperProblem(recognitionModel.get(), 0)) {
+        ready.set(false);
+        status.set(*problem);
+        return;
+    }
     session_->stopAcceptingHotkeyCancel();
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.

@@ -3,19 +3,16 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/audio/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
+#include "recognition/whisper/WhisperBuildHints.h"
 #include "session/DictationSession.h"
 #include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
-#include "session/SessionTexts.h"
 
 #include <cmath>
 
 namespace parlo {
 
 namespace {
-
-const QString compactBuildAccuracyHint = QStringLiteral(
-    "省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。");
 
 constexpr quint32 builtInTransport = platform::fourCharacterCode("bltn");
 
@@ -178,21 +175,12 @@ std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const
 
 std::optional<QString> AppModel::whisperSpeedHint() const
 {
-    if (machine_.hasTwelveGigabytes())
-        return std::nullopt;
-    if (whisperBuild.get() == WhisperModelVariant::largeV3)
-        return SessionTexts::whisperSpeedHint();
-    return std::nullopt;
+    return parlo::whisperSpeedHint(machine_, whisperBuild.get());
 }
 
 std::optional<QString> AppModel::whisperBuildHint() const
 {
-    if (machine_.hasTwelveGigabytes()) {
-        if (whisperBuild.get() == WhisperModelVariant::largeV3Compact947)
-            return compactBuildAccuracyHint;
-        return std::nullopt;
-    }
-    return whisperSpeedHint();
+    return parlo::whisperBuildHint(machine_, whisperBuild.get());
 }
 
 } // namespace parlo

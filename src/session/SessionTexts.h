@@ -24,10 +24,12 @@ QString recordsWithDefault(const QString& defaultName);
 // The user chose a microphone by name.
 QString recordsWithChosen(const QString& chosenName);
 
-// The full Whisper build on a computer below the memory for its speed.
-QString whisperSpeedHint();
 // Whisper chosen on a computer with too little memory: the fast recogniser was chosen.
 QString switchedToFastRecogniser(qint64 gigabytes);
+// The fast recogniser chosen on a system without one: Whisper was chosen.
+QString switchedToWhisper();
+// The normal build chosen where only the memory-saving one can run: that one was chosen.
+QString switchedToCompactBuild(qint64 gigabytes);
 
 // A comparison run that failed on the pasted recogniser and kept the fast one's text.
 QString fastTextKeptInComparison();

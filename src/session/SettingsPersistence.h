@@ -40,6 +40,7 @@ private:
     void loadShortcuts();
     // Comparison mode and a recogniser this machine cannot run never survive a restart.
     void settleStartValues();
+    void settleRecogniser();
     void saved(const std::optional<platform::SettingsSaveFailure>& failure);
 
     AppModel& model_;

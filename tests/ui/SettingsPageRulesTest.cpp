@@ -35,6 +35,27 @@ TEST(SettingsPageRules, GatedTogglesNeedWhisperAndTwelveGigabytesAndIdle)
     }
 }
 
+TEST(SettingsPageRules, RecogniserChoicesOfferWhatThisComputerCanRun)
+{
+    using M = SpeechRecognitionModel;
+    const QString missing = u"このコンピューターにはシステムの音声認識がありません。"_s;
+    struct Case {
+        MachineProfile machine;
+        std::vector<RecogniserChoice> expected;
+    };
+    const Case cases[] = {
+        {{16 * GiB, {}, true}, {{M::apple, {}}, {M::whisper, {}}}},
+        {{7 * GiB, {}, true}, {{M::apple, {}}}}, // the fast recogniser stands in
+        {{16 * GiB, {}, false}, {{M::apple, missing}, {M::whisper, {}}}},
+        {{6 * GiB, {}, false}, {{M::apple, missing}, {M::whisper, {}}}},
+        {{3 * GiB, {}, false},
+         {{M::apple, missing},
+          {M::whisper, u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recogniserChoices(c.machine), c.expected) << c.machine.physicalMemoryBytes << c.machine.hasSystemRecogniser;
+}
+
 TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
 {
     EXPECT_EQ(preparationRow(VoicePhase::preparing, false), PreparationRow::preparing);

@@ -199,6 +199,25 @@ TEST_F(VoiceInput, LivePreviewIsUnavailableWithoutTheSystemRecogniser)
     EXPECT_TRUE(model->livePreview.get());
 }
 
+// Without a system recogniser the fast one is listed as unusable, with the reason, and
+// can never be chosen.
+TEST_F(VoiceInput, TheMissingSystemRecogniserIsOfferedDisabled)
+{
+    machine.hasSystemRecogniser = false;
+    VoiceInputSettings& settings = page();
+    QComboBox& picker = *settings.recognitionModelPicker();
+    EXPECT_EQ(test::itemTexts(picker), (QStringList{u"速さ重視（使えません）"_s, u"精度重視（推奨）"_s}));
+    const int fast = picker.findData(int(SpeechRecognitionModel::apple));
+    EXPECT_FALSE(isOfferedAsAvailable(picker, fast));
+    EXPECT_TRUE(picker.itemData(fast, Qt::ToolTipRole).toString().contains(u"システムの音声認識がありません"_s));
+    EXPECT_EQ(picker.currentText(), u"精度重視（推奨）"_s);
+
+    picker.setCurrentIndex(fast);
+    emit picker.activated(fast);
+    EXPECT_EQ(model->recognitionModel.get(), SpeechRecognitionModel::whisper);
+    EXPECT_EQ(picker.currentText(), u"精度重視（推奨）"_s);
+}
+
 TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
 {
     VoiceInputSettings& settings = page();

@@ -22,6 +22,10 @@ enum class PolishWarmSchedule { duringRecognition, afterRecognition };
 // show. Every rule is pure; the texts are the session's status lines.
 struct MachineProfile {
     static constexpr quint64 whisperMemoryFloor = 8ull << 30;
+    // Where the system has no recogniser of its own, Whisper's memory-saving build is
+    // the only one and is kept down to here: whisper.cpp's q5_0 large-v3 peaks near
+    // 1.5 GB while it decodes, which leaves a desktop about 2.5 GB of 4 GiB.
+    static constexpr quint64 compactWhisperMemoryFloor = 4ull << 30;
     static constexpr quint64 twelveGigabyteLine = 12ull << 30;
     static constexpr quint64 workingMargin = 1ull << 30;
 
@@ -44,9 +48,24 @@ struct MachineProfile {
     // This computer, measured at the user's home folder.
     static MachineProfile current(bool hasSystemRecogniser);
 
+    // The memory Whisper needs at least: 8 GiB, or the memory-saving build's floor where
+    // there is no system recogniser to use instead.
+    quint64 whisperFloor() const;
+    // Only the memory-saving build may run (below 8 GiB without a system recogniser).
+    bool allowsOnlyCompactBuild() const;
+    // What a fresh start chooses: Whisper from 12 GiB or where it is the only
+    // recogniser, its memory-saving build below 12 GiB.
+    SpeechRecognitionModel defaultRecogniser() const;
+    WhisperModelVariant defaultWhisperBuild() const;
+
+    // The recognisers that can run here, in the settings' order.
     std::vector<SpeechRecognitionModel> availableModels() const;
     QString summary() const;
+    // Why the recogniser cannot be used here (no system recogniser, too little memory,
+    // too little disk for `downloadBytes`), or nothing.
     std::optional<QString> whisperProblem(SpeechRecognitionModel model, quint64 downloadBytes) const;
+    // Why the build cannot run in this memory, or nothing.
+    std::optional<QString> buildMemoryProblem(WhisperModelVariant build) const;
     std::optional<QString> diskSpaceProblem(WhisperModelVariant build, quint64 downloadBytes) const;
 
     // One message for everything the recognisers still have to download.

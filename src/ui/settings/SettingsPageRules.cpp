@@ -22,6 +22,19 @@ QString recordingModeChoiceLabel(RecordingMode mode)
     return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_s : u"押している間だけ録音"_s;
 }
 
+std::vector<RecogniserChoice> recogniserChoices(const MachineProfile& machine)
+{
+    std::vector<RecogniserChoice> choices;
+    for (const SpeechRecognitionModel model : allSpeechRecognitionModels) {
+        const std::optional<QString> problem = machine.whisperProblem(model, 0);
+        // Below its memory floor Whisper is left out where the system recogniser stands in.
+        if (problem && model == SpeechRecognitionModel::whisper && machine.hasSystemRecogniser)
+            continue;
+        choices.push_back({model, problem.value_or(QString())});
+    }
+    return choices;
+}
+
 bool meetsMemoryGate(const MachineProfile& machine)
 {
     return machine.hasTwelveGigabytes();

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The settings groups' decisions and texts, apart from their widgets.
 namespace parlo::ui {
@@ -23,6 +24,18 @@ namespace parlo::ui {
 QString recognitionModelChoiceLabel(SpeechRecognitionModel model);
 QString shortcutChoiceLabel(HotKeyShortcut shortcut);
 QString recordingModeChoiceLabel(RecordingMode mode);
+
+// The recogniser picker's entries, in order: the system recogniser, offered unavailable
+// with the reason where the system has none, and Whisper where this memory runs it (or,
+// as the only recogniser, unavailable with the reason).
+struct RecogniserChoice {
+    SpeechRecognitionModel model = SpeechRecognitionModel::whisper;
+    QString unavailableReason = {}; // empty: it can be chosen
+
+    bool operator==(const RecogniserChoice&) const = default;
+};
+
+std::vector<RecogniserChoice> recogniserChoices(const MachineProfile& machine);
 
 // Live preview and GPU use need 12 GiB of memory.
 bool meetsMemoryGate(const MachineProfile& machine);

@@ -56,10 +56,15 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
 
     recogniser_ = settingsPicker(u"音声認識モデル"_s, 245, this);
     recogniser_->setObjectName(u"recognitionModelPicker"_s);
-    addChoices(*recogniser_, model.machine().availableModels(), recognitionModelChoiceLabel);
+    for (const RecogniserChoice& choice : recogniserChoices(model.machine())) {
+        recogniser_->addItem(recognitionModelChoiceLabel(choice.model), int(choice.model));
+        if (!choice.unavailableReason.isEmpty())
+            offerUnavailable(*recogniser_, int(choice.model), choice.unavailableReason);
+    }
     connect(recogniser_, &QComboBox::activated, this, [this](int index) {
         // The model may refuse (memory, disk space); the picker then shows what it keeps.
-        model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
+        if (isOfferedAsAvailable(*recogniser_, index))
+            model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
         refresh();
     });
     column->addWidget(new ParloRow(u"音声認識モデル"_s, {}, recogniser_, this));
