@@ -7,6 +7,7 @@
 #include "platform/languagemodel/LanguageModelFactory.h"
 #include "platform/settings/SettingsStoreFactory.h"
 #include "platform/speech/SpeechFrameworkFactory.h"
+#include "platform/whisper/WhisperInferenceFactory.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "session/DesktopPlatform.h"
 #include "session/OnboardingStep.h"
@@ -41,11 +42,14 @@ bool isComposingInFocusedField()
 }
 
 DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFramework> speech,
+                                           std::shared_ptr<platform::WhisperInference> inference,
                                            const MicrophoneServices& microphones)
 {
     SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
-    auto whisper = [microphones](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
-        return std::make_shared<WhisperSpeechEngine>(microphones, build);
+    auto whisper = [microphones, inference](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
+        WhisperSpeechEngine::Options options;
+        options.backend = std::make_shared<WhisperCoreMLBackend>(build, inference);
+        return std::make_shared<WhisperSpeechEngine>(microphones, build, std::move(options));
     };
     return defaultRecogniserFactory(std::move(apple), std::move(whisper));
 }
@@ -67,8 +71,9 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
     , mailReader_(mailComposer_)
     , microphoneReader_(platform::makeMicrophoneDeviceReader())
     , speech_(platform::makeSpeechFramework())
+    , whisper_(platform::makeWhisperInference())
     , engine_(SpeechRecognitionModel::apple,
-              recogniserFactory(speech_, {platform::makeMicrophoneCapture(), microphoneReader_,
+              recogniserFactory(speech_, whisper_, {platform::makeMicrophoneCapture(), microphoneReader_,
                                  MicrophonePermission::systemDefault(), settings_}))
     , modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
     , polisher_(modelRequests_)
@@ -98,6 +103,7 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
             .microphonePermission = MicrophonePermission::systemDefault(),
             .machine = machine,
             .measureFreeDisk = [] { return MachineProfile::freeBytesOnVolume(QDir::homePath()); },
+            .whisperGPUUnavailable = [inference = whisper_] { return inference->gpuUnavailableReason(); },
             .startsMonitoring = true,
         },
         std::move(closures));

@@ -8,6 +8,7 @@
 #include "platform/languagemodel/LanguageModel.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/speech/SpeechFramework.h"
+#include "platform/whisper/WhisperInference.h"
 #include "platform/system/AppPaths.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
@@ -55,6 +56,7 @@ private:
     MailReader mailReader_;
     std::shared_ptr<platform::MicrophoneDeviceReading> microphoneReader_;
     std::shared_ptr<platform::SpeechFramework> speech_;
+    std::shared_ptr<platform::WhisperInference> whisper_; // one engine for every Whisper recogniser
     DictationEngine engine_;
     std::shared_ptr<LanguageModelRequests> modelRequests_;
     TextPolisher polisher_;

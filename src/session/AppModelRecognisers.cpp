@@ -34,7 +34,7 @@ MachineProfile AppModel::measuredMachine() const
 
 bool AppModel::usesGPUForWhisper() const
 {
-    return whisperUsesGPU.get() && machine_.hasTwelveGigabytes();
+    return whisperUsesGPU.get() && machine_.hasTwelveGigabytes() && !whisperGPUUnavailable.get();
 }
 
 // The advice to pick the memory-saving build, when the full build is chosen and the
@@ -124,21 +124,26 @@ void AppModel::prepareRecognizer()
     status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
-    operation = core::spawn([self, id = runID, build = whisperBuild.get(), usesGPU = usesGPUForWhisper()](
-                                core::CancelToken token) -> QCoro::Task<void> {
+    operation = core::spawn([self, id = runID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
         if (self)
-            co_await self->runPreparation(id, build, usesGPU, token);
+            co_await self->runPreparation(id, build, token);
     });
 }
 
-QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
-                                           core::CancelToken token)
+QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
+    // The GPU choice applies once the engine has said whether it has a GPU.
+    if (gpuCheck && !gpuCheck.isFinished()) {
+        const core::TaskHandle<void> check = gpuCheck;
+        co_await check;
+        if (!self || !isCurrent(preparationID, token))
+            co_return;
+    }
     co_await engine_.setWhisperBuild(build);
     if (!self)
         co_return;
-    co_await engine_.setUsesGPU(usesGPU);
+    co_await engine_.setUsesGPU(usesGPUForWhisper());
     if (!self || !isCurrent(preparationID, token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);

@@ -70,6 +70,16 @@ QString switchedToCompactBuild(qint64 gigabytes)
         + u"GB）では通常版を使えないため、Whisperを省メモリ版に切り替えました。"_s;
 }
 
+QString checkingGPU()
+{
+    return QStringLiteral("GPUを使えるか確認しています…");
+}
+
+QString reloadingWhisper(bool onGPU)
+{
+    return u"Whisperを"_s + (onGPU ? u"GPU"_s : u"CPU"_s) + u"で読み込み直しています…（30秒ほどかかります）"_s;
+}
+
 QString fastTextKeptInComparison()
 {
     return fastRecogniser + u"の結果は比較欄に残しています。"_s;

@@ -31,6 +31,11 @@ QString switchedToWhisper();
 // The normal build chosen where only the memory-saving one can run: that one was chosen.
 QString switchedToCompactBuild(qint64 gigabytes);
 
+// The GPU switch while the engine is still asked whether it has a GPU.
+QString checkingGPU();
+// The GPU switch reloads Whisper on the GPU or on the processor.
+QString reloadingWhisper(bool onGPU);
+
 // A comparison run that failed on the pasted recogniser and kept the fast one's text.
 QString fastTextKeptInComparison();
 QString fastTextKeptInTranscript();

@@ -1,4 +1,5 @@
 #include "platform/whisper/LinuxWhisperInference.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperModelFile.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
 #include "support/TinyWhisperModel.h"
@@ -219,6 +220,36 @@ TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)
         ASSERT_TRUE(answer.segments);
         EXPECT_EQ(answer.segments->size(), c.kept);
     }
+}
+
+} // namespace
+} // namespace parlo::platform
+
+namespace parlo::platform {
+namespace {
+
+TEST(WhisperGPUDevices, AGPUIsUsableOnlyWhereABackendFindsOne)
+{
+    using Devices = std::vector<WhisperBackendDevices>;
+    const QString notBuilt = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    const QString noDevice = u"Whisperが使えるGPUが見つからないため、計算はCPUで行います。"_s;
+    struct Case {
+        Devices backends;
+        std::optional<QString> reason;
+    };
+    const Case cases[] = {
+        {{{u"CPU"_s, 0, 1}}, notBuilt},
+        {{{u"CPU"_s, 0, 1}, {u"BLAS"_s, 0, 1}}, notBuilt}, // an accelerator beside the processor
+        {{{u"CPU"_s, 0, 1}, {u"CUDA"_s, 0, 0}}, noDevice},
+        {{{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 1, 0}}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gpuUnavailableReason(c.backends), c.reason) << c.backends.size();
+
+    // The engine answers from ggml's own device list, where the processor is one device.
+    const Devices built = whisperBackendDevices();
+    EXPECT_TRUE(std::find(built.begin(), built.end(), WhisperBackendDevices{u"CPU"_s, 0, 1}) != built.end());
+    EXPECT_EQ(LinuxWhisperInference(1).gpuUnavailableReason(), gpuUnavailableReason(built));
 }
 
 } // namespace

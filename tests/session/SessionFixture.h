@@ -69,6 +69,7 @@ struct SessionFixture {
 
     MachineProfile machine{16 * GiB, 100 * GiB};
     std::function<std::optional<quint64>()> measureFreeDisk;
+    std::function<std::optional<QString>()> whisperGPUUnavailable; // empty: Whisper has a GPU
     MicrophonePermission::Status microphoneAccess = MicrophonePermission::Status::authorized;
     bool grantsMicrophone = true;
     int microphoneRequests = 0;
@@ -120,6 +121,7 @@ struct SessionFixture {
                                          }},
                 .machine = machine,
                 .measureFreeDisk = measureFreeDisk,
+                .whisperGPUUnavailable = whisperGPUUnavailable,
                 .startsMonitoring = monitoring,
                 .correctionSettleDelay = correctionSettleDelay,
             },

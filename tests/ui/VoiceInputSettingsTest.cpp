@@ -218,6 +218,32 @@ TEST_F(VoiceInput, TheMissingSystemRecogniserIsOfferedDisabled)
     EXPECT_EQ(picker.currentText(), u"精度重視（推奨）"_s);
 }
 
+// Where Whisper has no GPU the switch is off and disabled with the reason (first that
+// the engine is being asked), and the stored choice stays for a build that has one.
+TEST_F(VoiceInput, TheGPUSwitchIsUnavailableWithoutAGPU)
+{
+    virtualTime.reset(); // the engine is asked on a thread of its own
+    const QString reason = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    whisperGPUUnavailable = [&] { return std::optional<QString>(reason); };
+    defaults.set("whisperUsesGPU", true);
+    VoiceInputSettings& settings = page();
+    EXPECT_FALSE(settings.gpuToggle()->isChecked());
+    EXPECT_FALSE(settings.gpuToggle()->isEnabled());
+    EXPECT_EQ(settings.gpuNote()->text(), u"GPUを使えるか確認しています…"_s);
+    ASSERT_TRUE(test::runUntil([&] { return settings.gpuNote()->text() == reason; }));
+    EXPECT_TRUE(shown(settings.gpuNote()));
+    EXPECT_FALSE(settings.gpuToggle()->isEnabled());
+    EXPECT_EQ(defaults.object("whisperUsesGPU"), platform::SettingValue(true));
+
+    view.reset();
+    whisperGPUUnavailable = {};
+    build();
+    VoiceInputSettings& withGPU = page();
+    EXPECT_TRUE(withGPU.gpuToggle()->isChecked());
+    EXPECT_TRUE(withGPU.gpuToggle()->isEnabled());
+    EXPECT_FALSE(shown(withGPU.gpuNote()));
+}
+
 TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)
 {
     VoiceInputSettings& settings = page();

@@ -2,6 +2,7 @@
 
 #include "platform/system/Logging.h"
 #include "platform/whisper/WhisperCppModel.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
 
 #include <whisper.h>
@@ -72,6 +73,11 @@ int LinuxWhisperInference::decodingThreads()
 std::optional<QString> LinuxWhisperInference::unavailableReason() const
 {
     return std::nullopt;
+}
+
+std::optional<QString> LinuxWhisperInference::gpuUnavailableReason() const
+{
+    return whisperGPUUnavailableReason();
 }
 
 std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeker() const

@@ -53,6 +53,14 @@ GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, 
     return presentGatedToggle(stored, model, machine, idle);
 }
 
+GatedToggle presentGPUToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                             const std::optional<QString>& gpuUnavailable, bool idle)
+{
+    if (gpuUnavailable)
+        return {.shown = false, .enabled = false, .unavailableReason = *gpuUnavailable};
+    return presentGatedToggle(stored, model, machine, idle);
+}
+
 PreparationRow preparationRow(VoicePhase phase, bool ready)
 {
     if (phase == VoicePhase::preparing)

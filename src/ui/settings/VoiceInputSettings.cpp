@@ -100,6 +100,7 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
 
     connect(&model, &AppModel::sessionChanged, this, &VoiceInputSettings::refresh);
     connect(&model, &AppModel::settingsChanged, this, &VoiceInputSettings::refresh);
+    connect(&model, &AppModel::capabilitiesChanged, this, &VoiceInputSettings::refresh);
     refresh();
 }
 
@@ -170,6 +171,9 @@ QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavail
     livePreviewNote_->setObjectName(u"livePreviewUnavailable"_s);
     shortcutColumn_->addWidget(livePreviewNote_);
     shortcutColumn_->addWidget(gpu_);
+    gpuNote_ = captionText({}, shortcutBlock_);
+    gpuNote_->setObjectName(u"whisperGPUUnavailable"_s);
+    shortcutColumn_->addWidget(gpuNote_);
     return shortcutBlock_;
 }
 
@@ -200,8 +204,9 @@ void VoiceInputSettings::refresh()
     hudText_->setChecked(model_.hudShowsText.get());
     showGatedToggle(*livePreview_, *livePreviewNote_,
                     presentLivePreviewToggle(model_.livePreview.get(), recogniser, machine, idle));
-    const GatedToggle gpu = presentGatedToggle(model_.whisperUsesGPU.get(), recogniser, machine, idle);
-    showToggle(*gpu_, gpu.shown, gpu.enabled);
+    showGatedToggle(*gpu_, *gpuNote_,
+                    presentGPUToggle(model_.whisperUsesGPU.get(), recogniser, machine, model_.whisperGPUUnavailable.get(),
+                                     idle));
 
     if (helpContent_) {
         showCaptionLines(*static_cast<QVBoxLayout*>(helpContent_->layout()),

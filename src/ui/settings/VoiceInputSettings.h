@@ -55,6 +55,8 @@ public:
     // Why live preview cannot be used here; hidden where it can.
     StyledLabel* livePreviewNote() const { return livePreviewNote_; }
     QCheckBox* gpuToggle() const { return gpu_; }
+    // Why Whisper cannot use a GPU here; hidden where it can.
+    StyledLabel* gpuNote() const { return gpuNote_; }
     ParloFoldout* helpFoldout() const { return help_; }
     // The help texts as shown; empty while the foldout is closed.
     QStringList helpTexts() const;
@@ -85,6 +87,7 @@ private:
     QCheckBox* livePreview_ = nullptr;
     StyledLabel* livePreviewNote_ = nullptr;
     QCheckBox* gpu_ = nullptr;
+    StyledLabel* gpuNote_ = nullptr;
     ParloFoldout* help_;
     QPointer<QWidget> helpContent_;
 };
