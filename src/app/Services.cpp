@@ -43,15 +43,27 @@ bool isComposingInFocusedField()
 
 DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFramework> speech,
                                            std::shared_ptr<platform::WhisperInference> inference,
-                                           const MicrophoneServices& microphones)
+                                           const MicrophoneServices& microphones, const RecognitionSources& sources)
 {
     SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
-    auto whisper = [microphones, inference](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
+    auto whisper = [microphones, inference, models = sources.whisperModels.value_or(WhisperCoreMLBackend::Sources::standard())](
+                       WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
         WhisperSpeechEngine::Options options;
-        options.backend = std::make_shared<WhisperCoreMLBackend>(build, inference);
+        options.backend = std::make_shared<WhisperCoreMLBackend>(build, inference, models);
         return std::make_shared<WhisperSpeechEngine>(microphones, build, std::move(options));
     };
-    return defaultRecogniserFactory(std::move(apple), std::move(whisper));
+    std::function<quint64()> memory;
+    if (sources.physicalMemory)
+        memory = [bytes = *sources.physicalMemory] { return bytes; };
+    return defaultRecogniserFactory(std::move(apple), std::move(whisper), std::move(memory));
+}
+
+MachineProfile thisMachine(const platform::SpeechFramework& speech, std::optional<quint64> physicalMemory)
+{
+    MachineProfile machine = MachineProfile::current(speech.hasSpeechRecognizer());
+    if (physicalMemory)
+        machine.physicalMemoryBytes = *physicalMemory;
+    return machine;
 }
 
 } // namespace
@@ -61,7 +73,8 @@ Services::Services(const platform::AppPaths& paths)
 {
 }
 
-Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel)
+Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel,
+                   RecognitionSources recognition)
     : settings_(platform::makeSettingsStore(paths))
     , hadPriorSettings_(hasPriorSettings(*settings_))
     , historyStore_(TranslationHistoryStore::urlIn(paths))
@@ -72,9 +85,14 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
     , microphoneReader_(platform::makeMicrophoneDeviceReader())
     , speech_(platform::makeSpeechFramework())
     , whisper_(platform::makeWhisperInference())
+    , recognition_(std::move(recognition))
+    , machine_(thisMachine(*speech_, recognition_.physicalMemory))
     , engine_(SpeechRecognitionModel::apple,
-              recogniserFactory(speech_, whisper_, {platform::makeMicrophoneCapture(), microphoneReader_,
-                                 MicrophonePermission::systemDefault(), settings_}))
+              recogniserFactory(speech_, whisper_,
+                                {platform::makeMicrophoneCapture(), microphoneReader_,
+                                 MicrophonePermission::systemDefault(), settings_},
+                                recognition_),
+              machine_.defaultWhisperBuild())
     , modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
     , polisher_(modelRequests_)
     , windowReader_(makeWindowContextReader(*desktop_.workspace, *desktop_.accessibility, *desktop_.windowCapture,
@@ -84,6 +102,8 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
         desktopPlatform({desktop_, paste_, mailComposer_, mailReader_, microphoneReader_});
     closures.playAlertSound = [] { QApplication::beep(); };
     closures.isComposingText = &isComposingInFocusedField;
+    if (recognition_.whisperModels)
+        closures.whisperBuildDirectory = recognition_.whisperModels->folder;
     closures.chooseExportLocation = [this](QString proposedName) -> QCoro::Task<std::optional<QString>> {
         core::OneShot<std::optional<QString>> chosen;
         fileDialogs_.beginSave({u"翻訳を書き出す"_s, u"テキスト"_s, {u"text/plain"_s}, proposedName},
@@ -91,7 +111,6 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
         co_return co_await chosen;
     };
 
-    const MachineProfile machine = MachineProfile::current(speech_->hasSpeechRecognizer());
     model_ = std::make_unique<AppModel>(
         AppModel::Dependencies{
             .defaults = *settings_,
@@ -101,7 +120,7 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
             .translator = translator_,
             .windowReader = *windowReader_,
             .microphonePermission = MicrophonePermission::systemDefault(),
-            .machine = machine,
+            .machine = machine_,
             .measureFreeDisk = [] { return MachineProfile::freeBytesOnVolume(QDir::homePath()); },
             .whisperGPUUnavailable = [inference = whisper_] { return inference->gpuUnavailableReason(); },
             .startsMonitoring = true,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecognitionSources.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/MailComposer.h"
 #include "integration/MailReader.h"
@@ -32,8 +33,10 @@ class Services {
 public:
     // Over the system's layers, with settings and history in `paths`.
     explicit Services(const platform::AppPaths& paths = platform::AppPaths::standard());
-    // Over the given language model (a fake in tests).
-    Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel);
+    // Over the given language model (a fake in tests) and, where given, the recognisers'
+    // sources of a test.
+    Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel,
+             RecognitionSources recognition = {});
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
@@ -57,6 +60,8 @@ private:
     std::shared_ptr<platform::MicrophoneDeviceReading> microphoneReader_;
     std::shared_ptr<platform::SpeechFramework> speech_;
     std::shared_ptr<platform::WhisperInference> whisper_; // one engine for every Whisper recogniser
+    RecognitionSources recognition_;
+    MachineProfile machine_;
     DictationEngine engine_;
     std::shared_ptr<LanguageModelRequests> modelRequests_;
     TextPolisher polisher_;

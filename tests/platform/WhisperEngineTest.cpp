@@ -115,6 +115,32 @@ TEST_F(WhisperEngineTest, TranscribesTwoSecondsWithProgressSegmentsAndTokens)
     EXPECT_EQ(result.text, joined);
 }
 
+// The scripted test model writes its text whatever it hears, with and without
+// timestamps, confidently enough that no fallback or no-speech rule touches it.
+TEST_F(WhisperEngineTest, AScriptedModelWritesItsTextWhateverItHears)
+{
+    const QString script = u"東京本社会議室予約確認"_s;
+    TinyWhisperModel scripted;
+    scripted.script = script;
+    ASSERT_TRUE(scripted.write(folder.filePath(u"ggml-scripted.bin"_s)));
+    auto model = load(u"ggml-scripted.bin"_s);
+    ASSERT_TRUE(model) << model.error().description.toStdString();
+    for (const bool timestamps : {true, false}) {
+        WhisperDecodingOptions options = japanese();
+        options.withoutTimestamps = !timestamps;
+        for (const auto& audio : {tone(2), std::vector<float>(16000 * 3, 0.0f)}) {
+            const auto decoded = (*model)->transcribe(audio, options, {});
+            ASSERT_TRUE(decoded) << decoded.error().description.toStdString();
+            const WhisperTranscriptionResult& result = decoded->front();
+            EXPECT_EQ(result.text, script) << timestamps;
+            ASSERT_FALSE(result.segments.empty());
+            EXPECT_LT(result.segments.front().noSpeechProb, 0.01f);
+            EXPECT_GT(result.segments.front().avgLogprob, -0.1f);
+            EXPECT_EQ(result.segments.front().temperature, 0.0f);
+        }
+    }
+}
+
 TEST_F(WhisperEngineTest, WithoutTimestampsDecodesNoTimestampToken)
 {
     auto model = load();

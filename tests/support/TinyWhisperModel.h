@@ -15,6 +15,11 @@ struct TinyWhisperModel {
     int layers = 1;
     int fileType = 1; // 1: 16-bit weight matrices (0 would be 32-bit floats throughout)
     quint32 seed = 1;
+    // When set, the decoder ignores the audio and writes exactly this text, then ends:
+    // CJK ideographs (one token each), all different and at least a dozen (fewer would
+    // read to whisper.cpp as a repetition), at most 59. Needs the width of 64 and one
+    // layer. Empty: random weights, meaningless text.
+    QString script;
 
     QByteArray bytes() const;
     bool write(const QString& path) const;
