@@ -322,6 +322,9 @@ TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
     EXPECT_EQ(bare.requestButton(), nullptr);
     EXPECT_EQ(bare.settingsButton(), nullptr);
     EXPECT_EQ(bare.badge()->stateLabel()->text(), u"未許可"_s);
+    // The Fn key never reaches an application on this desktop: the page does not offer it.
+    for (const QLabel* label : bare.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(u"Fn"_s)) << label->text().toStdString();
 
     desktop.openable = {platform::SettingsPane::accessibility};
     desktop.hasTrustPrompt = true;

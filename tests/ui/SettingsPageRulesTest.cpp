@@ -69,25 +69,51 @@ TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
 {
     const QStringList toggle = voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
                                                    u"1回押して開始、もう1回押して整文・入力"_s,
-                                                   HotKeyShortcut::controlOptionSpace);
+                                                   HotKeyShortcut::controlOptionSpace, {});
     ASSERT_EQ(toggle.size(), 8);
     EXPECT_EQ(toggle.at(6), longDescription(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3));
     EXPECT_EQ(toggle.at(7), u"1回押して開始、もう1回押して整文・入力"_s);
 
     const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
-                                               u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function);
+                                               u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function, {});
     ASSERT_EQ(fn.size(), 10);
     EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_s));
     EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_s));
+
+    // Without a system recogniser or a GPU their switches' help is left out.
+    const QStringList here = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3,
+                                                 u"1回押して開始、もう1回押して整文・入力"_s,
+                                                 HotKeyShortcut::controlOptionSpace, {false, false});
+    ASSERT_EQ(here.size(), 6);
+    for (const QString& text : here) {
+        EXPECT_FALSE(text.contains(u"話している途中の文字を表示する"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"GPU"_s)) << text.toStdString();
+    }
+    EXPECT_EQ(reloadCaption({false, false}), u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s);
+    EXPECT_EQ(reloadCaption({}), u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s);
 }
 
+// Below 12 GB the note names only what this memory keeps from being chosen.
 TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
 {
     const MachineProfile small{8 * GiB, 50'000'000'000ull};
-    EXPECT_EQ(machineSummaryText(small),
-              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s);
+    struct Case {
+        VoiceInputOffers offers;
+        QString note;
+    };
+    const Case cases[] = {
+        {{true, true}, u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{true, false}, u" 「話している途中の文字を表示する」は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{false, true}, u" GPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{false, false}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(machineSummaryText(small, c.offers), small.summary() + c.note) << c.note.toStdString();
     const MachineProfile large{16 * GiB, std::nullopt};
-    EXPECT_EQ(machineSummaryText(large), large.summary());
+    EXPECT_EQ(machineSummaryText(large, {}), large.summary());
+    const MachineProfile here{8 * GiB, std::nullopt, false};
+    EXPECT_EQ(machineSummaryText(here, voiceInputOffers(here, u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s)),
+              u"このコンピューター: メモリ 8GB。精度重視（Whisper）を使えます。"_s);
 }
 
 TEST(SettingsPageRules, ContextBlocks)

@@ -64,7 +64,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
     choose(*settings.recognitionModelPicker(), u"速さ重視"_s);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_s);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・話している途中から表示"_s);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
@@ -234,6 +234,14 @@ TEST_F(VoiceInput, TheGPUSwitchIsUnavailableWithoutAGPU)
     EXPECT_TRUE(shown(settings.gpuNote()));
     EXPECT_FALSE(settings.gpuToggle()->isEnabled());
     EXPECT_EQ(defaults.object("whisperUsesGPU"), platform::SettingValue(true));
+    // Nothing else speaks of a GPU here.
+    EXPECT_EQ(settings.findChild<StyledLabel*>(u"reloadCaption"_s)->text(),
+              u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s);
+    settings.helpFoldout()->header()->click();
+    for (const QString& text : settings.helpTexts())
+        EXPECT_FALSE(text.contains(u"GPU"_s)) << text.toStdString();
+    auto summary = std::unique_ptr<QWidget>(makeMachineSummary(*model));
+    EXPECT_FALSE(summary->findChild<StyledLabel*>(u"machineSummary"_s)->text().contains(u"GPU"_s));
 
     view.reset();
     whisperGPUUnavailable = {};

@@ -126,7 +126,7 @@ void OnboardingPermissionPage::buildAccessibility()
 {
     auto* column = stack(this, 12);
     column->addWidget(wrappingLabel(
-        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 地球儀 にする場合にも必要です。"_s,
+        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。"_s,
         TextStyles::body(), PaletteColor::text, this));
     column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_s,
                                     TextStyles::body(), PaletteColor::secondaryText, this));

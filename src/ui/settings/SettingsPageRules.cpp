@@ -68,19 +68,25 @@ PreparationRow preparationRow(VoicePhase phase, bool ready)
     return ready ? PreparationRow::nothing : PreparationRow::prepareButton;
 }
 
+VoiceInputOffers voiceInputOffers(const MachineProfile& machine, const std::optional<QString>& gpuUnavailable)
+{
+    return {.livePreview = machine.hasSystemRecogniser, .gpu = !gpuUnavailable};
+}
+
 QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
-                                const QString& recordingModeHint, HotKeyShortcut shortcut)
+                                const QString& recordingModeHint, HotKeyShortcut shortcut, VoiceInputOffers offers)
 {
     QStringList texts{
         ViewTexts::microphoneHelp,
         u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_s,
         u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_s,
-        ViewTexts::partialTextHelp,
-        ViewTexts::gpuHelp,
-        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s,
-        longDescription(model, build),
-        recordingModeHint,
     };
+    if (offers.livePreview)
+        texts << ViewTexts::partialTextHelp;
+    if (offers.gpu)
+        texts << ViewTexts::gpuHelp;
+    texts << u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s
+          << longDescription(model, build) << recordingModeHint;
     if (shortcut == HotKeyShortcut::function) {
         texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_s
               << ViewTexts::functionKeyOverlapHelp;
@@ -88,11 +94,23 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
     return texts;
 }
 
-QString machineSummaryText(const MachineProfile& machine)
+QString reloadCaption(VoiceInputOffers offers)
+{
+    return offers.gpu ? u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s
+                      : u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s;
+}
+
+QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offers)
 {
     QString text = machine.summary();
-    if (!meetsMemoryGate(machine))
-        text += ViewTexts::memoryGateNote;
+    if (meetsMemoryGate(machine))
+        return text;
+    if (offers.livePreview && offers.gpu)
+        return text + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s;
+    if (offers.livePreview)
+        return text + u" 「話している途中の文字を表示する」は、メモリ12GB以上のコンピューターで選べます。"_s;
+    if (offers.gpu)
+        return text + u" GPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s;
     return text;
 }
 

@@ -68,12 +68,26 @@ enum class PreparationRow {
 
 PreparationRow preparationRow(VoicePhase phase, bool ready);
 
-// The texts of the help foldout "マイク・モデル・キーの使い方", in order.
-QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
-                                const QString& recordingModeHint, HotKeyShortcut shortcut);
+// The switches this computer can offer at all: live preview needs the system recogniser,
+// GPU use a GPU that Whisper can use.
+struct VoiceInputOffers {
+    bool livePreview = true;
+    bool gpu = true;
+};
 
-// The machine summary of the advanced settings, with the 12 GB note below the gate.
-QString machineSummaryText(const MachineProfile& machine);
+VoiceInputOffers voiceInputOffers(const MachineProfile& machine, const std::optional<QString>& gpuUnavailable);
+
+// The texts of the help foldout "マイク・モデル・キーの使い方", in order; the help of a
+// switch this computer cannot offer is left out.
+QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
+                                const QString& recordingModeHint, HotKeyShortcut shortcut, VoiceInputOffers offers);
+
+// The caption on what reloads the model: the build, and the GPU where it can be used.
+QString reloadCaption(VoiceInputOffers offers);
+
+// The machine summary of the advanced settings, with the note below 12 GB on what this
+// memory keeps from being chosen (nothing where neither switch is offered).
+QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offers);
 
 // ----- Writing and context --------------------------------------------------------------
 

@@ -86,7 +86,9 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
     column->addWidget(makeShortcutBlock(functionKeyUnavailable));
     column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_s, this));
-    column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s, this));
+    reloadCaption_ = captionText({}, this);
+    reloadCaption_->setObjectName(u"reloadCaption"_s);
+    column->addWidget(reloadCaption_);
 
     help_ = new ParloFoldout(u"マイク・モデル・キーの使い方"_s, systemFont(13, QFont::Medium), [this]() -> QWidget* {
         auto* content = new QWidget;
@@ -208,10 +210,12 @@ void VoiceInputSettings::refresh()
                     presentGPUToggle(model_.whisperUsesGPU.get(), recogniser, machine, model_.whisperGPUUnavailable.get(),
                                      idle));
 
+    const VoiceInputOffers offers = voiceInputOffers(machine, model_.whisperGPUUnavailable.get());
+    reloadCaption_->setText(reloadCaption(offers));
     if (helpContent_) {
         showCaptionLines(*static_cast<QVBoxLayout*>(helpContent_->layout()),
                          voiceInputHelpTexts(recogniser, model_.whisperBuild.get(), model_.recordingModeHint(),
-                                             model_.shortcut.get()));
+                                             model_.shortcut.get(), offers));
     }
 }
 
@@ -238,9 +242,15 @@ QWidget* makeMachineSummary(AppModel& model, QWidget* parent)
 {
     auto* summary = new QWidget(parent);
     settingsColumn(summary, 12)->setContentsMargins(0, 12, 0, 0);
-    auto* text = captionText(machineSummaryText(model.machine()), summary);
+    auto* text = captionText({}, summary);
     text->setObjectName(u"machineSummary"_s);
     summary->layout()->addWidget(text);
+    // Whether Whisper has a GPU is known a moment after the start.
+    const auto show = [&model, text] {
+        text->setText(machineSummaryText(model.machine(), voiceInputOffers(model.machine(), model.whisperGPUUnavailable.get())));
+    };
+    QObject::connect(&model, &AppModel::capabilitiesChanged, text, show);
+    show();
     return summary;
 }
 

@@ -88,6 +88,7 @@ private:
     StyledLabel* livePreviewNote_ = nullptr;
     QCheckBox* gpu_ = nullptr;
     StyledLabel* gpuNote_ = nullptr;
+    StyledLabel* reloadCaption_ = nullptr;
     ParloFoldout* help_;
     QPointer<QWidget> helpContent_;
 };

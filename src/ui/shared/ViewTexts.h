@@ -39,9 +39,6 @@ inline const QString gpuHelp = QStringLiteral(
     "切り替え時のモデル再読み込みには30秒ほどかかることがあります。遅く感じる場合はオフと比べてください。");
 inline const QString functionKeyOverlapHelp = QStringLiteral(
     "デスクトップのキーボード設定でFnキーにほかの操作が割り当てられていないか確認すると、入力ソース切り替えなどとの重複を避けられます。");
-// Follows the machine summary when the memory gate fails.
-inline const QString memoryGateNote
-    = QStringLiteral(" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。");
 
 // Settings: writing.
 inline const QString aiToggle = QStringLiteral("AIで文章を整える（8GBのコンピューターでは時間がかかります）");
