@@ -198,7 +198,6 @@ public:
 
     // ===== Capabilities (refreshCapabilities) ===========================================
     core::Published<bool> microphone{this, false, announce(&AppModel::capabilitiesChanged)}; // access authorised
-    core::Published<bool> microphoneBlocked{this, false, announce(&AppModel::capabilitiesChanged)}; // restricted or denied
     core::Published<bool> accessibility{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> screenPermission{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> aiAvailable{this, false, announce(&AppModel::capabilitiesChanged)};
@@ -321,9 +320,6 @@ public:
     // Makes the current transcript the baseline of correction learning (the transcript
     // observer; the transcript editor writes through setTranscriptKeepingBaseline).
     void resetCorrectionBaseline();
-    // `text` with an ending that asks to allow the microphone replaced by the text that
-    // says access is refused; any other text unchanged.
-    static QString deniedMicrophoneMessage(const QString& text);
 
     bool comparisonEnabled() const; // both recognisers run on a take (comparison or live preview)
     bool styleUsesAI(PolishStyle style) const;

@@ -243,8 +243,8 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
     case PreparedAccess::leftToGuide:
         status.set(prefix + MicrophoneAccessTexts::leftToGuide);
         break;
-    case PreparedAccess::denied:
-        status.set(prefix + MicrophoneAccessTexts::denied);
+    case PreparedAccess::leftToPreparation:
+        status.set(prefix + MicrophoneAccessTexts::leftToPreparation);
         break;
     }
     co_return true;
@@ -260,12 +260,6 @@ QString AppModel::readyMessage() const
 void AppModel::endMicrophoneRequestDeferral()
 {
     microphones_->endRequestDeferral();
-    using Status = MicrophonePermission::Status;
-    const Status access = microphonePermission_.status();
-    if (access == Status::restricted || access == Status::denied) {
-        status.set(deniedMicrophoneMessage(status.get()));
-        return;
-    }
     const QString& text = status.get();
     if (text.endsWith(MicrophoneAccessTexts::leftToGuide))
         status.set(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);

@@ -70,15 +70,11 @@ void AppModel::refreshCapabilities()
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
     setIfChanged(microphone, access == Status::authorized);
-    setIfChanged(microphoneBlocked, access == Status::restricted || access == Status::denied);
     if (access == Status::authorized) {
         const QString& text = status.get();
         if (ready.get() && phase.get() == VoicePhase::idle
-            && (text.endsWith(MicrophoneAccessTexts::denied) || text.endsWith(MicrophoneAccessTexts::leftToGuide)
-                || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
+            && (text.endsWith(MicrophoneAccessTexts::leftToGuide) || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
             status.set(readyMessage());
-    } else if (access == Status::restricted || access == Status::denied) {
-        setIfChanged(status, deniedMicrophoneMessage(status.get()));
     }
 
     const bool trusted = desktop.isAccessibilityTrusted();
@@ -96,15 +92,6 @@ void AppModel::refreshCapabilities()
         permissionNeedsHotkeyRefresh = false;
         notifyHotkeyChange();
     }
-}
-
-QString AppModel::deniedMicrophoneMessage(const QString& text)
-{
-    for (const QString* ending : {&MicrophoneAccessTexts::leftToGuide, &MicrophoneAccessTexts::leftToPreparation}) {
-        if (text.endsWith(*ending))
-            return text.chopped(ending->size()) + MicrophoneAccessTexts::denied;
-    }
-    return text;
 }
 
 // ----- Derived values -----------------------------------------------------------------

@@ -111,7 +111,7 @@ void addSettingsScenes(Scenes& scenes)
                                        fixture.model->translateShortcut.set(TranslateShortcut::custom);
                                    }));
     scenes.push_back(settingsScene(u"settings-app"_s, ui::SettingsGroup::app, [](test::SettingsFixture& fixture) {
-        fixture.microphoneAccess = MicrophonePermission::Status::denied;
+        fixture.microphoneAccess = MicrophonePermission::Status::notDetermined;
         fixture.trusted = false;
         fixture.model->refreshCapabilities();
         fixture.navigation.showDetails.set(true);

@@ -115,8 +115,9 @@ struct SessionFixture {
                 .microphonePermission = {[this] { return microphoneAccess; },
                                          [this]() -> QCoro::Task<bool> {
                                              ++microphoneRequests;
-                                             microphoneAccess = grantsMicrophone ? MicrophonePermission::Status::authorized
-                                                                                 : MicrophonePermission::Status::denied;
+                                             // Unanswered, access stays to be asked for.
+                                             if (grantsMicrophone)
+                                                 microphoneAccess = MicrophonePermission::Status::authorized;
                                              co_return grantsMicrophone;
                                          }},
                 .machine = machine,

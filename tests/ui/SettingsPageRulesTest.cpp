@@ -129,7 +129,7 @@ TEST(SettingsPageRules, PermissionRows)
 {
     using K = PermissionKind;
     using B = PermissionButton;
-    const PermissionActions everything{true, true, true};
+    const PermissionActions everything{true, true};
     const PermissionActions nothing{};
     struct Case {
         const char* name;
@@ -142,10 +142,6 @@ TEST(SettingsPageRules, PermissionRows)
         bool enabled;
     };
     const Case cases[] = {
-        {"microphone denied: settings, also while busy", K::microphone, {.microphoneBlocked = true}, false, everything,
-         u"未許可"_s, B::openSettings, true},
-        {"microphone denied, no settings page", K::microphone, {.microphoneBlocked = true}, true, nothing, u"未許可"_s,
-         B::none, true},
         {"microphone undecided: prepare", K::microphone, {}, true, nothing, u"未許可"_s, B::request, true},
         {"microphone undecided while busy", K::microphone, {}, false, nothing, u"未許可"_s, B::request, false},
         {"microphone granted", K::microphone, {.microphone = true}, true, everything, u"許可済み"_s, B::none, true},

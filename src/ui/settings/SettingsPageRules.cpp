@@ -178,12 +178,8 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
     switch (kind) {
     case PermissionKind::microphone:
         granted = flags.microphone;
-        // A refusal can only be undone in the desktop's settings; an open question is
-        // answered by preparing the recogniser, which asks.
-        if (flags.microphoneBlocked) {
-            if (actions.opensMicrophoneSettings)
-                button = PermissionButton::openSettings;
-        } else if (!granted) {
+        // An open question is answered by preparing the recogniser, which asks.
+        if (!granted) {
             button = PermissionButton::request;
             enabled = idle;
         }

@@ -119,14 +119,12 @@ enum class PermissionKind {
 
 // What this desktop offers for each row (a button is hidden where nothing is offered).
 struct PermissionActions {
-    bool opensMicrophoneSettings = false; // the desktop's sound settings are known
     bool requestsAccessibility = false; // a trust prompt, or the desktop's accessibility settings
     bool requestsScreenReading = false; // the desktop can ask for screen reading
 };
 
 enum class PermissionButton {
     none,
-    openSettings, // "システム設定を開く"
     request, // "許可する"
 };
 
@@ -143,7 +141,6 @@ struct PermissionRowPresentation {
 
 struct PermissionFlags {
     bool microphone = false;
-    bool microphoneBlocked = false;
     bool accessibility = false;
     bool screenPermission = false;
 };
