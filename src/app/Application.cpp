@@ -58,9 +58,9 @@ Application::Application()
 }
 
 Application::Application(Backends backends)
-    : services_(std::make_unique<Services>(backends.paths,
-                                           backends.languageModel ? backends.languageModel : platform::makeLanguageModel(),
-                                           backends.recognition))
+    : services_(std::make_unique<Services>(
+        backends.paths, backends.languageModel ? backends.languageModel : platform::makeLanguageModel(),
+        backends.recognition))
     , backends_(std::move(backends))
 {
     AppModel& model = services_->model();

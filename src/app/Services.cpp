@@ -46,7 +46,8 @@ DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFrame
                                            const MicrophoneServices& microphones, const RecognitionSources& sources)
 {
     SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
-    auto whisper = [microphones, inference, models = sources.whisperModels.value_or(WhisperCoreMLBackend::Sources::standard())](
+    auto whisper = [microphones, inference,
+                    models = sources.whisperModels.value_or(WhisperCoreMLBackend::Sources::standard())](
                        WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
         WhisperSpeechEngine::Options options;
         options.backend = std::make_shared<WhisperCoreMLBackend>(build, inference, models);

@@ -124,10 +124,11 @@ void AppModel::prepareRecognizer()
     status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
-    operation = core::spawn([self, id = runID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
-        if (self)
-            co_await self->runPreparation(id, build, token);
-    });
+    operation =
+        core::spawn([self, id = runID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
+            if (self)
+                co_await self->runPreparation(id, build, token);
+        });
 }
 
 QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token)

@@ -49,7 +49,8 @@ void AppModel::livePreviewWritten()
     if (phase.get() != VoicePhase::idle)
         return;
     engine_.comparisonEnabled = comparisonEnabled();
-    if (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper && machine_.hasSystemRecogniser) {
+    if (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
+        && machine_.hasSystemRecogniser) {
         ready.set(false);
         prepareRecognizer();
     } else {

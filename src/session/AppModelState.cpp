@@ -73,7 +73,8 @@ void AppModel::refreshCapabilities()
     if (access == Status::authorized) {
         const QString& text = status.get();
         if (ready.get() && phase.get() == VoicePhase::idle
-            && (text.endsWith(MicrophoneAccessTexts::leftToGuide) || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
+            && (text.endsWith(MicrophoneAccessTexts::leftToGuide)
+                || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
             status.set(readyMessage());
     }
 

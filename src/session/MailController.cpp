@@ -77,7 +77,7 @@ QCoro::Task<void> MailController::startReplyDictation()
         co_return;
     }
     model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
-                      + model_.replyShortcutLabel() + u" を押してください。"_s);
+                     + model_.replyShortcutLabel() + u" を押してください。"_s);
 }
 
 QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource source)
@@ -163,7 +163,8 @@ QCoro::Task<bool> MailController::composeNewMail()
         if (stale())
             co_return opened;
         model_.setStatus(opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
-                                : u"メールソフトを開けませんでした（"_s + reason + u"）。「コピー」で貼り付けられます。"_s);
+                                : u"メールソフトを開けませんでした（"_s + reason
+                                 + u"）。「コピー」で貼り付けられます。"_s);
         co_return opened;
     }
 

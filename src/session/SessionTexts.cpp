@@ -61,7 +61,8 @@ QString switchedToFastRecogniser(qint64 gigabytes)
 
 QString switchedToWhisper()
 {
-    return QStringLiteral("このコンピューターにはシステムの音声認識がないため、「精度重視（Whisper）」に切り替えました。");
+    return QStringLiteral(
+        "このコンピューターにはシステムの音声認識がないため、「精度重視（Whisper）」に切り替えました。");
 }
 
 QString switchedToCompactBuild(qint64 gigabytes)

@@ -94,8 +94,10 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     };
     using Status = MicrophonePermission::Status;
     const Row rows[] = {
-        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
-        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
+        {"authorised", Status::authorized, false, true, 0, true,
+         u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
+        {"asked and granted", Status::notDetermined, false, true, 1, true,
+         u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
         {"asked without an answer", Status::notDetermined, false, false, 1, false, leftToPreparation},
         {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
     };

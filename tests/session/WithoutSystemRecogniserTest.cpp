@@ -91,8 +91,8 @@ TEST_F(WithoutSystemRecogniser, TheStartNeverSwitchesToARecogniserThatCannotRun)
     };
     const QString untouched = u"話した言葉を、使える文章へ。"_s;
     const Case cases[] = {
-        {"whisper below 8 GiB stays", 7 * test::GiB, "whisper", "largeV3Compact947", WhisperModelVariant::largeV3Compact947,
-         untouched},
+        {"whisper below 8 GiB stays", 7 * test::GiB, "whisper", "largeV3Compact947",
+         WhisperModelVariant::largeV3Compact947, untouched},
         {"the fast recogniser becomes Whisper", 16 * test::GiB, "apple", "largeV3", WhisperModelVariant::largeV3,
          u"このコンピューターにはシステムの音声認識がないため、「精度重視（Whisper）」に切り替えました。"_s},
         {"the normal build below 8 GiB becomes the memory-saving one", 6 * test::GiB, "whisper", "largeV3",
@@ -119,7 +119,8 @@ TEST_F(WithoutSystemRecogniser, TheStartNeverSwitchesToARecogniserThatCannotRun)
     EXPECT_EQ(model.status.get(), u"このコンピューターにはシステムの音声認識がありません。"_s);
     model.selectWhisperBuild(WhisperModelVariant::largeV3);
     EXPECT_EQ(model.whisperBuild.get(), WhisperModelVariant::largeV3Compact947);
-    EXPECT_EQ(model.status.get(), u"このコンピューターのメモリ（6GB）では通常版を使えません。省メモリ版をお使いください。"_s);
+    EXPECT_EQ(model.status.get(),
+              u"このコンピューターのメモリ（6GB）では通常版を使えません。省メモリ版をお使いください。"_s);
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);
     EXPECT_FALSE(askedTheSystemRecogniser());
 }
@@ -130,7 +131,8 @@ TEST_F(WithoutSystemRecogniser, TooLittleMemoryForAnyRecogniserLoadsNothing)
 {
     machine.physicalMemoryBytes = 3 * test::GiB;
     AppModel& model = build();
-    const QString refusal = u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s;
+    const QString refusal =
+        u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s;
     EXPECT_EQ(model.status.get(), refusal);
     model.prepareRecognizer();
     EXPECT_EQ(model.phase.get(), VoicePhase::idle);

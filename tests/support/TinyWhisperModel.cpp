@@ -57,8 +57,8 @@ public:
 
     // Every value is random around `centre`, unless `fixed` gives it (by its index, the
     // first extent running fastest).
-    void tensor(const std::string& name, std::array<int, 3> shape, int dimensions, int type, float scale, float centre = 0,
-                const std::function<std::optional<float>(qint64)>& fixed = {})
+    void tensor(const std::string& name, std::array<int, 3> shape, int dimensions, int type, float scale,
+                float centre = 0, const std::function<std::optional<float>(qint64)>& fixed = {})
     {
         i32(dimensions);
         i32(int(name.size()));
@@ -211,7 +211,8 @@ QByteArray TinyWhisperModel::bytes() const
         w.tensor(name + ".bias", {width, 1, 1}, 1, f32, 0.0f);
     };
     using Values = std::function<std::optional<float>(qint64)>;
-    const auto linear = [&](const std::string& name, int in, int out, bool bias, Values weights = {}, Values biases = {}) {
+    const auto linear = [&](const std::string& name, int in, int out, bool bias, Values weights = {},
+                            Values biases = {}) {
         w.tensor(name + ".weight", {in, out, 1}, 2, matrices, 0.1f, 0, weights);
         if (bias)
             w.tensor(name + ".bias", {out, 1, 1}, 1, f32, 0.01f, 0, biases);
@@ -245,8 +246,7 @@ QByteArray TinyWhisperModel::bytes() const
         block("encoder.blocks." + std::to_string(i) + ".", false);
     norm("encoder.ln_post");
 
-    w.tensor("decoder.positional_embedding", {width, textContext, 1}, 2, f32, 0.1f, 0,
-             scripted("decoder.", zero));
+    w.tensor("decoder.positional_embedding", {width, textContext, 1}, 2, f32, 0.1f, 0, scripted("decoder.", zero));
     w.tensor("decoder.token_embedding.weight", {width, vocabulary, 1}, 2, matrices, 0.1f, 0,
              scripted("decoder.", [&](qint64 i) { return chain->embedding(i); }));
     for (int i = 0; i < layers; ++i)

@@ -152,8 +152,10 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
 
 TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
 {
-    EXPECT_EQ(presentPermissionBadge(true), (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s}));
-    EXPECT_EQ(presentPermissionBadge(false), (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s}));
+    EXPECT_EQ(presentPermissionBadge(true),
+              (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s}));
+    EXPECT_EQ(presentPermissionBadge(false),
+              (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s}));
 
     OnboardingModelState state;
     TryItPresentation idle = presentTryIt(state, u"1.1GB"_s);

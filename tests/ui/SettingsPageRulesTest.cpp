@@ -50,10 +50,12 @@ TEST(SettingsPageRules, RecogniserChoicesOfferWhatThisComputerCanRun)
         {{6 * GiB, {}, false}, {{M::apple, missing}, {M::whisper, {}}}},
         {{3 * GiB, {}, false},
          {{M::apple, missing},
-          {M::whisper, u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s}}},
+          {M::whisper,
+           u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(recogniserChoices(c.machine), c.expected) << c.machine.physicalMemoryBytes << c.machine.hasSystemRecogniser;
+        EXPECT_EQ(recogniserChoices(c.machine), c.expected)
+            << c.machine.physicalMemoryBytes << c.machine.hasSystemRecogniser;
 }
 
 TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
@@ -67,15 +69,16 @@ TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
 
 TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
 {
-    const QStringList toggle = voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
-                                                   u"1回押して開始、もう1回押して整文・入力"_s,
-                                                   HotKeyShortcut::controlOptionSpace, {});
+    const QStringList toggle =
+        voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
+                            u"1回押して開始、もう1回押して整文・入力"_s, HotKeyShortcut::controlOptionSpace, {});
     ASSERT_EQ(toggle.size(), 8);
     EXPECT_EQ(toggle.at(6), longDescription(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3));
     EXPECT_EQ(toggle.at(7), u"1回押して開始、もう1回押して整文・入力"_s);
 
-    const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
-                                               u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function, {});
+    const QStringList fn =
+        voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
+                            u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function, {});
     ASSERT_EQ(fn.size(), 10);
     EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_s));
     EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_s));
@@ -102,7 +105,8 @@ TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
         QString note;
     };
     const Case cases[] = {
-        {{true, true}, u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{true, true},
+         u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
         {{true, false}, u" 「話している途中の文字を表示する」は、メモリ12GB以上のコンピューターで選べます。"_s},
         {{false, true}, u" GPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
         {{false, false}, {}},
@@ -112,7 +116,8 @@ TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
     const MachineProfile large{16 * GiB, std::nullopt};
     EXPECT_EQ(machineSummaryText(large, {}), large.summary());
     const MachineProfile here{8 * GiB, std::nullopt, false};
-    EXPECT_EQ(machineSummaryText(here, voiceInputOffers(here, u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s)),
+    EXPECT_EQ(machineSummaryText(
+                  here, voiceInputOffers(here, u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s)),
               u"このコンピューター: メモリ 8GB。精度重視（Whisper）を使えます。"_s);
 }
 
@@ -147,12 +152,25 @@ TEST(SettingsPageRules, PermissionRows)
         {"microphone granted", K::microphone, {.microphone = true}, true, everything, u"許可済み"_s, B::none, true},
         {"accessibility untrusted", K::accessibility, {}, false, everything, u"未許可"_s, B::request, true},
         {"accessibility untrusted, nothing to open", K::accessibility, {}, true, nothing, u"未許可"_s, B::none, true},
-        {"accessibility trusted", K::accessibility, {.accessibility = true}, true, everything, u"許可済み"_s, B::none,
+        {"accessibility trusted",
+         K::accessibility,
+         {.accessibility = true},
+         true,
+         everything,
+         u"許可済み"_s,
+         B::none,
          true},
         {"screen not allowed", K::screenReading, {}, true, everything, u"未許可"_s, B::request, true},
         {"screen not allowed while busy", K::screenReading, {}, false, everything, u"未許可"_s, B::request, false},
         {"screen: no request on this desktop", K::screenReading, {}, true, nothing, u"未許可"_s, B::none, true},
-        {"screen allowed", K::screenReading, {.screenPermission = true}, true, everything, u"許可済み"_s, B::none, true},
+        {"screen allowed",
+         K::screenReading,
+         {.screenPermission = true},
+         true,
+         everything,
+         u"許可済み"_s,
+         B::none,
+         true},
     };
     for (const Case& c : cases) {
         const PermissionRowPresentation row = presentPermissionRow(c.kind, c.flags, c.idle, c.actions);

@@ -193,8 +193,9 @@ TEST_F(VoiceInput, LivePreviewIsUnavailableWithoutTheSystemRecogniser)
     EXPECT_FALSE(settings.livePreviewToggle()->isChecked());
     EXPECT_FALSE(settings.livePreviewToggle()->isEnabled());
     EXPECT_TRUE(shown(settings.livePreviewNote()));
-    EXPECT_EQ(settings.livePreviewNote()->text(),
-              u"このコンピューターにはシステムの音声認識がないため使えません。Whisperの文字は認識している間に表示します。"_s);
+    EXPECT_EQ(
+        settings.livePreviewNote()->text(),
+        u"このコンピューターにはシステムの音声認識がないため使えません。Whisperの文字は認識している間に表示します。"_s);
     EXPECT_EQ(defaults.object("livePreview"), platform::SettingValue(true));
     EXPECT_TRUE(model->livePreview.get());
 }

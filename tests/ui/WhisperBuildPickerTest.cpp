@@ -40,8 +40,8 @@ TEST(WhisperBuildPicker, HintsByMemoryAndBuild)
     }
     // Below 8 GiB without a system recogniser the memory-saving build is all there is:
     // usable, with the warning that it is slow here.
-    const auto only = presentWhisperBuildPicker({V::largeV3Compact947, SpeechRecognitionModel::whisper, true,
-                                                 {6 * gib, {}, false}});
+    const auto only =
+        presentWhisperBuildPicker({V::largeV3Compact947, SpeechRecognitionModel::whisper, true, {6 * gib, {}, false}});
     EXPECT_EQ(only.hint, u"このコンピューターでは認識に時間がかかる場合があります。"_s);
     EXPECT_EQ(only.hintColor, PaletteColor::warning);
     const auto apple = presentWhisperBuildPicker({V::largeV3, SpeechRecognitionModel::apple, false, {8 * gib, {}}});

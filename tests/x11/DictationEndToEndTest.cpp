@@ -144,15 +144,18 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
 
         // The launch prepares Whisper: the model is fetched under its digest and loaded.
         const auto missingRecogniser = [&] { return statuses.contains(RecognitionTexts::japaneseUnavailable()); };
-        ASSERT_TRUE(test::runUntil([&] {
-            const app::MainWindow* window = parlo.shell().windows().mainWindow();
-            return missingRecogniser()
-                || (window && window->isVisible() && model.phase.get() == VoicePhase::idle && model.ready.get());
-        }, 120000)) << statuses.join(u" | "_s).toStdString();
+        ASSERT_TRUE(test::runUntil(
+            [&] {
+                const app::MainWindow* window = parlo.shell().windows().mainWindow();
+                return missingRecogniser()
+                    || (window && window->isVisible() && model.phase.get() == VoicePhase::idle && model.ready.get());
+            },
+            120000))
+            << statuses.join(u" | "_s).toStdString();
         ASSERT_FALSE(missingRecogniser()) << statuses.join(u" | "_s).toStdString();
         EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::whisper);
-        EXPECT_EQ(model.whisperBuild.get(), GetParam() >= 12 * GiB ? WhisperModelVariant::largeV3
-                                                                 : WhisperModelVariant::largeV3Compact947);
+        EXPECT_EQ(model.whisperBuild.get(),
+                  GetParam() >= 12 * GiB ? WhisperModelVariant::largeV3 : WhisperModelVariant::largeV3Compact947);
         ASSERT_FALSE(server.requests().isEmpty());
         EXPECT_EQ(server.requests().back().path,
                   u"/"_s.toUtf8() + WhisperBuilds::modelFileName(model.whisperBuild.get()).toUtf8());

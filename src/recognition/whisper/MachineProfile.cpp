@@ -77,7 +77,8 @@ bool MachineProfile::allowsOnlyCompactBuild() const
 
 SpeechRecognitionModel MachineProfile::defaultRecogniser() const
 {
-    return hasTwelveGigabytes() || !hasSystemRecogniser ? SpeechRecognitionModel::whisper : SpeechRecognitionModel::apple;
+    return hasTwelveGigabytes() || !hasSystemRecogniser ? SpeechRecognitionModel::whisper
+                                                        : SpeechRecognitionModel::apple;
 }
 
 WhisperModelVariant MachineProfile::defaultWhisperBuild() const
@@ -102,11 +103,13 @@ QString MachineProfile::summary() const
         text += u"・空き容量 "_s + gigabytes(*freeDiskBytes, 0) + u"GB"_s;
     const bool whisper = physicalMemoryBytes >= whisperFloor();
     if (hasSystemRecogniser)
-        text += whisper ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_s : u"。速さ重視（システム）のみ使えます。"_s;
+        text += whisper ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_s
+                        : u"。速さ重視（システム）のみ使えます。"_s;
     else if (!whisper)
         text += u"。このコンピューターで使える音声認識はありません。"_s;
     else
-        text += allowsOnlyCompactBuild() ? u"。精度重視（Whisper）の省メモリ版を使えます。"_s : u"。精度重視（Whisper）を使えます。"_s;
+        text += allowsOnlyCompactBuild() ? u"。精度重視（Whisper）の省メモリ版を使えます。"_s
+                                         : u"。精度重視（Whisper）を使えます。"_s;
     return text;
 }
 
@@ -118,8 +121,8 @@ std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel mod
         return std::nullopt;
     }
     if (physicalMemoryBytes < whisperFloor()) {
-        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_s
-            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。"_s;
+        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes)
+            + u"GB）では「精度重視（"_s + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。"_s;
         return hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
     }
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);

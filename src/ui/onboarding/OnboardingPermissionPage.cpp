@@ -114,9 +114,8 @@ void OnboardingPermissionPage::buildMicrophone()
 void OnboardingPermissionPage::buildAccessibility()
 {
     auto* column = stack(this, 12);
-    column->addWidget(wrappingLabel(
-        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。"_s,
-        TextStyles::body(), PaletteColor::text, this));
+    column->addWidget(wrappingLabel(u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。"_s,
+                                    TextStyles::body(), PaletteColor::text, this));
     column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_s,
                                     TextStyles::body(), PaletteColor::secondaryText, this));
 

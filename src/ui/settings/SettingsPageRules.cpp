@@ -43,10 +43,13 @@ bool meetsMemoryGate(const MachineProfile& machine)
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
 {
     const bool gate = meetsMemoryGate(machine);
-    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple, .unavailableReason = {}};
+    return {.shown = stored && gate,
+            .enabled = idle && gate && model != SpeechRecognitionModel::apple,
+            .unavailableReason = {}};
 }
 
-GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                                     bool idle)
 {
     if (!machine.hasSystemRecogniser)
         return {.shown = false, .enabled = false, .unavailableReason = ViewTexts::livePreviewUnavailable};
@@ -85,8 +88,9 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
         texts << ViewTexts::partialTextHelp;
     if (offers.gpu)
         texts << ViewTexts::gpuHelp;
-    texts << u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s
-          << longDescription(model, build) << recordingModeHint;
+    texts
+        << u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s
+        << longDescription(model, build) << recordingModeHint;
     if (shortcut == HotKeyShortcut::function) {
         texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_s
               << ViewTexts::functionKeyOverlapHelp;

@@ -54,7 +54,8 @@ struct GatedToggle {
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
 // Live preview records with the system recogniser: where there is none it shows off and
 // unavailable, with the reason, whatever is stored.
-GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                                     bool idle);
 // GPU use likewise where Whisper has no GPU (`gpuUnavailable` says why).
 GatedToggle presentGPUToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
                              const std::optional<QString>& gpuUnavailable, bool idle);

@@ -206,9 +206,9 @@ void VoiceInputSettings::refresh()
     hudText_->setChecked(model_.hudShowsText.get());
     showGatedToggle(*livePreview_, *livePreviewNote_,
                     presentLivePreviewToggle(model_.livePreview.get(), recogniser, machine, idle));
-    showGatedToggle(*gpu_, *gpuNote_,
-                    presentGPUToggle(model_.whisperUsesGPU.get(), recogniser, machine, model_.whisperGPUUnavailable.get(),
-                                     idle));
+    showGatedToggle(
+        *gpu_, *gpuNote_,
+        presentGPUToggle(model_.whisperUsesGPU.get(), recogniser, machine, model_.whisperGPUUnavailable.get(), idle));
 
     const VoiceInputOffers offers = voiceInputOffers(machine, model_.whisperGPUUnavailable.get());
     reloadCaption_->setText(reloadCaption(offers));
@@ -247,7 +247,8 @@ QWidget* makeMachineSummary(AppModel& model, QWidget* parent)
     summary->layout()->addWidget(text);
     // Whether Whisper has a GPU is known a moment after the start.
     const auto show = [&model, text] {
-        text->setText(machineSummaryText(model.machine(), voiceInputOffers(model.machine(), model.whisperGPUUnavailable.get())));
+        text->setText(
+            machineSummaryText(model.machine(), voiceInputOffers(model.machine(), model.whisperGPUUnavailable.get())));
     };
     QObject::connect(&model, &AppModel::capabilitiesChanged, text, show);
     show();

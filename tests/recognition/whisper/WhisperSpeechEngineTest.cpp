@@ -194,11 +194,14 @@ TEST_F(Engine, SessionRulesAndErrors)
     int requests = 0;
     const int opensBefore = capture->opens();
     auto asking = std::make_shared<WhisperSpeechEngine>(
-        MicrophoneServices{capture, nullptr, {[] { return MicrophonePermission::Status::notDetermined; },
-                                              [&]() -> QCoro::Task<bool> {
-                                                  ++requests;
-                                                  co_return true;
-                                              }}, nullptr},
+        MicrophoneServices{capture,
+                           nullptr,
+                           {[] { return MicrophonePermission::Status::notDetermined; },
+                            [&]() -> QCoro::Task<bool> {
+                                ++requests;
+                                co_return true;
+                            }},
+                           nullptr},
         WhisperModelVariant::largeV3, WhisperSpeechEngine::Options{backend, std::nullopt, {}, *classifier});
     ASSERT_TRUE(test::run(asking->start({})).hasValue());
     EXPECT_EQ(requests, 1);
