@@ -59,8 +59,9 @@ Application::Application()
 }
 
 Application::Application(Backends backends)
-    : services_(backends.languageModel ? std::make_unique<Services>(backends.paths, backends.languageModel)
-                                       : std::make_unique<Services>(backends.paths))
+    : services_(std::make_unique<Services>(
+        backends.paths, backends.languageModel ? backends.languageModel : platform::makeLanguageModel(),
+        backends.recognition))
     , backends_(std::move(backends))
 {
     AppModel& model = services_->model();

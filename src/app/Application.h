@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecognitionSources.h"
 #include "platform/system/AppPaths.h"
 
 #include <QStringList>
@@ -58,6 +59,8 @@ public:
         std::unique_ptr<SingleInstance> singleInstance;
         // The command line (the move's hand-off reads it).
         QStringList arguments;
+        // None: the recognisers run on this machine's memory and the published models.
+        RecognitionSources recognition = {};
 
         static Backends system();
     };

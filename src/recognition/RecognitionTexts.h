@@ -14,6 +14,9 @@ QString whisperSummary(const QString& buildName, const QString& size);
 QString fastExplanation();
 QString whisperExplanation(const QString& buildName, const QString& size);
 
+// Why the fast recogniser cannot be chosen on a system without one.
+QString systemRecogniserMissing();
+
 // The fast recogniser's failures and status while it prepares.
 QString japaneseUnavailable();
 QString modelUnsupported();

@@ -105,6 +105,9 @@ public:
         MachineProfile machine;
         // Measures the free disk space now; empty: the machine profile's figure is used.
         std::function<std::optional<quint64>()> measureFreeDisk;
+        // Why Whisper cannot decode on a GPU here; none where it can. It blocks (the engine
+        // asks its devices), so the model asks once, off the main thread. Empty: a GPU can.
+        std::function<std::optional<QString>()> whisperGPUUnavailable;
         // Lists the microphones, starts the 2 s microphone poll, refreshes the
         // capabilities and queues the first preparation. False: the model stays passive.
         bool startsMonitoring = true;
@@ -196,11 +199,14 @@ public:
 
     // ===== Capabilities (refreshCapabilities) ===========================================
     core::Published<bool> microphone{this, false, announce(&AppModel::capabilitiesChanged)}; // access authorised
-    core::Published<bool> microphoneBlocked{this, false, announce(&AppModel::capabilitiesChanged)}; // restricted or denied
     core::Published<bool> accessibility{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> screenPermission{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> aiAvailable{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<QString> aiAvailability{this, {}, announce(&AppModel::capabilitiesChanged)};
+    // Why the GPU switch cannot apply here (also while the engine is still being asked);
+    // none where Whisper can decode on a GPU.
+    core::Published<std::optional<QString>> whisperGPUUnavailable{this, std::nullopt,
+                                                                  announce(&AppModel::capabilitiesChanged)};
 
     // ===== Comparison of recognisers ====================================================
     core::Published<bool> comparisonMode{this, false, announce(&AppModel::comparisonChanged)}; // setting
@@ -322,9 +328,6 @@ public:
     // Makes the current transcript the baseline of correction learning (the transcript
     // observer; the transcript editor writes through setTranscriptKeepingBaseline).
     void resetCorrectionBaseline();
-    // `text` with an ending that asks to allow the microphone replaced by the text that
-    // says access is refused; any other text unchanged.
-    static QString deniedMicrophoneMessage(const QString& text);
 
     bool comparisonEnabled() const; // both recognisers run on a take (comparison or live preview)
     bool styleUsesAI(PolishStyle style) const;
@@ -591,8 +594,9 @@ private:
     QCoro::Task<bool> prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
                                                core::CancelToken token);
     QCoro::Task<bool> settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token);
-    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
-                                     core::CancelToken token);
+    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token);
+    // Asks the engine once, off the main thread, whether it can decode on a GPU.
+    void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
     // --- session ---
     // Whether session `sessionID` is still the current one and its task goes on.
@@ -613,6 +617,7 @@ private:
     std::optional<QUuid> startingSession; // runID of a session start under way
     core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
     core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
+    core::TaskHandle<void> gpuCheck; // the engine being asked about its GPU
     bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
 
     std::unique_ptr<TranslationController> translation_; // translation, its history and export

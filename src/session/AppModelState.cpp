@@ -3,19 +3,16 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/audio/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
+#include "recognition/whisper/WhisperBuildHints.h"
 #include "session/DictationSession.h"
 #include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
-#include "session/SessionTexts.h"
 
 #include <cmath>
 
 namespace parlo {
 
 namespace {
-
-const QString compactBuildAccuracyHint = QStringLiteral(
-    "省メモリ版は速く動きますが、精度は少し下がります（試験での文字の誤り：通常版2.0%、省メモリ版5.2%）。");
 
 constexpr quint32 builtInTransport = platform::fourCharacterCode("bltn");
 
@@ -73,15 +70,12 @@ void AppModel::refreshCapabilities()
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
     setIfChanged(microphone, access == Status::authorized);
-    setIfChanged(microphoneBlocked, access == Status::restricted || access == Status::denied);
     if (access == Status::authorized) {
         const QString& text = status.get();
         if (ready.get() && phase.get() == VoicePhase::idle
-            && (text.endsWith(MicrophoneAccessTexts::denied) || text.endsWith(MicrophoneAccessTexts::leftToGuide)
+            && (text.endsWith(MicrophoneAccessTexts::leftToGuide)
                 || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
             status.set(readyMessage());
-    } else if (access == Status::restricted || access == Status::denied) {
-        setIfChanged(status, deniedMicrophoneMessage(status.get()));
     }
 
     const bool trusted = desktop.isAccessibilityTrusted();
@@ -101,19 +95,14 @@ void AppModel::refreshCapabilities()
     }
 }
 
-QString AppModel::deniedMicrophoneMessage(const QString& text)
-{
-    for (const QString* ending : {&MicrophoneAccessTexts::leftToGuide, &MicrophoneAccessTexts::leftToPreparation}) {
-        if (text.endsWith(*ending))
-            return text.chopped(ending->size()) + MicrophoneAccessTexts::denied;
-    }
-    return text;
-}
-
 // ----- Derived values -----------------------------------------------------------------
 
 bool AppModel::comparisonEnabled() const
 {
+    // Both record with the system recogniser: without one, Whisper records alone and
+    // the stored choices wait for a system that has it.
+    if (!machine_.hasSystemRecogniser)
+        return false;
     return comparisonMode.get()
         || (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
             && machine_.hasTwelveGigabytes());
@@ -174,21 +163,12 @@ std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const
 
 std::optional<QString> AppModel::whisperSpeedHint() const
 {
-    if (machine_.hasTwelveGigabytes())
-        return std::nullopt;
-    if (whisperBuild.get() == WhisperModelVariant::largeV3)
-        return SessionTexts::whisperSpeedHint();
-    return std::nullopt;
+    return parlo::whisperSpeedHint(machine_, whisperBuild.get());
 }
 
 std::optional<QString> AppModel::whisperBuildHint() const
 {
-    if (machine_.hasTwelveGigabytes()) {
-        if (whisperBuild.get() == WhisperModelVariant::largeV3Compact947)
-            return compactBuildAccuracyHint;
-        return std::nullopt;
-    }
-    return whisperSpeedHint();
+    return parlo::whisperBuildHint(machine_, whisperBuild.get());
 }
 
 } // namespace parlo

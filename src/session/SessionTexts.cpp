@@ -53,15 +53,32 @@ QString recordsWithChosen(const QString& chosenName)
     return u"「"_s + chosenName + u"」で録音します。"_s + defaultMicrophone + u"が変わっても、このマイクを使います。"_s;
 }
 
-QString whisperSpeedHint()
-{
-    return QStringLiteral("このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。");
-}
-
 QString switchedToFastRecogniser(qint64 gigabytes)
 {
     return u"このコンピューターのメモリ（"_s + QString::number(gigabytes)
         + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_s;
+}
+
+QString switchedToWhisper()
+{
+    return QStringLiteral(
+        "このコンピューターにはシステムの音声認識がないため、「精度重視（Whisper）」に切り替えました。");
+}
+
+QString switchedToCompactBuild(qint64 gigabytes)
+{
+    return u"このコンピューターのメモリ（"_s + QString::number(gigabytes)
+        + u"GB）では通常版を使えないため、Whisperを省メモリ版に切り替えました。"_s;
+}
+
+QString checkingGPU()
+{
+    return QStringLiteral("GPUを使えるか確認しています…");
+}
+
+QString reloadingWhisper(bool onGPU)
+{
+    return u"Whisperを"_s + (onGPU ? u"GPU"_s : u"CPU"_s) + u"で読み込み直しています…（30秒ほどかかります）"_s;
 }
 
 QString fastTextKeptInComparison()

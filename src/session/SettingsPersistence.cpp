@@ -87,13 +87,10 @@ void SettingsPersistence::loadRecognition()
 {
     AppModel& m = model_;
     const Reader read{m.defaults_};
-    const bool large = m.machine_.hasTwelveGigabytes();
     m.recognitionModel.setSilently(
-        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel,
-                    large ? SpeechRecognitionModel::whisper : SpeechRecognitionModel::apple));
+        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel, m.machine_.defaultRecogniser()));
     m.whisperBuild.setSilently(
-        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant,
-                    large ? WhisperModelVariant::largeV3 : WhisperModelVariant::largeV3Compact947));
+        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant, m.machine_.defaultWhisperBuild()));
     m.whisperUsesGPU.setSilently(m.defaults_.boolValue(SettingsKeys::whisperUsesGPU));
     const QString uid = read.text(SettingsKeys::inputDeviceUID);
     if (!MicrophoneDevices::isSystemAggregateUID(uid)) {
@@ -155,15 +152,37 @@ void SettingsPersistence::settleStartValues()
     m.comparisonMode.setSilently(false);
     if (m.defaults_.boolValue(SettingsKeys::comparisonMode))
         m.defaults_.set(SettingsKeys::comparisonMode, false);
+    settleRecogniser();
     m.engine_.comparisonEnabled = m.comparisonEnabled();
+}
 
+// A stored recogniser or build that cannot run here is replaced by one that can, and
+// the user is told; where none can, the status says why.
+void SettingsPersistence::settleRecogniser()
+{
+    AppModel& m = model_;
     const MachineProfile& machine = m.machine_;
-    if (machine.physicalMemoryBytes < MachineProfile::whisperMemoryFloor
-        && m.recognitionModel.get() == SpeechRecognitionModel::whisper) {
-        m.recognitionModel.setSilently(SpeechRecognitionModel::apple);
-        m.defaults_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
-        const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
-        m.setStatusSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
+    const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
+    const auto choose = [&m](SpeechRecognitionModel model, const QString& why) {
+        m.recognitionModel.setSilently(model);
+        m.defaults_.set(SettingsKeys::recognitionModel, rawValue(model));
+        m.setStatusSilently(why);
+    };
+    using Model = SpeechRecognitionModel;
+    if (m.recognitionModel.get() == Model::apple && !machine.hasSystemRecogniser)
+        choose(Model::whisper, SessionTexts::switchedToWhisper());
+    if (m.recognitionModel.get() == Model::whisper && machine.physicalMemoryBytes < machine.whisperFloor()) {
+        if (machine.hasSystemRecogniser)
+            choose(Model::apple, SessionTexts::switchedToFastRecogniser(gigabytes));
+        else
+            m.setStatusSilently(*machine.whisperProblem(Model::whisper, 0));
+        return;
+    }
+    if (machine.buildMemoryProblem(m.whisperBuild.get())) {
+        m.whisperBuild.setSilently(WhisperModelVariant::largeV3Compact947);
+        m.defaults_.set(SettingsKeys::whisperBuild, rawValue(WhisperModelVariant::largeV3Compact947));
+        if (m.recognitionModel.get() == Model::whisper)
+            m.setStatusSilently(SessionTexts::switchedToCompactBuild(gigabytes));
     }
 }
 

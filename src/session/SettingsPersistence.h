@@ -41,6 +41,7 @@ private:
     void loadShortcuts();
     // Comparison mode and a recogniser this machine cannot run never survive a restart.
     void settleStartValues();
+    void settleRecogniser();
     // An unreadable file set aside now, or one whose loss the user has not yet seen.
     static std::optional<platform::SettingsRecovery> pendingReset(platform::SettingsStore& store);
     void saved(const std::optional<platform::SettingsSaveFailure>& failure);

@@ -159,9 +159,9 @@ TEST(Application, ATerminationSignalWhileBusyCancelsAndEndsTheRun)
     core::drainMainThreadWork();
 }
 
-// With this system's recognisers (the system speech analyser does not exist here), a
-// recording that cannot start leaves what the user typed in the text box, whether it was
-// asked for on the screen or with the recording key.
+// A stored system-recogniser choice moves to Whisper, whose model cannot be fetched here
+// (tests reach no network), so the recording cannot start: what the user typed stays in
+// the text box, whether the recording was asked for on the screen or with the key.
 TEST(Application, ARecordingThatCannotStartKeepsTheTypedText)
 {
     Layers layers;

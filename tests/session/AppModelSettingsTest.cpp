@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 using namespace parlo;
@@ -190,11 +192,51 @@ TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
     whisper->holding = true;
     model.whisperUsesGPU.set(false);
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
-    EXPECT_EQ(model.status.get(), u"WhisperをNeural Engineで読み込み直しています…（30秒ほどかかります）"_s);
+    EXPECT_EQ(model.status.get(), u"WhisperをCPUで読み込み直しています…（30秒ほどかかります）"_s);
     ASSERT_TRUE(test::runUntil([&] { return whisper->gpu.has_value(); }));
     EXPECT_EQ(whisper->gpu, false);
     whisper->release();
     EXPECT_TRUE(reaches(VoicePhase::idle));
+}
+
+// Where Whisper has no GPU (asked once, off the main thread, before the first
+// preparation takes the choice) the switch changes nothing: stored, never applied, no
+// reload.
+TEST_F(Settings, WithoutAGPUTheSwitchIsKeptButNeverApplied)
+{
+    virtualTime.reset(); // the engine is asked on a thread of its own
+    const QString reason = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    std::atomic<int> questions = 0;
+    whisperGPUUnavailable = [&] {
+        ++questions;
+        return std::optional<QString>(reason);
+    };
+    defaults.set("whisperUsesGPU", true);
+    AppModel& model = build();
+    EXPECT_EQ(model.whisperGPUUnavailable.get(), u"GPUを使えるか確認しています…"_s);
+    model.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(model.whisperGPUUnavailable.get(), reason);
+    EXPECT_EQ(whisper->gpu, false);
+    EXPECT_TRUE(model.whisperUsesGPU.get());
+
+    whisper->calls.clear();
+    model.whisperUsesGPU.set(false);
+    EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(false));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_TRUE(model.ready.get());
+    model.whisperUsesGPU.set(true);
+    test::runUntil([] { return false; }, 50);
+    EXPECT_TRUE(whisper->calls.empty());
+    EXPECT_EQ(questions, 1);
+
+    // Where the engine has one, the stored choice applies from the first preparation.
+    whisperGPUUnavailable = [] { return std::optional<QString>(); };
+    AppModel& withGPU = build();
+    withGPU.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(withGPU.whisperGPUUnavailable.get(), std::nullopt);
+    EXPECT_EQ(whisper->gpu, true);
 }
 
 TEST_F(Settings, LivePreviewPreparesWhisperOrReselects)

@@ -14,8 +14,6 @@ namespace {
 
 struct ModelState : test::SessionFixture, ::testing::Test {};
 
-const QString deniedText =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
 const QString askOnPreparation =
     u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s;
 
@@ -47,23 +45,21 @@ TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
 TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
 {
     AppModel& model = build();
-    microphoneAccess = MicrophonePermission::Status::denied;
+    microphoneAccess = MicrophonePermission::Status::notDetermined;
+    model.ready.set(true);
     model.showShellNotice(u"比較モードをオフにしました。 "_s + askOnPreparation);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_s + deniedText);
+    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_s + askOnPreparation);
     EXPECT_FALSE(model.microphone.get());
-    EXPECT_TRUE(model.microphoneBlocked.get());
+
+    microphoneAccess = MicrophonePermission::Status::authorized;
     model.showShellNotice(u"ほかの知らせ"_s);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"ほかの知らせ"_s);
-
-    microphoneAccess = MicrophonePermission::Status::authorized;
-    model.ready.set(true);
-    model.showShellNotice(deniedText);
+    model.showShellNotice(askOnPreparation);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s);
     EXPECT_TRUE(model.microphone.get());
-    EXPECT_FALSE(model.microphoneBlocked.get());
 }
 
 TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)

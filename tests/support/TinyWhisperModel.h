@@ -18,8 +18,20 @@ struct TinyWhisperModel {
     int layers = 1;
     int fileType = 1; // 1: 16-bit weight matrices (0 would be 32-bit floats throughout)
     quint32 seed = 1;
+    // When set, the decoder ignores the audio and writes exactly this text, then ends:
+    // CJK ideographs (one token each), all different and at least a dozen (fewer would
+    // read to whisper.cpp as a repetition), at most 59. Needs the width of 64 and one
+    // layer. Empty: random weights, meaningless text.
+    QString script;
 
-    static TinyWhisperModel largeV3() { return {1280, 20, 32}; }
+    static TinyWhisperModel largeV3()
+    {
+        TinyWhisperModel model;
+        model.width = 1280;
+        model.heads = 20;
+        model.layers = 32;
+        return model;
+    }
 
     QByteArray bytes() const;
     bool write(const QString& path) const;

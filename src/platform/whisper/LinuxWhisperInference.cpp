@@ -2,6 +2,7 @@
 
 #include "platform/system/Logging.h"
 #include "platform/whisper/WhisperCppModel.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
 #include "platform/whisper/WhisperThreads.h"
 
@@ -39,6 +40,11 @@ LinuxWhisperInference::LinuxWhisperInference(std::optional<int> threads)
 std::optional<QString> LinuxWhisperInference::unavailableReason() const
 {
     return std::nullopt;
+}
+
+std::optional<QString> LinuxWhisperInference::gpuUnavailableReason() const
+{
+    return whisperGPUUnavailableReason();
 }
 
 std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeker() const

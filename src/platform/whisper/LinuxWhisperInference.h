@@ -16,6 +16,7 @@ public:
     explicit LinuxWhisperInference(std::optional<int> threads = std::nullopt);
 
     std::optional<QString> unavailableReason() const override;
+    std::optional<QString> gpuUnavailableReason() const override;
     std::shared_ptr<WhisperSegmentSeeker> defaultSegmentSeeker() const override;
     core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
     load(const WhisperEngineConfiguration& configuration) override;
