@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,8 @@ TEST_F(AppMenusTest, EditingItemsActOnTheFocusedField)
     auto* field = new QLineEdit(QStringLiteral("本文"));
     window.setCentralWidget(field);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
 

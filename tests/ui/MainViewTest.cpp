@@ -240,7 +240,8 @@ struct BoundMainView : test::SessionFixture, ::testing::Test {
         binding = new MainViewBinding(view, *model, std::move(actions));
         view.resize(720, 800);
         view.show();
-        QApplication::setActiveWindow(&view);
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
         textView = view.editor()->findChild<QPlainTextEdit*>(QStringLiteral("transcriptTextView"));
     }
 

@@ -11,7 +11,7 @@
 #include "platform/fakes/FakeDesktopSettings.h"
 
 #include <QAccessible>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -206,7 +206,8 @@ protected:
 TEST_F(GuideTest, CounterAndReturnWalkThroughTheStepsAndTheLastCloses)
 {
     view.show();
-    QApplication::setActiveWindow(&view);
+    view.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     EXPECT_EQ(view.counterLabel()->text(), u"1 / 4"_s);
     EXPECT_EQ(view.counterLabel()->accessibleName(), u"全4手順中1番目"_s);
     EXPECT_EQ(view.highlightedDots(), 1);

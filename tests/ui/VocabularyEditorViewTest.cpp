@@ -14,7 +14,6 @@
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -90,7 +89,8 @@ struct EditorOnAPage : VocabularyScreenFixture {
         page.setWidget(content);
         page.resize(640, 500);
         page.show();
-        QApplication::setActiveWindow(&page);
+        page.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
     }
