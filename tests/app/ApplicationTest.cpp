@@ -8,6 +8,7 @@
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
 #include "core/MainThread.h"
+#include "recognition/RecognitionTexts.h"
 #include "platform/fakes/FakeColorSchemeProbe.h"
 #include "platform/fakes/FakeDesktopSettings.h"
 #include "platform/fakes/FakeGlobalShortcuts.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <csignal>
 #include <unistd.h>
@@ -201,6 +204,63 @@ TEST(Application, ARecordingThatCannotStartKeepsTheTypedText)
             ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 20000));
             EXPECT_EQ(model.transcript.get(), typed) << model.status.get().toStdString();
             EXPECT_EQ(textBox->toPlainText(), typed);
+        }
+    }
+    core::drainMainThreadWork();
+}
+
+// A new user on this computer, from empty settings and offline: the launch, the settings'
+// "モデルを準備" and the recording key each fetch the Whisper model and say that the fetch
+// failed; the missing system recogniser is never what they hear.
+TEST(Application, ANewUserOfflineIsToldTheWhisperFetchFailedNeverThatTheSystemRecogniserIsMissing)
+{
+    Layers layers;
+    {
+        app::Application parlo(layers.backends("parlo-application-offline-test"));
+        AppModel& model = parlo.services().model();
+        QStringList statuses;
+        QObject::connect(&model, &AppModel::sessionChanged, [&] {
+            if (statuses.isEmpty() || statuses.back() != model.status.get())
+                statuses.append(model.status.get());
+        });
+        const auto fetchFailures = [&] {
+            return std::count_if(statuses.begin(), statuses.end(),
+                                 [](const QString& status) {
+                                     return status.startsWith(u"Whisperモデル"_s)
+                                         && status.contains(u"接続を確認して再度準備"_s);
+                                 });
+        };
+        const auto idleAfterFailures = [&](qsizetype count) {
+            return test::runUntil(
+                [&] { return model.phase.get() == VoicePhase::idle && fetchFailures() >= count; }, 20000);
+        };
+        const auto trail = [&] { return statuses.join(u" | "_s).toStdString(); };
+
+        ASSERT_TRUE(launchedAndIdle(parlo));
+        ASSERT_TRUE(idleAfterFailures(1)) << trail();
+        EXPECT_EQ(model.recognitionModel.get(), SpeechRecognitionModel::whisper);
+
+        // The settings go beside the window or into one of their own; the main view has a
+        // "モデルを準備" of its own, hidden behind them.
+        parlo.shell().windows().toggleSettings();
+        QPushButton* prepare = nullptr;
+        ASSERT_TRUE(test::runUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (auto* button : window->findChildren<QPushButton*>(u"prepareButton"_s))
+                    if (button->isVisible() && button->isEnabled() && button->window()->isVisible())
+                        prepare = button;
+            return prepare != nullptr;
+        })) << trail();
+        prepare->click();
+        ASSERT_TRUE(idleAfterFailures(2)) << trail();
+
+        const ShortcutKey key = *presetKey(HotKeyShortcut::controlOptionSpace);
+        ASSERT_TRUE(layers.shortcuts->press({*x11KeySym(key.keyCode), x11ModifierMask(key.modifiers)}));
+        ASSERT_TRUE(idleAfterFailures(3)) << trail();
+
+        for (const QString& status : statuses) {
+            EXPECT_FALSE(status.contains(RecognitionTexts::japaneseUnavailable())) << trail();
+            EXPECT_FALSE(status.contains(RecognitionTexts::systemRecogniserMissing())) << trail();
         }
     }
     core::drainMainThreadWork();
