@@ -6,6 +6,7 @@
 #include "app/LaunchSequence.h"
 #include "app/ScreenGlowController.h"
 #include "app/StatusItem.h"
+#include "core/Clock.h"
 #include "ui/hud/HUDPresentation.h"
 #include "ui/shared/AppearanceController.h"
 
@@ -93,15 +94,21 @@ public:
     void handleHotkeyCancel();
 
     // ===== Quitting =====================================================================
-    // The one quit rule, for every way of quitting (status menu, main menu, signals, the
-    // last window closed without a tray, the session manager): true when the
-    // application may end. Refusals set the busy text as the model's status.
+    // The one quit rule, for every way the user quits (status menu, main menu, the last
+    // window closed without a tray, the session manager): true when the application may
+    // end. Refusals set the busy text as the model's status.
     QCoro::Task<bool> shouldTerminate();
     // Asks to quit: runs the rule and ends the event loop when it allows it. Every quit
     // request of the application object arrives here too.
     void requestQuit();
     // The quit for starting the copy moved into place: always allowed.
     void quitForRelaunch();
+    // The end a termination signal asks for (a service stop, the desktop's logout,
+    // Ctrl+C). Unlike the user's quit it is never refused: what runs is cancelled, the
+    // cancellation and a pending clipboard restore get at most `terminationGrace` to
+    // unwind, and then the event loop ends whatever still runs. Later calls join it.
+    void terminate();
+    static constexpr core::Duration terminationGrace = core::seconds(5.0);
 
     // ===== Parts, for the composition code and tests ====================================
     AppModel& model() const { return model_; }
@@ -127,6 +134,7 @@ private:
     void installShortcutsAndHooks();
     void warmUpRecognizer();
 
+    bool stillUnwinding() const;
     void refreshHUDContent();
     void setKeyNotice(const QString& notice, bool fallback);
 
@@ -156,6 +164,7 @@ private:
     QString translateKeyNotice_;
     bool relaunchingAfterMove_ = false;
     bool quitInProgress_ = false;
+    bool terminating_ = false;
     int hudElapsed_ = -1;
     QString hudTranscript_;
 };

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/Logging.h"
 #include "app/QuitRules.h"
+#include "core/Sleep.h"
 #include "core/Task.h"
 #include "session/AppModel.h"
 #include "updates/AppUpdates.h"
@@ -89,10 +91,37 @@ void AppDelegate::quitForRelaunch()
     requestQuit();
 }
 
+void AppDelegate::terminate()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    qCDebug(appLog) << "termination asked for in phase" << voicePhaseName(model_.phase.get());
+    core::spawn([self = QPointer<AppDelegate>(this), exit = exit_]() -> QCoro::Task<void> {
+        constexpr core::Duration poll = core::seconds(0.05);
+        const core::Clock::TimePoint deadline = core::Clock::now() + terminationGrace;
+        while (self && self->stillUnwinding() && core::Clock::now() < deadline) {
+            // On every round: a session begun meanwhile goes as well. A cancel under way,
+            // or a paste (which cannot be cancelled), is left to end.
+            self->model_.cancelOperation();
+            co_await core::sleepFor(poll);
+        }
+        if (self && self->stillUnwinding())
+            qCWarning(appLog) << "ending although still in phase" << voicePhaseName(self->model_.phase.get());
+        exit(0);
+    });
+}
+
+bool AppDelegate::stillUnwinding() const
+{
+    return model_.phase.get() != VoicePhase::idle || model_.isCancelling.get()
+        || model_.desktop.clipboardRestorePending();
+}
+
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    // The application object's own quit (a menu's quit action, a termination signal,
-    // the session manager, the last window closed) is decided by the quit rule.
+    // The application object's own quit (a menu's quit action, the session manager, the
+    // last window closed) is decided by the quit rule.
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
         requestQuit();
         return true;

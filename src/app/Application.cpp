@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "platform/desktop/ColorSchemeProbeFactory.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopSettingsFactory.h"
@@ -58,8 +59,9 @@ Application::Application()
 }
 
 Application::Application(Backends backends)
-    : services_(backends.languageModel ? std::make_unique<Services>(backends.paths, backends.languageModel)
-                                       : std::make_unique<Services>(backends.paths))
+    : services_(std::make_unique<Services>(
+        backends.paths, backends.languageModel ? backends.languageModel : platform::makeLanguageModel(),
+        backends.recognition))
     , backends_(std::move(backends))
 {
     AppModel& model = services_->model();
@@ -88,6 +90,7 @@ Application::Application(Backends backends)
     versionLabel_ = AppUpdates::versionLabel(runningIdentity);
     buildShell();
     plugLaunchSteps();
+    terminationSignals_ = std::make_unique<TerminationSignals>([this] { delegate_->terminate(); });
 }
 
 Application::~Application() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecognitionSources.h"
 #include "platform/system/AppPaths.h"
 
 #include <QStringList>
@@ -33,9 +34,11 @@ class AppDelegate;
 class Services;
 class ShellWindows;
 class SingleInstance;
+class TerminationSignals;
 
 // The whole application: builds the object graph over the given platform layers, owns
 // it, and takes it down in the reverse order (the shell before the services it shows).
+// While it lives, SIGTERM, SIGINT and SIGHUP end the run (AppDelegate::terminate).
 // Main thread only; needs the application object. Work the graph cancelled on the way
 // down still has its resumption queued: the caller drains it after destroying this.
 class Application {
@@ -56,6 +59,8 @@ public:
         std::unique_ptr<SingleInstance> singleInstance;
         // The command line (the move's hand-off reads it).
         QStringList arguments;
+        // None: the recognisers run on this machine's memory and the published models.
+        RecognitionSources recognition = {};
 
         static Backends system();
     };
@@ -95,6 +100,8 @@ private:
     std::optional<QString> shortVersion_;
     QString versionLabel_;
     bool guideDue_ = false;
+    // Termination signals end the run through the delegate for as long as it lives.
+    std::unique_ptr<TerminationSignals> terminationSignals_;
 };
 
 } // namespace parlo::app

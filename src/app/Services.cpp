@@ -7,6 +7,7 @@
 #include "platform/languagemodel/LanguageModelFactory.h"
 #include "platform/settings/SettingsStoreFactory.h"
 #include "platform/speech/SpeechFrameworkFactory.h"
+#include "platform/whisper/WhisperInferenceFactory.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "session/DesktopPlatform.h"
 #include "session/OnboardingStep.h"
@@ -40,13 +41,30 @@ bool isComposingInFocusedField()
     return layout && !layout->preeditAreaText().isEmpty();
 }
 
-DictationEngine::Factory recogniserFactory(const MicrophoneServices& microphones)
+DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFramework> speech,
+                                           std::shared_ptr<platform::WhisperInference> inference,
+                                           const MicrophoneServices& microphones, const RecognitionSources& sources)
 {
-    SpeechEngine::Dependencies apple{platform::makeSpeechFramework(), microphones, {}};
-    auto whisper = [microphones](WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
-        return std::make_shared<WhisperSpeechEngine>(microphones, build);
+    SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
+    auto whisper = [microphones, inference,
+                    models = sources.whisperModels.value_or(WhisperInferenceBackend::Sources::standard())](
+                       WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
+        WhisperSpeechEngine::Options options;
+        options.backend = std::make_shared<WhisperInferenceBackend>(build, inference, models);
+        return std::make_shared<WhisperSpeechEngine>(microphones, build, std::move(options));
     };
-    return defaultRecogniserFactory(std::move(apple), std::move(whisper));
+    std::function<quint64()> memory;
+    if (sources.physicalMemory)
+        memory = [bytes = *sources.physicalMemory] { return bytes; };
+    return defaultRecogniserFactory(std::move(apple), std::move(whisper), std::move(memory));
+}
+
+MachineProfile thisMachine(const platform::SpeechFramework& speech, std::optional<quint64> physicalMemory)
+{
+    MachineProfile machine = MachineProfile::current(speech.hasSpeechRecognizer());
+    if (physicalMemory)
+        machine.physicalMemoryBytes = *physicalMemory;
+    return machine;
 }
 
 } // namespace
@@ -56,18 +74,26 @@ Services::Services(const platform::AppPaths& paths)
 {
 }
 
-Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel)
+Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel,
+                   RecognitionSources recognition)
     : settings_(platform::makeSettingsStore(paths))
-    , hadPriorSettings_(hasPriorSettings(*settings_))
+    , hadPriorSettings_(hasPriorSettings(*settings_) || settings_->recovery())
     , historyStore_(TranslationHistoryStore::urlIn(paths))
     , desktop_(platform::makeDesktopServices())
     , paste_(*desktop_.clipboard, *desktop_.keyboard, *desktop_.workspace)
     , mailComposer_(desktop_.mailScripts)
     , mailReader_(mailComposer_)
     , microphoneReader_(platform::makeMicrophoneDeviceReader())
+    , speech_(platform::makeSpeechFramework())
+    , whisper_(platform::makeWhisperInference())
+    , recognition_(std::move(recognition))
+    , machine_(thisMachine(*speech_, recognition_.physicalMemory))
     , engine_(SpeechRecognitionModel::apple,
-              recogniserFactory({platform::makeMicrophoneCapture(), microphoneReader_,
-                                 MicrophonePermission::systemDefault(), settings_}))
+              recogniserFactory(speech_, whisper_,
+                                {platform::makeMicrophoneCapture(), microphoneReader_,
+                                 MicrophonePermission::systemDefault(), settings_},
+                                recognition_),
+              machine_.defaultWhisperBuild())
     , modelRequests_(std::make_shared<LanguageModelRequests>(std::move(languageModel)))
     , polisher_(modelRequests_)
     , windowReader_(makeWindowContextReader(*desktop_.workspace, *desktop_.accessibility, *desktop_.windowCapture,
@@ -77,6 +103,8 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
         desktopPlatform({desktop_, paste_, mailComposer_, mailReader_, microphoneReader_});
     closures.playAlertSound = [] { QApplication::beep(); };
     closures.isComposingText = &isComposingInFocusedField;
+    if (recognition_.whisperModels)
+        closures.whisperBuildDirectory = recognition_.whisperModels->folder;
     closures.chooseExportLocation = [this](QString proposedName) -> QCoro::Task<std::optional<QString>> {
         core::OneShot<std::optional<QString>> chosen;
         fileDialogs_.beginSave({u"翻訳を書き出す"_s, u"テキスト"_s, {u"text/plain"_s}, proposedName},
@@ -84,7 +112,6 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
         co_return co_await chosen;
     };
 
-    const MachineProfile machine = MachineProfile::current();
     model_ = std::make_unique<AppModel>(
         AppModel::Dependencies{
             .defaults = *settings_,
@@ -94,8 +121,9 @@ Services::Services(const platform::AppPaths& paths, std::shared_ptr<platform::La
             .translator = translator_,
             .windowReader = *windowReader_,
             .microphonePermission = MicrophonePermission::systemDefault(),
-            .machine = machine,
+            .machine = machine_,
             .measureFreeDisk = [] { return MachineProfile::freeBytesOnVolume(QDir::homePath()); },
+            .whisperGPUUnavailable = [inference = whisper_] { return inference->gpuUnavailableReason(); },
             .startsMonitoring = true,
         },
         std::move(closures));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecognitionSources.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/MailComposer.h"
 #include "integration/MailReader.h"
@@ -7,7 +8,9 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/languagemodel/LanguageModel.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/speech/SpeechFramework.h"
 #include "platform/system/AppPaths.h"
+#include "platform/whisper/WhisperInference.h"
 #include "polishing/LanguageModelRequests.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
@@ -30,8 +33,10 @@ class Services {
 public:
     // Over the system's layers, with settings and history in `paths`.
     explicit Services(const platform::AppPaths& paths = platform::AppPaths::standard());
-    // Over the given language model (a fake in tests).
-    Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel);
+    // Over the given language model (a fake in tests) and, where given, the recognisers'
+    // sources of a test.
+    Services(const platform::AppPaths& paths, std::shared_ptr<platform::LanguageModel> languageModel,
+             RecognitionSources recognition = {});
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
@@ -41,7 +46,8 @@ public:
     LocalTranslator& translator() { return translator_; }
     platform::SettingsStore& settings() { return *settings_; }
     // Whether settings of earlier use existed, read before the model loaded (and
-    // migrated) them; the first-run gate needs it.
+    // migrated) them; the first-run gate needs it. A file that could not be read counts:
+    // its user is no newcomer, and the guide would hide what the model says about it.
     bool hadPriorSettings() const { return hadPriorSettings_; }
 
 private:
@@ -53,6 +59,10 @@ private:
     MailComposer mailComposer_;
     MailReader mailReader_;
     std::shared_ptr<platform::MicrophoneDeviceReading> microphoneReader_;
+    std::shared_ptr<platform::SpeechFramework> speech_;
+    std::shared_ptr<platform::WhisperInference> whisper_; // one engine for every Whisper recogniser
+    RecognitionSources recognition_;
+    MachineProfile machine_;
     DictationEngine engine_;
     std::shared_ptr<LanguageModelRequests> modelRequests_;
     TextPolisher polisher_;

@@ -1,7 +1,6 @@
 #include "app/AppIcon.h"
 #include "app/Application.h"
 #include "app/QtTranslations.h"
-#include "app/TerminationSignals.h"
 #include "core/MainThread.h"
 #include "ui/design/InterfaceFont.h"
 #include "ui/design/ParloStyle.h"
@@ -23,8 +22,6 @@ int main(int argc, char** argv)
     QApplication::setFont(ui::interfaceFont(QApplication::font()));
     QApplication::setStyle(new ui::ParloStyle);
     app::installQtTranslations(application);
-    // Signals ask to quit like the menu does: the quit rule decides.
-    app::quitOnTerminationSignals();
 
     int code = 0;
     {

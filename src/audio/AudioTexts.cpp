@@ -22,12 +22,6 @@ QString conversionEndFailed()
     return QStringLiteral("音声変換の終了に失敗しました。");
 }
 
-QString microphoneDenied()
-{
-    return QStringLiteral("マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo "
-                          "をオンにしてください。");
-}
-
 QString deviceFailed(const QString& step, qint32 status)
 {
     return QStringLiteral("選択したマイクを開けませんでした（") + step + QStringLiteral("、オーディオエラー ")

@@ -6,10 +6,6 @@
 // service, in one place for wording passes.
 namespace parlo::AudioTexts {
 
-// Microphone access is refused, and where the user turns it on. The recognisers fail
-// with it, the first-run guide shows it and the status line is matched against it.
-QString microphoneDenied();
-
 // Converting the microphone's audio to the recognisers' format: no converter for the
 // format, no memory for it, a block that failed, the end that failed.
 QString conversionUnsupported();

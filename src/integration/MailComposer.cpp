@@ -75,8 +75,6 @@ MailComposer::ScriptFailure MailComposer::failureFor(const platform::MailScriptE
     if (error.scriptNotMade)
         return {IntegrationTexts::mailScriptNotMade()};
     const qint64 number = error.number.value_or(0);
-    if (number == platform::mailAutomationDeniedError)
-        return {QStringLiteral("permission")};
     if (error.message)
         return {*error.message};
     return {QStringLiteral("エラー ") + QString::number(number)};

@@ -18,8 +18,8 @@ namespace parlo {
 // Main thread only (the handlers themselves run on the worker thread).
 class MailComposer {
 public:
-    // Why a handler call failed: "permission" for a refused automation permission, the
-    // script's message, "エラー " and the error number, or "スクリプトを用意できませんでした".
+    // Why a handler call failed: the script's message, "エラー " and the error number,
+    // or "スクリプトを用意できませんでした".
     struct ScriptFailure {
         QString reason;
 

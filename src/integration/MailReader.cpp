@@ -58,11 +58,8 @@ QCoro::Task<core::Expected<ReplySource, MailReader::Failure>> MailReader::readSe
     QStringList parameters{QString::number(limit)};
     const MailComposer::Result result
         = co_await composer_.run(MailScripts::selectedMail(), QStringLiteral("selectedmail"), std::move(parameters));
-    if (!result) {
-        if (result.error().reason == u"permission")
-            co_return core::unexpected(Failure{Failure::Kind::permissionDenied, {}});
+    if (!result)
         co_return core::unexpected(Failure{Failure::Kind::failed, result.error().reason});
-    }
     const QList<MailScriptValue>* items = result->list();
     if (!items || items->size() < 6)
         co_return core::unexpected(Failure{Failure::Kind::nothingSelected, {}});

@@ -21,7 +21,6 @@ public:
             failed, // `reason` says why
             notRunning,
             nothingSelected,
-            permissionDenied,
         };
         Kind kind = Kind::failed;
         QString reason; // for `failed`

@@ -14,7 +14,7 @@ QString recognisingWith(const QString& name)
 
 QString fastSummary()
 {
-    return QStringLiteral("システムの音声認識・追加ダウンロード不要・話している途中から表示");
+    return QStringLiteral("システムの音声認識・話している途中から表示");
 }
 
 QString whisperSummary(const QString& buildName, const QString& size)
@@ -24,7 +24,7 @@ QString whisperSummary(const QString& buildName, const QString& size)
 
 QString fastExplanation()
 {
-    return QStringLiteral("速さ重視＝システム標準の日本語認識。話している途中から文字を表示します。追加のモデル取得は不要です。");
+    return QStringLiteral("速さ重視＝システム標準の日本語認識。話している途中から文字を表示します。");
 }
 
 QString whisperExplanation(const QString& buildName, const QString& size)
@@ -34,6 +34,11 @@ QString whisperExplanation(const QString& buildName, const QString& size)
     return QStringLiteral("精度重視＝") + buildName + gap
         + QStringLiteral("をこのコンピューター内で動かします。録音後に文字を表示します。初回に約") + size
         + QStringLiteral("を取得し、読み込みにも時間がかかります。");
+}
+
+QString systemRecogniserMissing()
+{
+    return QStringLiteral("このコンピューターにはシステムの音声認識がありません。");
 }
 
 QString japaneseUnavailable()

@@ -18,6 +18,9 @@ QString whisperExplanation(const QString& buildName, const QString& size);
 QString alreadyRunning();
 // A take is being recognised by the recogniser named `name`.
 QString recognisingWith(const QString& name);
+// Why the fast recogniser cannot be chosen on a system without one.
+QString systemRecogniserMissing();
+
 // The fast recogniser's failures and status while it prepares.
 QString japaneseUnavailable();
 QString modelUnsupported();

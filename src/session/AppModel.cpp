@@ -1,5 +1,6 @@
 #include "session/AppModel.h"
 
+#include "core/Background.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
 #include "platform/settings/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include "session/MailController.h"
 #include "session/MicrophoneController.h"
 #include "session/OnboardingStep.h"
+#include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
 #include "session/TranslationController.h"
 #include "session/VocabularyController.h"
@@ -55,6 +57,8 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     aiAvailability.setSilently(polisher_.availabilityStatus());
 
     settings_->start();
+    if (dependencies.whisperGPUUnavailable)
+        askWhisperGPU(std::move(dependencies.whisperGPUUnavailable));
     installCallbacks();
     translationStatus.setSilently(translationHint());
     if (keepsTranslationHistory.get())
@@ -70,6 +74,7 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 AppModel::~AppModel()
 {
     run_.end();
+    gpuCheck.cancel();
     session_->cancelTasks();
     defaults_.observeSaves({});
     // The callbacks left in the engine and the polisher hold the model weakly.
@@ -90,7 +95,7 @@ void AppModel::installCallbacks()
     // configures the engine.
     engine_.setOnUpdate([self](const QString& text) {
         if (self)
-            self->transcript.set(text);
+            self->session_->showRecognisedText(text);
     });
     engine_.setOnStatus([self](const QString& text) {
         if (self)
@@ -107,6 +112,17 @@ void AppModel::installCallbacks()
     engine_.setOnFailure([self](const QString& message) {
         if (self)
             self->handleEngineFailure(message);
+    });
+}
+
+void AppModel::askWhisperGPU(std::function<std::optional<QString>()> ask)
+{
+    whisperGPUUnavailable.setSilently(SessionTexts::checkingGPU());
+    const QPointer<AppModel> self(this);
+    gpuCheck = core::spawn([self, ask = std::move(ask)]() -> QCoro::Task<void> {
+        const std::optional<QString> reason = co_await core::onDedicatedThread(ask);
+        if (self)
+            self->whisperGPUUnavailable.set(reason);
     });
 }
 

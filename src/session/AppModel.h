@@ -32,6 +32,7 @@
 #include "shortcuts/KeyCombo.h"
 #include "shortcuts/ScreenGlowMode.h"
 #include "shortcuts/ShortcutChoices.h"
+#include "translation/TranslationAvailability.h"
 #include "translation/TranslationRecord.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/DictionaryPackLedger.h"
@@ -106,6 +107,9 @@ public:
         MachineProfile machine;
         // Measures the free disk space now; empty: the machine profile's figure is used.
         std::function<std::optional<quint64>()> measureFreeDisk;
+        // Why Whisper cannot decode on a GPU here; none where it can. It blocks (the engine
+        // asks its devices), so the model asks once, off the main thread. Empty: a GPU can.
+        std::function<std::optional<QString>()> whisperGPUUnavailable;
         // Lists the microphones, starts the 2 s microphone poll, refreshes the
         // capabilities and queues the first preparation. False: the model stays passive.
         bool startsMonitoring = true;
@@ -198,11 +202,14 @@ public:
 
     // ===== Capabilities (refreshCapabilities) ===========================================
     core::Published<bool> microphone{this, false, announce(&AppModel::capabilitiesChanged)}; // access authorised
-    core::Published<bool> microphoneBlocked{this, false, announce(&AppModel::capabilitiesChanged)}; // restricted or denied
     core::Published<bool> accessibility{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> screenPermission{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<bool> aiAvailable{this, false, announce(&AppModel::capabilitiesChanged)};
     core::Published<QString> aiAvailability{this, {}, announce(&AppModel::capabilitiesChanged)};
+    // Why the GPU switch cannot apply here (also while the engine is still being asked);
+    // none where Whisper can decode on a GPU.
+    core::Published<std::optional<QString>> whisperGPUUnavailable{this, std::nullopt,
+                                                                  announce(&AppModel::capabilitiesChanged)};
 
     // ===== Comparison of recognisers ====================================================
     core::Published<bool> comparisonMode{this, false, announce(&AppModel::comparisonChanged)}; // setting
@@ -226,6 +233,9 @@ public:
                                                announce(&AppModel::translationChanged)};
     core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};
+    // What the last status refresh found; nothing until one has run.
+    core::Published<std::optional<TranslationAvailability>> translationAvailability{
+        this, std::nullopt, announce(&AppModel::translationChanged)};
     core::Published<bool> translationFailed{this, false, announce(&AppModel::translationChanged)};
     core::Published<std::vector<TranslationRecord>> translationHistory{this, {}, announce(&AppModel::translationChanged)};
 
@@ -235,6 +245,10 @@ public:
                                                               dictionaryPacksWritten();
                                                           }};
     core::Published<std::optional<DictionaryUndo>> dictionaryUndo{this, std::nullopt, announce(&AppModel::vocabularyChanged)};
+    // That the vocabulary was reset with an unreadable settings file and where the old
+    // one is; shown on the vocabulary screen until the user dismisses it (also across
+    // restarts). Empty when there is nothing to say.
+    core::Published<QString> vocabularyResetNotice{this, {}, announce(&AppModel::vocabularyChanged)};
 
     // ===== The settings file ==============================================================
     // That it could not be read at start and where the old file went, and saves that
@@ -316,9 +330,6 @@ public:
     // Makes the current transcript the baseline of correction learning (the transcript
     // observer; the transcript editor writes through setTranscriptKeepingBaseline).
     void resetCorrectionBaseline();
-    // `text` with an ending that asks to allow the microphone replaced by the text that
-    // says access is refused; any other text unchanged.
-    static QString deniedMicrophoneMessage(const QString& text);
 
     bool comparisonEnabled() const; // both recognisers run on a take (comparison or live preview)
     bool styleUsesAI(PolishStyle style) const;
@@ -505,6 +516,8 @@ public:
     // A vocabulary screen has shown an outcome of its own: a registration outcome still on
     // the status line is no longer the latest and gives way to the idle status.
     void retireDictionaryStatus();
+    // The user has seen vocabularyResetNotice: it goes, also for later runs.
+    void dismissVocabularyResetNotice();
     // Whether a learnt suggestion may be offered for this raw text and vocabulary.
     bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
                             const QList<Vocabulary::Entry>& entries) const;
@@ -591,8 +604,9 @@ private:
     QCoro::Task<bool> prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
                                                core::CancelToken token);
     QCoro::Task<bool> settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token);
-    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
-                                     core::CancelToken token);
+    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token);
+    // Asks the engine once, off the main thread, whether it can decode on a GPU.
+    void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
     // --- session ---
     void stopWindowCapture();
@@ -606,6 +620,7 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
+    core::TaskHandle<void> gpuCheck; // the engine being asked about its GPU
     bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
 
     // The owner of the current asynchronous work, shared by the features; the controllers

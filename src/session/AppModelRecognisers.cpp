@@ -34,7 +34,7 @@ MachineProfile AppModel::measuredMachine() const
 
 bool AppModel::usesGPUForWhisper() const
 {
-    return whisperUsesGPU.get() && machine_.hasTwelveGigabytes();
+    return whisperUsesGPU.get() && machine_.hasTwelveGigabytes() && !whisperGPUUnavailable.get();
 }
 
 // The advice to pick the memory-saving build, when the full build is chosen and the
@@ -79,6 +79,10 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
 {
     if (phase.get() != VoicePhase::idle || build == whisperBuild.get())
         return;
+    if (const auto problem = machine_.buildMemoryProblem(build)) {
+        status.set(*problem);
+        return;
+    }
     const bool inUse = recognitionModel.get() == SpeechRecognitionModel::whisper || comparisonMode.get();
     if (inUse) {
         const quint64 pending = MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel::whisper, build,
@@ -107,6 +111,12 @@ void AppModel::prepareRecognizer()
 {
     if (!transition(phase.get(), PhaseEvent::preparationRequested))
         return;
+    // Nothing is loaded that this computer cannot run (too little memory for any).
+    if (const auto problem = machine_.whisperProblem(recognitionModel.get(), 0)) {
+        ready.set(false);
+        status.set(*problem);
+        return;
+    }
     session_->stopAcceptingHotkeyCancel();
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
@@ -114,21 +124,27 @@ void AppModel::prepareRecognizer()
     status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
-    run_.hold(core::spawn([self, preparationID, build = whisperBuild.get(),
-                           usesGPU = usesGPUForWhisper()](core::CancelToken token) -> QCoro::Task<void> {
-        if (self)
-            co_await self->runPreparation(preparationID, build, usesGPU, token);
-    }));
+    run_.hold(
+        core::spawn([self, preparationID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
+            if (self)
+                co_await self->runPreparation(preparationID, build, token);
+        }));
 }
 
-QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, bool usesGPU,
-                                           core::CancelToken token)
+QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
+    // The GPU choice applies once the engine has said whether it has a GPU.
+    if (gpuCheck && !gpuCheck.isFinished()) {
+        const core::TaskHandle<void> check = gpuCheck;
+        co_await check;
+        if (!self || !run_.isCurrent(preparationID, token))
+            co_return;
+    }
     co_await engine_.setWhisperBuild(build);
     if (!self)
         co_return;
-    co_await engine_.setUsesGPU(usesGPU);
+    co_await engine_.setUsesGPU(usesGPUForWhisper());
     if (!self || !run_.isCurrent(preparationID, token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);
@@ -228,8 +244,8 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
     case PreparedAccess::leftToGuide:
         status.set(prefix + MicrophoneAccessTexts::leftToGuide);
         break;
-    case PreparedAccess::denied:
-        status.set(prefix + MicrophoneAccessTexts::denied);
+    case PreparedAccess::leftToPreparation:
+        status.set(prefix + MicrophoneAccessTexts::leftToPreparation);
         break;
     }
     co_return true;
@@ -245,12 +261,6 @@ QString AppModel::readyMessage() const
 void AppModel::endMicrophoneRequestDeferral()
 {
     microphones_->endRequestDeferral();
-    using Status = MicrophonePermission::Status;
-    const Status access = microphonePermission_.status();
-    if (access == Status::restricted || access == Status::denied) {
-        status.set(deniedMicrophoneMessage(status.get()));
-        return;
-    }
     const QString& text = status.get();
     if (text.endsWith(MicrophoneAccessTexts::leftToGuide))
         status.set(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);

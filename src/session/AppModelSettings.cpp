@@ -22,6 +22,11 @@ void AppModel::showPendingSettingsNote()
     settings_->showPendingNote();
 }
 
+void AppModel::dismissVocabularyResetNotice()
+{
+    settings_->dismissVocabularyResetNotice();
+}
+
 void AppModel::storeSetting(const QString& key, bool value)
 {
     settings_->store(key, value);
@@ -53,7 +58,8 @@ void AppModel::livePreviewWritten()
     if (phase.get() != VoicePhase::idle)
         return;
     engine_.comparisonEnabled = comparisonEnabled();
-    if (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper) {
+    if (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
+        && machine_.hasSystemRecogniser) {
         ready.set(false);
         prepareRecognizer();
     } else {
@@ -85,7 +91,9 @@ void AppModel::whisperUsesGPUWritten(bool old)
     if (whisperUsesGPU.get() == old)
         return;
     storeSetting(SettingsKeys::whisperUsesGPU, whisperUsesGPU.get());
-    reloadWhisperForGPU();
+    // Kept for a build that has a GPU; without one nothing changes.
+    if (!whisperGPUUnavailable.get())
+        reloadWhisperForGPU();
 }
 
 void AppModel::reloadWhisperForGPU()
@@ -100,8 +108,7 @@ void AppModel::reloadWhisperForGPU()
         ready.set(false);
         prepareRecognizer();
         if (phase.get() == VoicePhase::preparing)
-            status.set(u"Whisperを"_s + (useGPU ? u"GPU"_s : u"Neural Engine"_s)
-                       + u"で読み込み直しています…（30秒ほどかかります）"_s);
+            status.set(SessionTexts::reloadingWhisper(useGPU));
         return;
     }
     const QPointer<AppModel> self(this);

@@ -72,15 +72,12 @@ void AppModel::refreshCapabilities()
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
     setIfChanged(microphone, access == Status::authorized);
-    setIfChanged(microphoneBlocked, access == Status::restricted || access == Status::denied);
     if (access == Status::authorized) {
         const QString& text = status.get();
         if (ready.get() && phase.get() == VoicePhase::idle
-            && (text.endsWith(MicrophoneAccessTexts::denied) || text.endsWith(MicrophoneAccessTexts::leftToGuide)
+            && (text.endsWith(MicrophoneAccessTexts::leftToGuide)
                 || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
             status.set(readyMessage());
-    } else if (access == Status::restricted || access == Status::denied) {
-        setIfChanged(status, deniedMicrophoneMessage(status.get()));
     }
 
     const bool trusted = desktop.isAccessibilityTrusted();
@@ -100,19 +97,14 @@ void AppModel::refreshCapabilities()
     }
 }
 
-QString AppModel::deniedMicrophoneMessage(const QString& text)
-{
-    for (const QString* ending : {&MicrophoneAccessTexts::leftToGuide, &MicrophoneAccessTexts::leftToPreparation}) {
-        if (text.endsWith(*ending))
-            return text.chopped(ending->size()) + MicrophoneAccessTexts::denied;
-    }
-    return text;
-}
-
 // ----- Derived values -----------------------------------------------------------------
 
 bool AppModel::comparisonEnabled() const
 {
+    // Both record with the system recogniser: without one, Whisper records alone and
+    // the stored choices wait for a system that has it.
+    if (!machine_.hasSystemRecogniser)
+        return false;
     return comparisonMode.get()
         || (livePreview.get() && recognitionModel.get() == SpeechRecognitionModel::whisper
             && machine_.hasTwelveGigabytes());

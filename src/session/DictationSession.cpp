@@ -1,5 +1,6 @@
 #include "session/DictationSession.h"
 
+#include "core/Graphemes.h"
 #include "core/Sleep.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
@@ -25,16 +26,31 @@ namespace {
 constexpr core::Duration clockInterval = core::seconds(1.0);
 constexpr int recordingLimitSeconds = 300;
 constexpr double highestBoostGain = 10.0;
-constexpr core::Duration busyNoticeDuration = core::seconds(1.5);
 
-QString busyNoticeText(VoicePhase phase, bool cancelling)
+// A short refusal stays 1.5 s; a longer text (an error message, a download's progress)
+// gets a tenth of a second more for each character past 30, so it can be read from the
+// HUD, at most 10 s.
+core::Duration busyNoticeDuration(const QString& text)
+{
+    constexpr double shortNotice = 1.5;
+    constexpr int shortNoticeCharacters = 30;
+    const int extra = std::max(0, int(core::Graphemes::count(text)) - shortNoticeCharacters);
+    return core::seconds(std::min(shortNotice + 0.1 * extra, 10.0));
+}
+
+// `preparation` is what the preparation under way says of itself (the status line): a
+// model download gives its size and progress there, which "a moment" would belie.
+QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& preparation)
 {
     if (cancelling)
         return u"中止しています。終わってからもう一度押してください"_s;
     if (phase == VoicePhase::translating)
         return u"翻訳中です。終わってからもう一度押してください"_s;
-    if (phase == VoicePhase::preparing)
-        return u"準備中です。少し待ってからもう一度押してください"_s;
+    if (phase == VoicePhase::preparing) {
+        if (preparation.isEmpty())
+            return u"準備中です。少し待ってからもう一度押してください"_s;
+        return preparation + u"\n準備が終わってから、もう一度押してください"_s;
+    }
     return u"前の文章を処理中です。終わってからもう一度押してください"_s;
 }
 
@@ -131,7 +147,8 @@ void DictationSession::toggleRecording(bool fromHotkey)
 void DictationSession::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 {
     model_.desktop.playAlertSound();
-    showBusyNotice(busyNoticeText(refusedPhase, cancelling));
+    const bool stillPreparing = model_.phase.get() == VoicePhase::preparing;
+    showBusyNotice(busyNoticeText(refusedPhase, cancelling, stillPreparing ? model_.status.get() : QString()));
 }
 
 void DictationSession::showBusyNotice(const QString& text)
@@ -140,12 +157,13 @@ void DictationSession::showBusyNotice(const QString& text)
     model_.notifyVisualChange();
     busyNoticeClear_.cancel();
     const QPointer<AppModel> self(&model_);
-    busyNoticeClear_ = core::spawn([self, duration = busyNoticeDuration](core::CancelToken token) -> QCoro::Task<void> {
-        if (!co_await core::sleepFor(duration, token) || !self)
-            co_return;
-        self->busyNotice.set({});
-        self->notifyVisualChange();
-    });
+    busyNoticeClear_ =
+        core::spawn([self, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
+            if (!co_await core::sleepFor(duration, token) || !self)
+                co_return;
+            self->busyNotice.set({});
+            self->notifyVisualChange();
+        });
 }
 
 void DictationSession::clearBusyNotice()
@@ -205,6 +223,7 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     sessionUsesHold_ = hold;
     acceptsHotkeyCancel_ = hold && fromHotkey;
     stopWhenReady_ = false;
+    takeBegun_ = false;
     model_.microphoneReading.set(std::nullopt);
     model_.microphoneGap.set(0);
     model_.microphoneChangeNote.set({});
@@ -302,12 +321,31 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
 // it leave the screen. A start that fails or is cancelled leaves them as they were.
 void DictationSession::beginTake()
 {
+    takeBegun_ = true;
     model_.transcript.set({}); // the observer resets the correction baseline
     model_.rawTranscript.set({});
     model_.doubtfulWords.set({});
     model_.aiNote.set({});
     model_.processingSeconds.set(std::nullopt);
     model_.lastUsedAI.set(false);
+}
+
+bool DictationSession::takeOnScreen() const
+{
+    return takeBegun_ && run_.isSessionStart();
+}
+
+// Recognisers open every take with an empty text. Until the take has begun that says
+// nothing about the box, which keeps what it holds if the start then fails; live text of
+// the session being started begins the take on screen. A preparation has no take.
+void DictationSession::showRecognisedText(const QString& text)
+{
+    if (model_.phase.get() == VoicePhase::preparing && !takeOnScreen()) {
+        if (text.isEmpty() || !run_.isSessionStart())
+            return;
+        beginTake();
+    }
+    model_.transcript.set(text);
 }
 
 // ----- Recording ------------------------------------------------------------------------------
@@ -528,6 +566,7 @@ void DictationSession::handleEngineFailure(const QString& message)
     // A dictation (not a model preparation) ends: its HUD says why.
     const VoicePhase failed = model_.phase.get();
     const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || run_.isSessionStart());
+    const bool keepsLiveText = takeOnScreen();
     // Whatever the phase, the session ends here and every continuation of it is stale.
     run_.end();
     stopWhenReady_ = false;
@@ -539,8 +578,9 @@ void DictationSession::handleEngineFailure(const QString& message)
     selectedText_.reset();
     selectedTextError_.reset();
     target_.reset();
-    // Before recording began the text on screen is not this session's.
-    if (failed != VoicePhase::idle && failed != VoicePhase::preparing && model_.rawTranscript.get().isEmpty())
+    // The live text recognised so far, in whatever phase, becomes the unpolished text.
+    // Before any arrived the box still holds the text from before, which is not this take's.
+    if (keepsLiveText && model_.rawTranscript.get().isEmpty())
         model_.rawTranscript.set(model_.transcript.get());
     model_.advancePhase(PhaseEvent::ended);
     model_.setStatus(message);

@@ -57,6 +57,8 @@ public:
     void completeSession(const QUuid& sessionID);
     // The recogniser broke down: whatever runs ends, and a dictation's HUD says why.
     void handleEngineFailure(const QString& message);
+    // The whole text the recogniser has for the current take.
+    void showRecognisedText(const QString& text);
 
     // ----- For the model and its other controllers -----
     void stopWindowCapture();
@@ -80,6 +82,9 @@ private:
     // --- control ---
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
     void beginTake();
+    // The text box holds the current session's take (its live text or its result), not
+    // the text from before it.
+    bool takeOnScreen() const;
     void startClock();
     void tickElapsedClock();
     SessionSnapshot takeSnapshot();
@@ -129,6 +134,7 @@ private:
     core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
     bool stopWhenReady_ = false; // finish as soon as recording has started
+    bool takeBegun_ = false; // the session last started has replaced the text on screen
     bool sessionUsesHold_ = false; // finishes on key release
     bool acceptsHotkeyCancel_ = false; // the shell's shortcut cancel may cancel it
     std::optional<AppModel::RefusedPress> refusedFunctionPress_;

@@ -59,19 +59,16 @@ QCoro::Task<void> MailController::startReplyDictation()
             source = replySourceFromSelection(*selection);
     }
 
-    std::optional<MailReader::Failure> failure;
     if (!source) {
         const auto readSelectedMail = model_.desktop.readSelectedMail;
         const AppModelPlatform::SelectedMail mail = co_await readSelectedMail(longestMailBody);
         if (!self)
             co_return;
-        if (mail) {
+        // Else the message answered last, else the one the main window previews.
+        if (mail)
             source = *mail;
-        } else {
-            failure = mail.error();
-            // The message answered last, else the one the main window previews.
+        else
             source = model_.replySource.get() ? model_.replySource.get() : model_.mailSelectionPreview.get();
-        }
     }
     if (model_.phase.get() != VoicePhase::idle)
         co_return;
@@ -81,16 +78,8 @@ QCoro::Task<void> MailController::startReplyDictation()
         model_.startRecording(false, false, true);
         co_return;
     }
-    if (failure && failure->kind == MailReader::Failure::Kind::permissionDenied) {
-        model_.setStatus(
-            u"「メール」の操作が許可されていないため、選択中のメールを読めません。"
-            u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください"
-            u"（ほかのメールソフトでは、返信したい文章を選択してから "_s
-            + model_.replyShortcutLabel() + u" を押せます）。"_s);
-    } else {
-        model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
-                          + model_.replyShortcutLabel() + u" を押してください。"_s);
-    }
+    model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
+                     + model_.replyShortcutLabel() + u" を押してください。"_s);
 }
 
 QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource source)
@@ -175,19 +164,9 @@ QCoro::Task<bool> MailController::composeNewMail()
         const bool opened = co_await openDraft(subject, body);
         if (stale())
             co_return opened;
-        if (reason == u"permission") {
-            model_.setStatus(
-                opened
-                    ? appName
-                        + u" の新規メッセージに入れました。差出人の自動選択は未許可です。"
-                          u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可すると入ります。"_s
-                    : u"「メール」の操作が許可されていません。"
-                      u"システム設定 › プライバシーとセキュリティ › オートメーション で Parlo に「メール」を許可してください。"_s);
-        } else {
-            model_.setStatus(
-                opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
-                       : u"メールソフトを開けませんでした（"_s + reason + u"）。「コピー」で貼り付けられます。"_s);
-        }
+        model_.setStatus(opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
+                                : u"メールソフトを開けませんでした（"_s + reason
+                                 + u"）。「コピー」で貼り付けられます。"_s);
         co_return opened;
     }
 

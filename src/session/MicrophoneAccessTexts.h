@@ -1,15 +1,12 @@
 #pragma once
 
-#include "audio/AudioTexts.h"
-
 #include <QString>
 
-// The endings of the status line that speak about microphone access. The capability
-// refresh and the end of the first-run guide rewrite one into another, so they are
+// The endings of the status line that speak about microphone access still to be given.
+// The capability refresh and the end of the first-run guide rewrite them, so they are
 // matched exactly.
 namespace parlo::MicrophoneAccessTexts {
 
-inline const QString denied = AudioTexts::microphoneDenied();
 // The first-run guide is still to ask.
 inline const QString leftToGuide =
     QStringLiteral("音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。");

@@ -20,7 +20,7 @@ PreparedAccess preparedAccess(bool granted, bool requestDeferred, MicrophonePerm
         return PreparedAccess::ready;
     if (requestDeferred && access == MicrophonePermission::Status::notDetermined)
         return PreparedAccess::leftToGuide;
-    return PreparedAccess::denied;
+    return PreparedAccess::leftToPreparation;
 }
 
 } // namespace parlo

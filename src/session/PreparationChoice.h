@@ -20,7 +20,7 @@ bool problemLeavesPastingUnprepared(SpeechRecognitionModel pasting);
 enum class PreparedAccess {
     ready, // granted
     leftToGuide, // not asked yet: the guide asks later
-    denied,
+    leftToPreparation, // asked without an answer: the next preparation asks again
 };
 PreparedAccess preparedAccess(bool granted, bool requestDeferred, MicrophonePermission::Status access);
 

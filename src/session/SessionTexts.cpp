@@ -64,6 +64,28 @@ QString switchedToFastRecogniser(qint64 gigabytes)
         + u"GB）では「精度重視（Whisper）」を使えないため、「速さ重視（システム）」に切り替えました。"_s;
 }
 
+QString switchedToWhisper()
+{
+    return QStringLiteral(
+        "このコンピューターにはシステムの音声認識がないため、「精度重視（Whisper）」に切り替えました。");
+}
+
+QString switchedToCompactBuild(qint64 gigabytes)
+{
+    return u"このコンピューターのメモリ（"_s + QString::number(gigabytes)
+        + u"GB）では通常版を使えないため、Whisperを省メモリ版に切り替えました。"_s;
+}
+
+QString checkingGPU()
+{
+    return QStringLiteral("GPUを使えるか確認しています…");
+}
+
+QString reloadingWhisper(bool onGPU)
+{
+    return u"Whisperを"_s + (onGPU ? u"GPU"_s : u"CPU"_s) + u"で読み込み直しています…（30秒ほどかかります）"_s;
+}
+
 QString fastTextKeptInComparison()
 {
     return fastRecogniser + u"の結果は比較欄に残しています。"_s;

@@ -28,6 +28,15 @@ QString recordsWithChosen(const QString& chosenName);
 
 // Whisper chosen on a computer with too little memory: the fast recogniser was chosen.
 QString switchedToFastRecogniser(qint64 gigabytes);
+// The fast recogniser chosen on a system without one: Whisper was chosen.
+QString switchedToWhisper();
+// The normal build chosen where only the memory-saving one can run: that one was chosen.
+QString switchedToCompactBuild(qint64 gigabytes);
+
+// The GPU switch while the engine is still asked whether it has a GPU.
+QString checkingGPU();
+// The GPU switch reloads Whisper on the GPU or on the processor.
+QString reloadingWhisper(bool onGPU);
 
 // A comparison run that failed on the pasted recogniser and kept the fast one's text.
 QString fastTextKeptInComparison();

@@ -33,10 +33,20 @@ QString SettingsFileNotes::text() const
 
 QString SettingsFileNotes::recoveryMessage(const platform::SettingsRecovery& recovery)
 {
+    const QString reset =
+        u"設定ファイルを読み込めなかったため、設定と単語辞書（登録した単語とパック）を初期状態に戻しました。"_s;
     if (recovery.movedTo.isEmpty())
-        return u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_s;
-    return u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_s + recovery.movedTo
-        + u"」に残しています。"_s;
+        return reset + u"元のファイルは移動できなかったため、上書きせずにそのまま残しています。"_s;
+    return reset + u"元のファイルは「"_s + recovery.movedTo + u"」に残しています。"_s;
+}
+
+QString SettingsFileNotes::vocabularyResetMessage(const platform::SettingsRecovery& recovery)
+{
+    const QString reset =
+        u"設定ファイルを読み込めなかったため、単語辞書も初期状態に戻りました。それまでの単語とパックは"_s;
+    if (recovery.movedTo.isEmpty())
+        return reset + u"、元の設定ファイルに残っています。"_s;
+    return reset + u"、元のファイル「"_s + recovery.movedTo + u"」に残っています。"_s;
 }
 
 QString SettingsFileNotes::saveFailureMessage(const platform::SettingsSaveFailure& failure)

@@ -9,8 +9,9 @@
 
 namespace parlo {
 
-// What the user is told about the settings file: that it could not be read at start
-// (and where the old file went), and saves that did not reach the disk. The model shows
+// What the user is told about the settings file: that it could not be read at start, so
+// that the settings and the vocabulary (which it holds) begin anew, and where the old file
+// went; and saves that did not reach the disk. The model shows
 // `text()` in the settings window and each new note once in its status.
 class SettingsFileNotes {
 public:
@@ -26,6 +27,8 @@ public:
     QString text() const;
 
     static QString recoveryMessage(const platform::SettingsRecovery& recovery);
+    // The same for the vocabulary screen: the user's words and packs went with the file.
+    static QString vocabularyResetMessage(const platform::SettingsRecovery& recovery);
     static QString saveFailureMessage(const platform::SettingsSaveFailure& failure);
 
 private:

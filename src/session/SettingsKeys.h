@@ -19,6 +19,9 @@ inline const QString selectionTranslationEnabled = QStringLiteral("selectionTran
 inline const QString dictionary = QStringLiteral("dictionary");
 inline const QString dictionaryPacks = QStringLiteral("dictionaryPacks");
 inline const QString dictionaryPacksUnreadable = QStringLiteral("dictionaryPacksUnreadable");
+// Where an unreadable settings file went (empty: it stayed in place), kept until the user
+// has seen on the vocabulary screen that the vocabulary went with it.
+inline const QString settingsFileSetAside = QStringLiteral("settingsFileSetAside");
 inline const QString autoPaste = QStringLiteral("autoPaste");
 inline const QString hudShowsText = QStringLiteral("hudShowsText");
 inline const QString livePreview = QStringLiteral("livePreview");

@@ -34,8 +34,24 @@ struct Reader {
 SettingsPersistence::SettingsPersistence(AppModel& model, platform::SettingsStore& store)
     : model_(model)
     , store_(store)
-    , notes_(store.recovery())
 {
+}
+
+// The vocabulary lives in the settings file, so setting the file aside took the user's
+// words and packs with it. That is said until the user has seen it on the vocabulary
+// screen, also after a restart (accepting the move into the applications folder
+// restarts at once).
+std::optional<platform::SettingsRecovery> SettingsPersistence::pendingReset(platform::SettingsStore& store)
+{
+    if (std::optional<platform::SettingsRecovery> recovery = store.recovery()) {
+        // A file that could not be moved is found again at the next start.
+        if (!recovery->movedTo.isEmpty())
+            store.set(SettingsKeys::settingsFileSetAside, recovery->movedTo);
+        return recovery;
+    }
+    if (const std::optional<QString> movedTo = store.value<QString>(SettingsKeys::settingsFileSetAside))
+        return platform::SettingsRecovery{{}, *movedTo};
+    return std::nullopt;
 }
 
 // ----- Loading ---------------------------------------------------------------------------
@@ -44,6 +60,8 @@ void SettingsPersistence::start()
 {
     AppModel& m = model_;
     store_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { saved(failure); });
+    const std::optional<platform::SettingsRecovery> reset = pendingReset(store_);
+    notes_ = SettingsFileNotes(reset);
     loadRecognition();
     m.comparisonTally.setSilently(ComparisonTally::load(store_));
     m.selectionTranslationEnabled.setSilently(Reader{store_}.boolean(SettingsKeys::selectionTranslationEnabled, true));
@@ -57,6 +75,8 @@ void SettingsPersistence::start()
         pendingNote_ = note;
     }
     m.settingsNotice.setSilently(notes_.text());
+    if (reset)
+        m.vocabularyResetNotice.setSilently(SettingsFileNotes::vocabularyResetMessage(*reset));
 
     // No recogniser is cached yet, so this only records the build.
     m.engine_.setWhisperBuild(m.whisperBuild.get());
@@ -67,13 +87,10 @@ void SettingsPersistence::loadRecognition()
 {
     AppModel& m = model_;
     const Reader read{store_};
-    const bool large = m.machine().hasTwelveGigabytes();
     m.recognitionModel.setSilently(
-        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel,
-                    large ? SpeechRecognitionModel::whisper : SpeechRecognitionModel::apple));
+        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel, m.machine().defaultRecogniser()));
     m.whisperBuild.setSilently(
-        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant,
-                    large ? WhisperModelVariant::largeV3 : WhisperModelVariant::largeV3Compact947));
+        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant, m.machine().defaultWhisperBuild()));
     m.whisperUsesGPU.setSilently(store_.boolValue(SettingsKeys::whisperUsesGPU));
     const QString uid = read.text(SettingsKeys::inputDeviceUID);
     if (!MicrophoneDevices::isSystemAggregateUID(uid)) {
@@ -167,15 +184,37 @@ void SettingsPersistence::settleStartValues()
     m.comparisonMode.setSilently(false);
     if (store_.boolValue(SettingsKeys::comparisonMode))
         store_.set(SettingsKeys::comparisonMode, false);
+    settleRecogniser();
     m.engine_.comparisonEnabled = m.comparisonEnabled();
+}
 
+// A stored recogniser or build that cannot run here is replaced by one that can, and
+// the user is told; where none can, the status says why.
+void SettingsPersistence::settleRecogniser()
+{
+    AppModel& m = model_;
     const MachineProfile& machine = m.machine();
-    if (machine.physicalMemoryBytes < MachineProfile::whisperMemoryFloor
-        && m.recognitionModel.get() == SpeechRecognitionModel::whisper) {
-        m.recognitionModel.setSilently(SpeechRecognitionModel::apple);
-        store_.set(SettingsKeys::recognitionModel, rawValue(SpeechRecognitionModel::apple));
-        const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
-        m.setStatusSilently(SessionTexts::switchedToFastRecogniser(gigabytes));
+    const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
+    const auto choose = [this, &m](SpeechRecognitionModel model, const QString& why) {
+        m.recognitionModel.setSilently(model);
+        store_.set(SettingsKeys::recognitionModel, rawValue(model));
+        m.setStatusSilently(why);
+    };
+    using Model = SpeechRecognitionModel;
+    if (m.recognitionModel.get() == Model::apple && !machine.hasSystemRecogniser)
+        choose(Model::whisper, SessionTexts::switchedToWhisper());
+    if (m.recognitionModel.get() == Model::whisper && machine.physicalMemoryBytes < machine.whisperFloor()) {
+        if (machine.hasSystemRecogniser)
+            choose(Model::apple, SessionTexts::switchedToFastRecogniser(gigabytes));
+        else
+            m.setStatusSilently(*machine.whisperProblem(Model::whisper, 0));
+        return;
+    }
+    if (machine.buildMemoryProblem(m.whisperBuild.get())) {
+        m.whisperBuild.setSilently(WhisperModelVariant::largeV3Compact947);
+        store_.set(SettingsKeys::whisperBuild, rawValue(WhisperModelVariant::largeV3Compact947));
+        if (m.recognitionModel.get() == Model::whisper)
+            m.setStatusSilently(SessionTexts::switchedToCompactBuild(gigabytes));
     }
 }
 
@@ -219,6 +258,14 @@ void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailur
         model_.settingsNotice.set(text);
     if (note)
         model_.setStatus(*note);
+}
+
+void SettingsPersistence::dismissVocabularyResetNotice()
+{
+    if (model_.vocabularyResetNotice.get().isEmpty())
+        return;
+    model_.vocabularyResetNotice.set({});
+    store_.remove(SettingsKeys::settingsFileSetAside);
 }
 
 void SettingsPersistence::showPendingNote()

@@ -41,6 +41,7 @@ public:
     void storeInputBoost(const QString& microphoneKey, double gain);
     // The start note of the settings file in front of the status, once.
     void showPendingNote();
+    void dismissVocabularyResetNotice();
 
 private:
     void loadRecognition();
@@ -49,6 +50,9 @@ private:
     void loadShortcuts();
     // Comparison mode and a recogniser this machine cannot run never survive a restart.
     void settleStartValues();
+    void settleRecogniser();
+    // An unreadable file set aside now, or one whose loss the user has not yet seen.
+    static std::optional<platform::SettingsRecovery> pendingReset(platform::SettingsStore& store);
     void saved(const std::optional<platform::SettingsSaveFailure>& failure);
 
     AppModel& model_;

@@ -195,6 +195,10 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
 QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                                  std::optional<QString> errorText, QUuid sessionID)
 {
+    // Started in a later turn: one cancelled or replaced before then never begins, or it
+    // would show itself as running over the outcome of the cancel.
+    if (!run_.isCurrent(sessionID))
+        co_return;
     const QPointer<AppModel> self(&model_);
     model_.contextNote.set({});
 
@@ -284,8 +288,10 @@ core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
         if (!self)
             co_return;
         const TranslationAvailability availability = co_await controller->translator_.backend().availability();
-        if (self)
-            self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
+        if (!self)
+            co_return;
+        self->translationAvailability.set(availability);
+        self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
     });
     return modelStatusTask_;
 }

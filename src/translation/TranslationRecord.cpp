@@ -4,6 +4,8 @@
 #include "core/Graphemes.h"
 #include "core/Lines.h"
 
+#include <QTimeZone>
+
 namespace parlo {
 namespace {
 
@@ -49,7 +51,7 @@ std::optional<QDateTime> parseDate(const QString& text)
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(day, time, Qt::UTC);
+    return QDateTime(day, time, QTimeZone::utc());
 }
 
 } // namespace

@@ -384,6 +384,70 @@ TEST_F(Shell, QuitFollowsTheOneRuleFromEveryPath)
     EXPECT_EQ(exits, QList<int>{0});
 }
 
+// A termination signal is not the user's quit: whatever runs is cancelled and the run
+// ends once the cancel has unwound, or after the grace time when it does not.
+TEST_F(Shell, TerminationCancelsWhatRunsAndEndsTheRun)
+{
+    const struct {
+        VoicePhase phase;
+        const char* outcome;
+    } rows[] = {
+        {VoicePhase::preparing, "録音を取り消しました。"},
+        {VoicePhase::recording, "録音を破棄しました。"},
+        {VoicePhase::finishing, "処理を中止し、原文を残しました。"},
+        {VoicePhase::polishing, "処理を中止し、原文を残しました。"},
+        {VoicePhase::translating, "翻訳を中止しました。"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(voicePhaseName(row.phase));
+        exits.clear();
+        delegate.reset();
+        build();
+        AppDelegate& shell = launched();
+        AppModel& model = *this->model;
+        ASSERT_TRUE(enter(row.phase));
+        shell.terminate();
+        shell.terminate(); // a second signal joins the first
+        after(core::seconds(1.0));
+        EXPECT_EQ(exits, QList<int>{0});
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+        EXPECT_FALSE(model.isCancelling.get());
+        EXPECT_EQ(model.status.get(), QString::fromUtf8(row.outcome));
+    }
+}
+
+TEST_F(Shell, TerminationEndsTheRunAfterItsGraceWhenNothingUnwinds)
+{
+    AppDelegate& shell = launched();
+    AppModel& model = *this->model;
+
+    // A paste cannot be cancelled; the user's clipboard is given back before the end.
+    ASSERT_TRUE(enter(VoicePhase::inserting));
+    shell.terminate();
+    after(core::seconds(1.0));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(model.phase.get(), VoicePhase::inserting);
+    releasePaste();
+    after(core::seconds(1.0));
+    EXPECT_EQ(exits, QList<int>{0});
+
+    // A recogniser whose cancel never returns holds the end back only for the grace.
+    exits.clear();
+    delegate.reset();
+    build();
+    AppDelegate& again = launched();
+    ASSERT_TRUE(enter(VoicePhase::recording));
+    apple->cancelHolds = true;
+    again.terminate();
+    after(AppDelegate::terminationGrace - core::seconds(0.5));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(this->model->isCancelling.get());
+    after(core::seconds(1.0));
+    EXPECT_EQ(exits, QList<int>{0});
+    apple->releaseCancel();
+    settle();
+}
+
 TEST_F(Shell, AQuitWaitingForTheClipboardIsRefusedWhenADictationStarted)
 {
     AppDelegate& shell = launched();

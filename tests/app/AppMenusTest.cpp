@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,8 @@ TEST_F(AppMenusTest, EditingItemsActOnTheFocusedField)
     auto* field = new QLineEdit(QStringLiteral("本文"));
     window.setCentralWidget(field);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
 

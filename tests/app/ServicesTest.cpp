@@ -49,6 +49,17 @@ TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)
     ASSERT_FALSE(translated);
     EXPECT_EQ(translated.error().error(), LocalTranslationError::unsupportedLanguages);
     EXPECT_EQ(model->requests().size(), 1u);
+
+    // This system has no speech recogniser and this whisper.cpp no GPU: Whisper is the
+    // recogniser, the GPU switch says why it cannot apply.
+    AppModel& settings = onThisSystem.model();
+    EXPECT_FALSE(settings.machine().hasSystemRecogniser);
+    EXPECT_EQ(settings.recognitionModel.get(), SpeechRecognitionModel::whisper);
+    EXPECT_FALSE(settings.comparisonEnabled());
+    ASSERT_TRUE(test::runUntil([&] {
+        return settings.whisperGPUUnavailable.get() != std::optional<QString>(u"GPUを使えるか確認しています…"_s);
+    }));
+    EXPECT_TRUE(settings.whisperGPUUnavailable.get().has_value());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(MailTest, FailureReasons)
     };
     for (const Case& c : std::vector<Case>{
              {{true, std::nullopt, std::nullopt}, u"スクリプトを用意できませんでした"},
-             {{false, -1743, u"Not authorised"_s}, u"permission"},
+             {{false, -1743, u"Not authorised"_s}, u"Not authorised"},
              {{false, -1728, u"Can’t get message"_s}, u"Can’t get message"},
              {{false, -1708, std::nullopt}, u"エラー -1708"},
              {{false, std::nullopt, std::nullopt}, u"エラー 0"},
@@ -108,7 +108,7 @@ TEST_F(MailTest, ReadFailures)
     runner->answer(u"selectedmail"_s, list({}));
     EXPECT_EQ(test::run(reader.readSelectedMail(4000)).error().kind, Kind::nothingSelected);
     runner->answer(u"selectedmail"_s, core::unexpected(MailScriptError{false, -1743, std::nullopt}));
-    EXPECT_EQ(test::run(reader.readSelectedMail(4000)).error().kind, Kind::permissionDenied);
+    EXPECT_EQ(test::run(reader.readSelectedMail(4000)).error(), (MailReader::Failure{Kind::failed, u"エラー -1743"_s}));
     runner->answer(u"selectedmail"_s, core::unexpected(MailScriptError{false, -1700, u"broken"_s}));
     EXPECT_EQ(test::run(reader.readSelectedMail(4000)).error(), (MailReader::Failure{Kind::failed, u"broken"_s}));
 
@@ -127,7 +127,7 @@ TEST_F(MailTest, OpenReplyAnswers)
     runner->answer(u"openreply"_s, text(u"ok-paragraph"_s));
     EXPECT_EQ(test::run(reader.openReply(u"id"_s, u"d"_s)), std::nullopt);
     runner->answer(u"openreply"_s, core::unexpected(MailScriptError{false, -1743, std::nullopt}));
-    EXPECT_EQ(test::run(reader.openReply(u"id"_s, u"d"_s)), u"permission"_s);
+    EXPECT_EQ(test::run(reader.openReply(u"id"_s, u"d"_s)), u"エラー -1743"_s);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/whisper/LinuxWhisperInference.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperModelFile.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
 #include "support/LogCapture.h"
@@ -6,11 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +118,32 @@ TEST_F(WhisperEngineTest, TranscribesTwoSecondsWithProgressSegmentsAndTokens)
     EXPECT_EQ(result.text, joined);
 }
 
+// The scripted test model writes its text whatever it hears, with and without
+// timestamps, confidently enough that no fallback or no-speech rule touches it.
+TEST_F(WhisperEngineTest, AScriptedModelWritesItsTextWhateverItHears)
+{
+    const QString script = u"東京本社会議室予約確認"_s;
+    TinyWhisperModel scripted;
+    scripted.script = script;
+    ASSERT_TRUE(scripted.write(folder.filePath(u"ggml-scripted.bin"_s)));
+    auto model = load(u"ggml-scripted.bin"_s);
+    ASSERT_TRUE(model) << model.error().description.toStdString();
+    for (const bool timestamps : {true, false}) {
+        WhisperDecodingOptions options = japanese();
+        options.withoutTimestamps = !timestamps;
+        for (const auto& audio : {tone(2), std::vector<float>(16000 * 3, 0.0f)}) {
+            const auto decoded = (*model)->transcribe(audio, options, {});
+            ASSERT_TRUE(decoded) << decoded.error().description.toStdString();
+            const WhisperTranscriptionResult& result = decoded->front();
+            EXPECT_EQ(result.text, script) << timestamps;
+            ASSERT_FALSE(result.segments.empty());
+            EXPECT_LT(result.segments.front().noSpeechProb, 0.01f);
+            EXPECT_GT(result.segments.front().avgLogprob, -0.1f);
+            EXPECT_EQ(result.segments.front().temperature, 0.0f);
+        }
+    }
+}
+
 TEST_F(WhisperEngineTest, WithoutTimestampsDecodesNoTimestampToken)
 {
     auto model = load();
@@ -193,6 +223,37 @@ TEST_F(WhisperEngineTest, RefusesBadFilesWithTheirTextBeforeWhisperSeesThem)
               u"Whisperのモデルファイルが途中で切れています。再度準備してください。"_s);
 }
 
+// The bytes this process has read so far, through any call.
+qint64 bytesRead()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+TEST_F(WhisperEngineTest, TheCheckSeeksOverTheWeightsAndLeavesTheFileAtItsStart)
+{
+    const QString path = folder.filePath(u"ggml-tiny.bin"_s);
+    const qint64 size = QFileInfo(path).size();
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
+    auto checked = WhisperModelFile::open(path);
+    const qint64 read = bytesRead() - before;
+    ASSERT_TRUE(checked);
+    // The header, filters and vocabulary, and a buffer at each tensor: not the weights,
+    // which whisper.cpp reads next.
+    EXPECT_LT(read, size / 8) << read << " of " << size << " bytes read";
+    EXPECT_EQ(std::ftell(checked->file.get()), 0);
+    std::uint32_t magic = 0;
+    ASSERT_EQ(std::fread(&magic, sizeof magic, 1, checked->file.get()), 1u);
+    EXPECT_EQ(magic, 0x67676d6cu);
+}
+
 TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)
 {
     const auto segment = [](float start, float end) {
@@ -224,6 +285,36 @@ TEST(WhisperStandardSeekerTest, MovesOnFromTheLastTimestampPairOrTheWindowsEnd)
         ASSERT_TRUE(answer.segments);
         EXPECT_EQ(answer.segments->size(), c.kept);
     }
+}
+
+} // namespace
+} // namespace parlo::platform
+
+namespace parlo::platform {
+namespace {
+
+TEST(WhisperGPUDevices, AGPUIsUsableOnlyWhereABackendFindsOne)
+{
+    using Devices = std::vector<WhisperBackendDevices>;
+    const QString notBuilt = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    const QString noDevice = u"Whisperが使えるGPUが見つからないため、計算はCPUで行います。"_s;
+    struct Case {
+        Devices backends;
+        std::optional<QString> reason;
+    };
+    const Case cases[] = {
+        {{{u"CPU"_s, 0, 1}}, notBuilt},
+        {{{u"CPU"_s, 0, 1}, {u"BLAS"_s, 0, 1}}, notBuilt}, // an accelerator beside the processor
+        {{{u"CPU"_s, 0, 1}, {u"CUDA"_s, 0, 0}}, noDevice},
+        {{{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 1, 0}}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gpuUnavailableReason(c.backends), c.reason) << c.backends.size();
+
+    // The engine answers from ggml's own device list, where the processor is one device.
+    const Devices built = whisperBackendDevices();
+    EXPECT_TRUE(std::find(built.begin(), built.end(), WhisperBackendDevices{u"CPU"_s, 0, 1}) != built.end());
+    EXPECT_EQ(LinuxWhisperInference(1).gpuUnavailableReason(), gpuUnavailableReason(built));
 }
 
 } // namespace

@@ -40,6 +40,20 @@ void addHUDScenes(Scenes& scenes)
     failed.isShown = true;
     failed.busyNotice = QStringLiteral("マイクを開けませんでした。");
     scenes.push_back(hudScene(QStringLiteral("hud-start-failed"), failed));
+
+    // A long reason wraps within the card, above what is left of the last text.
+    ui::RecordingHUDState download = failed;
+    download.transcript = QStringLiteral("今日は会議の議事録をまとめて、明日の朝に共有します。").repeated(4);
+    download.busyNotice = QStringLiteral("Whisperモデルの取得を始められませんでした（サーバーが見つかりませんでした）。"
+                                         "接続を確認して再度準備してください。");
+    scenes.push_back(hudScene(QStringLiteral("hud-long-notice"), download));
+
+    ui::RecordingHUDState refused;
+    refused.isShown = true;
+    refused.phase = VoicePhase::preparing;
+    refused.busyNotice = QStringLiteral("Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB\n"
+                                        "準備が終わってから、もう一度押してください");
+    scenes.push_back(hudScene(QStringLiteral("hud-refused-while-downloading"), refused));
 }
 
 } // namespace parlo::screenshots

@@ -31,14 +31,30 @@ public:
     std::unique_ptr<ui::AppOnboardingModel> adapter;
 };
 
-// The settings screen with one group open, scrolled to its top.
-Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<void(test::SettingsFixture&)> setUp)
+// This computer: no system recogniser, and a whisper.cpp without a GPU.
+void onThisComputer(test::SettingsFixture& fixture)
 {
-    return {name, [group, setUp](AppAppearance look) {
+    fixture.machine.hasSystemRecogniser = false;
+    fixture.whisperGPUUnavailable = [] {
+        return std::optional<QString>(u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s);
+    };
+}
+
+// The settings screen with one group open, scrolled to its top. `machine` sets up the
+// computer before the model is built.
+Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<void(test::SettingsFixture&)> setUp,
+                    std::function<void(test::SettingsFixture&)> machine = {})
+{
+    return {name, [group, setUp, machine](AppAppearance look) {
                 auto host = std::make_unique<FixtureHost>();
                 test::SettingsFixture& fixture = *host->fixture;
                 fixture.defaults.set("recognitionModel", "whisper");
+                if (machine)
+                    machine(fixture);
                 fixture.buildSettings(true);
+                // The engine is asked about its GPU off the main thread.
+                const std::optional<QString> checking = u"GPUを使えるか確認しています…"_s;
+                test::runUntil([&] { return fixture.model->whisperGPUUnavailable.get() != checking; });
                 fixture.model->appearance.set(look);
                 fixture.model->aiAvailable.set(true);
                 fixture.model->aiAvailability.set(u"端末内AIを利用できます（AI処理のAPI料金なし）"_s);
@@ -83,6 +99,15 @@ Scene guideScene(const QString& name, int step, std::function<void(test::Setting
 void addSettingsScenes(Scenes& scenes)
 {
     scenes.push_back(settingsScene(u"settings-voice-input"_s, ui::SettingsGroup::voiceInput, nullptr));
+    scenes.push_back(
+        settingsScene(u"settings-voice-input-this-computer"_s, ui::SettingsGroup::voiceInput, nullptr, onThisComputer));
+    scenes.push_back(settingsScene(
+        u"settings-app-this-computer-8gb"_s, ui::SettingsGroup::app,
+        [](test::SettingsFixture& fixture) { fixture.navigation.showDetails.set(true); },
+        [](test::SettingsFixture& fixture) {
+            onThisComputer(fixture);
+            fixture.machine.physicalMemoryBytes = 8 * test::GiB;
+        }));
     scenes.push_back(settingsScene(u"settings-voice-input-custom-key"_s, ui::SettingsGroup::voiceInput,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->shortcut.set(HotKeyShortcut::custom);
@@ -111,7 +136,7 @@ void addSettingsScenes(Scenes& scenes)
                                        fixture.model->translateShortcut.set(TranslateShortcut::custom);
                                    }));
     scenes.push_back(settingsScene(u"settings-app"_s, ui::SettingsGroup::app, [](test::SettingsFixture& fixture) {
-        fixture.microphoneAccess = MicrophonePermission::Status::denied;
+        fixture.microphoneAccess = MicrophonePermission::Status::notDetermined;
         fixture.trusted = false;
         fixture.model->refreshCapabilities();
         fixture.navigation.showDetails.set(true);

@@ -1,10 +1,13 @@
 #include "Scenes.h"
 
+#include "translation/TranslationStatusTexts.h"
 #include "ui/settings/TranslationSettingsSection.h"
 #include "ui/translation/TranslationView.h"
 #include "ui/translation/TranslationViewModel.h"
 
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace parlo::screenshots {
 
@@ -37,16 +40,24 @@ private:
 
 class StillSettings final : public ui::TranslationSettingsModel {
 public:
-    using TranslationSettingsModel::TranslationSettingsModel;
+    StillSettings(TranslationAvailability availability, QObject* parent)
+        : TranslationSettingsModel(parent)
+        , availability_(availability)
+    {
+    }
 
     bool selectionTranslationEnabled() const override { return true; }
     void setSelectionTranslationEnabled(bool) override {}
     QString translationGlossary() const override { return QStringLiteral("Sorano=空野\nAcme=アクメ"); }
     void setTranslationGlossary(const QString&) override {}
-    QString translationModelStatus() const override { return QStringLiteral("英語 → 日本語：準備済み（このコンピューター内で翻訳）"); }
+    QString translationModelStatus() const override { return TranslationStatusTexts::modelStatus(availability_); }
     void reportTranslationPreparationFailed() override { }
+    std::optional<TranslationAvailability> translationAvailability() const override { return availability_; }
     void insertTranslationSample() override {}
     QCoro::Task<void> refreshTranslationModelStatus() override { co_return; }
+
+private:
+    TranslationAvailability availability_;
 };
 
 // A root that owns the still model (created first, so it goes first) and the view.
@@ -129,16 +140,21 @@ void addTranslationScenes(Scenes& scenes)
     unkept.translationHistoryNotice = QStringLiteral("原文が長いため、先頭20,000文字だけを保存しています。");
     scenes.push_back(translationScene(QStringLiteral("translation-history-off"), unkept));
 
-    scenes.push_back({QStringLiteral("translation-settings"), [](AppAppearance) {
-                          auto root = holder({560, 520});
-                          root->layout()->setContentsMargins(20, 20, 20, 20);
-                          auto* model = new StillSettings(root.get());
-                          auto* section = new ui::TranslationSettingsSection(
-                              *model, [](core::CancelToken) -> QCoro::Task<core::Expected<void>> { co_return {}; },
-                              root.get());
-                          root->layout()->addWidget(section);
-                          return root;
-                      }});
+    // Where the models are installed, and on a computer without a translation engine.
+    for (const auto& [name, availability] :
+         {std::pair{QStringLiteral("translation-settings"), TranslationAvailability::installed},
+          std::pair{QStringLiteral("translation-settings-unavailable"), TranslationAvailability::unsupported}}) {
+        scenes.push_back({name, [availability](AppAppearance) {
+                              auto root = holder({560, 520});
+                              root->layout()->setContentsMargins(20, 20, 20, 20);
+                              auto* model = new StillSettings(availability, root.get());
+                              auto* section = new ui::TranslationSettingsSection(
+                                  *model, [](core::CancelToken) -> QCoro::Task<core::Expected<void>> { co_return {}; },
+                                  root.get());
+                              root->layout()->addWidget(section);
+                              return root;
+                          }});
+    }
 }
 
 } // namespace parlo::screenshots

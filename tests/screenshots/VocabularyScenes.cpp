@@ -1,5 +1,7 @@
 #include "Scenes.h"
 
+#include "session/SettingsFileNotes.h"
+
 #include "ui/fakes/FakeFileDialogs.h"
 #include "ui/vocabulary/PackRemovalPanel.h"
 #include "ui/vocabulary/PackReplacementSheet.h"
@@ -50,8 +52,10 @@ public:
     }
     std::optional<QString> addDictionaryEntry(const QString&, const QString&, bool) override { return std::nullopt; }
     void outcomeShown() override {}
+    QString resetNotice() const override { return reset; }
 
     QString text;
+    QString reset;
     DictionaryPackLedger ledger;
     std::optional<DictionaryUndo> lastChange;
     VoicePhase sessionPhase = VoicePhase::idle;
@@ -134,6 +138,16 @@ void addVocabularyScenes(Scenes& scenes)
 {
     scenes.push_back({QStringLiteral("vocabulary-editor"), [](AppAppearance) { return editor(false); }});
     scenes.push_back({QStringLiteral("vocabulary-bulk-editor"), [](AppAppearance) { return editor(true); }});
+    scenes.push_back({QStringLiteral("vocabulary-reset-notice"), [](AppAppearance) {
+                          return page([](QWidget* holder) {
+                              auto* model = new SceneVocabulary;
+                              model->setParent(holder);
+                              model->reset = SettingsFileNotes::vocabularyResetMessage(platform::SettingsRecovery{
+                                  QStringLiteral("invalid JSON"),
+                                  QStringLiteral("/home/user/.config/Parlo/settings.broken-20250114-093012.json")});
+                              return new ui::VocabularyEditorView(*model, sceneDialogs(), holder);
+                          });
+                      }});
 
     scenes.push_back({QStringLiteral("vocabulary-entry-edit"), [](AppAppearance) {
                           SceneVocabulary* model = sampleVocabulary(nullptr);

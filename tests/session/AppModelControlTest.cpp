@@ -123,7 +123,7 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
     };
     const Row rows[] = {
         {VoicePhase::preparing, true, {}},
-        {VoicePhase::preparing, false, u"準備中です。少し待ってからもう一度押してください"_s},
+        {VoicePhase::preparing, false, u"音声認識を準備しています…\n準備が終わってから、もう一度押してください"_s},
         {VoicePhase::finishing, false, processingNotice},
         {VoicePhase::polishing, false, processingNotice},
         {VoicePhase::inserting, false, processingNotice},
@@ -163,6 +163,22 @@ TEST_F(Control, ReleasesAndTogglesByPhase)
         }
         apple->prepared = true;
     }
+    // A model download says how far it has come, not to wait "a moment".
+    {
+        AppModel& model = build();
+        apple->holding = true;
+        apple->prepared = false;
+        model.prepareRecognizer();
+        settle();
+        apple->status(u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB"_s);
+        model.toggleRecording(true);
+        EXPECT_EQ(model.busyNotice.get(),
+                  u"Whisper large-v3（省メモリ版）を取得中（初回のみ）… 0.12/1.18GB\n"
+                  u"準備が終わってから、もう一度押してください"_s);
+        apple->release();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        apple->prepared = true;
+    }
     AppModel& model = *this->model;
     ASSERT_TRUE(enter(VoicePhase::translating));
     model.isCancelling.set(true);
@@ -178,6 +194,7 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
     model.refuseBusyPress(VoicePhase::finishing, false);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(visualChanges.count(), 1);
+    // A short refusal: 1.5 s.
     after(core::seconds(1.4));
     EXPECT_EQ(model.busyNotice.get(), processingNotice);
     after(core::seconds(0.2));
@@ -476,6 +493,23 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
+// A longer reason stays in the HUD for as long as it takes to read it (a tenth of a second
+// more per character past 30), not the short notice's 1.5 s.
+TEST_F(Control, AFailedStartStaysInTheHUDLongEnoughToRead)
+{
+    const QString reason = u"Whisperモデルの取得が途中で止まりました（サーバーが見つかりませんでした）。"
+                           u"接続を確認して再度準備すると、続きから取得します。"_s;
+    apple->startResults.push_back(failure(DictationError{reason}));
+    AppModel& model = build();
+    model.handleHotkeyPress();
+    ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model.busyNotice.get(), reason);
+    after(core::seconds(5.0)); // 66 characters: 1.5 s + 3.6 s
+    EXPECT_EQ(model.busyNotice.get(), reason);
+    after(core::seconds(0.2));
+    EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
 // Typed text, or the result with its notes, leaves the screen only once a take has
 // really begun: a start that fails, is cancelled or breaks down keeps it.
 TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
@@ -513,6 +547,7 @@ TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
         apple->holding = true;
         model.handleHotkeyPress();
         settle(); // the recogniser is starting
+        apple->update(QString()); // as every recogniser opens a take
         EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
         unchanged(model);
         row.end(model);
@@ -520,6 +555,22 @@ TEST_F(Control, TheTextOnScreenStaysUntilRecordingBegins)
         apple->release(); // a start still held ends late and changes nothing
         settle();
         unchanged(model);
+    }
+
+    // A preparation of the recogniser alone opens with an empty text too.
+    {
+        AppModel& model = build();
+        shown(model);
+        apple->prepared = false;
+        apple->holding = true;
+        model.prepareRecognizer();
+        settle();
+        ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+        apple->update(QString());
+        apple->release();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        unchanged(model);
+        apple->prepared = true;
     }
 
     // Once recording begins, the new take starts from an empty text.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,9 @@ TEST_F(History, LoadsTheFileOrMovesABrokenOneAside)
     EXPECT_TRUE(model.translationHistory.get().empty());
     EXPECT_TRUE(filesInFolder().isEmpty()); // switching history on creates no file
 
-    const TranslationRecord record = TranslationRecord::make(u"Hello."_s, u"こんにちは。"_s, u"ブラウザ"_s, {}, {},
-                                                             QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+    const TranslationRecord record =
+        TranslationRecord::make(u"Hello."_s, u"こんにちは。"_s, u"ブラウザ"_s, {}, {},
+                                QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc()));
     ASSERT_TRUE(history.save({record}));
     model.keepsTranslationHistory.set(false);
     model.keepsTranslationHistory.set(true);

@@ -11,7 +11,6 @@ using platform::FakeLanguageModel;
 
 namespace {
 
-const QString mailAutomation = u"システム設定 › プライバシーとセキュリティ › オートメーション"_s;
 
 struct Mail : test::SessionFixture, ::testing::Test {
     // The desktop's mail side as the closures report it, and what was asked of it.
@@ -160,18 +159,17 @@ TEST_F(Mail, WithoutAnyMessageTheStatusSaysWhatToDo)
 {
     AppModel& model = build();
     frontmost = application(u"org.mozilla.firefox"_s);
-    selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::permissionDenied, {}});
-    pressReply(model);
-    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(),
-              u"「メール」の操作が許可されていないため、選択中のメールを読めません。"_s + mailAutomation
-                  + u" で Parlo に「メール」を許可してください（ほかのメールソフトでは、返信したい文章を選択してから "_s
-                  + model.replyShortcutLabel() + u" を押せます）。"_s);
-
-    selectedMail = core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
-    pressReply(model);
-    EXPECT_EQ(model.status.get(), u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
-                                      + model.replyShortcutLabel() + u" を押してください。"_s);
+    // However the mail application fails, the status says what to do, and names no
+    // settings of another system.
+    for (const MailReader::Failure& failure :
+         {MailReader::Failure{MailReader::Failure::Kind::notRunning, {}},
+          MailReader::Failure{MailReader::Failure::Kind::failed, u"エラー -1743"_s}}) {
+        selectedMail = core::unexpected(failure);
+        pressReply(model);
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+        EXPECT_EQ(model.status.get(), u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
+                                          + model.replyShortcutLabel() + u" を押してください。"_s);
+    }
 
     // Selecting text in another application works without the mail application.
     readableSelection = selectionOf(u"明日の会議の資料を送っていただけますか。"_s);
@@ -358,11 +356,6 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
          u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人は メール の既定です。宛先を入れて送れます。"_s},
         {"chosen sender", u" sato@example.com "_s, std::nullopt, true, true,
          u"メール の新規メッセージに入れました。件名「会議時間の変更」、差出人 sato@example.com。宛先を入れて送れます。"_s},
-        {"automation denied", {}, u"permission"_s, true, true,
-         u"メール の新規メッセージに入れました。差出人の自動選択は未許可です。"_s + mailAutomation
-             + u" で Parlo に「メール」を許可すると入ります。"_s},
-        {"automation denied, nothing opens", {}, u"permission"_s, false, false,
-         u"「メール」の操作が許可されていません。"_s + mailAutomation + u" で Parlo に「メール」を許可してください。"_s},
         {"script error", {}, u"エラー -1728"_s, true, true,
          u"メール の新規メッセージに入れました（差出人は手動で。エラー -1728）"_s},
         {"script error, nothing opens", {}, u"エラー -1728"_s, false, false,

@@ -12,8 +12,8 @@ using namespace parlo;
 namespace {
 
 const QString leftToGuide = u"音声入力の準備ができました。初回の案内の「マイクを許可」で、マイクを許可してください。"_s;
-const QString deniedText =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
+const QString leftToPreparation =
+    u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s;
 
 struct Recognisers : test::SessionFixture, ::testing::Test {
     Recognisers() { defaults.set("recognitionModel", "apple"); }
@@ -94,10 +94,11 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     };
     using Status = MicrophonePermission::Status;
     const Row rows[] = {
-        {"authorised", Status::authorized, false, true, 0, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
-        {"asked and granted", Status::notDetermined, false, true, 1, true, u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
-        {"asked and refused", Status::notDetermined, false, false, 1, false, deniedText},
-        {"denied", Status::denied, false, true, 0, false, deniedText},
+        {"authorised", Status::authorized, false, true, 0, true,
+         u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
+        {"asked and granted", Status::notDetermined, false, true, 1, true,
+         u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s},
+        {"asked without an answer", Status::notDetermined, false, false, 1, false, leftToPreparation},
         {"left to the guide", Status::notDetermined, true, true, 0, false, leftToGuide},
     };
     for (const Row& row : rows) {
@@ -123,11 +124,7 @@ TEST_F(Recognisers, MicrophoneAccessAtTheEndOfAPreparation)
     // The guide closes without an answer: the preparation will ask.
     AppModel& model = *this->model;
     model.endMicrophoneRequestDeferral();
-    EXPECT_EQ(model.status.get(),
-              u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s);
-    microphoneAccess = Status::denied;
-    model.endMicrophoneRequestDeferral();
-    EXPECT_EQ(model.status.get(), deniedText);
+    EXPECT_EQ(model.status.get(), leftToPreparation);
 }
 
 TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)

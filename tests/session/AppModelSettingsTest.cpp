@@ -3,7 +3,11 @@
 #include "support/QtPrinters.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -188,11 +192,51 @@ TEST_F(Settings, SwitchingTheGPUReloadsWhisperOnlyBetweenSessions)
     whisper->holding = true;
     model.whisperUsesGPU.set(false);
     EXPECT_EQ(model.phase.get(), VoicePhase::preparing);
-    EXPECT_EQ(model.status.get(), u"WhisperをNeural Engineで読み込み直しています…（30秒ほどかかります）"_s);
+    EXPECT_EQ(model.status.get(), u"WhisperをCPUで読み込み直しています…（30秒ほどかかります）"_s);
     ASSERT_TRUE(test::runUntil([&] { return whisper->gpu.has_value(); }));
     EXPECT_EQ(whisper->gpu, false);
     whisper->release();
     EXPECT_TRUE(reaches(VoicePhase::idle));
+}
+
+// Where Whisper has no GPU (asked once, off the main thread, before the first
+// preparation takes the choice) the switch changes nothing: stored, never applied, no
+// reload.
+TEST_F(Settings, WithoutAGPUTheSwitchIsKeptButNeverApplied)
+{
+    virtualTime.reset(); // the engine is asked on a thread of its own
+    const QString reason = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    std::atomic<int> questions = 0;
+    whisperGPUUnavailable = [&] {
+        ++questions;
+        return std::optional<QString>(reason);
+    };
+    defaults.set("whisperUsesGPU", true);
+    AppModel& model = build();
+    EXPECT_EQ(model.whisperGPUUnavailable.get(), u"GPUを使えるか確認しています…"_s);
+    model.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(model.whisperGPUUnavailable.get(), reason);
+    EXPECT_EQ(whisper->gpu, false);
+    EXPECT_TRUE(model.whisperUsesGPU.get());
+
+    whisper->calls.clear();
+    model.whisperUsesGPU.set(false);
+    EXPECT_EQ(defaults.object("whisperUsesGPU"), SettingValue(false));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_TRUE(model.ready.get());
+    model.whisperUsesGPU.set(true);
+    test::runUntil([] { return false; }, 50);
+    EXPECT_TRUE(whisper->calls.empty());
+    EXPECT_EQ(questions, 1);
+
+    // Where the engine has one, the stored choice applies from the first preparation.
+    whisperGPUUnavailable = [] { return std::optional<QString>(); };
+    AppModel& withGPU = build();
+    withGPU.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(withGPU.whisperGPUUnavailable.get(), std::nullopt);
+    EXPECT_EQ(whisper->gpu, true);
 }
 
 TEST_F(Settings, LivePreviewPreparesWhisperOrReselects)
@@ -246,8 +290,9 @@ TEST_F(Settings, AFileMovedAsideAndFailedSavesAreToldOnce)
 {
     using Failure = platform::SettingsSaveFailure;
     const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_s;
-    const QString movedNote = u"設定ファイルを読み込めなかったため、初期設定で始めました。元のファイルは「"_s + moved
-        + u"」に残しています。"_s;
+    const QString movedNote =
+        u"設定ファイルを読み込めなかったため、設定と単語辞書（登録した単語とパック）を初期状態に戻しました。元のファイルは「"_s
+        + moved + u"」に残しています。"_s;
     defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
     AppModel& model = build(true);
     EXPECT_EQ(model.settingsNotice.get(), movedNote);
@@ -286,7 +331,40 @@ TEST_F(Settings, AFileMovedAsideAndFailedSavesAreToldOnce)
     kept.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, {}});
     defaults = kept;
     EXPECT_EQ(build().settingsNotice.get(),
-              u"設定ファイルを読み込めなかったため、初期設定で始めました。ファイルを移動できなかったため、上書きせずにそのまま残しています。"_s);
+              u"設定ファイルを読み込めなかったため、設定と単語辞書（登録した単語とパック）を初期状態に戻しました。"
+              u"元のファイルは移動できなかったため、上書きせずにそのまま残しています。"_s);
+    EXPECT_EQ(this->model->vocabularyResetNotice.get(),
+              u"設定ファイルを読み込めなかったため、単語辞書も初期状態に戻りました。それまでの単語とパックは、"
+              u"元の設定ファイルに残っています。"_s);
+    EXPECT_FALSE(defaults.contains(u"settingsFileSetAside"_s)); // found again at the next start
+}
+
+// The vocabulary lives in the settings file: the vocabulary screen says it went with
+// the file until the user has seen it there, also in later runs.
+TEST_F(Settings, AVocabularyLostWithTheFileIsToldUntilSeen)
+{
+    const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_s;
+    const QString vocabularyNote = u"設定ファイルを読み込めなかったため、単語辞書も初期状態に戻りました。"
+                                   u"それまでの単語とパックは、元のファイル「"_s
+        + moved + u"」に残っています。"_s;
+    defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
+    EXPECT_EQ(build().vocabularyResetNotice.get(), vocabularyNote);
+
+    // A restart before it was seen (the move into the applications folder restarts at
+    // once): the file now reads, but nothing has been seen yet.
+    defaults.setRecovery(std::nullopt);
+    AppModel& restarted = build();
+    EXPECT_EQ(restarted.vocabularyResetNotice.get(), vocabularyNote);
+    EXPECT_TRUE(restarted.status.get().contains(moved)) << restarted.status.get().toStdString();
+    EXPECT_TRUE(restarted.settingsNotice.get().contains(u"単語辞書"_s));
+
+    QSignalSpy vocabularyChanges(&restarted, &AppModel::vocabularyChanged);
+    restarted.dismissVocabularyResetNotice();
+    EXPECT_EQ(restarted.vocabularyResetNotice.get(), QString());
+    EXPECT_EQ(vocabularyChanges.count(), 1);
+    AppModel& later = build();
+    EXPECT_EQ(later.vocabularyResetNotice.get(), QString());
+    EXPECT_EQ(later.settingsNotice.get(), QString());
 }
 
 TEST_F(Settings, DictionaryChangesUndoOnceAndHandEditsDropTheUndo)

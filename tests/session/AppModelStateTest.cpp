@@ -14,8 +14,6 @@ namespace {
 
 struct ModelState : test::SessionFixture, ::testing::Test {};
 
-const QString deniedText =
-    u"マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。"_s;
 const QString askOnPreparation =
     u"音声入力の準備ができました。マイクを使うには「音声入力を準備」を押して、マイクを許可してください。"_s;
 
@@ -47,23 +45,21 @@ TEST_F(ModelState, MonitoringListsMicrophonesEveryTwoSecondsAndPreparesOnce)
 TEST_F(ModelState, CapabilityRefreshRewritesOnlyTheMicrophoneEndings)
 {
     AppModel& model = build();
-    microphoneAccess = MicrophonePermission::Status::denied;
+    microphoneAccess = MicrophonePermission::Status::notDetermined;
+    model.ready.set(true);
     model.showShellNotice(u"比較モードをオフにしました。 "_s + askOnPreparation);
     model.refreshCapabilities();
-    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_s + deniedText);
+    EXPECT_EQ(model.status.get(), u"比較モードをオフにしました。 "_s + askOnPreparation);
     EXPECT_FALSE(model.microphone.get());
-    EXPECT_TRUE(model.microphoneBlocked.get());
+
+    microphoneAccess = MicrophonePermission::Status::authorized;
     model.showShellNotice(u"ほかの知らせ"_s);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"ほかの知らせ"_s);
-
-    microphoneAccess = MicrophonePermission::Status::authorized;
-    model.ready.set(true);
-    model.showShellNotice(deniedText);
+    model.showShellNotice(askOnPreparation);
     model.refreshCapabilities();
     EXPECT_EQ(model.status.get(), u"準備できました。入力欄で Ctrl+Alt+Space を使えます。"_s);
     EXPECT_TRUE(model.microphone.get());
-    EXPECT_FALSE(model.microphoneBlocked.get());
 }
 
 TEST_F(ModelState, TrustGrantedDuringARecordingReachesTheShellOnceBackAtIdle)
@@ -220,6 +216,33 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
     EXPECT_EQ(model.elapsed.get(), 0);
     EXPECT_EQ(model.busyNotice.get(), QString());
+}
+
+// Live text may arrive while the recogniser is still starting: it is the take's text
+// then, and a breakdown before recording keeps it as the unpolished text too.
+TEST_F(ModelState, EngineFailureWhileStartingKeepsTheLiveTextAsTheUnpolishedText)
+{
+    AppModel& model = build();
+    apple->prepared = true;
+    model.transcript.set(u"前の文"_s);
+    model.rawTranscript.set(u"まえのぶん"_s);
+    apple->holding = true;
+    model.toggleRecording(false);
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+    apple->update(QString());
+    apple->update(u"ここまで話した"_s);
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
+    EXPECT_EQ(model.rawTranscript.get(), QString()); // the text from before has gone with its original
+
+    apple->fail(u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
+    apple->release(); // the start still held ends late and changes nothing
+    settle();
+    EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
 }
 
 } // namespace

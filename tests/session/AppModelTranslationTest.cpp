@@ -376,6 +376,25 @@ TEST_F(Translation, ACancelledTranslationLeavesNoResultOrRecord)
     EXPECT_TRUE(model.translationHistory.get().empty());
 }
 
+// The translation's task begins in a later turn; a cancel before then must still read
+// as cancelled, and nothing of the translation may run afterwards.
+TEST_F(Translation, ACancelBeforeTheTranslationBeginsStaysCancelled)
+{
+    translation->setTranslationDelay(core::seconds(5.0));
+    AppModel& model = built();
+    model.pastedEnglish.set(u"Hello world."_s);
+    model.translatePastedText();
+    ASSERT_EQ(model.phase.get(), VoicePhase::translating);
+    model.cancelOperation();
+    after(core::seconds(10.0));
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+    EXPECT_FALSE(model.isCancelling.get());
+    EXPECT_EQ(model.translationStatus.get(), u"翻訳を中止しました。"_s);
+    EXPECT_EQ(model.status.get(), u"翻訳を中止しました。"_s);
+    EXPECT_EQ(model.translationText.get(), QString());
+    EXPECT_TRUE(model.translationHistory.get().empty());
+}
+
 TEST_F(Translation, ClosingTheViewStopsAndClearsIt)
 {
     translation->setTranslationDelay(core::seconds(5.0));

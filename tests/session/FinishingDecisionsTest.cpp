@@ -90,9 +90,7 @@ TEST(PreparationChoice, WhatThePreparationSaysAboutTheMicrophone)
         {true, false, Status::notDetermined, PreparedAccess::ready}, // asked and granted
         {true, true, Status::notDetermined, PreparedAccess::ready},
         {false, true, Status::notDetermined, PreparedAccess::leftToGuide},
-        {false, false, Status::notDetermined, PreparedAccess::denied}, // asked and refused
-        {false, true, Status::denied, PreparedAccess::denied},
-        {false, true, Status::restricted, PreparedAccess::denied},
+        {false, false, Status::notDetermined, PreparedAccess::leftToPreparation}, // asked, no answer
     };
     for (const auto& c : cases)
         EXPECT_EQ(preparedAccess(c.granted, c.deferred, c.access), c.expected)

@@ -69,6 +69,7 @@ struct SessionFixture {
 
     MachineProfile machine{16 * GiB, 100 * GiB};
     std::function<std::optional<quint64>()> measureFreeDisk;
+    std::function<std::optional<QString>()> whisperGPUUnavailable; // empty: Whisper has a GPU
     MicrophonePermission::Status microphoneAccess = MicrophonePermission::Status::authorized;
     bool grantsMicrophone = true;
     int microphoneRequests = 0;
@@ -114,12 +115,14 @@ struct SessionFixture {
                 .microphonePermission = {[this] { return microphoneAccess; },
                                          [this]() -> QCoro::Task<bool> {
                                              ++microphoneRequests;
-                                             microphoneAccess = grantsMicrophone ? MicrophonePermission::Status::authorized
-                                                                                 : MicrophonePermission::Status::denied;
+                                             // Unanswered, access stays to be asked for.
+                                             if (grantsMicrophone)
+                                                 microphoneAccess = MicrophonePermission::Status::authorized;
                                              co_return grantsMicrophone;
                                          }},
                 .machine = machine,
                 .measureFreeDisk = measureFreeDisk,
+                .whisperGPUUnavailable = whisperGPUUnavailable,
                 .startsMonitoring = monitoring,
                 .correctionSettleDelay = correctionSettleDelay,
             },

@@ -80,6 +80,11 @@ public:
     // Plays a WAV file into the null sink, in the background.
     bool play(const QString& file)
     {
+        // A previous clip may still be draining; a second start on a running QProcess fails.
+        if (player_.state() != QProcess::NotRunning && !player_.waitForFinished(10000)) {
+            player_.kill();
+            player_.waitForFinished(2000);
+        }
         player_.start(QStandardPaths::findExecutable(QStringLiteral("paplay")),
                       {QStringLiteral("--device=parlo_test"), file});
         return player_.waitForStarted(5000);

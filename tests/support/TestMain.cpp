@@ -1,4 +1,5 @@
 #include "core/MainThread.h"
+#include "support/LocalNetworkOnly.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    parlo::test::keepNetworkLocal();
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();

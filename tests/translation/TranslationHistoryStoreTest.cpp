@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ void writeRaw(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-const QDateTime when(QDate(2024, 1, 31), QTime(12, 34, 56), Qt::UTC);
+const QDateTime when(QDate(2024, 1, 31), QTime(12, 34, 56), QTimeZone::utc());
 
 TranslationRecord record(const QString& source, const QString& translation = "訳", const QString& pageURL = "")
 {

@@ -21,13 +21,13 @@ TEST_F(GuideModel, ReadsTheModelAndReportsItsChanges)
     ui::AppOnboardingModel guide(*model);
     QSignalSpy changes(&guide, &ui::OnboardingModel::changed);
     model->shortcut.set(HotKeyShortcut::function);
-    model->microphoneBlocked.set(true);
+    model->microphone.set(true);
     model->showShellNotice(u"準備中"_s);
     EXPECT_GE(changes.size(), 3);
     const ui::OnboardingModelState state = guide.state();
     EXPECT_EQ(state.shortcutLabel, model->shortcutLabel());
     EXPECT_EQ(state.recordingModeHint, model->recordingModeHint());
-    EXPECT_TRUE(state.microphoneBlocked);
+    EXPECT_TRUE(state.microphone);
     EXPECT_EQ(state.status, u"準備中"_s);
 
     trusted = false;

@@ -81,21 +81,12 @@ TEST_F(AppGroup, LocationWarningAndItsMove)
 
 TEST_F(AppGroup, PermissionRowsAndTheirActions)
 {
-    microphoneAccess = MicrophonePermission::Status::denied;
     trusted = false;
     screenAllowed = false;
     buildSettings();
     model->refreshCapabilities();
     AppSettings& settings = page(std::nullopt, true);
-
-    const auto& microphone = settings.permissionRow(PermissionKind::microphone);
-    EXPECT_EQ(microphone.state->text(), u"未許可"_s);
-    EXPECT_EQ(microphone.button->text(), u"システム設定を開く"_s);
-    ASSERT_TRUE(enter(VoicePhase::recording));
-    EXPECT_TRUE(microphone.button->isEnabled());
-    microphone.button->click();
-    EXPECT_EQ(desktopSettings.opened, QList{platform::SettingsPane::microphone});
-    ASSERT_TRUE(enter(VoicePhase::idle));
+    EXPECT_EQ(settings.permissionRow(PermissionKind::microphone).state->text(), u"許可済み"_s);
 
     // Accessibility: the desktop's settings (no prompt here); the state waits for a refresh.
     settings.permissionRow(PermissionKind::accessibility).button->click();

@@ -2,7 +2,6 @@
 #include "support/QtPrinters.h"
 #include "vocabulary/VocabularyInsertion.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +43,8 @@ protected:
     {
         auto form = std::make_unique<DictionaryEntryPopover>(reading, term, addEntry(), [this] { ++done; });
         form->show();
-        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;
     }
 

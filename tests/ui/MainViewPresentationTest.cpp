@@ -19,33 +19,27 @@ TEST(MainViewPresentation, ReadinessChecklistButtons)
 {
     struct Case {
         const char* name;
-        bool ready, microphone, blocked, accessibility, hotkey;
+        bool ready, microphone, accessibility, hotkey;
         VoicePhase phase;
         bool needsCheck;
-        ReadinessButtons expected; // allowMicrophone, prepare, prepareEnabled, checkKey, allowAccessibility
+        ReadinessButtons expected; // prepare, prepareEnabled, checkKey, allowAccessibility
     };
     const Case cases[] = {
-        {"everything ready", true, true, false, true, true, VoicePhase::idle, false, {false, false, true, false, false}},
-        {"microphone refused, recogniser ready", true, false, true, true, true, VoicePhase::idle, true,
-            {true, false, true, false, false}},
-        {"recogniser not ready", false, true, false, true, true, VoicePhase::idle, true,
-            {false, true, true, false, false}},
-        {"prepare is disabled outside idle", false, true, false, true, true, VoicePhase::recording, true,
-            {false, true, false, false, false}},
-        {"ready but microphone undetermined", true, false, false, true, true, VoicePhase::idle, true,
-            {false, true, true, false, false}},
-        {"shortcut not registered", true, true, false, true, false, VoicePhase::idle, true,
-            {false, false, true, true, false}},
-        {"no accessibility, whatever the shortcut", true, true, false, false, false, VoicePhase::idle, true,
-            {false, false, true, false, true}},
-        {"no accessibility, shortcut registered", true, true, false, false, true, VoicePhase::idle, true,
-            {false, false, true, false, true}},
+        {"everything ready", true, true, true, true, VoicePhase::idle, false, {false, true, false, false}},
+        {"recogniser not ready", false, true, true, true, VoicePhase::idle, true, {true, true, false, false}},
+        {"prepare is disabled outside idle", false, true, true, true, VoicePhase::recording, true,
+            {true, false, false, false}},
+        {"ready but microphone undetermined", true, false, true, true, VoicePhase::idle, true, {true, true, false, false}},
+        {"shortcut not registered", true, true, true, false, VoicePhase::idle, true, {false, true, true, false}},
+        {"no accessibility, whatever the shortcut", true, true, false, false, VoicePhase::idle, true,
+            {false, true, false, true}},
+        {"no accessibility, shortcut registered", true, true, false, true, VoicePhase::idle, true,
+            {false, true, false, true}},
     };
     for (const Case& c : cases) {
         MainViewState state;
         state.ready = c.ready;
         state.microphone = c.microphone;
-        state.microphoneBlocked = c.blocked;
         state.accessibility = c.accessibility;
         state.hotkeyReady = c.hotkey;
         state.phase = c.phase;

@@ -105,7 +105,8 @@ TEST_F(MainViewTest, ReadinessChecklistAndItsRequests)
     EXPECT_TRUE(shown("allowAccessibilityButton"));
     EXPECT_FALSE(shown("checkKeyButton"));
     EXPECT_TRUE(shown("prepareButton"));
-    EXPECT_FALSE(shown("allowMicrophoneButton"));
+    // Nothing here can refuse the microphone: no button sends the user to settings for it.
+    EXPECT_EQ(view.findChild<QWidget*>(u"allowMicrophoneButton"_s), nullptr);
 
     QSignalSpy refresh(&view, &MainView::refreshCapabilitiesRequested);
     QSignalSpy prepare(&view, &MainView::prepareRequested);
@@ -239,7 +240,8 @@ struct BoundMainView : test::SessionFixture, ::testing::Test {
         binding = new MainViewBinding(view, *model, std::move(actions));
         view.resize(720, 800);
         view.show();
-        QApplication::setActiveWindow(&view);
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
         textView = view.editor()->findChild<QPlainTextEdit*>(QStringLiteral("transcriptTextView"));
     }
 

@@ -11,7 +11,7 @@
 #include "platform/fakes/FakeDesktopSettings.h"
 
 #include <QAccessible>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,7 +77,6 @@ public:
         ++refreshes;
         update([this](OnboardingModelState& s) {
             s.microphone = microphoneStatus == Status::authorized;
-            s.microphoneBlocked = microphoneStatus == Status::denied || microphoneStatus == Status::restricted;
             s.accessibility = trusted;
         });
     }
@@ -131,21 +130,19 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
 
     struct Case {
         Status status;
-        bool microphone, blocked, accessibility, trusted;
+        bool microphone, accessibility, trusted;
         bool needed;
-        bool asksTrust; // the trust is checked only when the microphone flags agree
+        bool asksTrust; // the trust is checked only when the microphone flag agrees
     };
     const Case cases[] = {
-        {Status::authorized, false, false, false, false, true, false},
-        {Status::denied, false, false, false, false, true, false},
-        {Status::restricted, false, true, false, false, false, true},
-        {Status::notDetermined, false, false, false, true, true, true},
-        {Status::authorized, true, false, true, true, false, true},
+        {Status::authorized, false, false, false, true, false},
+        {Status::notDetermined, false, false, false, false, true},
+        {Status::notDetermined, false, false, true, true, true},
+        {Status::authorized, true, true, true, false, true},
     };
     for (const Case& c : cases) {
         OnboardingModelState state;
         state.microphone = c.microphone;
-        state.microphoneBlocked = c.blocked;
         state.accessibility = c.accessibility;
         int asked = 0;
         EXPECT_EQ(needsCapabilityRefresh(c.status, state, [&] { return ++asked, c.trusted; }), c.needed);
@@ -155,11 +152,10 @@ TEST(OnboardingPresentation, PendingDownloadAndRefreshNeed)
 
 TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
 {
-    EXPECT_EQ(presentPermissionBadge(true, false), (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s}));
-    EXPECT_EQ(presentPermissionBadge(false, true).stateText, u"許可されていません"_s);
-    EXPECT_EQ(presentPermissionBadge(false, false), (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s}));
-    EXPECT_EQ(microphonePageVariant(false, true), MicrophonePageVariant::blocked);
-    EXPECT_EQ(microphonePageVariant(true, true), MicrophonePageVariant::granted);
+    EXPECT_EQ(presentPermissionBadge(true),
+              (PermissionBadgePresentation{Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s}));
+    EXPECT_EQ(presentPermissionBadge(false),
+              (PermissionBadgePresentation{Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s}));
 
     OnboardingModelState state;
     TryItPresentation idle = presentTryIt(state, u"1.1GB"_s);
@@ -210,7 +206,8 @@ protected:
 TEST_F(GuideTest, CounterAndReturnWalkThroughTheStepsAndTheLastCloses)
 {
     view.show();
-    QApplication::setActiveWindow(&view);
+    view.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     EXPECT_EQ(view.counterLabel()->text(), u"1 / 4"_s);
     EXPECT_EQ(view.counterLabel()->accessibleName(), u"全4手順中1番目"_s);
     EXPECT_EQ(view.highlightedDots(), 1);
@@ -293,24 +290,22 @@ TEST_F(GuideTest, MicrophoneRequestAsksOnlyAnUndecidedStatus)
     auto* page = qobject_cast<OnboardingPermissionPage*>(view.page());
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->requestButton()->isHidden());
-    EXPECT_TRUE(page->blockedNote()->isHidden());
+    // Nothing here can refuse the microphone: no settings to send the user to.
+    EXPECT_EQ(page->settingsButton(), nullptr);
 
     page->requestButton()->click();
     ASSERT_TRUE(test::runUntil([&] { return model.refreshes > 0; }, 2000));
     EXPECT_EQ(model.requests, 1);
     ASSERT_TRUE(test::runUntil([&] { return !page->grantedNote()->isHidden(); }, 2000));
 
-    // Denied meanwhile: no prompt, only a refresh; the blocked ending with its button.
-    model.microphoneStatus = Status::denied;
+    // Authorised meanwhile: no prompt, only a refresh.
     model.update([](OnboardingModelState& s) { s.microphone = false; });
+    ASSERT_TRUE(test::runUntil([&] { return !page->requestButton()->isHidden(); }, 2000));
     page->requestButton()->click();
     ASSERT_TRUE(test::runUntil([&] { return model.refreshes > 1; }, 2000));
     EXPECT_EQ(model.requests, 1);
-    ASSERT_TRUE(test::runUntil([&] { return !page->blockedNote()->isHidden(); }, 2000));
-    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可されていません"_s);
-    ASSERT_NE(page->settingsButton(), nullptr);
-    page->settingsButton()->click();
-    EXPECT_EQ(desktop.opened, QList{platform::SettingsPane::microphone});
+    ASSERT_TRUE(test::runUntil([&] { return !page->grantedNote()->isHidden(); }, 2000));
+    EXPECT_EQ(page->badge()->stateLabel()->text(), u"許可済み"_s);
 }
 
 TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
@@ -322,6 +317,9 @@ TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
     EXPECT_EQ(bare.requestButton(), nullptr);
     EXPECT_EQ(bare.settingsButton(), nullptr);
     EXPECT_EQ(bare.badge()->stateLabel()->text(), u"未許可"_s);
+    // The Fn key never reaches an application on this desktop: the page does not offer it.
+    for (const QLabel* label : bare.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(u"Fn"_s)) << label->text().toStdString();
 
     desktop.openable = {platform::SettingsPane::accessibility};
     desktop.hasTrustPrompt = true;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +102,20 @@ protected:
         return image;
     }
 
+    // How much the drawing stands out from `ground`: the sum over its pixels of their
+    // distance from the ground colour.
+    static double inkAgainst(const QImage& image, const QColor& ground)
+    {
+        double ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                ink += std::abs(pixel.redF() - ground.redF()) + std::abs(pixel.greenF() - ground.greenF())
+                    + std::abs(pixel.blueF() - ground.blueF());
+            }
+        return ink;
+    }
+
     // The largest contrast of any pixel of `image` against `ground`.
     static double strongestContrast(const QImage& image, const QColor& ground)
     {
@@ -134,6 +151,37 @@ TEST_F(DrawnControls, AnUntickedBoxIsOutlinedVisiblyOnEveryGround)
             const QImage image = draw(box, scheme, ground);
             const double ratio = strongestContrast(image, paletteColor(ground, scheme));
             EXPECT_GE(ratio, nonTextMinimum) << nameOf(scheme) << " on " << int(ground) << ": " << ratio;
+        }
+    }
+}
+
+// A control that cannot act must look it: the whole of it fades, not only its label (a
+// greyer label alone reads as an enabled control).
+TEST_F(DrawnControls, ADisabledControlIsDrawnFaded)
+{
+    struct Kind {
+        const char* what;
+        std::function<QWidget*()> make;
+    };
+    const Kind kinds[] = {
+        {"push button", [] { return new QPushButton(u"訳文をコピー"_s); }},
+        {"check box", [] { return new QCheckBox(u"AIで文章を整える"_s); }},
+        {"drop-down",
+         [] {
+             auto* combo = new QComboBox;
+             combo->addItem(u"システムに合わせる"_s);
+             return combo;
+         }},
+    };
+    for (ColorScheme scheme : schemes) {
+        for (const Kind& kind : kinds) {
+            std::unique_ptr<QWidget> control(kind.make());
+            const QColor ground = paletteColor(PaletteColor::panel, scheme);
+            const double enabled = inkAgainst(draw(*control, scheme, PaletteColor::panel), ground);
+            control->setEnabled(false);
+            const double disabled = inkAgainst(draw(*control, scheme, PaletteColor::panel), ground);
+            EXPECT_LT(disabled, 0.5 * enabled) << kind.what << " in the " << nameOf(scheme) << " look";
+            EXPECT_GT(disabled, 0.2 * enabled) << kind.what << " in the " << nameOf(scheme) << " look";
         }
     }
 }

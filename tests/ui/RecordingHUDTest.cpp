@@ -103,4 +103,37 @@ TEST_F(RecordingHUDTest, PreviewFollowsTheSettingAndThePhase)
     EXPECT_EQ(hud.shownPreview(), QString());
 }
 
+// An error shown as a notice (pressed from another application, the HUD is where it is
+// read) wraps within the panel instead of running off both sides of it.
+TEST_F(RecordingHUDTest, ALongNoticeCanBeReadWholeWithinThePanel)
+{
+    const QString notice = u"Whisperモデルの取得が途中で止まりました（サーバーが見つかりませんでした）。"
+                           u"接続を確認して再度準備すると、続きから取得します。"_s;
+    struct Row {
+        VoicePhase phase;
+        QString transcript;
+    };
+    for (const Row& row : {Row{VoicePhase::idle, u"前に話した文章"_s},
+                           Row{VoicePhase::finishing, u"話した言葉"_s.repeated(30)}, Row{VoicePhase::recording, {}}}) {
+        SCOPED_TRACE(int(row.phase));
+        RecordingHUD fresh;
+        fresh.setAnimationsEnabled(false);
+        fresh.resize(680, 150);
+        RecordingHUDState state = recording(row.transcript);
+        state.phase = row.phase;
+        state.busyNotice = notice;
+        fresh.setState(state);
+        EXPECT_EQ(fresh.shownStatus(), notice);
+        const QRectF card = fresh.cardRect();
+        EXPECT_TRUE(QRectF(0, 0, 680, 150).contains(card))
+            << card.left() << ", " << card.top() << ", " << card.width() << " × " << card.height();
+    }
+
+    // A short status stays on one line and the preview keeps its three lines.
+    RecordingHUDState state = recording(u"話した言葉"_s.repeated(30));
+    hud.setState(state);
+    EXPECT_EQ(hud.shownStatus(), u"録音中"_s);
+    EXPECT_EQ(hud.previewLines(), 3);
+}
+
 } // namespace

@@ -35,6 +35,29 @@ TEST(SettingsPageRules, GatedTogglesNeedWhisperAndTwelveGigabytesAndIdle)
     }
 }
 
+TEST(SettingsPageRules, RecogniserChoicesOfferWhatThisComputerCanRun)
+{
+    using M = SpeechRecognitionModel;
+    const QString missing = u"このコンピューターにはシステムの音声認識がありません。"_s;
+    struct Case {
+        MachineProfile machine;
+        std::vector<RecogniserChoice> expected;
+    };
+    const Case cases[] = {
+        {{16 * GiB, {}, true}, {{M::apple, {}}, {M::whisper, {}}}},
+        {{7 * GiB, {}, true}, {{M::apple, {}}}}, // the fast recogniser stands in
+        {{16 * GiB, {}, false}, {{M::apple, missing}, {M::whisper, {}}}},
+        {{6 * GiB, {}, false}, {{M::apple, missing}, {M::whisper, {}}}},
+        {{3 * GiB, {}, false},
+         {{M::apple, missing},
+          {M::whisper,
+           u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recogniserChoices(c.machine), c.expected)
+            << c.machine.physicalMemoryBytes << c.machine.hasSystemRecogniser;
+}
+
 TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
 {
     EXPECT_EQ(preparationRow(VoicePhase::preparing, false), PreparationRow::preparing);
@@ -46,27 +69,56 @@ TEST(SettingsPageRules, PreparationRowFollowsPhaseThenReadiness)
 
 TEST(SettingsPageRules, HelpEndsWithTheModelTextsAndAddsTheFnLinesForTheFnKey)
 {
-    const QStringList toggle = voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
-                                                   u"1回押して開始、もう1回押して整文・入力"_s,
-                                                   HotKeyShortcut::controlOptionSpace);
+    const QStringList toggle =
+        voiceInputHelpTexts(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3,
+                            u"1回押して開始、もう1回押して整文・入力"_s, HotKeyShortcut::controlOptionSpace, {});
     ASSERT_EQ(toggle.size(), 8);
     EXPECT_EQ(toggle.at(6), longDescription(SpeechRecognitionModel::apple, WhisperModelVariant::largeV3));
     EXPECT_EQ(toggle.at(7), u"1回押して開始、もう1回押して整文・入力"_s);
 
-    const QStringList fn = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
-                                               u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function);
+    const QStringList fn =
+        voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3Compact947,
+                            u"押している間だけ録音、離すと整文して入力"_s, HotKeyShortcut::function, {});
     ASSERT_EQ(fn.size(), 10);
     EXPECT_TRUE(fn.at(8).startsWith(u"Fn / 地球儀 単独で操作します。"_s));
     EXPECT_TRUE(fn.at(9).startsWith(u"デスクトップのキーボード設定で"_s));
+
+    // Without a system recogniser or a GPU their switches' help is left out.
+    const QStringList here = voiceInputHelpTexts(SpeechRecognitionModel::whisper, WhisperModelVariant::largeV3,
+                                                 u"1回押して開始、もう1回押して整文・入力"_s,
+                                                 HotKeyShortcut::controlOptionSpace, {false, false});
+    ASSERT_EQ(here.size(), 6);
+    for (const QString& text : here) {
+        EXPECT_FALSE(text.contains(u"話している途中の文字を表示する"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"GPU"_s)) << text.toStdString();
+    }
+    EXPECT_EQ(reloadCaption({false, false}), u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s);
+    EXPECT_EQ(reloadCaption({}), u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s);
 }
 
+// Below 12 GB the note names only what this memory keeps from being chosen.
 TEST(SettingsPageRules, MachineSummaryAddsTheTwelveGigabyteNoteBelowTheGate)
 {
     const MachineProfile small{8 * GiB, 50'000'000'000ull};
-    EXPECT_EQ(machineSummaryText(small),
-              small.summary() + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s);
+    struct Case {
+        VoiceInputOffers offers;
+        QString note;
+    };
+    const Case cases[] = {
+        {{true, true},
+         u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{true, false}, u" 「話している途中の文字を表示する」は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{false, true}, u" GPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s},
+        {{false, false}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(machineSummaryText(small, c.offers), small.summary() + c.note) << c.note.toStdString();
     const MachineProfile large{16 * GiB, std::nullopt};
-    EXPECT_EQ(machineSummaryText(large), large.summary());
+    EXPECT_EQ(machineSummaryText(large, {}), large.summary());
+    const MachineProfile here{8 * GiB, std::nullopt, false};
+    EXPECT_EQ(machineSummaryText(
+                  here, voiceInputOffers(here, u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s)),
+              u"このコンピューター: メモリ 8GB。精度重視（Whisper）を使えます。"_s);
 }
 
 TEST(SettingsPageRules, ContextBlocks)
@@ -82,7 +134,7 @@ TEST(SettingsPageRules, PermissionRows)
 {
     using K = PermissionKind;
     using B = PermissionButton;
-    const PermissionActions everything{true, true, true};
+    const PermissionActions everything{true, true};
     const PermissionActions nothing{};
     struct Case {
         const char* name;
@@ -95,21 +147,30 @@ TEST(SettingsPageRules, PermissionRows)
         bool enabled;
     };
     const Case cases[] = {
-        {"microphone denied: settings, also while busy", K::microphone, {.microphoneBlocked = true}, false, everything,
-         u"未許可"_s, B::openSettings, true},
-        {"microphone denied, no settings page", K::microphone, {.microphoneBlocked = true}, true, nothing, u"未許可"_s,
-         B::none, true},
         {"microphone undecided: prepare", K::microphone, {}, true, nothing, u"未許可"_s, B::request, true},
         {"microphone undecided while busy", K::microphone, {}, false, nothing, u"未許可"_s, B::request, false},
         {"microphone granted", K::microphone, {.microphone = true}, true, everything, u"許可済み"_s, B::none, true},
         {"accessibility untrusted", K::accessibility, {}, false, everything, u"未許可"_s, B::request, true},
         {"accessibility untrusted, nothing to open", K::accessibility, {}, true, nothing, u"未許可"_s, B::none, true},
-        {"accessibility trusted", K::accessibility, {.accessibility = true}, true, everything, u"許可済み"_s, B::none,
+        {"accessibility trusted",
+         K::accessibility,
+         {.accessibility = true},
+         true,
+         everything,
+         u"許可済み"_s,
+         B::none,
          true},
         {"screen not allowed", K::screenReading, {}, true, everything, u"未許可"_s, B::request, true},
         {"screen not allowed while busy", K::screenReading, {}, false, everything, u"未許可"_s, B::request, false},
         {"screen: no request on this desktop", K::screenReading, {}, true, nothing, u"未許可"_s, B::none, true},
-        {"screen allowed", K::screenReading, {.screenPermission = true}, true, everything, u"許可済み"_s, B::none, true},
+        {"screen allowed",
+         K::screenReading,
+         {.screenPermission = true},
+         true,
+         everything,
+         u"許可済み"_s,
+         B::none,
+         true},
     };
     for (const Case& c : cases) {
         const PermissionRowPresentation row = presentPermissionRow(c.kind, c.flags, c.idle, c.actions);

@@ -8,6 +8,7 @@
 #include "shortcuts/KeyCodes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -96,7 +97,8 @@ protected:
         window.setCentralWidget(central);
         window.show();
         field->setFocus();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -28,7 +28,8 @@ protected:
         QObject::connect(editor, &TranscriptEditor::textEdited, editor, [this](const QString& text) { edits << text; });
         window.resize(400, 300);
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         view->setFocus();
     }
 

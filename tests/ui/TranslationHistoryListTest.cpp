@@ -25,7 +25,7 @@ namespace {
 
 QDateTime local(int month, int day, int hour, int minute)
 {
-    return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::LocalTime);
+    return QDateTime(QDate(2025, month, day), QTime(hour, minute));
 }
 
 TranslationRecord record(const QString& title, const QString& app, const QString& url)

@@ -71,7 +71,8 @@ protected:
         view = box->editor()->findChild<QPlainTextEdit*>();
         window.resize(600, 300);
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         other->setFocus();
     }
 

@@ -33,6 +33,8 @@ public:
     QString glossary;
     QString status = u"翻訳はこのコンピューター内で行います。"_s;
     bool installed = false;
+    bool supported = true; // the engine can translate English into Japanese here
+    std::optional<TranslationAvailability> availability;
     int refreshes = 0;
     int samples = 0;
 
@@ -54,11 +56,15 @@ public:
         status = TranslationStatusTexts::preparationFailed();
         emit changed();
     }
+    std::optional<TranslationAvailability> translationAvailability() const override { return availability; }
     void insertTranslationSample() override { ++samples; }
     QCoro::Task<void> refreshTranslationModelStatus() override
     {
         ++refreshes;
-        status = installed ? installedText : u"英語・日本語の翻訳モデルが必要です。"_s;
+        availability = !supported ? TranslationAvailability::unsupported
+            : installed           ? TranslationAvailability::installed
+                                  : TranslationAvailability::needsDownload;
+        status = TranslationStatusTexts::modelStatus(*availability);
         emit changed();
         co_return;
     }
@@ -152,6 +158,37 @@ TEST_F(TranslationSettingsSectionTest, TheEngineIsAskedForTheEnglishJapanesePair
     ASSERT_EQ(framework->preparations(), 1);
     EXPECT_EQ(framework->pairsAsked().value(0), (platform::TranslationConfiguration{u"en"_s, u"ja"_s}));
     EXPECT_EQ(section.modelStatusLabel()->text(), failedText);
+}
+
+// Without a translation engine the section neither offers to fetch models nor says that
+// a preparation failed and should be tried again: it says that translation is not
+// available here, and its buttons are off.
+TEST_F(TranslationSettingsSectionTest, WithoutATranslationEngineNothingIsOfferedThatCannotWork)
+{
+    model.supported = false;
+    TranslationSettingsSection section(model, slowPreparation());
+    section.show();
+    after(core::Duration{1});
+    EXPECT_EQ(section.modelStatusLabel()->text(), u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s);
+    for (QPushButton* button : {section.prepareButton(), section.tryButton()}) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(button->toolTip().contains(section.modelStatusLabel()->text())) << button->toolTip().toStdString();
+    }
+    EXPECT_TRUE(section.whereCaption()->isHidden());
+    section.prepareModel();
+    after(core::seconds(2));
+    EXPECT_EQ(preparations, 0);
+    EXPECT_EQ(section.modelStatusLabel()->text(), u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s);
+
+    // Where the models can be fetched, the caption says so and both buttons work.
+    model.supported = true;
+    section.hide();
+    section.show();
+    after(core::Duration{1});
+    EXPECT_TRUE(section.prepareButton()->isEnabled());
+    EXPECT_TRUE(section.tryButton()->isEnabled());
+    EXPECT_FALSE(section.whereCaption()->isHidden());
+    EXPECT_EQ(section.prepareButton()->toolTip(), QString());
 }
 
 TEST_F(TranslationSettingsSectionTest, ControlsWriteTheModelAndFollowIt)

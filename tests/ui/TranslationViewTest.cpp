@@ -89,7 +89,8 @@ protected:
     {
         view.resize(600, 700);
         view.show();
-        QApplication::setActiveWindow(&view);
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     }
 
     template<typename W = QWidget>

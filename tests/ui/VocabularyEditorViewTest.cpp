@@ -14,7 +14,6 @@
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -90,7 +89,8 @@ struct EditorOnAPage : VocabularyScreenFixture {
         page.setWidget(content);
         page.resize(640, 500);
         page.show();
-        QApplication::setActiveWindow(&page);
+        page.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
     }
@@ -397,6 +397,32 @@ TEST(VocabularyEditorView, TheAddAndEditSheetsDrawTheirButtonsAlike)
     EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_s)), look(child<QPushButton>(edit, u"saveButton"_s)));
     EXPECT_EQ(look(child<QPushButton>(add, u"registerButton"_s)), u"toolbar, prominent 1"_s);
     EXPECT_TRUE(child<QPushButton>(add, u"registerButton"_s)->isDefault());
+}
+
+// The vocabulary went with a settings file that could not be read: the screen says so
+// above the empty list until the user closes the notice, and not again after that.
+TEST(VocabularyEditorView, AVocabularyLostWithTheSettingsFileIsToldUntilClosed)
+{
+    SessionFixture session;
+    const QString moved = u"/home/user/.config/Parlo/settings.broken-20240131-235958.json"_s;
+    session.defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
+    ui::FakeFileDialogs dialogs;
+    {
+        AppModelVocabulary vocabulary{session.build(), {}};
+        VocabularyEditorView view(vocabulary, dialogs);
+        view.show();
+        ASSERT_TRUE(isShown(&view, u"resetNotice"_s));
+        EXPECT_TRUE(textOf(&view, u"resetNoticeText"_s).contains(moved));
+        EXPECT_TRUE(isShown(&view, u"emptyState"_s));
+
+        child<QPushButton>(&view, u"resetNoticeClose"_s)->click();
+        EXPECT_FALSE(isShown(&view, u"resetNotice"_s));
+    }
+    session.defaults.setRecovery(std::nullopt);
+    AppModelVocabulary later{session.build(), {}};
+    VocabularyEditorView again(later, dialogs);
+    again.show();
+    EXPECT_FALSE(isShown(&again, u"resetNotice"_s));
 }
 
 } // namespace

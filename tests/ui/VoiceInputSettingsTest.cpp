@@ -64,7 +64,7 @@ TEST_F(VoiceInput, EachSettingWritesItsKey)
     ASSERT_TRUE(reaches(VoicePhase::idle)); // the GPU switch reloads the recogniser
     choose(*settings.recognitionModelPicker(), u"速さ重視"_s);
     EXPECT_EQ(defaults.object("recognitionModel"), platform::SettingValue("apple"));
-    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・追加ダウンロード不要・話している途中から表示"_s);
+    EXPECT_EQ(settings.recognitionDescription()->text(), u"システムの音声認識・話している途中から表示"_s);
 }
 
 TEST_F(VoiceInput, WhileRecordingOnlyTheHelpStaysUsable)
@@ -175,6 +175,82 @@ TEST_F(VoiceInput, SmallMachinesOfferOnlyTheFastRecogniserAndNoGatedToggles)
     defaults.set("recognitionModel", "apple");
     build();
     EXPECT_EQ(test::itemTexts(*page().recognitionModelPicker()), QStringList{u"速さ重視"_s});
+}
+
+// Live preview records with the system recogniser: without one it is off and disabled,
+// says why, and the stored choice stays for a system that has one.
+TEST_F(VoiceInput, LivePreviewIsUnavailableWithoutTheSystemRecogniser)
+{
+    defaults.set("livePreview", true);
+    VoiceInputSettings& withRecogniser = page();
+    EXPECT_TRUE(withRecogniser.livePreviewToggle()->isChecked());
+    EXPECT_FALSE(shown(withRecogniser.livePreviewNote()));
+
+    view.reset();
+    machine.hasSystemRecogniser = false;
+    build();
+    VoiceInputSettings& settings = page();
+    EXPECT_FALSE(settings.livePreviewToggle()->isChecked());
+    EXPECT_FALSE(settings.livePreviewToggle()->isEnabled());
+    EXPECT_TRUE(shown(settings.livePreviewNote()));
+    EXPECT_EQ(
+        settings.livePreviewNote()->text(),
+        u"このコンピューターにはシステムの音声認識がないため使えません。Whisperの文字は認識している間に表示します。"_s);
+    EXPECT_EQ(defaults.object("livePreview"), platform::SettingValue(true));
+    EXPECT_TRUE(model->livePreview.get());
+}
+
+// Without a system recogniser the fast one is listed as unusable, with the reason, and
+// can never be chosen.
+TEST_F(VoiceInput, TheMissingSystemRecogniserIsOfferedDisabled)
+{
+    machine.hasSystemRecogniser = false;
+    VoiceInputSettings& settings = page();
+    QComboBox& picker = *settings.recognitionModelPicker();
+    EXPECT_EQ(test::itemTexts(picker), (QStringList{u"速さ重視（使えません）"_s, u"精度重視（推奨）"_s}));
+    const int fast = picker.findData(int(SpeechRecognitionModel::apple));
+    EXPECT_FALSE(isOfferedAsAvailable(picker, fast));
+    EXPECT_TRUE(picker.itemData(fast, Qt::ToolTipRole).toString().contains(u"システムの音声認識がありません"_s));
+    EXPECT_EQ(picker.currentText(), u"精度重視（推奨）"_s);
+
+    picker.setCurrentIndex(fast);
+    emit picker.activated(fast);
+    EXPECT_EQ(model->recognitionModel.get(), SpeechRecognitionModel::whisper);
+    EXPECT_EQ(picker.currentText(), u"精度重視（推奨）"_s);
+}
+
+// Where Whisper has no GPU the switch is off and disabled with the reason (first that
+// the engine is being asked), and the stored choice stays for a build that has one.
+TEST_F(VoiceInput, TheGPUSwitchIsUnavailableWithoutAGPU)
+{
+    virtualTime.reset(); // the engine is asked on a thread of its own
+    const QString reason = u"このWhisperはGPUに対応していないため、計算はCPUで行います。"_s;
+    whisperGPUUnavailable = [&] { return std::optional<QString>(reason); };
+    defaults.set("whisperUsesGPU", true);
+    VoiceInputSettings& settings = page();
+    EXPECT_FALSE(settings.gpuToggle()->isChecked());
+    EXPECT_FALSE(settings.gpuToggle()->isEnabled());
+    EXPECT_EQ(settings.gpuNote()->text(), u"GPUを使えるか確認しています…"_s);
+    ASSERT_TRUE(test::runUntil([&] { return settings.gpuNote()->text() == reason; }));
+    EXPECT_TRUE(shown(settings.gpuNote()));
+    EXPECT_FALSE(settings.gpuToggle()->isEnabled());
+    EXPECT_EQ(defaults.object("whisperUsesGPU"), platform::SettingValue(true));
+    // Nothing else speaks of a GPU here.
+    EXPECT_EQ(settings.findChild<StyledLabel*>(u"reloadCaption"_s)->text(),
+              u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s);
+    settings.helpFoldout()->header()->click();
+    for (const QString& text : settings.helpTexts())
+        EXPECT_FALSE(text.contains(u"GPU"_s)) << text.toStdString();
+    auto summary = std::unique_ptr<QWidget>(makeMachineSummary(*model));
+    EXPECT_FALSE(summary->findChild<StyledLabel*>(u"machineSummary"_s)->text().contains(u"GPU"_s));
+
+    view.reset();
+    whisperGPUUnavailable = {};
+    build();
+    VoiceInputSettings& withGPU = page();
+    EXPECT_TRUE(withGPU.gpuToggle()->isChecked());
+    EXPECT_TRUE(withGPU.gpuToggle()->isEnabled());
+    EXPECT_FALSE(shown(withGPU.gpuNote()));
 }
 
 TEST_F(VoiceInput, HelpFollowsTheModelWhileOpen)

@@ -38,6 +38,12 @@ TEST(WhisperBuildPicker, HintsByMemoryAndBuild)
         EXPECT_EQ(shown.hintColor, c.color) << c.memory;
         EXPECT_FALSE(shown.showsAppleNote);
     }
+    // Below 8 GiB without a system recogniser the memory-saving build is all there is:
+    // usable, with the warning that it is slow here.
+    const auto only =
+        presentWhisperBuildPicker({V::largeV3Compact947, SpeechRecognitionModel::whisper, true, {6 * gib, {}, false}});
+    EXPECT_EQ(only.hint, u"このコンピューターでは認識に時間がかかる場合があります。"_s);
+    EXPECT_EQ(only.hintColor, PaletteColor::warning);
     const auto apple = presentWhisperBuildPicker({V::largeV3, SpeechRecognitionModel::apple, false, {8 * gib, {}}});
     EXPECT_TRUE(apple.showsAppleNote);
     EXPECT_FALSE(apple.enabled);

@@ -124,6 +124,7 @@ TEST_F(Writing, LanguageModelToggleExplanationAndCaution)
     EXPECT_EQ(settings.availabilityLine()->color(), PaletteColor::warning);
     EXPECT_FALSE(settings.aiToggle()->isChecked());
     EXPECT_FALSE(settings.aiToggle()->isEnabled());
+    EXPECT_TRUE(settings.aiToggle()->toolTip().contains(u"端末内AIを利用できません。"_s)); // why it is off
     EXPECT_EQ(settings.aiExplanation()->text(),
               u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_s);
     EXPECT_FALSE(shown(settings.cautionLine()));
@@ -131,6 +132,7 @@ TEST_F(Writing, LanguageModelToggleExplanationAndCaution)
     model->aiAvailable.set(true);
     EXPECT_TRUE(settings.aiToggle()->isChecked());
     EXPECT_TRUE(settings.aiToggle()->isEnabled());
+    EXPECT_EQ(settings.aiToggle()->toolTip(), QString());
     EXPECT_TRUE(shown(settings.cautionLine()));
 }
 

@@ -1,4 +1,5 @@
 #include "X11Session.h"
+#include "support/LocalNetworkOnly.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    parlo::test::keepNetworkLocal();
     parlo::test::VirtualDisplay display;
     if (!display.start()) {
         std::fprintf(stderr, "cannot start the virtual X server: %s\n", qPrintable(display.problem()));

@@ -15,6 +15,7 @@ namespace parlo::platform {
 class FakeSpeechFramework final : public SpeechFramework {
 public:
     struct Script {
+        bool hasRecognizer = true;
         bool speechAvailable = true;
         std::optional<QString> speechLocale = QStringLiteral("ja-JP");
         std::optional<QString> dictationLocale = QStringLiteral("ja-JP");
@@ -63,6 +64,7 @@ public:
     Script script;
     const Record& record() const;
 
+    bool hasSpeechRecognizer() const override { return script.hasRecognizer; }
     bool isSpeechTranscriberAvailable() const override { return script.speechAvailable; }
     QCoro::Task<std::optional<QString>> supportedLocale(SpeechModuleKind kind, QString locale) override;
     std::shared_ptr<SpeechModule> makeModule(const SpeechModuleConfiguration& configuration) override;

@@ -43,6 +43,8 @@ QString FakeWhisperTokenizer::decode(const std::vector<int>& tokens) const
 struct FakeWhisperInference::State {
     mutable std::mutex mutex;
     std::optional<QString> unavailable;
+    std::optional<QString> gpuUnavailable;
+    int gpuQuestions = 0;
     std::shared_ptr<const WhisperTokenizer> tokenizer;
     std::deque<Load> loadScript;
     std::deque<Pass> passScript;
@@ -231,6 +233,25 @@ std::optional<QString> FakeWhisperInference::unavailableReason() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->unavailable;
+}
+
+void FakeWhisperInference::setGPUUnavailable(std::optional<QString> reason)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->gpuUnavailable = std::move(reason);
+}
+
+int FakeWhisperInference::gpuQuestions() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->gpuQuestions;
+}
+
+std::optional<QString> FakeWhisperInference::gpuUnavailableReason() const
+{
+    std::lock_guard lock(state_->mutex);
+    ++state_->gpuQuestions;
+    return state_->gpuUnavailable;
 }
 
 std::shared_ptr<WhisperSegmentSeeker> FakeWhisperInference::defaultSegmentSeeker() const

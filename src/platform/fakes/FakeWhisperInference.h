@@ -81,6 +81,9 @@ public:
     FakeWhisperInference();
 
     void setUnavailable(std::optional<QString> reason);
+    // Why no GPU can be used (none: one can); counts the questions.
+    void setGPUUnavailable(std::optional<QString> reason);
+    int gpuQuestions() const;
     void setTokenizer(std::shared_ptr<const WhisperTokenizer> tokenizer);
     void queueLoad(Load load);
     void queuePass(Pass pass);
@@ -90,6 +93,7 @@ public:
     int runningTranscriptions() const;
 
     std::optional<QString> unavailableReason() const override;
+    std::optional<QString> gpuUnavailableReason() const override;
     std::shared_ptr<WhisperSegmentSeeker> defaultSegmentSeeker() const override;
     core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
     load(const WhisperEngineConfiguration& configuration) override;

@@ -31,9 +31,6 @@ struct MailScriptError {
     bool operator==(const MailScriptError&) const = default;
 };
 
-// The error number of a refused automation permission.
-inline constexpr qint64 mailAutomationDeniedError = -1743;
-
 // The scriptable mail application: whether it runs, and calls of named handlers of a
 // fixed script with a list of text arguments. Arguments are always handed over as
 // values, never spliced into the script's text.

@@ -9,6 +9,7 @@ namespace parlo::platform {
 // anything is downloaded or a microphone is opened.
 class LinuxSpeechFramework final : public SpeechFramework {
 public:
+    bool hasSpeechRecognizer() const override { return false; }
     bool isSpeechTranscriberAvailable() const override { return false; }
     QCoro::Task<std::optional<QString>> supportedLocale(SpeechModuleKind kind, QString locale) override;
     std::shared_ptr<SpeechModule> makeModule(const SpeechModuleConfiguration& configuration) override;

@@ -124,6 +124,9 @@ class SpeechFramework {
 public:
     virtual ~SpeechFramework() = default;
 
+    // Whether this system has a speech recogniser at all. False: no module supports any
+    // locale and nothing can be prepared, so nothing that needs one is offered.
+    virtual bool hasSpeechRecognizer() const = 0;
     virtual bool isSpeechTranscriberAvailable() const = 0;
     // The supported locale equivalent to `locale` ("ja-JP"), or nothing.
     virtual QCoro::Task<std::optional<QString>> supportedLocale(SpeechModuleKind kind, QString locale) = 0;

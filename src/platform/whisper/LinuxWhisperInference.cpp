@@ -2,19 +2,15 @@
 
 #include "platform/system/Logging.h"
 #include "platform/whisper/WhisperCppModel.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
+#include "platform/whisper/WhisperThreads.h"
 
 #include <whisper.h>
 
-#include <QFile>
-
 #include <algorithm>
 #include <mutex>
-#include <set>
-#include <thread>
 #include <utility>
-
-using namespace Qt::StringLiterals;
 
 namespace parlo::platform {
 
@@ -32,46 +28,23 @@ void routeLog(ggml_log_level, const char* text, void*)
         qCDebug(whisperLog).noquote() << QString::fromUtf8(line);
 }
 
-int readNumber(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const int value = file.readAll().trimmed().toInt(&ok);
-    return ok ? value : -1;
-}
-
 } // namespace
 
 LinuxWhisperInference::LinuxWhisperInference(std::optional<int> threads)
-    : threads_(std::max(1, threads.value_or(decodingThreads())))
+    : threads_(threads ? std::optional(std::max(1, *threads)) : std::nullopt)
 {
     static std::once_flag routed;
     std::call_once(routed, [] { whisper_log_set(routeLog, nullptr); });
 }
 
-int LinuxWhisperInference::decodingThreads()
-{
-    const int logical = std::max(1, int(std::thread::hardware_concurrency()));
-    std::set<std::pair<int, int>> cores;
-    for (int cpu = 0; cpu < logical; ++cpu) {
-        const QString topology = QStringLiteral("/sys/devices/system/cpu/cpu%1/topology/").arg(cpu);
-        const int package = readNumber(topology + u"physical_package_id"_s);
-        const int core = readNumber(topology + u"core_id"_s);
-        if (package < 0 || core < 0) {
-            cores.clear();
-            break;
-        }
-        cores.insert({package, core});
-    }
-    const int physical = cores.empty() ? logical : int(cores.size());
-    return std::max(1, physical - 1);
-}
-
 std::optional<QString> LinuxWhisperInference::unavailableReason() const
 {
     return std::nullopt;
+}
+
+std::optional<QString> LinuxWhisperInference::gpuUnavailableReason() const
+{
+    return whisperGPUUnavailableReason();
 }
 
 std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeker() const
@@ -82,7 +55,16 @@ std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeke
 core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
 LinuxWhisperInference::load(const WhisperEngineConfiguration& configuration)
 {
-    return WhisperCppModel::load(configuration, defaultSegmentSeeker(), threads_);
+    WhisperCppModel::Threads threads;
+    if (threads_) {
+        threads = [fixed = *threads_] { return fixed; };
+    } else {
+        threads = [processors = WhisperThreads::machine()] {
+            return WhisperThreads::forWindow(
+                processors, WhisperThreads::busyCpusOfOthers(processors, WhisperThreads::loadInterval));
+        };
+    }
+    return WhisperCppModel::load(configuration, defaultSegmentSeeker(), std::move(threads));
 }
 
 } // namespace parlo::platform

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace parlo::platform {
 
@@ -238,18 +239,19 @@ void WhisperCppModel::StateFree::operator()(whisper_state* state) const
     whisper_free_state(state);
 }
 
-WhisperCppModel::WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, int threads)
+WhisperCppModel::WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker,
+                                 Threads threads)
     : context_(std::move(context))
     , state_(std::move(state))
     , tokenizer_(std::make_shared<CppTokenizer>(context_))
     , seeker_(std::move(seeker))
-    , threads_(threads)
+    , threads_(std::move(threads))
 {
 }
 
 core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
 WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
-                      int threads)
+                      Threads threads)
 {
     auto checked = WhisperModelFile::open(configuration.modelFolder + u'/' + configuration.modelName);
     if (!checked) {
@@ -286,7 +288,7 @@ WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shar
     }
     const auto seeker = configuration.segmentSeeker ? configuration.segmentSeeker : std::move(standardSeeker);
     return std::shared_ptr<WhisperModelInstance>(
-        new WhisperCppModel(std::move(context), std::move(state), seeker, std::max(1, threads)));
+        new WhisperCppModel(std::move(context), std::move(state), seeker, std::move(threads)));
 }
 
 core::Expected<WhisperCppModel::Window, WhisperInferenceError>
@@ -304,7 +306,10 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
 
     const QByteArray language = options.language.isEmpty() || options.detectLanguage ? QByteArray("auto")
                                                                                       : options.language.toUtf8();
-    whisper_full_params p = windowParameters(options, language, temperature, context, threads_, call);
+    const int threads = std::max(1, threads_());
+    qCDebug(whisperLog, "decoding window %d at temperature %.1f with %d threads", windowId, double(temperature),
+            threads);
+    whisper_full_params p = windowParameters(options, language, temperature, context, threads, call);
 
     whisper_state* state = state_.get();
     const int count = std::min(int(samples.size()) - seek, size + lookahead);

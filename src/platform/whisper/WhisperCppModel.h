@@ -2,6 +2,7 @@
 
 #include "platform/whisper/WhisperInference.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -23,11 +24,13 @@ public:
     };
     using Context = std::shared_ptr<whisper_context>; // shared with the tokenizer
     using State = std::unique_ptr<whisper_state, StateFree>;
+    // How many threads the next window is decoded with; asked before each window.
+    using Threads = std::function<int()>;
 
     // Checks the file, then loads it; every failure is a Japanese text.
     static core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
     load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
-         int threads);
+         Threads threads);
 
     std::shared_ptr<const WhisperTokenizer> tokenizer() const override { return tokenizer_; }
     core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>
@@ -37,7 +40,7 @@ public:
     struct Window; // one decoded window
 
 private:
-    WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, int threads);
+    WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, Threads threads);
 
     core::Expected<Window, WhisperInferenceError> decodeWindow(const std::vector<float>& samples, int seek, int size,
                                                                const WhisperDecodingOptions& options, float temperature,
@@ -49,7 +52,7 @@ private:
     State state_;
     std::shared_ptr<const WhisperTokenizer> tokenizer_;
     std::shared_ptr<WhisperSegmentSeeker> seeker_;
-    int threads_;
+    Threads threads_;
 };
 
 } // namespace parlo::platform

@@ -187,7 +187,8 @@ public:
 
 // The engine itself.
 //
-// Contract: `availability` and `defaultSegmentSeeker` may be called from any thread.
+// Contract: `unavailableReason`, `gpuUnavailableReason` and `defaultSegmentSeeker` may be
+// called from any thread.
 // `load` blocks while it loads (minutes on a first load): call it off the main thread.
 class WhisperInference {
 public:
@@ -196,6 +197,10 @@ public:
     // None when the engine can run here; otherwise a Japanese text that says why not,
     // shown to the user before anything is downloaded.
     virtual std::optional<QString> unavailableReason() const = 0;
+    // None when decodes can run on a GPU here (a GPU backend is built in and finds a
+    // device); otherwise a Japanese text that says why they run on the processor. Asks
+    // the engine's device list, which may load drivers: call it off the main thread.
+    virtual std::optional<QString> gpuUnavailableReason() const = 0;
     virtual std::shared_ptr<WhisperSegmentSeeker> defaultSegmentSeeker() const = 0;
     virtual core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
     load(const WhisperEngineConfiguration& configuration) = 0;

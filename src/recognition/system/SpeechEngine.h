@@ -92,7 +92,7 @@ private:
     QCoro::Task<OperationResult<void>> startSession(QUuid session, core::CancelToken token);
     QCoro::Task<OperationResult<Analyzer>> makeAnalyzer(platform::AudioFormat microphone, QUuid session, bool withHints,
                                                         core::CancelToken token);
-    QCoro::Task<OperationResult<bool>> microphoneAllowed();
+    QCoro::Task<void> askForMicrophone();
     OperationResult<void> sessionCheck(const QUuid& session, const core::CancelToken& token) const;
     OperationResult<void> buildPipeline(const platform::AudioFormat& microphoneFormat,
                                         const platform::AudioFormat& analyzerFormat,

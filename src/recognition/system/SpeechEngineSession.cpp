@@ -1,6 +1,5 @@
 #include "recognition/system/SpeechEngine.h"
 
-#include "audio/AudioTexts.h"
 #include "audio/QuietInputSettings.h"
 #include "core/MainThread.h"
 #include "core/Timeout.h"
@@ -46,19 +45,12 @@ QCoro::Task<OperationResult<void>> SpeechEngine::start(core::CancelToken token)
     co_return started;
 }
 
-QCoro::Task<OperationResult<bool>> SpeechEngine::microphoneAllowed()
+// Access still to be given is asked for; the microphone then opens or says why not.
+QCoro::Task<void> SpeechEngine::askForMicrophone()
 {
     const MicrophonePermission& permission = dependencies_.microphone.permission;
-    switch (permission.status()) {
-    case MicrophonePermission::Status::authorized:
-        co_return true;
-    case MicrophonePermission::Status::notDetermined: {
-        const bool granted = co_await permission.request();
-        co_return granted;
-    }
-    default:
-        co_return false;
-    }
+    if (permission.status() == MicrophonePermission::Status::notDetermined)
+        co_await permission.request();
 }
 
 QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, core::CancelToken token)
@@ -72,13 +64,11 @@ QCoro::Task<OperationResult<void>> SpeechEngine::startSession(QUuid session, cor
     if (auto check = sessionCheck(session, token); !check)
         co_return check;
 
-    const OperationResult<bool> allowed = co_await microphoneAllowed();
+    co_await askForMicrophone();
     if (!alive)
         co_return cancelled();
     if (auto check = sessionCheck(session, token); !check)
         co_return check;
-    if (!allowed || !*allowed)
-        co_return failure(SpeechEngineError::message(AudioTexts::microphoneDenied()));
 
     auto opened = co_await MicrophoneSession::openWithTimeout(dependencies_.microphone.capture, inputDeviceID(), 4);
     if (!opened)

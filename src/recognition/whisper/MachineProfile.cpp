@@ -3,6 +3,7 @@
 #include "core/Formatting.h"
 #include "platform/system/SystemMemory.h"
 #include "platform/system/VolumeCapacity.h"
+#include "recognition/RecognitionTexts.h"
 #include "recognition/whisper/WhisperBuilds.h"
 #include "recognition/whisper/WhisperModelStore.h"
 
@@ -59,16 +60,40 @@ std::optional<quint64> MachineProfile::freeBytesOnVolume(const QString& path)
     return freeBytesFromCapacity(platform::availableCapacity(path));
 }
 
-MachineProfile MachineProfile::current()
+MachineProfile MachineProfile::current(bool hasSystemRecogniser)
 {
-    return {platform::physicalMemoryBytes(), freeBytesOnVolume(QDir::homePath())};
+    return {platform::physicalMemoryBytes(), freeBytesOnVolume(QDir::homePath()), hasSystemRecogniser};
+}
+
+quint64 MachineProfile::whisperFloor() const
+{
+    return hasSystemRecogniser ? whisperMemoryFloor : compactWhisperMemoryFloor;
+}
+
+bool MachineProfile::allowsOnlyCompactBuild() const
+{
+    return !hasSystemRecogniser && physicalMemoryBytes < whisperMemoryFloor;
+}
+
+SpeechRecognitionModel MachineProfile::defaultRecogniser() const
+{
+    return hasTwelveGigabytes() || !hasSystemRecogniser ? SpeechRecognitionModel::whisper
+                                                        : SpeechRecognitionModel::apple;
+}
+
+WhisperModelVariant MachineProfile::defaultWhisperBuild() const
+{
+    return hasTwelveGigabytes() ? WhisperModelVariant::largeV3 : WhisperModelVariant::largeV3Compact947;
 }
 
 std::vector<SpeechRecognitionModel> MachineProfile::availableModels() const
 {
-    if (physicalMemoryBytes >= whisperMemoryFloor)
-        return {SpeechRecognitionModel::apple, SpeechRecognitionModel::whisper};
-    return {SpeechRecognitionModel::apple};
+    std::vector<SpeechRecognitionModel> models;
+    if (hasSystemRecogniser)
+        models.push_back(SpeechRecognitionModel::apple);
+    if (physicalMemoryBytes >= whisperFloor())
+        models.push_back(SpeechRecognitionModel::whisper);
+    return models;
 }
 
 QString MachineProfile::summary() const
@@ -76,19 +101,39 @@ QString MachineProfile::summary() const
     QString text = u"このコンピューター: メモリ "_s + memoryFigure(physicalMemoryBytes) + u"GB"_s;
     if (freeDiskBytes)
         text += u"・空き容量 "_s + gigabytes(*freeDiskBytes, 0) + u"GB"_s;
-    text += physicalMemoryBytes >= whisperMemoryFloor ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_s
-                                                      : u"。速さ重視（システム）のみ使えます。"_s;
+    const bool whisper = physicalMemoryBytes >= whisperFloor();
+    if (hasSystemRecogniser)
+        text += whisper ? u"。速さ重視（システム）と精度重視（Whisper）を選べます。"_s
+                        : u"。速さ重視（システム）のみ使えます。"_s;
+    else if (!whisper)
+        text += u"。このコンピューターで使える音声認識はありません。"_s;
+    else
+        text += allowsOnlyCompactBuild() ? u"。精度重視（Whisper）の省メモリ版を使えます。"_s
+                                         : u"。精度重視（Whisper）を使えます。"_s;
     return text;
 }
 
 std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel model, quint64 downloadBytes) const
 {
-    if (model == SpeechRecognitionModel::apple)
+    if (model == SpeechRecognitionModel::apple) {
+        if (!hasSystemRecogniser)
+            return RecognitionTexts::systemRecogniserMissing();
         return std::nullopt;
-    if (physicalMemoryBytes < whisperMemoryFloor)
-        return u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes) + u"GB）では「精度重視（"_s
-            + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。「速さ重視（システム）」をお使いください。"_s;
+    }
+    if (physicalMemoryBytes < whisperFloor()) {
+        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes)
+            + u"GB）では「精度重視（"_s + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。"_s;
+        return hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
+    }
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
+}
+
+std::optional<QString> MachineProfile::buildMemoryProblem(WhisperModelVariant build) const
+{
+    if (build != WhisperModelVariant::largeV3 || !allowsOnlyCompactBuild())
+        return std::nullopt;
+    return u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes)
+        + u"GB）では通常版を使えません。省メモリ版をお使いください。"_s;
 }
 
 std::optional<QString> MachineProfile::diskSpaceProblem(WhisperModelVariant build, quint64 downloadBytes) const
@@ -111,9 +156,11 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
                                                               const BuildFolder& buildFolder)
 {
     const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
-    if (machine.physicalMemoryBytes < whisperMemoryFloor && wantsWhisper)
-        return u"このコンピューターのメモリ（"_s + memoryFigure(machine.physicalMemoryBytes)
-            + u"GB）では「精度重視（Whisper）」を使えません。「速さ重視（システム）」をお使いください。"_s;
+    if (machine.physicalMemoryBytes < machine.whisperFloor() && wantsWhisper) {
+        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(machine.physicalMemoryBytes)
+            + u"GB）では「精度重視（Whisper）」を使えません。"_s;
+        return machine.hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
+    }
     QStringList names;
     quint64 total = 0;
     for (SpeechRecognitionModel model : models) {

@@ -47,6 +47,7 @@ struct Transfer {
     qint64 limit = 0;
 
     bool decided = false; // the reply has been accepted or refused
+    bool received = false; // a byte of this transfer reached the part file
     std::optional<platform::WritableFile> file;
     std::optional<OperationFailure> failure;
     std::optional<core::Clock::TimePoint> lastReport;
@@ -119,11 +120,21 @@ struct Transfer {
         if (auto written = file->write(chunk); !written)
             return fail(OperationFailure(core::Error{written.error()}), reply);
         offset += chunk.size();
+        received = true;
         const auto now = core::Clock::now();
         if (!lastReport || now - *lastReport >= core::seconds(interval)) {
             lastReport = now;
             progress(offset);
         }
+    }
+
+    // A transfer that got no byte did not stop midway: it never started, and the part
+    // file holds only what an earlier attempt left.
+    WhisperEngineError interrupted(const QString& reason) const
+    {
+        if (received)
+            return PartDownload::stoppedMidway(reason);
+        return offset > 0 ? PartDownload::couldNotResume(reason) : PartDownload::couldNotStart(reason);
     }
 
     void complete(QNetworkReply* reply)
@@ -141,7 +152,7 @@ struct Transfer {
                 return void(done.resume(parlo::cancelled()));
             const QString reason = timedOut ? describe(QNetworkReply::TimeoutError, QString())
                                             : describe(reply->error(), reply->errorString());
-            return void(done.resume(parlo::failure(PartDownload::stoppedMidway(reason))));
+            return void(done.resume(parlo::failure(interrupted(reason))));
         }
         if (!decided) // no HTTP status: not an HTTP reply
             return void(done.resume(parlo::failure(PartDownload::couldNotFetch())));
@@ -172,6 +183,17 @@ WhisperEngineError PartDownload::couldNotFetch()
 WhisperEngineError PartDownload::stoppedMidway(const QString& reason)
 {
     return {u"Whisperモデルの取得が途中で止まりました（"_s + reason
+            + u"）。接続を確認して再度準備すると、続きから取得します。"_s};
+}
+
+WhisperEngineError PartDownload::couldNotStart(const QString& reason)
+{
+    return {u"Whisperモデルの取得を始められませんでした（"_s + reason + u"）。接続を確認して再度準備してください。"_s};
+}
+
+WhisperEngineError PartDownload::couldNotResume(const QString& reason)
+{
+    return {u"Whisperモデルの取得を再開できませんでした（"_s + reason
             + u"）。接続を確認して再度準備すると、続きから取得します。"_s};
 }
 

@@ -28,15 +28,19 @@ public:
     PartDownload(QString url, QString part, qint64 offset, std::optional<QString> range, double interval,
                  Progress progress, qint64 limit);
 
-    // Ends when every byte is in the part file, or with the could-not-fetch or
-    // stopped-midway failure, a file error, or a cancellation (when `token` is
-    // cancelled the transfer is aborted at once; the part file keeps its bytes).
+    // Ends when every byte is in the part file, or with the could-not-fetch failure, a
+    // transport failure (could not start, could not resume, or stopped midway, by whether
+    // this transfer got a byte and the part file holds any), a file error, or a
+    // cancellation (when `token` is cancelled the transfer is aborted at once; the part
+    // file keeps its bytes).
     QCoro::Task<OperationResult<void>> run(platform::DownloadSession& session, core::CancelToken token = {});
 
     qint64 offset() const { return offset_; }
 
     static WhisperEngineError couldNotFetch();
     static WhisperEngineError stoppedMidway(const QString& reason);
+    static WhisperEngineError couldNotStart(const QString& reason);
+    static WhisperEngineError couldNotResume(const QString& reason);
     static WhisperEngineError verificationFailed();
     // The start of a "Content-Range" value "bytes START-…", or none.
     static std::optional<qint64> contentRangeStart(const QString& header);

@@ -16,8 +16,13 @@ std::optional<QString> whisperBuildHint(const MachineProfile& machine, WhisperMo
 
 std::optional<QString> whisperSpeedHint(const MachineProfile& machine, WhisperModelVariant build)
 {
-    if (!machine.hasTwelveGigabytes() && build == WhisperModelVariant::largeV3)
+    if (machine.hasTwelveGigabytes())
+        return std::nullopt;
+    if (build == WhisperModelVariant::largeV3)
         return u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_s;
+    // Below 8 GiB the memory-saving build is all there is, and it is slow there too.
+    if (machine.allowsOnlyCompactBuild())
+        return u"このコンピューターでは認識に時間がかかる場合があります。"_s;
     return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "recognition/whisper/WhisperSpeechEngine.h"
 
-#include "audio/AudioTexts.h"
 #include "audio/LiveInputGain.h"
 #include "audio/MicrophoneMeter.h"
 #include "audio/MicrophoneMonitor.h"
@@ -20,7 +19,6 @@ namespace parlo {
 
 namespace {
 
-const QString microphoneRefused = AudioTexts::microphoneDenied();
 constexpr double microphoneDeadline = 4.0;
 
 } // namespace
@@ -218,16 +216,13 @@ QCoro::Task<OperationResult<void>> WhisperSpeechEngine::startRecording(QUuid ide
     if (!stillCurrent(identity, token))
         co_return cancelled();
 
+    // Access still to be given is asked for; the microphone then opens or says why not.
     const MicrophonePermission& permission = microphones_.permission;
-    auto status = permission.status ? permission.status() : MicrophonePermission::Status::authorized;
-    bool allowed = status == MicrophonePermission::Status::authorized;
-    if (status == MicrophonePermission::Status::notDetermined && permission.request) {
-        allowed = co_await permission.request();
+    if (permission.status && permission.status() == MicrophonePermission::Status::notDetermined && permission.request) {
+        co_await permission.request();
         if (!stillCurrent(identity, token))
             co_return cancelled();
     }
-    if (!allowed)
-        co_return failure(WhisperEngineError{microphoneRefused});
 
     auto opened = co_await MicrophoneSession::openWithTimeout(microphones_.capture, inputDeviceID(), microphoneDeadline);
     if (!opened)

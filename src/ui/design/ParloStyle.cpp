@@ -46,6 +46,39 @@ bool isTextMenuButton(const QStyleOption& option)
 
 constexpr int menuArrowSpace = menuArrowGap + menuArrowWidth + menuArrowInset;
 
+// A desktop style marks a disabled button, box or drop-down only by a greyer label, which
+// reads as enabled: these are drawn as their enabled look, faded.
+template<typename Option>
+bool drawsFaded(const QStyleOption& option)
+{
+    return !isEnabled(option) && qstyleoption_cast<const Option*>(&option);
+}
+
+bool isButtonElement(QStyle::ControlElement element)
+{
+    return element == QStyle::CE_PushButton || element == QStyle::CE_CheckBox || element == QStyle::CE_RadioButton;
+}
+
+// `option` as it would be if the control were enabled.
+template<typename Option>
+Option enabledLook(const QStyleOption& option)
+{
+    Option look = *qstyleoption_cast<const Option*>(&option);
+    look.state |= QStyle::State_Enabled;
+    look.palette.setCurrentColorGroup(QPalette::Active);
+    return look;
+}
+
+// Runs `draw` with the painter faded to the disabled opacity.
+template<typename Draw>
+void faded(QPainter& painter, Draw draw)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * disabledOpacity);
+    draw();
+    painter.restore();
+}
+
 void drawSegmentFill(const QStyleOption& option, QPainter& painter)
 {
     painter.save();
@@ -132,6 +165,14 @@ void ParloStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 void ParloStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
+    if (element == CE_ComboBoxLabel && drawsFaded<QStyleOptionComboBox>(*option)) {
+        const auto look = enabledLook<QStyleOptionComboBox>(*option);
+        return faded(*painter, [&] { drawControl(element, &look, painter, widget); });
+    }
+    if (isButtonElement(element) && drawsFaded<QStyleOptionButton>(*option)) {
+        const auto look = enabledLook<QStyleOptionButton>(*option);
+        return faded(*painter, [&] { drawControl(element, &look, painter, widget); });
+    }
     if (element == CE_PushButtonBevel && isSelectedSegment(*option)) {
         drawSegmentFill(*option, *painter);
         return;
@@ -150,6 +191,10 @@ void ParloStyle::drawControl(ControlElement element, const QStyleOption* option,
 void ParloStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const
 {
+    if (control == CC_ComboBox && drawsFaded<QStyleOptionComboBox>(*option)) {
+        const auto look = enabledLook<QStyleOptionComboBox>(*option);
+        return faded(*painter, [&] { drawComplexControl(control, &look, painter, widget); });
+    }
     if (control == CC_ToolButton && widget && widget->property(noMenuArrowProperty).toBool()) {
         QStyleOptionToolButton button = *qstyleoption_cast<const QStyleOptionToolButton*>(option);
         button.features &= ~QStyleOptionToolButton::HasMenu;
@@ -190,6 +235,20 @@ QSize ParloStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     if (type == CT_PushButton && button && !button->text.isEmpty())
         result.setWidth(std::max(result.width(), size.width() + 2 * ToolbarButtonMetrics::horizontalPadding));
     return result;
+}
+
+void ParloStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (widget && WheelFocusGuard::guards(*widget))
+        wheelGuard_.attach(*widget);
+}
+
+void ParloStyle::unpolish(QWidget* widget)
+{
+    if (widget && WheelFocusGuard::guards(*widget))
+        wheelGuard_.detach(*widget);
+    QProxyStyle::unpolish(widget);
 }
 
 } // namespace parlo::ui

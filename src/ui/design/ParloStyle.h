@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/design/Palette.h"
+#include "ui/design/WheelFocusGuard.h"
 
 #include <QProxyStyle>
 
@@ -25,7 +26,10 @@ inline constexpr char noMenuArrowProperty[] = "parloNoMenuArrow";
 // The application's style: the desktop's style (or `base`) with checked push buttons
 // (the segments of a choice), check boxes and radio buttons drawn in the design
 // system's colours, the design system's side padding in labelled push buttons, and
-// room for the arrow of a text tool button that opens a menu.
+// room for the arrow of a text tool button that opens a menu. A disabled push button,
+// check box, radio button or drop-down is drawn as its enabled look, faded. Controls
+// whose value the mouse wheel changes take it only with the keyboard focus
+// (WheelFocusGuard).
 class ParloStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -41,6 +45,14 @@ public:
                             const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget = nullptr) const override;
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+private:
+    WheelFocusGuard wheelGuard_;
 };
 
 } // namespace parlo::ui

@@ -2,12 +2,14 @@
 
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/Motion.h"
+#include "ui/design/TextLines.h"
 #include "ui/shared/StreamingText.h"
 #include "ui/shared/StreamingTextPainter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cmath>
@@ -30,12 +32,28 @@ constexpr qreal microphoneIconGap = 3;
 constexpr qreal previewCap = 560;
 constexpr int previewLineLimit = 3;
 constexpr qreal hiddenScale = 0.96;
+// The panel the card is drawn in: the card never grows past its height.
+constexpr qreal panelHeight = 150;
+// A long status (an error the user must be able to read) wraps within the card's
+// content width, in at least this much room beside the rest of the row.
+constexpr qreal narrowestStatus = 240;
+constexpr int statusLineLimit = 4;
 
 // The HUD is dark whatever the application's look.
 const QColor cardFill(30, 31, 29, 214);
 const QColor cardEdge(255, 255, 255, 28);
 const QColor primaryText(255, 255, 255, 235);
 const QColor secondaryText(255, 255, 255, 140);
+
+// Lays out `text` wrapped at `width`; gives the height of its lines and the widest line.
+QSizeF wrappedSize(QTextLayout& layout, qreal width)
+{
+    const qreal height = TextLines::layOut(layout, width);
+    qreal widest = 0;
+    for (int index = 0; index < layout.lineCount(); ++index)
+        widest = std::max(widest, layout.lineAt(index).naturalTextWidth());
+    return {widest, height};
+}
 
 QColor tintColour(RecordingHUDState::Tint tint)
 {
@@ -117,6 +135,15 @@ QString RecordingHUD::shownPreview() const
     return preview_ ? preview_->shown() : QString();
 }
 
+QString RecordingHUD::shownStatus() const
+{
+    for (const RowItem& item : content_.row) {
+        if (item.kind == RowItem::Kind::status)
+            return item.text;
+    }
+    return {};
+}
+
 void RecordingHUD::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -188,22 +215,55 @@ RecordingHUD::CardContent RecordingHUD::measure() const
         content.row.append(
             {RowItem::Kind::microphone, name, std::min(microphoneLabelWidth, icon + microphoneIconGap + hint.horizontalAdvance(name))});
     }
-    for (const RowItem& item : content.row)
+    fitStatus(content);
+    qreal statusHeight = status.height();
+    for (const RowItem& item : content.row) {
         content.rowWidth += std::ceil(item.width);
+        statusHeight = std::max(statusHeight, item.height);
+    }
     content.rowWidth += rowSpacing * qreal(content.row.size() - 1);
-    content.rowHeight = std::ceil(std::max({symbolSize, status.height(), hint.height()}));
+    content.rowHeight = std::ceil(std::max({symbolSize, statusHeight, hint.height()}));
 
     content.cardHeight = 2 * verticalPadding + content.rowHeight;
     content.contentWidth = content.rowWidth;
-    if (preview_) {
+    // The preview gets the lines the panel has left under the status.
+    const qreal previewRoom = panelHeight - bottomMargin - content.cardHeight - blockSpacing;
+    content.previewLines =
+        std::clamp(int(std::floor(previewRoom / QFontMetricsF(previewFont_).height())), 0, previewLineLimit);
+    if (preview_ && content.previewLines > 0) {
         const QString shown = preview_->shown();
         const qreal width = std::min(previewCap, StreamingTextPainter::idealWidth(shown, previewFont_));
-        content.preview = StreamingTextPainter::size(shown, previewFont_, std::max<qreal>(width, 1), previewLineLimit);
+        content.preview =
+            StreamingTextPainter::size(shown, previewFont_, std::max<qreal>(width, 1), content.previewLines);
         content.preview.setWidth(width);
         content.cardHeight += blockSpacing + content.preview.height();
         content.contentWidth = std::max(content.contentWidth, width);
     }
     return content;
+}
+
+// A status too long for the room the rest of the row leaves within the card wraps there,
+// so the whole of it can be read; only past four lines is its end cut.
+void RecordingHUD::fitStatus(CardContent& content) const
+{
+    const auto status = std::find_if(content.row.begin(), content.row.end(),
+                                     [](const RowItem& item) { return item.kind == RowItem::Kind::status; });
+    if (status == content.row.end())
+        return;
+    qreal others = rowSpacing * qreal(content.row.size() - 1);
+    for (const RowItem& item : content.row) {
+        if (item.kind != RowItem::Kind::status)
+            others += std::ceil(item.width);
+    }
+    const qreal room = std::max(narrowestStatus, previewCap - others);
+    if (status->width <= room && !status->text.contains(u'\n'))
+        return;
+    status->text = TextLines::truncateTail(status->text, statusFont_, room, statusLineLimit).displayed;
+    QTextLayout layout(TextLines::layoutString(status->text), statusFont_);
+    const QSizeF size = wrappedSize(layout, room);
+    status->width = size.width();
+    status->height = size.height();
+    status->wrapWidth = room;
 }
 
 void RecordingHUD::relayout()
@@ -250,8 +310,8 @@ void RecordingHUD::paintEvent(QPaintEvent*)
         painter.setOpacity(painter.opacity() * previewOpacity_->value());
         const QPointF origin(contentLeft, top + content_.rowHeight + blockSpacing);
         StreamingTextPainter::paint(painter, origin, preview_->shown(), previewFont_,
-            std::max<qreal>(content_.preview.width(), 1), previewLineLimit, primaryText, preview_->reached(),
-            preview_->depth());
+                                    std::max<qreal>(content_.preview.width(), 1), content_.previewLines, primaryText,
+                                    preview_->reached(), preview_->depth());
         painter.restore();
     }
 }
@@ -273,13 +333,22 @@ void RecordingHUD::paintRow(QPainter& painter, const CardContent& content, QPoin
             break;
         }
         case RowItem::Kind::status:
-        case RowItem::Kind::elapsed:
+        case RowItem::Kind::elapsed: {
+            const QColor colour = item.kind == RowItem::Kind::status && interrupted
+                ? tintColour(RecordingHUDState::Tint::orange)
+                : primaryText;
+            if (item.wrapWidth > 0) {
+                QTextLayout layout(TextLines::layoutString(item.text), statusFont_);
+                TextLines::layOut(layout, item.wrapWidth);
+                painter.setPen(colour);
+                layout.draw(&painter, QPointF(x, middle - item.height / 2));
+                break;
+            }
             painter.setFont(statusFont_);
-            painter.setPen(item.kind == RowItem::Kind::status && interrupted
-                    ? tintColour(RecordingHUDState::Tint::orange)
-                    : primaryText);
+            painter.setPen(colour);
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
             break;
+        }
         case RowItem::Kind::cancelHint:
         case RowItem::Kind::stopHint:
             painter.setFont(hintFont_);

@@ -38,6 +38,10 @@ public:
     QRectF cardRect() const;
     // The text shown under the status row now (part of the preview while it is revealed).
     QString shownPreview() const;
+    // The status as drawn: a long one wraps within the card, its end cut only past four lines.
+    QString shownStatus() const;
+    // How many lines the preview may take beside the status now.
+    int previewLines() const { return content_.previewLines; }
 
     QSize sizeHint() const override { return {680, 150}; }
 
@@ -50,17 +54,21 @@ private:
         enum class Kind { symbol, status, elapsed, cancelHint, stopHint, microphone } kind;
         QString text;
         qreal width;
+        qreal wrapWidth = 0; // the status wraps at this width; 0: one line
+        qreal height = 0; // of a wrapped status
     };
     struct CardContent {
         QList<RowItem> row;
         qreal rowWidth = 0;
         qreal rowHeight = 0;
         QSizeF preview; // empty without a preview
+        int previewLines = 0;
         qreal contentWidth = 0;
         qreal cardHeight = 0;
     };
 
     CardContent measure() const;
+    void fitStatus(CardContent& content) const;
     void relayout();
     void syncPreview();
     void syncSweep();

@@ -221,9 +221,6 @@ QWidget* MainView::makeReadinessChecklist()
     layout->addLayout(title);
 
     auto* row = new QHBoxLayout;
-    allowMicrophone_ = pushButton(QStringLiteral("マイクを許可（システム設定）"), QStringLiteral("allowMicrophoneButton"),
-                                  checklist_);
-    connect(allowMicrophone_, &QPushButton::clicked, this, &MainView::microphoneAccessRequested);
     prepare_ = pushButton(QStringLiteral("音声入力を準備"), QStringLiteral("prepareButton"), checklist_);
     connect(prepare_, &QPushButton::clicked, this, &MainView::prepareRequested);
     checkKey_ = pushButton(QStringLiteral("キーを確認"), QStringLiteral("checkKeyButton"), checklist_);
@@ -231,7 +228,7 @@ QWidget* MainView::makeReadinessChecklist()
     allowAccessibility_ = pushButton(QStringLiteral("文字入力を許可"), QStringLiteral("allowAccessibilityButton"),
                                      checklist_);
     connect(allowAccessibility_, &QPushButton::clicked, this, &MainView::accessibilityRequested);
-    for (QPushButton* button : {allowMicrophone_, prepare_, checkKey_, allowAccessibility_})
+    for (QPushButton* button : {prepare_, checkKey_, allowAccessibility_})
         row->addWidget(button);
     row->addStretch(1);
     auto* refresh = new BorderlessButton(QStringLiteral("状態を更新"), checklist_);
@@ -315,7 +312,6 @@ void MainView::applyTopColumn()
     const bool missing = needsReadinessCheck(state_);
     checklist_->setVisible(missing);
     const ReadinessButtons buttons = readinessButtons(state_);
-    allowMicrophone_->setVisible(buttons.allowMicrophone);
     prepare_->setVisible(buttons.prepare);
     prepare_->setEnabled(buttons.prepareEnabled);
     checkKey_->setVisible(buttons.checkKey);

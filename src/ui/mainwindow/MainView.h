@@ -89,7 +89,6 @@ signals:
     void translationShowRequested(); // showTranslationView
     void refreshCapabilitiesRequested();
     void prepareRequested(); // prepareRecognizer
-    void microphoneAccessRequested(); // the desktop's microphone settings
     void accessibilityRequested(); // ask for Accessibility trust
 
 protected:
@@ -138,7 +137,6 @@ private:
     StyledLabel* modeHint_ = nullptr;
     MicrophoneStatusView* microphone_ = nullptr;
     QWidget* checklist_ = nullptr;
-    QPushButton* allowMicrophone_ = nullptr;
     QPushButton* prepare_ = nullptr;
     QPushButton* checkKey_ = nullptr;
     QPushButton* allowAccessibility_ = nullptr;

@@ -26,7 +26,6 @@ MainViewState mainViewState(const AppModel& model)
     state.isCancelling = model.isCancelling.get();
     state.ready = model.ready.get();
     state.microphone = model.microphone.get();
-    state.microphoneBlocked = model.microphoneBlocked.get();
     state.accessibility = model.accessibility.get();
     state.hotkeyReady = model.hotkeyReady.get();
     state.shortcutLabel = model.shortcutLabel();
@@ -90,10 +89,6 @@ void MainViewBinding::connectIntents()
     connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
     connect(&view_, &MainView::translationShowRequested, this, [model] { model->showTranslationView(); });
     connect(&view_, &MainView::settingsRequested, this, [&actions] { runIfSet(actions.openSettings); });
-    connect(&view_, &MainView::microphoneAccessRequested, this, [&actions] {
-        if (actions.desktopSettings)
-            actions.desktopSettings->open(platform::SettingsPane::microphone);
-    });
     connect(&view_, &MainView::accessibilityRequested, this, [&actions] {
         if (actions.desktopSettings)
             platform::requestAccessibility(*actions.desktopSettings);

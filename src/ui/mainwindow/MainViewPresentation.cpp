@@ -26,8 +26,7 @@ bool hasText(const MainViewState& state)
 ReadinessButtons readinessButtons(const MainViewState& state)
 {
     ReadinessButtons buttons;
-    buttons.allowMicrophone = state.microphoneBlocked;
-    buttons.prepare = !(state.ready && (state.microphone || state.microphoneBlocked));
+    buttons.prepare = !(state.ready && state.microphone);
     buttons.prepareEnabled = state.phase == VoicePhase::idle;
     // One place in the row: which of the two depends on Accessibility alone.
     buttons.checkKey = state.accessibility && !state.hotkeyReady;

@@ -19,7 +19,6 @@ struct MainViewState {
     // Readiness.
     bool ready = false; // the recogniser is prepared
     bool microphone = false; // access is authorised
-    bool microphoneBlocked = false; // access is restricted or denied
     bool accessibility = false;
     bool hotkeyReady = false;
     // Shortcut reminder.
@@ -55,7 +54,6 @@ bool hasText(const MainViewState& state);
 
 // The buttons of the readiness row ("状態を更新" is always there).
 struct ReadinessButtons {
-    bool allowMicrophone = false; // "マイクを許可（システム設定）"
     bool prepare = false; // "音声入力を準備"
     bool prepareEnabled = false;
     bool checkKey = false; // "キーを確認"

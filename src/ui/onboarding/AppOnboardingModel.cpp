@@ -21,7 +21,6 @@ OnboardingModelState AppOnboardingModel::state() const
         .recognitionModel = model_.recognitionModel.get(),
         .whisperBuild = model_.whisperBuild.get(),
         .microphone = model_.microphone.get(),
-        .microphoneBlocked = model_.microphoneBlocked.get(),
         .accessibility = model_.accessibility.get(),
         .ready = model_.ready.get(),
         .transcript = model_.transcript.get(),

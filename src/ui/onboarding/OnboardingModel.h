@@ -17,7 +17,6 @@ struct OnboardingModelState {
     SpeechRecognitionModel recognitionModel = SpeechRecognitionModel::apple;
     WhisperModelVariant whisperBuild = WhisperModelVariant::largeV3;
     bool microphone = false; // access is authorised
-    bool microphoneBlocked = false; // access is restricted or denied
     bool accessibility = false; // the accessibility trust, as last refreshed
     bool ready = false; // the selected recogniser is prepared
     QString transcript;

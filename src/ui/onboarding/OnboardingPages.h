@@ -55,7 +55,7 @@ class PermissionBadge : public QWidget {
 public:
     explicit PermissionBadge(const QString& label, QWidget* parent = nullptr);
 
-    void setState(bool granted, bool blocked);
+    void setState(bool granted);
     StyledLabel* stateLabel() const { return state_; }
 
 private:
@@ -64,9 +64,9 @@ private:
     StyledLabel* state_;
 };
 
-// The microphone page and the accessibility page. The settings buttons exist only where
-// the desktop has a known settings page, and "文字入力を許可" only where the desktop has
-// a trust prompt.
+// The microphone page and the accessibility page. The accessibility page's settings
+// button exists only where the desktop has a known settings page, and "文字入力を許可"
+// only where the desktop has a trust prompt.
 class OnboardingPermissionPage : public OnboardingPage {
     Q_OBJECT
 
@@ -80,7 +80,6 @@ public:
     PermissionBadge* badge() const { return badge_; }
     // The shown ending's widgets; a button is null when this page has none.
     QWidget* grantedNote() const { return granted_; }
-    QWidget* blockedNote() const { return blocked_; }
     QPushButton* requestButton() const { return request_; }
     QPushButton* settingsButton() const { return settings_; }
 
@@ -96,7 +95,6 @@ private:
     platform::DesktopSettings& desktop_;
     PermissionBadge* badge_ = nullptr;
     QWidget* granted_ = nullptr;
-    QWidget* blocked_ = nullptr; // microphone only
     QWidget* ask_ = nullptr; // the request part: buttons and their caption
     QPushButton* request_ = nullptr;
     QPushButton* settings_ = nullptr;

@@ -1,4 +1,3 @@
-#include "audio/AudioTexts.h"
 #include "core/Task.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "ui/design/ParloCard.h"
@@ -43,12 +42,12 @@ PermissionBadge::PermissionBadge(const QString& label, QWidget* parent)
     row->addWidget(new StyledLabel(label, TextStyles::body(), PaletteColor::text, this));
     row->addStretch(1);
     row->addWidget(state_);
-    setState(false, false);
+    setState(false);
 }
 
-void PermissionBadge::setState(bool granted, bool blocked)
+void PermissionBadge::setState(bool granted)
 {
-    const PermissionBadgePresentation shown = presentPermissionBadge(granted, blocked);
+    const PermissionBadgePresentation shown = presentPermissionBadge(granted);
     symbol_->setSymbol(shown.symbol, shown.color);
     state_->setText(shown.stateText);
     state_->setColor(shown.color);
@@ -71,8 +70,7 @@ OnboardingPermissionPage::OnboardingPermissionPage(OnboardingStep step, Onboardi
 
 QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
 {
-    const auto pane = step_ == OnboardingStep::microphone ? platform::SettingsPane::microphone
-                                                          : platform::SettingsPane::accessibility;
+    const auto pane = platform::SettingsPane::accessibility;
     if (!desktop_.canOpen(pane))
         return nullptr;
     auto* result = new QPushButton(ViewTexts::openSystemSettings, parent);
@@ -103,15 +101,6 @@ void OnboardingPermissionPage::buildMicrophone()
 
     addStatus(column, u"マイク"_s);
 
-    blocked_ = new QWidget(this);
-    auto* blocked = stack(blocked_, 12);
-    blocked->addWidget(
-        wrappingLabel(AudioTexts::microphoneDenied(), TextStyles::body(), PaletteColor::warning, blocked_));
-    settings_ = settingsButton(blocked_);
-    if (settings_)
-        blocked->addWidget(settings_, 0, Qt::AlignLeft);
-    column->addWidget(blocked_);
-
     ask_ = new QWidget(this);
     auto* ask = stack(ask_, 12);
     request_ = new QPushButton(u"マイクを許可"_s, ask_);
@@ -125,9 +114,8 @@ void OnboardingPermissionPage::buildMicrophone()
 void OnboardingPermissionPage::buildAccessibility()
 {
     auto* column = stack(this, 12);
-    column->addWidget(wrappingLabel(
-        u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。録音キーを Fn / 地球儀 にする場合にも必要です。"_s,
-        TextStyles::body(), PaletteColor::text, this));
+    column->addWidget(wrappingLabel(u"話した文章を、ほかのアプリの入力欄へ貼り付けるために使います。"_s,
+                                    TextStyles::body(), PaletteColor::text, this));
     column->addWidget(wrappingLabel(u"許可しなくても、文章は Parlo の画面に残り、コピーして使えます。"_s,
                                     TextStyles::body(), PaletteColor::secondaryText, this));
 
@@ -154,17 +142,10 @@ void OnboardingPermissionPage::buildAccessibility()
 
 void OnboardingPermissionPage::refresh(const OnboardingModelState& state, const std::optional<QString>&)
 {
-    if (step_ == OnboardingStep::microphone) {
-        badge_->setState(state.microphone, state.microphoneBlocked);
-        const MicrophonePageVariant variant = microphonePageVariant(state.microphone, state.microphoneBlocked);
-        granted_->setVisible(variant == MicrophonePageVariant::granted);
-        blocked_->setVisible(variant == MicrophonePageVariant::blocked);
-        ask_->setVisible(variant == MicrophonePageVariant::undecided);
-        return;
-    }
-    badge_->setState(state.accessibility, false);
-    granted_->setVisible(state.accessibility);
-    ask_->setVisible(!state.accessibility);
+    const bool granted = step_ == OnboardingStep::microphone ? state.microphone : state.accessibility;
+    badge_->setState(granted);
+    granted_->setVisible(granted);
+    ask_->setVisible(!granted);
 }
 
 void OnboardingPermissionPage::requestMicrophone()

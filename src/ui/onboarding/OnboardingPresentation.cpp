@@ -45,23 +45,14 @@ bool needsCapabilityRefresh(MicrophonePermission::Status status, const Onboardin
     using Status = MicrophonePermission::Status;
     if ((status == Status::authorized) != state.microphone)
         return true;
-    if ((status == Status::restricted || status == Status::denied) != state.microphoneBlocked)
-        return true;
     return accessibilityTrusted() != state.accessibility;
 }
 
-PermissionBadgePresentation presentPermissionBadge(bool granted, bool blocked)
+PermissionBadgePresentation presentPermissionBadge(bool granted)
 {
     if (granted)
         return {Symbol::checkmarkCircle, PaletteColor::accent, u"許可済み"_s};
-    return {Symbol::exclamationCircle, PaletteColor::warning, blocked ? u"許可されていません"_s : u"未許可"_s};
-}
-
-MicrophonePageVariant microphonePageVariant(bool microphone, bool microphoneBlocked)
-{
-    if (microphone)
-        return MicrophonePageVariant::granted;
-    return microphoneBlocked ? MicrophonePageVariant::blocked : MicrophonePageVariant::undecided;
+    return {Symbol::exclamationCircle, PaletteColor::warning, u"未許可"_s};
 }
 
 TryItPresentation presentTryIt(const OnboardingModelState& state, const std::optional<QString>& pendingDownload)

@@ -53,16 +53,7 @@ struct PermissionBadgePresentation {
     bool operator==(const PermissionBadgePresentation&) const = default;
 };
 
-PermissionBadgePresentation presentPermissionBadge(bool granted, bool blocked);
-
-// Which of the microphone page's three endings is shown.
-enum class MicrophonePageVariant {
-    granted,
-    blocked,
-    undecided,
-};
-
-MicrophonePageVariant microphonePageVariant(bool microphone, bool microphoneBlocked);
+PermissionBadgePresentation presentPermissionBadge(bool granted);
 
 // The try-it page for one state of the model.
 struct TryItPresentation {

@@ -47,9 +47,7 @@ constexpr std::array<PermissionKind, 3> permissionKinds{PermissionKind::micropho
 
 PermissionActions SettingsDesktop::permissionActions() const
 {
-    using platform::SettingsPane;
     return {
-        .opensMicrophoneSettings = settings && settings->canOpen(SettingsPane::microphone),
         .requestsAccessibility = settings && platform::canRequestAccessibility(*settings),
         .requestsScreenReading = bool(requestScreenReading),
     };
@@ -138,7 +136,7 @@ QWidget* AppSettings::makePermissionRow(PermissionKind kind)
     auto* title = plainLabel(presentPermissionRow(kind, {}, true, {}).title, systemFont(13), parts.row);
     parts.state = new StyledLabel({}, TextStyles::caption(), PaletteColor::warning, parts.row);
     parts.state->setObjectName(rowName(kind) + u"PermissionState"_s);
-    parts.button = new QPushButton(parts.row);
+    parts.button = new QPushButton(u"許可する"_s, parts.row);
     parts.button->setObjectName(rowName(kind) + u"PermissionButton"_s);
     connect(parts.button, &QPushButton::clicked, this, [this, kind] { permissionAction(kind); });
     row->addWidget(parts.symbol);
@@ -156,7 +154,6 @@ void AppSettings::refresh()
     if (move_)
         move_->setEnabled(idle);
     const PermissionFlags flags{.microphone = model_.microphone.get(),
-                                .microphoneBlocked = model_.microphoneBlocked.get(),
                                 .accessibility = model_.accessibility.get(),
                                 .screenPermission = model_.screenPermission.get()};
     const PermissionActions actions = desktop_.permissionActions();
@@ -167,22 +164,17 @@ void AppSettings::refresh()
         parts.state->setColor(shown.stateColor);
         parts.shownButton = shown.button;
         parts.button->setVisible(shown.button != PermissionButton::none);
-        parts.button->setText(shown.button == PermissionButton::openSettings ? ViewTexts::openSystemSettings
-                                                                             : u"許可する"_s);
         parts.button->setEnabled(shown.buttonEnabled);
     }
 }
 
 void AppSettings::permissionAction(PermissionKind kind)
 {
-    using platform::SettingsPane;
     const PermissionRow& parts = rows_.at(kind);
     const bool idle = model_.phase.get() == VoicePhase::idle;
     switch (kind) {
     case PermissionKind::microphone:
-        if (parts.shownButton == PermissionButton::openSettings && desktop_.settings)
-            desktop_.settings->open(SettingsPane::microphone);
-        else if (parts.shownButton == PermissionButton::request && idle)
+        if (parts.shownButton == PermissionButton::request && idle)
             model_.prepareRecognizer();
         break;
     case PermissionKind::accessibility:

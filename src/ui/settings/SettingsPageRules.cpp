@@ -22,6 +22,19 @@ QString recordingModeChoiceLabel(RecordingMode mode)
     return mode == RecordingMode::toggle ? u"押すたびに開始・終了"_s : u"押している間だけ録音"_s;
 }
 
+std::vector<RecogniserChoice> recogniserChoices(const MachineProfile& machine)
+{
+    std::vector<RecogniserChoice> choices;
+    for (const SpeechRecognitionModel model : allSpeechRecognitionModels) {
+        const std::optional<QString> problem = machine.whisperProblem(model, 0);
+        // Below its memory floor Whisper is left out where the system recogniser stands in.
+        if (problem && model == SpeechRecognitionModel::whisper && machine.hasSystemRecogniser)
+            continue;
+        choices.push_back({model, problem.value_or(QString())});
+    }
+    return choices;
+}
+
 bool meetsMemoryGate(const MachineProfile& machine)
 {
     return machine.hasTwelveGigabytes();
@@ -30,7 +43,25 @@ bool meetsMemoryGate(const MachineProfile& machine)
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle)
 {
     const bool gate = meetsMemoryGate(machine);
-    return {.shown = stored && gate, .enabled = idle && gate && model != SpeechRecognitionModel::apple};
+    return {.shown = stored && gate,
+            .enabled = idle && gate && model != SpeechRecognitionModel::apple,
+            .unavailableReason = {}};
+}
+
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                                     bool idle)
+{
+    if (!machine.hasSystemRecogniser)
+        return {.shown = false, .enabled = false, .unavailableReason = ViewTexts::livePreviewUnavailable};
+    return presentGatedToggle(stored, model, machine, idle);
+}
+
+GatedToggle presentGPUToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                             const std::optional<QString>& gpuUnavailable, bool idle)
+{
+    if (gpuUnavailable)
+        return {.shown = false, .enabled = false, .unavailableReason = *gpuUnavailable};
+    return presentGatedToggle(stored, model, machine, idle);
 }
 
 PreparationRow preparationRow(VoicePhase phase, bool ready)
@@ -40,19 +71,26 @@ PreparationRow preparationRow(VoicePhase phase, bool ready)
     return ready ? PreparationRow::nothing : PreparationRow::prepareButton;
 }
 
+VoiceInputOffers voiceInputOffers(const MachineProfile& machine, const std::optional<QString>& gpuUnavailable)
+{
+    return {.livePreview = machine.hasSystemRecogniser, .gpu = !gpuUnavailable};
+}
+
 QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
-                                const QString& recordingModeHint, HotKeyShortcut shortcut)
+                                const QString& recordingModeHint, HotKeyShortcut shortcut, VoiceInputOffers offers)
 {
     QStringList texts{
         ViewTexts::microphoneHelp,
         u"録音中に入力先が変わった場合など、自動で貼り付けられない時は主画面に文章を残します。"_s,
         u"画面下の録音表示は、貼り付け後も1〜2秒残ります。画面共有中に文章を見せたくない時は「画面下の録音表示に文章を出す」を切ってください。"_s,
-        ViewTexts::partialTextHelp,
-        ViewTexts::gpuHelp,
-        u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s,
-        longDescription(model, build),
-        recordingModeHint,
     };
+    if (offers.livePreview)
+        texts << ViewTexts::partialTextHelp;
+    if (offers.gpu)
+        texts << ViewTexts::gpuHelp;
+    texts
+        << u"単語辞書は、聞き取った文章の表記を直します。例：Higgsフィールド → Higgsfield、YouTubeスタジオ → YouTube Studio。"_s
+        << longDescription(model, build) << recordingModeHint;
     if (shortcut == HotKeyShortcut::function) {
         texts << u"Fn / 地球儀 単独で操作します。長押し録音中にほかのキーを押すと録音を破棄します。開始・終了を切り替える設定では、Fnとのキーの組み合わせを無視します。"_s
               << ViewTexts::functionKeyOverlapHelp;
@@ -60,11 +98,23 @@ QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVarian
     return texts;
 }
 
-QString machineSummaryText(const MachineProfile& machine)
+QString reloadCaption(VoiceInputOffers offers)
+{
+    return offers.gpu ? u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s
+                      : u"Whisperの種類を切り替えると、モデルを読み込み直します。"_s;
+}
+
+QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offers)
 {
     QString text = machine.summary();
-    if (!meetsMemoryGate(machine))
-        text += ViewTexts::memoryGateNote;
+    if (meetsMemoryGate(machine))
+        return text;
+    if (offers.livePreview && offers.gpu)
+        return text + u" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s;
+    if (offers.livePreview)
+        return text + u" 「話している途中の文字を表示する」は、メモリ12GB以上のコンピューターで選べます。"_s;
+    if (offers.gpu)
+        return text + u" GPUの利用は、メモリ12GB以上のコンピューターで選べます。"_s;
     return text;
 }
 
@@ -83,7 +133,7 @@ QString contextModeChoiceLabel(VoiceContextMode mode)
 
 GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
 {
-    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable};
+    return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable, .unavailableReason = {}};
 }
 
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
@@ -132,12 +182,8 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
     switch (kind) {
     case PermissionKind::microphone:
         granted = flags.microphone;
-        // A refusal can only be undone in the desktop's settings; an open question is
-        // answered by preparing the recogniser, which asks.
-        if (flags.microphoneBlocked) {
-            if (actions.opensMicrophoneSettings)
-                button = PermissionButton::openSettings;
-        } else if (!granted) {
+        // An open question is answered by preparing the recogniser, which asks.
+        if (!granted) {
             button = PermissionButton::request;
             enabled = idle;
         }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The settings groups' decisions and texts, apart from their widgets.
 namespace parlo::ui {
@@ -24,6 +25,18 @@ QString recognitionModelChoiceLabel(SpeechRecognitionModel model);
 QString shortcutChoiceLabel(HotKeyShortcut shortcut);
 QString recordingModeChoiceLabel(RecordingMode mode);
 
+// The recogniser picker's entries, in order: the system recogniser, offered unavailable
+// with the reason where the system has none, and Whisper where this memory runs it (or,
+// as the only recogniser, unavailable with the reason).
+struct RecogniserChoice {
+    SpeechRecognitionModel model = SpeechRecognitionModel::whisper;
+    QString unavailableReason = {}; // empty: it can be chosen
+
+    bool operator==(const RecogniserChoice&) const = default;
+};
+
+std::vector<RecogniserChoice> recogniserChoices(const MachineProfile& machine);
+
 // Live preview and GPU use need 12 GiB of memory.
 bool meetsMemoryGate(const MachineProfile& machine);
 
@@ -33,11 +46,19 @@ bool meetsMemoryGate(const MachineProfile& machine);
 struct GatedToggle {
     bool shown = false;
     bool enabled = false;
+    QString unavailableReason = {}; // why this computer cannot use it at all; empty where it can
 
     bool operator==(const GatedToggle&) const = default;
 };
 
 GatedToggle presentGatedToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine, bool idle);
+// Live preview records with the system recogniser: where there is none it shows off and
+// unavailable, with the reason, whatever is stored.
+GatedToggle presentLivePreviewToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                                     bool idle);
+// GPU use likewise where Whisper has no GPU (`gpuUnavailable` says why).
+GatedToggle presentGPUToggle(bool stored, SpeechRecognitionModel model, const MachineProfile& machine,
+                             const std::optional<QString>& gpuUnavailable, bool idle);
 
 // What the preparation row under the recogniser choice shows.
 enum class PreparationRow {
@@ -48,12 +69,26 @@ enum class PreparationRow {
 
 PreparationRow preparationRow(VoicePhase phase, bool ready);
 
-// The texts of the help foldout "マイク・モデル・キーの使い方", in order.
-QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
-                                const QString& recordingModeHint, HotKeyShortcut shortcut);
+// The switches this computer can offer at all: live preview needs the system recogniser,
+// GPU use a GPU that Whisper can use.
+struct VoiceInputOffers {
+    bool livePreview = true;
+    bool gpu = true;
+};
 
-// The machine summary of the advanced settings, with the 12 GB note below the gate.
-QString machineSummaryText(const MachineProfile& machine);
+VoiceInputOffers voiceInputOffers(const MachineProfile& machine, const std::optional<QString>& gpuUnavailable);
+
+// The texts of the help foldout "マイク・モデル・キーの使い方", in order; the help of a
+// switch this computer cannot offer is left out.
+QStringList voiceInputHelpTexts(SpeechRecognitionModel model, WhisperModelVariant build,
+                                const QString& recordingModeHint, HotKeyShortcut shortcut, VoiceInputOffers offers);
+
+// The caption on what reloads the model: the build, and the GPU where it can be used.
+QString reloadCaption(VoiceInputOffers offers);
+
+// The machine summary of the advanced settings, with the note below 12 GB on what this
+// memory keeps from being chosen (nothing where neither switch is offered).
+QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offers);
 
 // ----- Writing and context --------------------------------------------------------------
 
@@ -85,14 +120,12 @@ enum class PermissionKind {
 
 // What this desktop offers for each row (a button is hidden where nothing is offered).
 struct PermissionActions {
-    bool opensMicrophoneSettings = false; // the desktop's sound settings are known
     bool requestsAccessibility = false; // a trust prompt, or the desktop's accessibility settings
     bool requestsScreenReading = false; // the desktop can ask for screen reading
 };
 
 enum class PermissionButton {
     none,
-    openSettings, // "システム設定を開く"
     request, // "許可する"
 };
 
@@ -109,7 +142,6 @@ struct PermissionRowPresentation {
 
 struct PermissionFlags {
     bool microphone = false;
-    bool microphoneBlocked = false;
     bool accessibility = false;
     bool screenPermission = false;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/translation/TranslationFramework.h"
 #include "translation/LocalTranslator.h"
+#include "translation/TranslationStatusTexts.h"
 #include "ui/design/DesignMetrics.h"
+#include "ui/design/Labels.h"
 #include "ui/design/ParloCard.h"
 #include "ui/design/ParloFoldout.h"
 #include "ui/design/StyledLabel.h"
@@ -88,8 +90,10 @@ TranslationSettingsSection::TranslationSettingsSection(TranslationSettingsModel&
     buttons->addWidget(prepare_);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(wrappingLabel(ViewTexts::translationOnThisComputer,
-                                    TextStyle::caption(), PaletteColor::secondaryText, this));
+    whereCaption_ =
+        wrappingLabel(ViewTexts::translationOnThisComputer, TextStyle::caption(), PaletteColor::secondaryText, this);
+    whereCaption_->setObjectName(QStringLiteral("translationWhereCaption"));
+    column->addWidget(whereCaption_);
 
     guide_ = new ParloFoldout(QStringLiteral("翻訳・用語の使い方"), systemFont(13, QFont::Medium), usageGuideContent, this);
     guide_->setObjectName(QStringLiteral("translationUsageGuide"));
@@ -125,12 +129,26 @@ void TranslationSettingsSection::refresh()
         glossary_->setPlainText(glossary);
     status_->setText(model_.translationModelStatus());
     prepare_->setText(preparation_.buttonTitle());
-    prepare_->setEnabled(preparation_.buttonEnabled());
+    // Without a translation engine there is nothing to try or to fetch: the status line
+    // says so, and the caption's promise to fetch models goes.
+    const bool unavailable = isUnavailable();
+    const QString reason =
+        unavailable ? TranslationStatusTexts::modelStatus(TranslationAvailability::unsupported) : QString();
+    prepare_->setEnabled(preparation_.buttonEnabled() && !unavailable);
+    try_->setEnabled(!unavailable);
+    for (QPushButton* button : {prepare_, try_})
+        button->setToolTip(plainToolTip(reason));
+    whereCaption_->setVisible(!unavailable);
+}
+
+bool TranslationSettingsSection::isUnavailable() const
+{
+    return model_.translationAvailability() == TranslationAvailability::unsupported;
 }
 
 void TranslationSettingsSection::prepareModel()
 {
-    if (!prepareModels_ || preparation_.press() == TranslationModelPreparation::Step::none)
+    if (!prepareModels_ || isUnavailable() || preparation_.press() == TranslationModelPreparation::Step::none)
         return;
     refresh();
     // Whether the configuration is new or renewed, the engine prepares the pair afresh.

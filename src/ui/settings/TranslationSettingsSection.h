@@ -48,6 +48,8 @@ public:
     StyledLabel* modelStatusLabel() const { return status_; }
     QPushButton* tryButton() const { return try_; }
     QPushButton* prepareButton() const { return prepare_; }
+    // "このコンピューターで翻訳します。…": hidden where translation is not available.
+    StyledLabel* whereCaption() const { return whereCaption_; }
     ParloFoldout* usageGuide() const { return guide_; }
 
     // The prepare button's action.
@@ -59,6 +61,8 @@ protected:
 
 private:
     void refresh();
+    // The last status refresh found no way to translate here.
+    bool isUnavailable() const;
 
     TranslationSettingsModel& model_;
     Prepare prepareModels_;
@@ -71,6 +75,7 @@ private:
     StyledLabel* status_;
     QPushButton* try_;
     QPushButton* prepare_;
+    StyledLabel* whereCaption_;
     ParloFoldout* guide_;
 };
 

@@ -3,6 +3,7 @@
 #include "session/AppModel.h"
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/HairlineDivider.h"
+#include "ui/design/Labels.h"
 #include "ui/design/ParloFoldout.h"
 #include "ui/design/ParloRow.h"
 #include "ui/design/PhaseIndicator.h"
@@ -30,6 +31,15 @@ void showToggle(QCheckBox& toggle, bool on, bool enabled)
     toggle.setEnabled(enabled);
 }
 
+// A switch this computer cannot use: off, disabled and the reason under it.
+void showGatedToggle(QCheckBox& toggle, StyledLabel& note, const GatedToggle& shown)
+{
+    showToggle(toggle, shown.shown, shown.enabled);
+    toggle.setToolTip(plainToolTip(shown.unavailableReason));
+    note.setText(shown.unavailableReason);
+    note.setVisible(!shown.unavailableReason.isEmpty());
+}
+
 } // namespace
 
 VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable,
@@ -46,10 +56,15 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
 
     recogniser_ = settingsPicker(u"音声認識モデル"_s, 245, this);
     recogniser_->setObjectName(u"recognitionModelPicker"_s);
-    addChoices(*recogniser_, model.machine().availableModels(), recognitionModelChoiceLabel);
+    for (const RecogniserChoice& choice : recogniserChoices(model.machine())) {
+        recogniser_->addItem(recognitionModelChoiceLabel(choice.model), int(choice.model));
+        if (!choice.unavailableReason.isEmpty())
+            offerUnavailable(*recogniser_, int(choice.model), choice.unavailableReason);
+    }
     connect(recogniser_, &QComboBox::activated, this, [this](int index) {
         // The model may refuse (memory, disk space); the picker then shows what it keeps.
-        model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
+        if (isOfferedAsAvailable(*recogniser_, index))
+            model_.selectRecognitionModel(SpeechRecognitionModel(recogniser_->itemData(index).toInt()));
         refresh();
     });
     column->addWidget(new ParloRow(u"音声認識モデル"_s, {}, recogniser_, this));
@@ -71,7 +86,9 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
     column->addWidget(makeShortcutBlock(functionKeyUnavailable));
     column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_s, this));
-    column->addWidget(captionText(u"Whisperの種類やGPUを切り替えると、モデルを読み込み直します。"_s, this));
+    reloadCaption_ = captionText({}, this);
+    reloadCaption_->setObjectName(u"reloadCaption"_s);
+    column->addWidget(reloadCaption_);
 
     help_ = new ParloFoldout(u"マイク・モデル・キーの使い方"_s, systemFont(13, QFont::Medium), [this]() -> QWidget* {
         auto* content = new QWidget;
@@ -85,6 +102,7 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
 
     connect(&model, &AppModel::sessionChanged, this, &VoiceInputSettings::refresh);
     connect(&model, &AppModel::settingsChanged, this, &VoiceInputSettings::refresh);
+    connect(&model, &AppModel::capabilitiesChanged, this, &VoiceInputSettings::refresh);
     refresh();
 }
 
@@ -149,8 +167,15 @@ QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavail
     livePreview_ = modelToggle(u"話している途中の文字を表示する"_s, u"livePreviewToggle"_s, model_.livePreview,
                                shortcutBlock_);
     gpu_ = modelToggle(u"Whisperの計算にGPUを使う"_s, u"whisperGPUToggle"_s, model_.whisperUsesGPU, shortcutBlock_);
-    for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_, gpu_})
+    for (QCheckBox* toggle : {autoPaste_, hudText_, livePreview_})
         shortcutColumn_->addWidget(toggle);
+    livePreviewNote_ = captionText({}, shortcutBlock_);
+    livePreviewNote_->setObjectName(u"livePreviewUnavailable"_s);
+    shortcutColumn_->addWidget(livePreviewNote_);
+    shortcutColumn_->addWidget(gpu_);
+    gpuNote_ = captionText({}, shortcutBlock_);
+    gpuNote_->setObjectName(u"whisperGPUUnavailable"_s);
+    shortcutColumn_->addWidget(gpuNote_);
     return shortcutBlock_;
 }
 
@@ -179,15 +204,18 @@ void VoiceInputSettings::refresh()
     showChoice(*mode_, model_.recordingMode.get());
     autoPaste_->setChecked(model_.autoPaste.get());
     hudText_->setChecked(model_.hudShowsText.get());
-    const GatedToggle live = presentGatedToggle(model_.livePreview.get(), recogniser, machine, idle);
-    showToggle(*livePreview_, live.shown, live.enabled);
-    const GatedToggle gpu = presentGatedToggle(model_.whisperUsesGPU.get(), recogniser, machine, idle);
-    showToggle(*gpu_, gpu.shown, gpu.enabled);
+    showGatedToggle(*livePreview_, *livePreviewNote_,
+                    presentLivePreviewToggle(model_.livePreview.get(), recogniser, machine, idle));
+    showGatedToggle(
+        *gpu_, *gpuNote_,
+        presentGPUToggle(model_.whisperUsesGPU.get(), recogniser, machine, model_.whisperGPUUnavailable.get(), idle));
 
+    const VoiceInputOffers offers = voiceInputOffers(machine, model_.whisperGPUUnavailable.get());
+    reloadCaption_->setText(reloadCaption(offers));
     if (helpContent_) {
         showCaptionLines(*static_cast<QVBoxLayout*>(helpContent_->layout()),
                          voiceInputHelpTexts(recogniser, model_.whisperBuild.get(), model_.recordingModeHint(),
-                                             model_.shortcut.get()));
+                                             model_.shortcut.get(), offers));
     }
 }
 
@@ -214,9 +242,16 @@ QWidget* makeMachineSummary(AppModel& model, QWidget* parent)
 {
     auto* summary = new QWidget(parent);
     settingsColumn(summary, 12)->setContentsMargins(0, 12, 0, 0);
-    auto* text = captionText(machineSummaryText(model.machine()), summary);
+    auto* text = captionText({}, summary);
     text->setObjectName(u"machineSummary"_s);
     summary->layout()->addWidget(text);
+    // Whether Whisper has a GPU is known a moment after the start.
+    const auto show = [&model, text] {
+        text->setText(
+            machineSummaryText(model.machine(), voiceInputOffers(model.machine(), model.whisperGPUUnavailable.get())));
+    };
+    QObject::connect(&model, &AppModel::capabilitiesChanged, text, show);
+    show();
     return summary;
 }
 

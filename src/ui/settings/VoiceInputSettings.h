@@ -52,7 +52,11 @@ public:
     QCheckBox* autoPasteToggle() const { return autoPaste_; }
     QCheckBox* hudTextToggle() const { return hudText_; }
     QCheckBox* livePreviewToggle() const { return livePreview_; }
+    // Why live preview cannot be used here; hidden where it can.
+    StyledLabel* livePreviewNote() const { return livePreviewNote_; }
     QCheckBox* gpuToggle() const { return gpu_; }
+    // Why Whisper cannot use a GPU here; hidden where it can.
+    StyledLabel* gpuNote() const { return gpuNote_; }
     ParloFoldout* helpFoldout() const { return help_; }
     // The help texts as shown; empty while the foldout is closed.
     QStringList helpTexts() const;
@@ -81,7 +85,10 @@ private:
     QCheckBox* autoPaste_ = nullptr;
     QCheckBox* hudText_ = nullptr;
     QCheckBox* livePreview_ = nullptr;
+    StyledLabel* livePreviewNote_ = nullptr;
     QCheckBox* gpu_ = nullptr;
+    StyledLabel* gpuNote_ = nullptr;
+    StyledLabel* reloadCaption_ = nullptr;
     ParloFoldout* help_;
     QPointer<QWidget> helpContent_;
 };

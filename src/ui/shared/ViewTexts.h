@@ -47,14 +47,14 @@ inline const QString microphoneHelp = QStringLiteral(
 inline const QString partialTextHelp = QStringLiteral(
     "「話している途中の文字を表示する」は、Whisperを選んでいる時にシステムの音声認識で途中経過を表示します。"
     "貼り付ける文章はWhisperの結果です。切ると、キーを離してから結果を表示し、コンピューターの負荷を抑えられます。");
+// Under the live-preview switch where there is no system recogniser.
+inline const QString livePreviewUnavailable = QStringLiteral(
+    "このコンピューターにはシステムの音声認識がないため使えません。Whisperの文字は認識している間に表示します。");
 inline const QString gpuHelp = QStringLiteral(
     "GPUを使うと認識が速くなるコンピューターもありますが、動画の書き出しなどと重なると遅くなる場合があります。"
     "切り替え時のモデル再読み込みには30秒ほどかかることがあります。遅く感じる場合はオフと比べてください。");
 inline const QString functionKeyOverlapHelp = QStringLiteral(
     "デスクトップのキーボード設定でFnキーにほかの操作が割り当てられていないか確認すると、入力ソース切り替えなどとの重複を避けられます。");
-// Follows the machine summary when the memory gate fails.
-inline const QString memoryGateNote
-    = QStringLiteral(" 「話している途中の文字を表示する」とGPUの利用は、メモリ12GB以上のコンピューターで選べます。");
 
 // Settings: writing.
 inline const QString aiToggle = QStringLiteral("AIで文章を整える（8GBのコンピューターでは時間がかかります）");

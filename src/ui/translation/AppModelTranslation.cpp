@@ -112,6 +112,11 @@ void AppModelTranslationSettings::reportTranslationPreparationFailed()
     model_.reportTranslationPreparationFailed();
 }
 
+std::optional<TranslationAvailability> AppModelTranslationSettings::translationAvailability() const
+{
+    return model_.translationAvailability.get();
+}
+
 void AppModelTranslationSettings::insertTranslationSample()
 {
     model_.insertTranslationSample();

@@ -51,6 +51,7 @@ public:
     void setTranslationGlossary(const QString& text) override;
     QString translationModelStatus() const override;
     void reportTranslationPreparationFailed() override;
+    std::optional<TranslationAvailability> translationAvailability() const override;
     void insertTranslationSample() override;
     QCoro::Task<void> refreshTranslationModelStatus() override;
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Observable.h"
+#include "translation/TranslationAvailability.h"
 #include "translation/TranslationRecord.h"
 #include "ui/translation/TranslationWindowState.h"
 
 #include <QCoro/QCoroTask>
 #include <QUuid>
 
+#include <optional>
 #include <vector>
 
 namespace parlo::ui {
@@ -53,6 +55,9 @@ public:
     virtual QString translationModelStatus() const = 0;
     // The section's preparation of the models did not complete: the line says so.
     virtual void reportTranslationPreparationFailed() = 0;
+    // Whether translation can run here at all, as the last status refresh found; nothing
+    // before the first.
+    virtual std::optional<TranslationAvailability> translationAvailability() const = 0;
 
     // Translates the sample sentence (only while idle).
     virtual void insertTranslationSample() = 0;

@@ -36,6 +36,16 @@ VoicePhase AppModelVocabulary::phase() const
     return model_.phase.get();
 }
 
+QString AppModelVocabulary::resetNotice() const
+{
+    return model_.vocabularyResetNotice.get();
+}
+
+void AppModelVocabulary::dismissResetNotice()
+{
+    model_.dismissVocabularyResetNotice();
+}
+
 void AppModelVocabulary::setDictionary(const QString& text)
 {
     model_.dictionary.set(text);

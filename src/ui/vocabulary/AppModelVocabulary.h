@@ -24,6 +24,8 @@ public:
     const DictionaryPackLedger& packs() const override;
     const std::optional<DictionaryUndo>& undo() const override;
     VoicePhase phase() const override;
+    QString resetNotice() const override;
+    void dismissResetNotice() override;
 
     void setDictionary(const QString& text) override;
     void applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs, const QString& label) override;

@@ -75,6 +75,7 @@ VocabularyEditorView::VocabularyEditorView(VocabularyModel& model, FileDialogs& 
     column->setSpacing(14);
 
     column->addWidget(makeHeader());
+    column->addWidget(makeResetNotice());
     sharing_ = new VocabularySharingView(model_, dialogs, true, this);
     // One outcome line at a time: a newer one in the sharing section replaces this one.
     connect(sharing_, &VocabularySharingView::outcomeShown, this, [this] { setNotice({}); });
@@ -136,6 +137,27 @@ QWidget* VocabularyEditorView::makeHeader()
     row->addWidget(add_, 0, Qt::AlignVCenter);
     connect(add_, &QPushButton::clicked, this, &VocabularyEditorView::beginAdd);
     return header;
+}
+
+// Stays until the user closes it: an empty list is otherwise all that tells of the words
+// lost with an unreadable settings file.
+QWidget* VocabularyEditorView::makeResetNotice()
+{
+    resetNotice_ = new FilledBox(PaletteColor::field, 1.0, 8, false, this);
+    resetNotice_->setObjectName(QStringLiteral("resetNotice"));
+    auto* row = new QHBoxLayout(resetNotice_);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(new SymbolView(Symbol::warningTriangle, 14, PaletteColor::warning, resetNotice_), 0, Qt::AlignTop);
+    resetNoticeText_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::text, resetNotice_);
+    resetNoticeText_->setObjectName(QStringLiteral("resetNoticeText"));
+    row->addWidget(resetNoticeText_, 1);
+    auto* close = new QPushButton(QStringLiteral("閉じる"), resetNotice_);
+    close->setObjectName(QStringLiteral("resetNoticeClose"));
+    close->setAutoDefault(false);
+    row->addWidget(close, 0, Qt::AlignVCenter);
+    connect(close, &QPushButton::clicked, this, [this] { model_.dismissResetNotice(); });
+    return resetNotice_;
 }
 
 QWidget* VocabularyEditorView::makeWordCard()
@@ -494,6 +516,9 @@ void VocabularyEditorView::modelChanged()
 void VocabularyEditorView::refresh()
 {
     const bool idle = !model_.isBusy();
+    const QString resetNotice = model_.resetNotice();
+    resetNotice_->setVisible(!resetNotice.isEmpty());
+    resetNoticeText_->setText(resetNotice);
     add_->setEnabled(idle);
     for (QWidget* button : std::as_const(rowButtons_))
         button->setEnabled(idle);

@@ -68,6 +68,7 @@ protected:
 
 private:
     QWidget* makeHeader();
+    QWidget* makeResetNotice();
     QWidget* makeWordCard();
     QWidget* makeDeletionRow();
     QWidget* makeBulkEditor();
@@ -94,6 +95,8 @@ private:
     int builtRows_ = 0;
 
     QPushButton* add_;
+    QWidget* resetNotice_;
+    StyledLabel* resetNoticeText_;
     VocabularySharingView* sharing_;
     QStackedWidget* card_;
     QScrollArea* listScroll_;

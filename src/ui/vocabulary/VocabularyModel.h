@@ -26,6 +26,11 @@ public:
     virtual const std::optional<DictionaryUndo>& undo() const = 0;
     virtual VoicePhase phase() const = 0;
     bool isBusy() const { return phase() != VoicePhase::idle; }
+    // That the vocabulary began anew because the settings file holding it could not be
+    // read, and where the old one is; empty when there is nothing to say.
+    virtual QString resetNotice() const { return {}; }
+    // The user has read the reset notice: it goes for good.
+    virtual void dismissResetNotice() { }
 
     // Stores a new text; the model brings the ledger up to date and records no undo.
     virtual void setDictionary(const QString& text) = 0;

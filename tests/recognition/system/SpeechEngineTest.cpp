@@ -211,21 +211,30 @@ TEST_F(SpeechEngineTest, FinishWhileIdleReportsThatNothingRecords)
     EXPECT_EQ(describe(run(engine->finish({}))), "音声認識が開始されていません。");
 }
 
-TEST_F(SpeechEngineTest, PermissionRefused)
+// Access still to be given is asked for before the microphone opens, once.
+TEST_F(SpeechEngineTest, UndecidedAccessIsAskedForFirst)
 {
     SpeechEngine::Dependencies dependencies;
     dependencies.framework = framework;
     dependencies.microphone.capture = capture;
-    dependencies.microphone.permission = {[] { return MicrophonePermission::Status::notDetermined; },
-                                          []() -> QCoro::Task<bool> { co_return false; }};
+    MicrophonePermission::Status access = MicrophonePermission::Status::notDetermined;
+    int requests = 0;
+    dependencies.microphone.permission = {[&access] { return access; },
+                                          [&]() -> QCoro::Task<bool> {
+                                              ++requests;
+                                              EXPECT_EQ(capture->opens(), 0);
+                                              access = MicrophonePermission::Status::authorized;
+                                              co_return true;
+                                          }};
     dependencies.environment = [](const QString&) { return std::optional<QString> {}; };
-    SpeechEngine refused(dependencies);
-    const QUuid before = refused.sessionID();
-    EXPECT_EQ(describe(run(refused.start({}))),
-              "マイクが許可されていません。システム設定 → プライバシーとセキュリティ → マイク で Parlo をオンにしてください。");
-    EXPECT_EQ(refused.state(), State::idle);
-    EXPECT_NE(refused.sessionID(), before);
-    EXPECT_EQ(capture->opens(), 0);
+    SpeechEngine asking(dependencies);
+    EXPECT_EQ(describe(run(asking.start({}))), "ok");
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(capture->opens(), 1);
+    run(asking.cancel());
+    EXPECT_EQ(describe(run(asking.start({}))), "ok");
+    EXPECT_EQ(requests, 1);
+    run(asking.cancel());
 }
 
 TEST_F(SpeechEngineTest, FallsBackToTheDefaultInputAndKeepsTheBoost)

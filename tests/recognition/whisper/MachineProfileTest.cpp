@@ -41,6 +41,47 @@ TEST(MachineProfile, MemoryGate)
               u"このコンピューター: メモリ 16GB・空き容量 245GB。速さ重視（システム）と精度重視（Whisper）を選べます。"_s);
 }
 
+// Without a system recogniser Whisper is the recogniser: chosen at every memory it can
+// run in, only as the memory-saving build below 8 GiB, refused below 4 GiB.
+TEST(MachineProfile, WithoutASystemRecogniserWhisperIsTheRecogniser)
+{
+    using Build = WhisperModelVariant;
+    struct Case {
+        quint64 memory;
+        std::vector<Model> models;
+        Build build;
+        bool onlyCompact;
+        QString choice;
+    };
+    const Case cases[] = {
+        {16 * GiB, {Model::whisper}, Build::largeV3, false, u"精度重視（Whisper）を使えます。"_s},
+        {8 * GiB, {Model::whisper}, Build::largeV3Compact947, false, u"精度重視（Whisper）を使えます。"_s},
+        {8 * GiB - 1, {Model::whisper}, Build::largeV3Compact947, true, u"精度重視（Whisper）の省メモリ版を使えます。"_s},
+        {4 * GiB, {Model::whisper}, Build::largeV3Compact947, true, u"精度重視（Whisper）の省メモリ版を使えます。"_s},
+        {4 * GiB - 1, {}, Build::largeV3Compact947, true, u"このコンピューターで使える音声認識はありません。"_s},
+    };
+    for (const Case& c : cases) {
+        const MachineProfile profile{c.memory, std::nullopt, false};
+        SCOPED_TRACE(c.memory);
+        EXPECT_EQ(profile.availableModels(), c.models);
+        EXPECT_EQ(profile.defaultRecogniser(), Model::whisper);
+        EXPECT_EQ(profile.defaultWhisperBuild(), c.build);
+        EXPECT_EQ(profile.allowsOnlyCompactBuild(), c.onlyCompact);
+        EXPECT_EQ(profile.summary(), u"このコンピューター: メモリ "_s + QString::number((c.memory + GiB / 2) / GiB) + u"GB。"_s + c.choice);
+        EXPECT_EQ(profile.whisperProblem(Model::apple, 0), u"このコンピューターにはシステムの音声認識がありません。"_s);
+        EXPECT_EQ(profile.buildMemoryProblem(Build::largeV3Compact947), std::nullopt);
+        EXPECT_EQ(profile.buildMemoryProblem(Build::largeV3).has_value(), c.onlyCompact);
+    }
+    EXPECT_EQ(MachineProfile({6 * GiB, std::nullopt, false}).buildMemoryProblem(Build::largeV3),
+              u"このコンピューターのメモリ（6GB）では通常版を使えません。省メモリ版をお使いください。"_s);
+    EXPECT_EQ(MachineProfile({3 * GiB, std::nullopt, false}).whisperProblem(Model::whisper, 0),
+              u"このコンピューターのメモリ（3GB）では「精度重視（Whisper large-v3（省メモリ版））」を使えません。"_s);
+    EXPECT_FALSE(MachineProfile({6 * GiB, std::nullopt, false}).whisperProblem(Model::whisper, 0));
+    // With the system recogniser the fast one stands in below 12 GiB, and alone below 8.
+    EXPECT_EQ(machine(10 * GiB).defaultRecogniser(), Model::apple);
+    EXPECT_EQ(machine(6 * GiB).buildMemoryProblem(Build::largeV3), std::nullopt);
+}
+
 TEST(MachineProfile, DiskGate)
 {
     const quint64 download = 3'100'000'000;
@@ -57,7 +98,7 @@ TEST(MachineProfile, DiskGate)
 
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(-5), 0u);
     EXPECT_EQ(MachineProfile::freeBytesFromCapacity(std::nullopt), std::nullopt);
-    EXPECT_GT(MachineProfile::current().physicalMemoryBytes, 0u);
+    EXPECT_GT(MachineProfile::current(false).physicalMemoryBytes, 0u);
 }
 
 TEST(MachineProfile, DownloadSummaryAndPendingBytes)

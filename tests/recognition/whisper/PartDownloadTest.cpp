@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -237,6 +239,40 @@ TEST_F(Download, InterruptionsKeepTheBytesReceived)
     ASSERT_FALSE(cancelled.hasValue());
     EXPECT_TRUE(cancelled.error().isCancellation());
     EXPECT_EQ(partBytes(), file.left(500));
+}
+
+// A transfer that fails before its first byte says so, and promises to continue only
+// where a part file holds bytes to continue from.
+TEST_F(Download, AFailureBeforeTheFirstByteSaysTheDownloadCouldNotStart)
+{
+    server.setHandler([&](const LoopbackHttpServer::Request& request) {
+        LoopbackHttpServer::Response reply = LoopbackHttpServer::file(file, request);
+        reply.dropAfter = 0;
+        return reply;
+    });
+    Outcome fresh = fetch(0);
+    ASSERT_FALSE(fresh.hasValue());
+    EXPECT_EQ(fresh.error().message(), PartDownload::couldNotStart(u"接続が切れました"_s).message);
+    EXPECT_EQ(fresh.error().message(),
+              u"Whisperモデルの取得を始められませんでした（接続が切れました）。接続を確認して再度準備してください。"_s);
+
+    writePart(file.left(1000));
+    Outcome resumed = fetch(1000);
+    ASSERT_FALSE(resumed.hasValue());
+    EXPECT_EQ(resumed.error().message(),
+              u"Whisperモデルの取得を再開できませんでした（接続が切れました）。"
+              u"接続を確認して再度準備すると、続きから取得します。"_s);
+    EXPECT_EQ(partBytes(), file.left(1000));
+
+    // Nobody listening at all.
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const quint16 port = unused.serverPort();
+    unused.close();
+    QFile::remove(part());
+    Outcome refused = fetch(0, {}, nullptr, u"http://127.0.0.1:"_s + QString::number(port) + u"/weight.bin"_s);
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().message(), PartDownload::couldNotStart(u"サーバーに接続できませんでした"_s).message);
 }
 
 TEST_F(Download, FileProblems)

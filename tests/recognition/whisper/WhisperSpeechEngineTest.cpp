@@ -189,16 +189,25 @@ TEST_F(Engine, SessionRulesAndErrors)
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
     EXPECT_EQ(finish().error().message(), u"音声データに無効な値が含まれています。"_s);
 
-    // Refused microphone access.
+    // Access still to be given is asked for before the microphone opens.
     engine = make();
-    auto denied = std::make_shared<WhisperSpeechEngine>(
-        MicrophoneServices{capture, nullptr, {[] { return MicrophonePermission::Status::notDetermined; },
-                                              []() -> QCoro::Task<bool> { co_return false; }}, nullptr},
+    int requests = 0;
+    const int opensBefore = capture->opens();
+    auto asking = std::make_shared<WhisperSpeechEngine>(
+        MicrophoneServices{capture,
+                           nullptr,
+                           {[] { return MicrophonePermission::Status::notDetermined; },
+                            [&]() -> QCoro::Task<bool> {
+                                ++requests;
+                                co_return true;
+                            }},
+                           nullptr},
         WhisperModelVariant::largeV3, WhisperSpeechEngine::Options{backend, std::nullopt, {}, *classifier});
-    const auto refused = test::run(denied->start({}));
-    ASSERT_FALSE(refused.hasValue());
-    EXPECT_TRUE(refused.error().message().startsWith(u"マイクが許可されていません。"_s));
-    EXPECT_EQ(denied->state(), WhisperSpeechEngine::State::idle);
+    ASSERT_TRUE(test::run(asking->start({})).hasValue());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(capture->opens(), opensBefore + 1);
+    EXPECT_EQ(asking->state(), WhisperSpeechEngine::State::recording);
+    test::run(asking->cancel());
 }
 
 TEST_F(Engine, TakesWithoutSpeechAreNotDecoded)
