@@ -150,7 +150,7 @@ void paste(benchmark::State& state)
         const auto prepared = test::run(pasting.preparePaste());
         const qint64 prepareNs = clock.nsecsElapsed();
         clock.restart();
-        pasting.pasteText(*prepared, QStringLiteral("明日の会議は十時からです。"), target);
+        test::run(pasting.pasteText(*prepared, QStringLiteral("明日の会議は十時からです。"), target));
         const qint64 pasteNs = clock.nsecsElapsed();
         test::run(pasting.awaitClipboardRestore());
         clock.restart();

@@ -7,7 +7,7 @@
 #include "platform/whisper/LinuxWhisperInference.h"
 #include "platform/whisper/WhisperModelFile.h"
 #include "platform/whisper/WhisperThreads.h"
-#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 
 #include <ggml-cpu.h>
 #include <whisper.h>
@@ -271,7 +271,7 @@ void measureCheck(const Options& options, Row& row)
 // The engine as the app drives it, on a take of `seconds`: one window, decoded once.
 double take(platform::WhisperModelInstance& model, double seconds, const Options& options)
 {
-    platform::WhisperDecodingOptions o = WhisperCoreMLBackend::firstPassOptions();
+    platform::WhisperDecodingOptions o = WhisperInferenceBackend::firstPassOptions();
     o.temperatureFallbackCount = 0;
     o.withoutTimestamps = true; // random weights would end the window at a timestamp
     o.suppressTokens = std::vector<int>{model.tokenizer()->specialTokenBegin()}; // the end of text

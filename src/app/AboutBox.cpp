@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/StyledLabel.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -14,7 +15,7 @@ AboutBox::AboutBox(const QString& versionLabel, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("Parlo について"));
+    setWindowTitle(ui::ViewTexts::aboutTitle);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 20);

@@ -1,6 +1,7 @@
 #include "app/AppMenus.h"
 
 #include "ui/design/Labels.h"
+#include "ui/shared/ViewTexts.h"
 #include "updates/AppUpdates.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ void AppMenus::showAbout()
 
 void AppMenus::buildAppMenu()
 {
-    addItem(appMenu_, QStringLiteral("Parlo について"), [this] { showAbout(); });
+    addItem(appMenu_, ui::ViewTexts::aboutTitle, [this] { showAbout(); });
     appMenu_->addSeparator();
     QAction* settings = addItem(appMenu_, QStringLiteral("設定…"), [this] { run(actions_.showSettings); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));

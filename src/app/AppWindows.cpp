@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "ui/design/Motion.h"
+#include "ui/shared/ViewTexts.h"
 #include "ui/shared/WindowNotifications.h"
 
 #include <QGuiApplication>
@@ -309,7 +310,7 @@ void AppWindows::placeBesideMainWindow(QWidget& window) const
 void AppWindows::showOnboarding()
 {
     if (!onboardingWindow_) {
-        auto* window = new AuxiliaryWindow(QStringLiteral("Parlo — はじめに"), onboardingContentSize);
+        auto* window = new AuxiliaryWindow(ui::ViewTexts::guideTitle, onboardingContentSize);
         window->setObjectName(QStringLiteral("parlo.onboarding"));
         window->setFixedSize(onboardingContentSize);
         window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 
 #include <QtGlobal>
 
@@ -14,7 +14,7 @@ namespace parlo::app {
 // under its digest). Nothing a user can set.
 struct RecognitionSources {
     std::optional<quint64> physicalMemory; // none: this machine's
-    std::optional<WhisperCoreMLBackend::Sources> whisperModels; // none: the published files
+    std::optional<WhisperInferenceBackend::Sources> whisperModels; // none: the published files
 };
 
 } // namespace parlo::app

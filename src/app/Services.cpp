@@ -47,10 +47,10 @@ DictationEngine::Factory recogniserFactory(std::shared_ptr<platform::SpeechFrame
 {
     SpeechEngine::Dependencies apple{std::move(speech), microphones, {}};
     auto whisper = [microphones, inference,
-                    models = sources.whisperModels.value_or(WhisperCoreMLBackend::Sources::standard())](
+                    models = sources.whisperModels.value_or(WhisperInferenceBackend::Sources::standard())](
                        WhisperModelVariant build) -> std::shared_ptr<DictationBackend> {
         WhisperSpeechEngine::Options options;
-        options.backend = std::make_shared<WhisperCoreMLBackend>(build, inference, models);
+        options.backend = std::make_shared<WhisperInferenceBackend>(build, inference, models);
         return std::make_shared<WhisperSpeechEngine>(microphones, build, std::move(options));
     };
     std::function<quint64()> memory;

@@ -2,6 +2,26 @@
 
 namespace parlo::AudioTexts {
 
+QString conversionUnsupported()
+{
+    return QStringLiteral("マイクの音声形式を変換できません。");
+}
+
+QString conversionOutOfMemory()
+{
+    return QStringLiteral("音声変換用のメモリを確保できません。");
+}
+
+QString conversionFailed()
+{
+    return QStringLiteral("マイク音声の変換に失敗しました。");
+}
+
+QString conversionEndFailed()
+{
+    return QStringLiteral("音声変換の終了に失敗しました。");
+}
+
 QString deviceFailed(const QString& step, qint32 status)
 {
     return QStringLiteral("選択したマイクを開けませんでした（") + step + QStringLiteral("、オーディオエラー ")

@@ -6,6 +6,13 @@
 // service, in one place for wording passes.
 namespace parlo::AudioTexts {
 
+// Converting the microphone's audio to the recognisers' format: no converter for the
+// format, no memory for it, a block that failed, the end that failed.
+QString conversionUnsupported();
+QString conversionOutOfMemory();
+QString conversionFailed();
+QString conversionEndFailed();
+
 // A step of opening the chosen microphone failed with `status`.
 QString deviceFailed(const QString& step, qint32 status);
 // Opening or starting (`what`) did not return in time.

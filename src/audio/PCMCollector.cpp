@@ -1,5 +1,6 @@
 #include "audio/PCMCollector.h"
 
+#include "audio/AudioTexts.h"
 #include "platform/audio/MicrophoneCapture.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 
 RecognitionError unusableFormat()
 {
-    return {QStringLiteral("マイクの音声形式を変換できません。")};
+    return {AudioTexts::conversionUnsupported()};
 }
 
 } // namespace
@@ -64,10 +65,10 @@ core::Expected<void, RecognitionError> PCMCollector::append(const AudioBuffer& b
     if (output_->frameCapacity() < capacity) {
         output_ = AudioBuffer::make(converter_->target(), capacity);
         if (!output_)
-            return fail({QStringLiteral("音声変換用のメモリを確保できません。")});
+            return fail({AudioTexts::conversionOutOfMemory()});
     }
     if (!converter_->convert(buffer, *output_))
-        return fail({QStringLiteral("マイク音声の変換に失敗しました。")});
+        return fail({AudioTexts::conversionFailed()});
     if (auto appended = appendConverted(*output_); !appended)
         return fail(appended.error());
     return {};
@@ -103,7 +104,7 @@ core::Expected<std::vector<float>, RecognitionError> PCMCollector::finish()
     accepting_ = false;
     if (auto tail = AudioBuffer::make(converter_->target(), 4096)) {
         if (!converter_->flush(*tail))
-            return core::unexpected(RecognitionError {QStringLiteral("音声変換の終了に失敗しました。")});
+            return core::unexpected(RecognitionError{AudioTexts::conversionEndFailed()});
         if (auto appended = appendConverted(*tail); !appended)
             return core::unexpected(appended.error());
     }

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 namespace parlo {
 
@@ -86,7 +85,7 @@ core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
     const auto application = workspace_.runningApplication(pid);
     if (!application)
         return shortDelay;
-    if (application->bundleIdentifier && readsClipboardLate(*application->bundleIdentifier))
+    if (application->applicationId && readsClipboardLate(*application->applicationId))
         return longDelay;
     if (application->bundlePath.isEmpty())
         return shortDelay;
@@ -98,15 +97,20 @@ core::Duration ClipboardPaste::pasteRestoreDelay(qint32 pid) const
     return shortDelay;
 }
 
-bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& text, const InsertionTarget& target)
+QCoro::Task<bool> ClipboardPaste::pasteText(PreparedPaste prepared, QString text, InsertionTarget target)
 {
+    const core::LifetimeWatch alive = lifetime_.watch();
     clipboard_.writeConcealedText(text);
     const qint64 changeCount = clipboard_.changeCount();
 
     bool posted = true;
     for (std::size_t i = 0; i < prepared.chord.strokes.size(); ++i) {
-        if (i > 0)
-            QThread::usleep(10000);
+        if (i > 0) {
+            // Not cancellable: a chord stopped halfway would leave its modifier held.
+            co_await core::sleepFor(strokeInterval);
+            if (!alive)
+                co_return false;
+        }
         if (!keyboard_.post(prepared.chord.strokes[i])) {
             posted = false;
             break;
@@ -119,12 +123,11 @@ bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& tex
         keyboard_.post(prepared.chord.strokes[2]);
         keyboard_.post(prepared.chord.strokes[3]);
         restoreIfUnchanged(changeCount, prepared.savedItems);
-        return false;
+        co_return false;
     }
 
     const core::Duration delay = pasteRestoreDelay(target.pid);
     const quint64 id = nextRestoreId_++;
-    const core::LifetimeWatch alive = lifetime_.watch();
     auto task = core::spawn([this, alive, id, delay, changeCount, saved = prepared.savedItems]() -> QCoro::Task<void> {
         co_await core::sleepFor(delay);
         if (!alive)
@@ -135,7 +138,7 @@ bool ClipboardPaste::pasteText(const PreparedPaste& prepared, const QString& tex
             pendingPasteboardRestore_.reset();
     });
     pendingPasteboardRestore_ = PendingRestore{id, task};
-    return true;
+    co_return true;
 }
 
 void ClipboardPaste::restoreIfUnchanged(qint64 changeCount, const QList<platform::ClipboardItem>& items)

@@ -51,10 +51,14 @@ public:
     // clipboard is then neither read nor changed).
     QCoro::Task<std::optional<PreparedPaste>> preparePaste();
 
-    // Writes `text` (concealed), posts the chord 10 ms per stroke and schedules the
-    // restore of the saved clipboard. True when every stroke was posted; when posting
-    // fails, the chord is released and the user's clipboard is put back at once.
-    bool pasteText(const PreparedPaste& prepared, const QString& text, const InsertionTarget& target);
+    // The pause between two strokes of the chord; the event loop runs meanwhile.
+    static constexpr core::Duration strokeInterval = std::chrono::milliseconds(10);
+
+    // Writes `text` (concealed), posts the chord a stroke every strokeInterval and
+    // schedules the restore of the saved clipboard. True when every stroke was posted;
+    // when posting fails, the chord is released and the user's clipboard is put back at
+    // once. False when this object is gone before the chord is complete.
+    QCoro::Task<bool> pasteText(PreparedPaste prepared, QString text, InsertionTarget target);
 
     // 1.5 s for browsers, chat and editor applications built on web engines, which
     // read the clipboard late; 0.9 s for any other (or exited) application.

@@ -280,7 +280,7 @@ std::optional<QString> defaultMailAppURL(const platform::Workspace& workspace)
     return std::nullopt;
 }
 
-std::optional<QString> defaultMailAppBundleIdentifier(const platform::Workspace& workspace)
+std::optional<QString> defaultMailAppId(const platform::Workspace& workspace)
 {
     const auto application = workspace.defaultApplication(QStringLiteral("mailto"));
     if (!application || !application->identifier || application->identifier->isEmpty())
@@ -290,7 +290,7 @@ std::optional<QString> defaultMailAppBundleIdentifier(const platform::Workspace&
 
 bool defaultMailAppIsAppleMail(const platform::Workspace& workspace)
 {
-    return defaultMailAppBundleIdentifier(workspace) == appleMailIdentifier;
+    return defaultMailAppId(workspace) == appleMailIdentifier;
 }
 
 QString defaultMailAppName(const platform::Workspace& workspace)
@@ -309,10 +309,10 @@ QString defaultMailAppName(const platform::Workspace& workspace)
 bool isDefaultMailApp(const platform::Workspace& workspace, qint32 pid)
 {
     const auto running = workspace.runningApplication(pid);
-    if (!running || !running->bundleIdentifier)
+    if (!running || !running->applicationId)
         return false;
-    const auto identifier = defaultMailAppBundleIdentifier(workspace);
-    return identifier && *identifier == *running->bundleIdentifier;
+    const auto identifier = defaultMailAppId(workspace);
+    return identifier && *identifier == *running->applicationId;
 }
 
 } // namespace parlo

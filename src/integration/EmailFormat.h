@@ -89,7 +89,7 @@ QCoro::Task<bool> openMailtoDraft(platform::Workspace& workspace, QString subjec
 
 // The desktop's default mail application (the handler of mailto:), asked anew each time.
 std::optional<QString> defaultMailAppURL(const platform::Workspace& workspace);
-std::optional<QString> defaultMailAppBundleIdentifier(const platform::Workspace& workspace);
+std::optional<QString> defaultMailAppId(const platform::Workspace& workspace);
 // The identifier of the mail application whose messages can be read and answered.
 inline const QString appleMailIdentifier = QStringLiteral("com.apple.mail");
 QString defaultMailAppName(const platform::Workspace& workspace);

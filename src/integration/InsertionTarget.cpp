@@ -81,7 +81,7 @@ std::optional<InsertionTarget> captureInsertionTarget(platform::Accessibility& a
     target.name = application->localizedName.value_or(QStringLiteral("入力先"));
     target.element = *element;
     // Password managers keep their fields to themselves, also when not marked secure.
-    if (readSurroundingText && !isSensitiveApp(application->bundleIdentifier, application->localizedName))
+    if (readSurroundingText && !isSensitiveApp(application->applicationId, application->localizedName))
         target.surroundingText = surroundingText(accessibility, *element);
     target.initialSelection = selectedTextRange(accessibility, *element);
     if (auto window = platform::valueOf(accessibility.focusedWindow(application->pid, readTimeout))) {

@@ -13,4 +13,9 @@ QString selectionNeedsAccessibility()
                           "デスクトップの設定の「アクセシビリティ」で支援技術を有効にしてから、もう一度お試しください。");
 }
 
+QString mailScriptNotMade()
+{
+    return QStringLiteral("スクリプトを用意できませんでした");
+}
+
 } // namespace parlo::IntegrationTexts

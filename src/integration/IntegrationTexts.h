@@ -10,5 +10,7 @@ namespace parlo::IntegrationTexts {
 QString screenReadingNeedsX11();
 // The selection cannot be read: the accessibility service is not reachable.
 QString selectionNeedsAccessibility();
+// No script could be made to drive the mail application.
+QString mailScriptNotMade();
 
 } // namespace parlo::IntegrationTexts

@@ -3,6 +3,7 @@
 #include "core/OneShot.h"
 #include "core/Sleep.h"
 #include "core/Task.h"
+#include "integration/IntegrationTexts.h"
 #include "integration/MailScripts.h"
 
 #include <condition_variable>
@@ -72,7 +73,7 @@ MailComposer::~MailComposer()
 MailComposer::ScriptFailure MailComposer::failureFor(const platform::MailScriptError& error)
 {
     if (error.scriptNotMade)
-        return {QStringLiteral("スクリプトを用意できませんでした")};
+        return {IntegrationTexts::mailScriptNotMade()};
     const qint64 number = error.number.value_or(0);
     if (error.message)
         return {*error.message};

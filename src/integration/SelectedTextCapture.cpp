@@ -247,7 +247,7 @@ public:
         const SelectionAXIdentity& identity = *snapshot.identity;
         const auto application = workspace_.frontmostApplication();
         if (!application || application->pid != snapshot.pid
-            || isSensitiveApp(application->bundleIdentifier, application->localizedName))
+            || isSensitiveApp(application->applicationId, application->localizedName))
             return false;
         const auto focus = focusedElement(snapshot.pid);
         if (!focus || !(*focus == identity.focus))
@@ -284,7 +284,7 @@ std::optional<SelectedTextSnapshot> capture(platform::Accessibility& accessibili
     const auto application = workspace.frontmostApplication();
     if (!application || application->pid == workspace.ownProcessId())
         return std::nullopt;
-    if (isSensitiveApp(application->bundleIdentifier, application->localizedName))
+    if (isSensitiveApp(application->applicationId, application->localizedName))
         return std::nullopt;
 
     SelectionAXReader reader(accessibility, workspace, now);

@@ -2,7 +2,7 @@
 
 namespace parlo {
 
-const QStringList& sensitiveBundleIdentifierPrefixes()
+const QStringList& sensitiveApplicationIdPrefixes()
 {
     static const QStringList prefixes{
         QStringLiteral("com.apple.passwords"),

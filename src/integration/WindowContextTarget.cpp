@@ -7,11 +7,11 @@
 
 namespace parlo {
 
-bool isSensitiveApp(const std::optional<QString>& bundleIdentifier, const std::optional<QString>& name)
+bool isSensitiveApp(const std::optional<QString>& applicationId, const std::optional<QString>& name)
 {
-    const QString identifier = core::Characters::lowercased(bundleIdentifier.value_or(QString()));
+    const QString identifier = core::Characters::lowercased(applicationId.value_or(QString()));
     const QString lowerName = core::Characters::lowercased(name.value_or(QString()));
-    for (const QString& prefix : sensitiveBundleIdentifierPrefixes()) {
+    for (const QString& prefix : sensitiveApplicationIdPrefixes()) {
         if (identifier.startsWith(prefix))
             return true;
     }
@@ -47,7 +47,7 @@ std::optional<WindowContextTarget> frontmostWindowTarget(platform::Workspace& wo
     const auto application = workspace.frontmostApplication();
     if (!application || application->pid == workspace.ownProcessId())
         return std::nullopt;
-    if (isSensitiveApp(application->bundleIdentifier, application->localizedName))
+    if (isSensitiveApp(application->applicationId, application->localizedName))
         return std::nullopt;
     if (isSecureFieldFocused(accessibility, application->pid))
         return std::nullopt;

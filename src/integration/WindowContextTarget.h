@@ -34,7 +34,7 @@ std::optional<WindowContextTarget> frontmostWindowTarget(platform::Workspace& wo
 bool isUsableWindow(const platform::WindowInfo& window);
 
 // Password managers and key stores, by identifier prefix or name word, ignoring case.
-bool isSensitiveApp(const std::optional<QString>& bundleIdentifier, const std::optional<QString>& name);
+bool isSensitiveApp(const std::optional<QString>& applicationId, const std::optional<QString>& name);
 
 // Whether the focused element of that application is a password field; false when it
 // cannot be told.

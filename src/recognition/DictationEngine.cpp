@@ -4,6 +4,7 @@
 #include "platform/system/SystemMemory.h"
 #include "recognition/DictationError.h"
 #include "recognition/Logging.h"
+#include "recognition/RecognitionTexts.h"
 
 namespace parlo {
 namespace {
@@ -12,7 +13,7 @@ constexpr quint64 twelveGibibytes = 12ull << 30;
 
 DictationError busyRefusal()
 {
-    return {QStringLiteral("音声認識はすでに動作中です。")};
+    return {RecognitionTexts::alreadyRunning()};
 }
 
 bool isInputFormatChange(const OperationFailure& failure)

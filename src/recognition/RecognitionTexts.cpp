@@ -2,6 +2,16 @@
 
 namespace parlo::RecognitionTexts {
 
+QString alreadyRunning()
+{
+    return QStringLiteral("音声認識はすでに動作中です。");
+}
+
+QString recognisingWith(const QString& name)
+{
+    return name + QStringLiteral("で認識しています…");
+}
+
 QString fastSummary()
 {
     return QStringLiteral("システムの音声認識・話している途中から表示");

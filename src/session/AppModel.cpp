@@ -43,13 +43,14 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , microphonePermission_(std::move(dependencies.microphonePermission))
     , machine_(dependencies.machine)
     , measureFreeDisk_(std::move(dependencies.measureFreeDisk))
-    , translation_(std::make_unique<TranslationController>(*this, dependencies.translator, dependencies.historyStore))
-    , mail_(std::make_unique<MailController>(*this, dependencies.polisher))
-    , comparison_(std::make_unique<ComparisonController>(*this))
-    , session_(std::make_unique<DictationSession>(*this))
-    , settings_(std::make_unique<SettingsPersistence>(*this))
-    , vocabulary_(std::make_unique<VocabularyController>(*this, dependencies.correctionSettleDelay))
-    , microphones_(std::make_unique<MicrophoneController>(*this))
+    , settings_(std::make_unique<SettingsPersistence>(*this, dependencies.defaults))
+    , vocabulary_(std::make_unique<VocabularyController>(*this, *settings_, dependencies.correctionSettleDelay))
+    , microphones_(std::make_unique<MicrophoneController>(*this, *settings_))
+    , comparison_(std::make_unique<ComparisonController>(*this, run_, *settings_))
+    , session_(std::make_unique<DictationSession>(*this, run_, *settings_, *comparison_, *microphones_))
+    , translation_(
+          std::make_unique<TranslationController>(*this, run_, dependencies.translator, dependencies.historyStore))
+    , mail_(std::make_unique<MailController>(*this, run_, dependencies.polisher))
 {
     screenPermission.setSilently(desktop.screenCaptureAllowed());
     aiAvailable.setSilently(polisher_.available());
@@ -72,8 +73,8 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 
 AppModel::~AppModel()
 {
-    for (const core::TaskHandle<void>* task : {&operation, &clipboardWait, &gpuCheck})
-        task->cancel();
+    run_.end();
+    gpuCheck.cancel();
     session_->cancelTasks();
     defaults_.observeSaves({});
     // The callbacks left in the engine and the polisher hold the model weakly.

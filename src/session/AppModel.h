@@ -24,6 +24,7 @@
 #include "session/FinishedText.h"
 #include "session/FinishingValues.h"
 #include "session/PhaseTransition.h"
+#include "session/RunIdentity.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsKeys.h"
 #include "session/VoiceContextMode.h"
@@ -75,7 +76,8 @@ class VocabularyController;
 // Views read the published fields (`model.status.get()`) and refresh on `changed` or on
 // the narrower group signal named beside each field; settings are changed by writing
 // their field (`model.autoPaste.set(false)`), which stores them at once. Asynchronous
-// work carries the `runID` it started with and drops its result once that is stale.
+// work carries the id of the run it started for (RunIdentity) and drops its result once
+// that run is no longer current.
 //
 // Main thread only. The services given at construction must outlive the model.
 class AppModel final : public core::ObservableModel {
@@ -178,7 +180,8 @@ public:
     core::Published<std::optional<CorrectionLearner::Suggestion>> correctionSuggestion{
         this, std::nullopt, announce(&AppModel::resultChanged)};
     core::Published<std::optional<ReplySource>> replySource{this, std::nullopt, announce(&AppModel::resultChanged)};
-    // The message selected in the mail application, written by the main window.
+    // The message selected in the mail application as a screen previews it (a reply
+    // falls back to it); no screen of this desktop writes it yet.
     core::Published<std::optional<ReplySource>> mailSelectionPreview{this, std::nullopt,
                                                                      announce(&AppModel::resultChanged)};
     core::Published<bool> replySessionActive{this, false, announce(&AppModel::resultChanged)};
@@ -226,7 +229,7 @@ public:
     core::Published<QString> translationHistoryNotice{this, {}, announce(&AppModel::translationChanged)};
     core::Published<QString> pastedEnglish{this, {}, [this](const QString&) { pastedEnglishWritten(); }};
     core::Published<QString> pasteNotice{this, {}, announce(&AppModel::translationChanged)};
-    core::Published<QString> translationStatus{this, QStringLiteral("英文を選択して「日本語に翻訳して」と話してください。"),
+    core::Published<QString> translationStatus{this, TranslationStatusTexts::hint(std::nullopt),
                                                announce(&AppModel::translationChanged)};
     core::Published<QString> translationModelStatus{this, TranslationStatusTexts::initialModelStatus(),
                                                     announce(&AppModel::translationChanged)};
@@ -308,9 +311,8 @@ public:
     // The desktop, as closures; replaceable after construction.
     AppModelPlatform desktop;
 
-    // The machine as measured when the model was created, and the history file's owner.
+    // The machine as measured when the model was created.
     const MachineProfile& machine() const { return machine_; }
-    TranslationHistoryStore& historyStore();
     const MicrophonePermission& microphonePermission() const { return microphonePermission_; }
 
     // ===== Notices of the shell =========================================================
@@ -420,6 +422,8 @@ public:
 
     // ===== Translation history ==========================================================
     void loadTranslationHistory();
+    // Empties the shown history and removes its file; the error when the file stays.
+    core::Expected<void> clearTranslationHistory();
     // Saves the shown history; a failure becomes the history notice.
     void saveTranslationHistory();
     // Asks where to save the shown translation and writes it as plain text.
@@ -447,10 +451,12 @@ public:
 
     // ===== Selection and pasted-text translation =========================================
     void handleTranslateHotkey(); // the translation shortcut or menu command
-    // Translates `snapshot` (or reports `errorText`, or that nothing was selected) from idle.
+    // Translates `snapshot` (or reports `errorText`, or that nothing was selected); only
+    // from idle.
     void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
-    // The body of every translation; the caller returns the phase to idle. Publishes
-    // nothing once `sessionID` is no longer the current session.
+    // The body of every translation, in the translating phase the caller moved to; the
+    // caller returns the phase to idle. Publishes nothing once `sessionID` is no longer
+    // the current run.
     QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                               std::optional<QString> errorText, QUuid sessionID);
     void insertTranslationSample();
@@ -461,6 +467,8 @@ public:
                                                                      bool fromClipboard);
     void clearTranslation(); // the translation view was closed
     core::TaskHandle<void> refreshTranslationModelStatus();
+    // The settings' preparation of the translation models did not complete.
+    void reportTranslationPreparationFailed();
     void showTranslationProgress(int done, int total);
     bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
     void deleteTranslationRecord(const QUuid& id);
@@ -542,6 +550,7 @@ private:
     {
         return [this, key, field](const T&) { storeSetting(key, (this->*field).get()); };
     }
+    // Stores a written setting and announces it (settingsChanged).
     void storeSetting(const QString& key, bool value);
     void storeSetting(const QString& key, const QString& value);
     void storeSetting(const QString& key, const std::optional<KeyCombo>& combo);
@@ -560,8 +569,9 @@ private:
     void notifyVisualChange();
     void notifyHotkeyChange();
 
-    // Moves the phase where `transition` leads for `event` (the one way the phase changes);
-    // false when the event does not apply in the current phase.
+    // Moves the phase where `transition` leads for `event` (the one way the phase changes).
+    // An event the table does not allow from the current phase is refused with a warning:
+    // false, and the phase stays. `ended` is allowed from every phase.
     bool advancePhase(PhaseEvent event);
 
     // --- observers ---
@@ -599,8 +609,6 @@ private:
     void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
     // --- session ---
-    // Whether session `sessionID` is still the current one and its task goes on.
-    bool isCurrent(const QUuid& sessionID, const core::CancelToken& token) const;
     void stopWindowCapture();
 
     platform::SettingsStore& defaults_;
@@ -612,22 +620,20 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
-    // The run identity shared by the features: the owner of the current asynchronous work.
-    QUuid runID = QUuid::createUuid();
-    std::optional<QUuid> startingSession; // runID of a session start under way
-    core::TaskHandle<void> operation; // start, preparation, pipeline, translation or typed polish
-    core::TaskHandle<void> clipboardWait; // a clipboard read waiting for a restore
     core::TaskHandle<void> gpuCheck; // the engine being asked about its GPU
     bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
 
-    std::unique_ptr<TranslationController> translation_; // translation, its history and export
-    std::unique_ptr<MailController> mail_; // reply dictation and new mail
-    std::unique_ptr<ComparisonController> comparison_;
-    std::unique_ptr<DictationSession> session_;
-    // Declared last: built after every published field, gone before them.
+    // The owner of the current asynchronous work, shared by the features; the controllers
+    // are handed it and change it only through its operations.
+    RunIdentity run_;
+    // Built after every published field, gone before them; each after the ones it is handed.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;
     std::unique_ptr<MicrophoneController> microphones_;
+    std::unique_ptr<ComparisonController> comparison_;
+    std::unique_ptr<DictationSession> session_;
+    std::unique_ptr<TranslationController> translation_; // translation, its history and export
+    std::unique_ptr<MailController> mail_; // reply dictation and new mail
 };
 
 } // namespace parlo

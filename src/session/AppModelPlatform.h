@@ -4,6 +4,7 @@
 #include "core/Cancellation.h"
 #include "core/Expected.h"
 #include "integration/InsertionTarget.h"
+#include "integration/IntegrationTexts.h"
 #include "integration/MailReader.h"
 #include "integration/ReplySource.h"
 #include "integration/SelectedTextCapture.h"
@@ -95,7 +96,7 @@ struct AppModelPlatform {
     // A new message in the scriptable mail application; nothing on success, else the reason.
     std::function<QCoro::Task<std::optional<QString>>(QString subject, QString content, QString sender)> composeMail =
         [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("スクリプトを用意できませんでした");
+        co_return IntegrationTexts::mailScriptNotMade();
     };
 
     // --- Microphones -----------------------------------------------------------------------

@@ -1,11 +1,12 @@
 #include "session/AppModel.h"
 
-#include "platform/settings/SettingsStore.h"
 #include "recognition/DictationEngine.h"
 #include "session/DictationSession.h"
 #include "session/MicrophoneAccessTexts.h"
 #include "session/MicrophoneController.h"
 #include "session/PreparationChoice.h"
+#include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 
 #include <QPointer>
 
@@ -16,7 +17,6 @@ namespace parlo {
 namespace {
 
 const QString compactBuildAdvice = QStringLiteral("「Whisperの種類」で省メモリ版を選ぶと取得できます。");
-const QString stoppedPreparationText = QStringLiteral("モデルの準備を中止しました。");
 
 } // namespace
 
@@ -70,7 +70,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
         status.set(selected.error().message());
         return;
     }
-    defaults_.set(SettingsKeys::recognitionModel, rawValue(model));
+    settings_->store(SettingsKeys::recognitionModel, rawValue(model));
     ready.set(false);
     prepareRecognizer();
 }
@@ -93,7 +93,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
         }
     }
     whisperBuild.set(build);
-    defaults_.set(SettingsKeys::whisperBuild, rawValue(build));
+    settings_->store(SettingsKeys::whisperBuild, rawValue(build));
     if (inUse) {
         ready.set(false);
         prepareRecognizer();
@@ -120,15 +120,15 @@ void AppModel::prepareRecognizer()
     session_->stopAcceptingHotkeyCancel();
     advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
-    runID = QUuid::createUuid();
+    const QUuid preparationID = run_.begin();
     status.set(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
-    operation =
-        core::spawn([self, id = runID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
+    run_.hold(
+        core::spawn([self, preparationID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
             if (self)
-                co_await self->runPreparation(id, build, token);
-        });
+                co_await self->runPreparation(preparationID, build, token);
+        }));
 }
 
 QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token)
@@ -138,29 +138,29 @@ QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVari
     if (gpuCheck && !gpuCheck.isFinished()) {
         const core::TaskHandle<void> check = gpuCheck;
         co_await check;
-        if (!self || !isCurrent(preparationID, token))
+        if (!self || !run_.isCurrent(preparationID, token))
             co_return;
     }
     co_await engine_.setWhisperBuild(build);
     if (!self)
         co_return;
     co_await engine_.setUsesGPU(usesGPUForWhisper());
-    if (!self || !isCurrent(preparationID, token))
+    if (!self || !run_.isCurrent(preparationID, token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);
     if (!self)
         co_return;
     if (!prepared) {
-        if (runID != preparationID)
+        if (!run_.isCurrent(preparationID))
             co_return;
-        status.set(prepared.error().isCancellation() ? stoppedPreparationText : prepared.error().message());
+        status.set(prepared.error().isCancellation() ? SessionTexts::preparationStopped() : prepared.error().message());
         showPendingSettingsNote();
         advancePhase(PhaseEvent::ended);
         refreshCapabilities();
         notifyVisualChange();
         co_return;
     }
-    if (!isCurrent(preparationID, token))
+    if (!run_.isCurrent(preparationID, token))
         co_return;
 
     QString prefix;
@@ -199,10 +199,10 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         status.set((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s) + labels.join(u"・"_s)
                    + u"）を準備しています…"_s);
         const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
-        if (!self || !isCurrent(preparationID, token))
+        if (!self || !run_.isCurrent(preparationID, token))
             co_return false;
         if (!extra)
-            problem = extra.error().isCancellation() ? stoppedPreparationText : extra.error().message();
+            problem = extra.error().isCancellation() ? SessionTexts::preparationStopped() : extra.error().message();
     }
     if (!problem)
         co_return true;
@@ -235,7 +235,7 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
             co_return false;
     }
     microphone.set(granted);
-    if (!isCurrent(preparationID, token))
+    if (!run_.isCurrent(preparationID, token))
         co_return false;
     switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
     case PreparedAccess::ready:

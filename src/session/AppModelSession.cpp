@@ -104,12 +104,7 @@ bool AppModel::elapsedClockRunning() const
 
 bool AppModel::preparesModelOnly() const
 {
-    return phase.get() == VoicePhase::preparing && startingSession != runID;
-}
-
-bool AppModel::isCurrent(const QUuid& sessionID, const core::CancelToken& token) const
-{
-    return runID == sessionID && !token.isCancelled();
+    return phase.get() == VoicePhase::preparing && !run_.isSessionStart();
 }
 
 void AppModel::turnOffComparisonMode(const QString& prefix)

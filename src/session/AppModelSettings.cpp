@@ -30,21 +30,25 @@ void AppModel::dismissVocabularyResetNotice()
 void AppModel::storeSetting(const QString& key, bool value)
 {
     settings_->store(key, value);
+    emit settingsChanged();
 }
 
 void AppModel::storeSetting(const QString& key, const QString& value)
 {
     settings_->store(key, value);
+    emit settingsChanged();
 }
 
 void AppModel::storeSetting(const QString& key, const std::optional<KeyCombo>& combo)
 {
     settings_->store(key, combo);
+    emit settingsChanged();
 }
 
 void AppModel::emailFormatWritten()
 {
     settings_->store(emailFormat.get());
+    emit settingsChanged();
 }
 
 void AppModel::livePreviewWritten()
@@ -210,8 +214,8 @@ QString AppModel::stopHint() const
 QString AppModel::translationHint() const
 {
     if (translateShortcut.get() == TranslateShortcut::off)
-        return u"英文を選択して「日本語に翻訳して」と話してください。"_s;
-    return u"英文を選択して "_s + translateShortcutLabel() + u" を押すか、「日本語に翻訳して」と話してください。"_s;
+        return TranslationStatusTexts::hint(std::nullopt);
+    return TranslationStatusTexts::hint(translateShortcutLabel());
 }
 
 } // namespace parlo

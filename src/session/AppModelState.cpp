@@ -31,10 +31,12 @@ bool AppModel::advancePhase(PhaseEvent event)
 {
     const VoicePhase from = phase.get();
     const std::optional<VoicePhase> to = transition(from, event);
-    qCDebug(sessionLog, "phase %s, %s: %s", voicePhaseName(from), phaseEventName(event),
-            to ? voicePhaseName(*to) : "ignored");
-    if (!to)
+    if (!to) {
+        // A caller out of step with the session: the phase stays where it is.
+        qCWarning(sessionLog, "phase %s: %s refused", voicePhaseName(from), phaseEventName(event));
         return false;
+    }
+    qCDebug(sessionLog, "phase %s, %s: %s", voicePhaseName(from), phaseEventName(event), voicePhaseName(*to));
     phase.set(*to);
     return true;
 }

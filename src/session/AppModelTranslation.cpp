@@ -53,6 +53,11 @@ core::TaskHandle<void> AppModel::refreshTranslationModelStatus()
     return translation_->refreshTranslationModelStatus();
 }
 
+void AppModel::reportTranslationPreparationFailed()
+{
+    translation_->reportPreparationFailed();
+}
+
 void AppModel::showTranslationProgress(int done, int total)
 {
     translation_->showTranslationProgress(done, total);
@@ -85,14 +90,14 @@ QString AppModel::translationSourceLabel() const
 
 // ----- History ------------------------------------------------------------------------------------
 
-TranslationHistoryStore& AppModel::historyStore()
-{
-    return translation_->historyStore();
-}
-
 void AppModel::loadTranslationHistory()
 {
     translation_->loadTranslationHistory();
+}
+
+core::Expected<void> AppModel::clearTranslationHistory()
+{
+    return translation_->clearTranslationHistory();
 }
 
 void AppModel::saveTranslationHistory()

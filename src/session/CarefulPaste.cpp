@@ -5,6 +5,8 @@
 #include "platform/accessibility/Accessibility.h"
 #include "platform/desktop/Workspace.h"
 
+#include <utility>
+
 namespace parlo {
 
 QCoro::Task<bool> CarefulPaste::operator()(QString text, InsertionTarget target, core::CancelToken token) const
@@ -33,7 +35,7 @@ QCoro::Task<bool> CarefulPaste::operator()(QString text, InsertionTarget target,
     // come after it.
     if (pasting.modifiersHeld() || !target.isStillFocused(ax, desktop) || token.isCancelled())
         co_return false;
-    co_return pasting.pasteText(*prepared, text, target);
+    co_return co_await pasting.pasteText(std::move(*prepared), std::move(text), std::move(target));
 }
 
 } // namespace parlo

@@ -3,12 +3,14 @@
 #include "core/Characters.h"
 #include "correction/JapanesePunctuation.h"
 #include "correction/ReadingMatcher.h"
-#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
+#include "recognition/RecognitionTexts.h"
 #include "session/AppModel.h"
 #include "session/ComparisonRows.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 #include "vocabulary/VocabularyMatching.h"
 
 #include <QPointer>
@@ -21,13 +23,15 @@ namespace {
 
 QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 {
-    return shortLabel(model) + u"で認識しています…"_s + (comparisonMode ? u"（比較モード）"_s : QString());
+    return RecognitionTexts::recognisingWith(shortLabel(model)) + (comparisonMode ? u"（比較モード）"_s : QString());
 }
 
 } // namespace
 
-ComparisonController::ComparisonController(AppModel& model)
+ComparisonController::ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings)
     : model_(model)
+    , run_(run)
+    , settings_(settings)
 {
 }
 
@@ -41,7 +45,7 @@ void ComparisonController::forgetTake()
 void ComparisonController::turnOffComparisonMode(const QString& prefix)
 {
     model_.comparisonMode.set(false);
-    model_.defaults_.set(SettingsKeys::comparisonMode, false);
+    settings_.store(SettingsKeys::comparisonMode, false);
     model_.engine_.comparisonEnabled = model_.comparisonEnabled();
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
@@ -91,7 +95,7 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
             model_.notifyVisualChange();
         }
         ComparisonTasks started = co_await model_.engine_.runComparison(std::move(samples), compared);
-        if (!self || !model_.isCurrent(sessionID, token))
+        if (!self || !run_.isCurrent(sessionID, token))
             co_return cancelled();
         tasks = std::move(started);
     } else {
@@ -191,7 +195,7 @@ void ComparisonController::applyComparisonOutcome(const ComparisonOutcome& outco
         tally.comparisons += 1;
         if (identical)
             tally.identical += 1;
-        tally.save(model_.defaults_);
+        settings_.store(tally);
         model_.comparisonTally.set(tally);
         takeCounted_ = true;
         for (const ModelComparisonRow& row : rows) {
@@ -227,7 +231,7 @@ void ComparisonController::castComparisonVote(SpeechRecognitionModel model)
     if (vote_)
         tally.removeVote(*vote_);
     tally.addVote(model);
-    tally.save(model_.defaults_);
+    settings_.store(tally);
     model_.comparisonTally.set(tally);
     vote_ = model;
 }
@@ -265,23 +269,23 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
         model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
-    model_.runID = QUuid::createUuid();
+    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+        return;
+    const QUuid adoptID = run_.begin();
     adoptInFlight_ = true;
     model_.lastPasteSucceeded.set(false);
-    model_.advancePhase(PhaseEvent::polishingStarted);
     model_.setStatus(message
                       + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
                                                                      : SessionTexts::polishing()));
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
-    model_.operation =
-        core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
-                     usesModel = model_.cleanStyleUsesAI.get(), adoptID = model_.runID, message,
-                     tallyText](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoptID, message,
-                                                              tallyText, token);
-        });
+    run_.hold(core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
+                           usesModel = model_.cleanStyleUsesAI.get(), adoptID, message,
+                           tallyText](core::CancelToken token) -> QCoro::Task<void> {
+        if (self)
+            co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoptID, message, tallyText,
+                                                          token);
+    }));
 }
 
 QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context,
@@ -293,7 +297,7 @@ QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, P
     if (!self)
         co_return;
     adoptInFlight_ = false;
-    if (!model_.isCurrent(adoptID, token))
+    if (!run_.isCurrent(adoptID, token))
         co_return;
     model_.transcript.set(model_.formatForEmailStyle(result.text, style, false));
     model_.rawTranscript.set(text);

@@ -18,6 +18,8 @@
 namespace parlo {
 
 class AppModel;
+class RunIdentity;
+class SettingsPersistence;
 
 // The decodings of a take by the other recogniser(s), by recogniser.
 using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
@@ -26,9 +28,10 @@ using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<Compar
 // comparisons and votes, and the adoption of another recogniser's text.
 //
 // Owned by the model and used on its thread only; it writes the model's comparison fields.
+// Re-polishing an adopted text is a run of the model's run identity.
 class ComparisonController {
 public:
-    explicit ComparisonController(AppModel& model);
+    ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings);
     ComparisonController(const ComparisonController&) = delete;
     ComparisonController& operator=(const ComparisonController&) = delete;
 
@@ -64,6 +67,8 @@ private:
     void castComparisonVote(SpeechRecognitionModel model);
 
     AppModel& model_;
+    RunIdentity& run_;
+    SettingsPersistence& settings_;
     QUuid token_ = QUuid::createUuid(); // the take whose rows are shown
     std::optional<SpeechRecognitionModel> vote_;
     std::optional<PolishContext> polishContext_;

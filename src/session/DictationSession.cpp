@@ -2,11 +2,12 @@
 
 #include "core/Graphemes.h"
 #include "core/Sleep.h"
-#include "platform/settings/SettingsStore.h"
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneController.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
@@ -55,8 +56,13 @@ QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& prepara
 
 } // namespace
 
-DictationSession::DictationSession(AppModel& model)
+DictationSession::DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
+                                   ComparisonController& comparison, MicrophoneController& microphones)
     : model_(model)
+    , run_(run)
+    , settings_(settings)
+    , comparison_(comparison)
+    , microphones_(microphones)
 {
 }
 
@@ -124,7 +130,7 @@ void DictationSession::toggleRecording(bool fromHotkey)
         finishRecording();
         return;
     case VoicePhase::preparing:
-        if (model_.startingSession == model_.runID) {
+        if (run_.isSessionStart()) {
             stopWhenReady_ = true;
             return;
         }
@@ -172,7 +178,8 @@ void DictationSession::clearBusyNotice()
 
 void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
 {
-    model_.advancePhase(PhaseEvent::recordingRequested);
+    if (!model_.advancePhase(PhaseEvent::recordingRequested))
+        return; // a session or operation runs
     clearBusyNotice();
     model_.refreshCapabilities();
     if (model_.styleUsesAI(model_.style.get())
@@ -210,9 +217,9 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.engine_.boostsQuietInput = model_.boostsQuietInput.get();
     model_.engine_.initialBoostGain = initialBoostGain();
     model_.engine_.comparisonEnabled = model_.comparisonEnabled();
-    model_.microphones_->noteSessionStart();
+    microphones_.noteSessionStart();
 
-    model_.comparison_->forgetTake();
+    comparison_.forgetTake();
     sessionUsesHold_ = hold;
     acceptsHotkeyCancel_ = hold && fromHotkey;
     stopWhenReady_ = false;
@@ -229,18 +236,16 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.lastPasteSucceeded.set(false);
     model_.elapsed.set(0);
 
-    model_.runID = QUuid::createUuid();
-    model_.startingSession = model_.runID;
-    startWindowCapture(fromHotkey, model_.runID);
+    const QUuid sessionID = run_.begin(RunIdentity::Kind::sessionStart);
+    startWindowCapture(fromHotkey, sessionID);
     model_.notifyVisualChange();
     if (model_.comparisonEnabled())
         model_.engine_.cancelComparisonTasks();
     const QPointer<AppModel> self(&model_);
-    model_.operation =
-        core::spawn([self, session = this, id = model_.runID](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await session->runRecordingStart(id, token);
-        });
+    run_.hold(core::spawn([self, session = this, sessionID](core::CancelToken token) -> QCoro::Task<void> {
+        if (self)
+            co_await session->runRecordingStart(sessionID, token);
+    }));
 }
 
 double DictationSession::initialBoostGain() const
@@ -248,7 +253,7 @@ double DictationSession::initialBoostGain() const
     if (!model_.boostsQuietInput.get())
         return 1.0;
     // Absent reads 0; a stored NaN or infinity would pass the clamps, so it counts as none.
-    const double stored = model_.defaults_.doubleValue(SettingsKeys::inputBoostPrefix + model_.microphoneKey());
+    const double stored = settings_.inputBoost(model_.microphoneKey());
     if (!std::isfinite(stored) || stored < 1.0)
         return 1.0;
     return std::min(stored, highestBoostGain);
@@ -263,7 +268,7 @@ void DictationSession::rememberInputBoost(const SessionSnapshot& snapshot, doubl
         return;
     const double gain =
         std::isfinite(decibels) ? std::clamp(std::pow(10.0, decibels / 20.0), 1.0, highestBoostGain) : 1.0;
-    model_.defaults_.set(SettingsKeys::inputBoostPrefix + snapshot.microphoneKey, gain);
+    settings_.storeInputBoost(snapshot.microphoneKey, gain);
 }
 
 QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::CancelToken token)
@@ -274,13 +279,14 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         co_return;
     if (started) {
         if (model_.engine_.microphoneFellBackToDefault())
-            model_.microphones_->noteUnopenedDevice();
-        if (!model_.isCurrent(sessionID, token))
+            microphones_.noteUnopenedDevice();
+        if (!run_.isCurrent(sessionID, token))
             co_return;
         model_.ready.set(model_.comparisonEnabled() ? model_.engine_.isPrepared(model_.recognitionModel.get()) : true);
         model_.refreshCapabilities();
         beginTake();
-        model_.advancePhase(PhaseEvent::microphoneStarted);
+        if (!advance(PhaseEvent::microphoneStarted, sessionID))
+            co_return;
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
             emit model_.windowReferenceChanged(*frame);
         model_.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
@@ -293,7 +299,7 @@ QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::Can
         }
         co_return;
     }
-    if (model_.runID != sessionID)
+    if (!run_.isCurrent(sessionID))
         co_return;
     acceptsHotkeyCancel_ = false;
     stopWindowCapture();
@@ -326,7 +332,7 @@ void DictationSession::beginTake()
 
 bool DictationSession::takeOnScreen() const
 {
-    return takeBegun_ && model_.startingSession == model_.runID;
+    return takeBegun_ && run_.isSessionStart();
 }
 
 // Recognisers open every take with an empty text. Until the take has begun that says
@@ -335,7 +341,7 @@ bool DictationSession::takeOnScreen() const
 void DictationSession::showRecognisedText(const QString& text)
 {
     if (model_.phase.get() == VoicePhase::preparing && !takeOnScreen()) {
-        if (text.isEmpty() || model_.startingSession != model_.runID)
+        if (text.isEmpty() || !run_.isSessionStart())
             return;
         beginTake();
     }
@@ -384,17 +390,17 @@ void DictationSession::finishRecording()
     SessionSnapshot snapshot = takeSnapshot();
     model_.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn(
+    run_.hold(core::spawn(
         [self, session = this, snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
             if (self)
                 co_await session->finishPipeline(snapshot, token);
-        });
+        }));
 }
 
 SessionSnapshot DictationSession::takeSnapshot()
 {
     SessionSnapshot snapshot;
-    snapshot.sessionID = model_.runID;
+    snapshot.sessionID = run_.current();
     snapshot.comparisonEnabled = model_.comparisonEnabled();
     snapshot.recogniser = model_.recognitionModel.get();
     snapshot.translationAllowed = sessionAllowsTranslation_;
@@ -447,15 +453,16 @@ void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionI
         pendingWindowReference_ = window->bounds;
     model_.contextNote.set(SessionTexts::readingWindow());
     const QPointer<AppModel> self(&model_);
-    windowCapture_ =
-        core::spawn([self, window = *window, sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
-            if (!self)
-                co_return WindowContextSnapshot{};
-            WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
-            if (self && self->runID == sessionID && !token.isCancelled())
-                self->contextNote.set(snapshot.note);
-            co_return snapshot;
-        });
+    windowCapture_ = core::spawn([self, run = &run_, window = *window,
+                                  sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
+        if (!self)
+            co_return WindowContextSnapshot{};
+        WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
+        // The run identity lives as long as the model.
+        if (self && run->isCurrent(sessionID, token))
+            self->contextNote.set(snapshot.note);
+        co_return snapshot;
+    });
 }
 
 void DictationSession::stopWindowCapture()
@@ -464,11 +471,6 @@ void DictationSession::stopWindowCapture()
     windowCapture_.cancel();
     windowCapture_ = {};
     model_.windowReader_.cancel();
-}
-
-void DictationSession::dropTarget()
-{
-    target_.reset();
 }
 
 void DictationSession::stopAcceptingHotkeyCancel()
@@ -484,11 +486,10 @@ void DictationSession::cancelOperation()
     if (!transition(cancelled, PhaseEvent::cancelRequested) || model_.isCancelling.get())
         return;
     model_.isCancelling.set(true);
-    const bool wasSessionStart = cancelled == VoicePhase::preparing && model_.startingSession == model_.runID;
+    const bool wasSessionStart = cancelled == VoicePhase::preparing && run_.isSessionStart();
     acceptsHotkeyCancel_ = false;
     const QString kept = model_.rawTranscript.get().isEmpty() ? model_.transcript.get() : model_.rawTranscript.get();
-    model_.runID = QUuid::createUuid();
-    model_.operation.cancel();
+    const QUuid cancelID = run_.end();
     model_.polisher_.cancel();
     if (model_.translator_.requestID())
         model_.translator_.cancel();
@@ -507,16 +508,16 @@ void DictationSession::cancelOperation()
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
-        && !model_.comparison_->adoptInFlight()) {
-        model_.comparison_->forgetTake();
+        && !comparison_.adoptInFlight()) {
+        comparison_.forgetTake();
         model_.engine_.cancelComparisonTasks();
         comparisonsCancelled = true;
     }
     const QPointer<AppModel> self(&model_);
-    cancellation_ = core::spawn([self, session = this, id = model_.runID, cancelled, wasSessionStart, kept,
+    cancellation_ = core::spawn([self, session = this, cancelID, cancelled, wasSessionStart, kept,
                                  comparisonsCancelled]() -> QCoro::Task<void> {
         if (self)
-            co_await session->completeCancellation(id, cancelled, wasSessionStart, kept, comparisonsCancelled);
+            co_await session->completeCancellation(cancelID, cancelled, wasSessionStart, kept, comparisonsCancelled);
     });
 }
 
@@ -534,14 +535,14 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             co_return;
     }
     // A session started meanwhile keeps the screen; only the flag is ours to reset.
-    if (model_.runID == cancelID) {
+    if (run_.isCurrent(cancelID)) {
         QString outcome;
         switch (cancelledPhase) {
         case VoicePhase::translating:
             outcome = TranslationStatusTexts::cancelled();
             break;
         case VoicePhase::preparing: // nothing was recorded: the text on screen stays
-            outcome = wasSessionStart ? u"録音を取り消しました。"_s : u"モデルの準備を中止しました。"_s;
+            outcome = wasSessionStart ? u"録音を取り消しました。"_s : SessionTexts::preparationStopped();
             break;
         case VoicePhase::recording:
             model_.transcript.set({});
@@ -564,13 +565,10 @@ void DictationSession::handleEngineFailure(const QString& message)
 {
     // A dictation (not a model preparation) ends: its HUD says why.
     const VoicePhase failed = model_.phase.get();
-    const bool dictation =
-        failed != VoicePhase::idle && (failed != VoicePhase::preparing || model_.startingSession == model_.runID);
+    const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || run_.isSessionStart());
     const bool keepsLiveText = takeOnScreen();
     // Whatever the phase, the session ends here and every continuation of it is stale.
-    model_.runID = QUuid::createUuid();
-    model_.operation.cancel();
-    model_.operation = {};
+    run_.end();
     stopWhenReady_ = false;
     sessionUsesHold_ = false;
     clock_.cancel();

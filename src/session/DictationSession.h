@@ -24,15 +24,22 @@
 
 namespace parlo {
 
+class MicrophoneController;
+class RunIdentity;
+class SettingsPersistence;
+
 // The dictation session of the model: presses of the recording shortcut, starting,
 // recording, cancelling, the finishing pipeline, delivery and the polishing of typed
-// text. It writes the model's published fields; its own bookkeeping stays here.
+// text. It writes the model's published fields; its own bookkeeping stays here. It
+// begins and ends runs through the model's run identity, and reaches the comparison and
+// the microphones through the controllers the model hands it.
 //
 // Owned by the model and used on its thread only. Its coroutines hold the model
 // weakly: once the model is gone they end without touching the session.
 class DictationSession {
 public:
-    explicit DictationSession(AppModel& model);
+    DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings, ComparisonController& comparison,
+                     MicrophoneController& microphones);
     DictationSession(const DictationSession&) = delete;
     DictationSession& operator=(const DictationSession&) = delete;
 
@@ -55,7 +62,6 @@ public:
 
     // ----- For the model and its other controllers -----
     void stopWindowCapture();
-    void dropTarget(); // the session will not paste
     void stopAcceptingHotkeyCancel();
     void cancelTasks(); // the model is going away
 
@@ -95,6 +101,9 @@ private:
     // Completes session `sessionID` (when it is still the model's) once it was cancelled
     // or superseded; true when the caller must stop.
     bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
+    // Moves the phase for `event`; when the phase table refuses it, the session is out of
+    // step and ends instead. False when the caller must stop.
+    bool advance(PhaseEvent event, const QUuid& sessionID);
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
     QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
     PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
@@ -118,6 +127,10 @@ private:
     void setClosingStatus(const QString& text, const FinishingValues& values);
 
     AppModel& model_;
+    RunIdentity& run_;
+    SettingsPersistence& settings_;
+    ComparisonController& comparison_;
+    MicrophoneController& microphones_;
     core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
     bool stopWhenReady_ = false; // finish as soon as recording has started

@@ -5,6 +5,7 @@
 
 #include "correction/ReadingMatcher.h"
 #include "polishing/TextPolisher.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
 #include "vocabulary/Vocabulary.h"
 
@@ -29,15 +30,23 @@ QString withSpace(const QString& note)
 
 bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken& token)
 {
-    if (model_.isCurrent(sessionID, token))
+    if (run_.isCurrent(sessionID, token))
         return false;
     completeSession(sessionID); // nothing when another session owns the model now
     return true;
 }
 
+bool DictationSession::advance(PhaseEvent event, const QUuid& sessionID)
+{
+    if (model_.advancePhase(event))
+        return true;
+    completeSession(sessionID);
+    return false;
+}
+
 void DictationSession::completeSession(const QUuid& sessionID)
 {
-    if (model_.runID != sessionID)
+    if (!run_.isCurrent(sessionID))
         return;
     stopWindowCapture();
     selectedText_.reset();
@@ -61,7 +70,8 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         model_.aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
         model_.lastUsedAI.set(result->usedAI || result->markedWithoutModel);
         model_.processingSeconds.set(core::secondsSince(values.started));
-        model_.advancePhase(PhaseEvent::resultSettling);
+        if (!advance(PhaseEvent::resultSettling, sessionID))
+            co_return;
         model_.notifyVisualChange();
     }
 
@@ -106,7 +116,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         const bool opened = co_await model_.composeNewMail();
         if (!self)
             co_return;
-        if (model_.runID == sessionID)
+        if (run_.isCurrent(sessionID))
             model_.lastPasteSucceeded.set(opened);
         completeSession(sessionID);
         co_return;
@@ -126,7 +136,8 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
 {
     const QPointer<AppModel> self(&model_);
     const QUuid sessionID = snapshot.sessionID;
-    model_.advancePhase(PhaseEvent::pasteStarted);
+    if (!advance(PhaseEvent::pasteStarted, sessionID))
+        co_return;
     model_.setStatus(u"入力欄に文章を貼り付けています…"_s);
     model_.notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
@@ -154,7 +165,8 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
     model_.lastUsedAI.set(draft.usedAI);
     model_.processingSeconds.set(core::secondsSince(values.started));
     model_.replyDraftReady.set(true);
-    model_.advancePhase(PhaseEvent::resultSettling);
+    if (!advance(PhaseEvent::resultSettling, sessionID))
+        co_return;
     setClosingStatus(kind == ReplySource::Kind::appleMail
                          ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_s
                          : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s,
@@ -195,33 +207,33 @@ void DictationSession::polishTypedText()
         .uncertainWords = {},
     };
 
-    model_.runID = QUuid::createUuid();
-    const QUuid sessionID = model_.runID;
+    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+        return;
+    const QUuid sessionID = run_.begin();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
-    model_.advancePhase(PhaseEvent::polishingStarted);
     model_.setStatus(SessionTexts::polishing());
     model_.aiNote.set({});
     model_.notifyVisualChange();
 
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
-                                    sessionID](core::CancelToken token) -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
+                           sessionID](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const core::Clock::TimePoint started = core::Clock::now();
         const PolishResult result = co_await self->polisher_.polish(corrected, polishStyle, context, usesModel, token);
         if (self)
             session->finishTypedPolish(result, polishStyle, sessionID, started, token);
-    });
+    }));
 }
 
 void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
                                          core::Clock::TimePoint started, const core::CancelToken& token)
 {
     // A cancel resets the phase itself; a newer operation owns the screen.
-    if (!model_.isCurrent(sessionID, token))
+    if (!run_.isCurrent(sessionID, token))
         return;
     // The observer resets the correction baseline.
     model_.transcript.set(model_.formatForEmailStyle(result.text, polishedStyle, false));

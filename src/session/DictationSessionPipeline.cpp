@@ -11,6 +11,7 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/FinishedText.h"
+#include "session/RunIdentity.h"
 #include "session/SessionTexts.h"
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
@@ -47,7 +48,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
         co_return;
     const auto failed = [this, &sessionID](const OperationFailure& failure) {
         // The recognisers' and the comparison's errors carry their own Japanese text.
-        if (model_.runID == sessionID && !failure.isCancellation())
+        if (run_.isCurrent(sessionID) && !failure.isCancellation())
             model_.setStatus(failure.message());
         completeSession(sessionID);
     };
@@ -63,6 +64,11 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
     if (snapshot.translationAllowed && isTranslateCommand(engineText, true)) {
         if (extra)
             model_.engine_.cancelComparisonTasks();
+        // A translation neither reads the window nor pastes.
+        stopWindowCapture();
+        target_.reset();
+        if (!advance(PhaseEvent::translationStarted, sessionID))
+            co_return;
         model_.transcript.set({}); // the observer resets the correction baseline
         model_.rawTranscript.set({});
         co_await model_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
@@ -73,7 +79,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
 
     if (snapshot.comparisonEnabled) {
         const double seconds = core::secondsSince(values.started);
-        OperationResult<QString> compared = co_await model_.comparison_->runComparisonStep(
+        OperationResult<QString> compared = co_await comparison_.runComparisonStep(
             engineText, model_.engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, sessionID,
             extra, seconds, token);
         if (!self)
@@ -164,7 +170,7 @@ PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapsh
     if (context.appName.isEmpty())
         context.appName = screen.appName;
     if (snapshot.comparisonEnabled)
-        model_.comparison_->rememberPolishContext(context);
+        comparison_.rememberPolishContext(context);
     return context;
 }
 
@@ -175,7 +181,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     const QPointer<AppModel> self(&model_);
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
-        model_.advancePhase(PhaseEvent::polishingStarted);
+        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+            co_return;
         model_.setStatus(u"返信の下書きを作っています…"_s);
         model_.notifyVisualChange();
         PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
@@ -185,7 +192,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
         co_return;
     }
     if (!model_.transcript.get().isEmpty()) {
-        model_.advancePhase(PhaseEvent::polishingStarted);
+        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+            co_return;
         model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
                                                                   : SessionTexts::polishing());
         model_.notifyVisualChange();
@@ -196,7 +204,8 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    model_.advancePhase(PhaseEvent::resultSettling);
+    if (!advance(PhaseEvent::resultSettling, snapshot.sessionID))
+        co_return;
     model_.notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }
@@ -211,7 +220,7 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
     if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
         co_return co_await model_.engine_.finish(token);
     std::vector<float> samples = co_await model_.engine_.handOverCapture();
-    if (!self || !model_.isCurrent(snapshot.sessionID, token))
+    if (!self || !run_.isCurrent(snapshot.sessionID, token))
         co_return cancelled();
     if (samples.empty())
         co_return co_await model_.engine_.finish(token);
@@ -221,8 +230,7 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
             co_return co_await engine->finish(childToken);
         },
         token);
-    ComparisonTasks tasks =
-        co_await model_.comparison_->startExtraRecognitions(std::move(samples), snapshot.recogniser);
+    ComparisonTasks tasks = co_await comparison_.startExtraRecognitions(std::move(samples), snapshot.recogniser);
     OperationResult<QString> text = co_await finishing;
     if (!text) {
         model_.engine_.cancelComparisonTasks();

@@ -3,6 +3,7 @@
 #include "core/Characters.h"
 #include "polishing/TextPolisher.h"
 #include "session/AppModel.h"
+#include "session/RunIdentity.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QPointer>
@@ -17,8 +18,9 @@ constexpr qint64 longestMailBody = 4000; // characters of the message answered
 
 } // namespace
 
-MailController::MailController(AppModel& model, TextPolisher& polisher)
+MailController::MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher)
     : model_(model)
+    , run_(run)
     , polisher_(polisher)
 {
 }
@@ -50,7 +52,7 @@ QCoro::Task<void> MailController::startReplyDictation()
     std::optional<ReplySource> source;
     const std::optional<platform::RunningApplication> front = model_.desktop.frontmostApplication();
     const bool readsSelection =
-        !front || (front->bundleIdentifier != appleMailIdentifier && front->pid != model_.desktop.ownProcessId());
+        !front || (front->applicationId != appleMailIdentifier && front->pid != model_.desktop.ownProcessId());
     if (readsSelection) {
         if (const std::optional<SelectedTextSnapshot> selection = model_.desktop.readSelectedText();
             selection && isLikelyMessageText(selection->text))
@@ -124,9 +126,9 @@ QString MailController::newMailBody(const QString& text) const
 QCoro::Task<bool> MailController::composeNewMail()
 {
     const QPointer<AppModel> self(&model_);
-    // Cancelling and every new operation renew runID.
-    const QUuid sessionID = model_.runID;
-    const auto stale = [&self, &sessionID] { return !self || self->runID != sessionID; };
+    // Cancelling ends the run and every new operation begins another.
+    const QUuid sessionID = run_.current();
+    const auto stale = [&self, run = &run_, &sessionID] { return !self || !run->isCurrent(sessionID); };
     const EmailFormat format = model_.emailFormat.get();
     const QString body = newMailBody(model_.transcript.get());
 

@@ -9,6 +9,7 @@
 namespace parlo {
 
 class AppModel;
+class RunIdentity;
 class TextPolisher;
 
 // Mail: the reply dictation (choosing the message answered, drafting the reply) and
@@ -17,7 +18,7 @@ class TextPolisher;
 // documented there). Main thread only.
 class MailController {
 public:
-    MailController(AppModel& model, TextPolisher& polisher);
+    MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher);
     MailController(const MailController&) = delete;
     MailController& operator=(const MailController&) = delete;
 
@@ -29,6 +30,7 @@ public:
 
 private:
     AppModel& model_;
+    RunIdentity& run_;
     TextPolisher& polisher_;
     core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
 };

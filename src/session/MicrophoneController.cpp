@@ -1,9 +1,9 @@
 #include "session/MicrophoneController.h"
 
 #include "core/Sleep.h"
-#include "platform/settings/SettingsStore.h"
 #include "session/AppModel.h"
 #include "session/SessionTexts.h"
+#include "session/SettingsPersistence.h"
 
 #include <QPointer>
 
@@ -27,8 +27,9 @@ std::optional<QString> knownName(const std::optional<QString>& name)
 
 } // namespace
 
-MicrophoneController::MicrophoneController(AppModel& model)
+MicrophoneController::MicrophoneController(AppModel& model, SettingsPersistence& settings)
     : model_(model)
+    , settings_(settings)
 {
 }
 
@@ -115,8 +116,8 @@ void MicrophoneController::selectInputDevice(const QString& uid)
             name = *m.preferredMicrophone.get()->name;
     }
     m.inputDeviceName.set(name);
-    m.defaults_.set(SettingsKeys::inputDeviceUID, uid);
-    m.defaults_.set(SettingsKeys::inputDeviceName, name);
+    settings_.store(SettingsKeys::inputDeviceUID, uid);
+    settings_.store(SettingsKeys::inputDeviceName, name);
     m.microphoneChangeNote.set({});
     if (uid.isEmpty()) {
         m.setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_s)));

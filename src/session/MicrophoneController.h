@@ -7,6 +7,7 @@
 namespace parlo {
 
 class AppModel;
+class SettingsPersistence;
 
 // The microphones of the model: the listed and pinned devices kept current by a 2 s
 // poll, the user's choice of input device, the notes about devices that came or went,
@@ -15,7 +16,7 @@ class AppModel;
 // Owned by the model; main thread only.
 class MicrophoneController {
 public:
-    explicit MicrophoneController(AppModel& model);
+    MicrophoneController(AppModel& model, SettingsPersistence& settings);
     ~MicrophoneController();
     MicrophoneController(const MicrophoneController&) = delete;
     MicrophoneController& operator=(const MicrophoneController&) = delete;
@@ -42,6 +43,7 @@ public:
 
 private:
     AppModel& model_;
+    SettingsPersistence& settings_;
     QString fallbackNote_;
     bool requestDeferred_ = false;
     bool hasRefreshed_ = false;

@@ -2,40 +2,26 @@
 
 namespace parlo {
 
+namespace {
+
+constexpr bool oneRulePerEventInOrder()
+{
+    for (std::size_t i = 0; i < allPhaseEvents.size(); ++i) {
+        if (phaseRules[i].event != allPhaseEvents[i])
+            return false;
+    }
+    return true;
+}
+static_assert(oneRulePerEventInOrder(), "phaseRules holds one rule per event, in the order of allPhaseEvents");
+
+} // namespace
+
 std::optional<VoicePhase> transition(VoicePhase phase, PhaseEvent event)
 {
-    switch (event) {
-    case PhaseEvent::recordingRequested:
-        return VoicePhase::preparing;
-    case PhaseEvent::preparationRequested:
-        // Only a free model prepares; a busy one is preparing or using the recogniser already.
-        if (phase != VoicePhase::idle)
-            return std::nullopt;
-        return VoicePhase::preparing;
-    case PhaseEvent::microphoneStarted:
-        return VoicePhase::recording;
-    case PhaseEvent::recordingStopped:
-        // Only a running take can stop; a second stop (key and time limit together) is ignored.
-        if (phase != VoicePhase::recording)
-            return std::nullopt;
-        return VoicePhase::finishing;
-    case PhaseEvent::resultSettling:
-        return VoicePhase::finishing;
-    case PhaseEvent::polishingStarted:
-        return VoicePhase::polishing;
-    case PhaseEvent::translationStarted:
-        return VoicePhase::translating;
-    case PhaseEvent::pasteStarted:
-        return VoicePhase::inserting;
-    case PhaseEvent::cancelRequested:
-        // Nothing runs while idle, and a paste is too short to interrupt safely.
-        if (phase == VoicePhase::idle || phase == VoicePhase::inserting)
-            return std::nullopt;
-        return VoicePhase::finishing;
-    case PhaseEvent::ended:
-        return VoicePhase::idle;
-    }
-    return std::nullopt;
+    const PhaseRule& rule = phaseRules[std::size_t(event)];
+    if (!rule.from.contains(phase))
+        return std::nullopt;
+    return rule.to;
 }
 
 const char* phaseEventName(PhaseEvent event)

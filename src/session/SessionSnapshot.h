@@ -19,7 +19,7 @@ namespace parlo {
 // finishing pipeline and the delivery read these, never the live settings, so a change
 // made while a session finishes affects only the next one.
 struct SessionSnapshot {
-    QUuid sessionID; // the session's runID
+    QUuid sessionID; // the session's run (RunIdentity)
     bool comparisonEnabled = false; // both recognisers run on this take
     SpeechRecognitionModel recogniser = SpeechRecognitionModel::apple;
     bool translationAllowed = false; // the take may be a spoken translate command

@@ -53,6 +53,11 @@ QString recordsWithChosen(const QString& chosenName)
     return u"「"_s + chosenName + u"」で録音します。"_s + defaultMicrophone + u"が変わっても、このマイクを使います。"_s;
 }
 
+QString preparationStopped()
+{
+    return QStringLiteral("モデルの準備を中止しました。");
+}
+
 QString switchedToFastRecogniser(qint64 gigabytes)
 {
     return u"このコンピューターのメモリ（"_s + QString::number(gigabytes)

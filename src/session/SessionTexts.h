@@ -10,6 +10,8 @@ namespace parlo::SessionTexts {
 QString polishing();
 // While the front window is read for context.
 QString readingWindow();
+// A model preparation was stopped (cancelled, or stopped by the recogniser itself).
+QString preparationStopped();
 
 // The chosen microphone was missing at the start; the default one recorded.
 QString recordedWithDefaultMissing(const QString& chosenName);

@@ -4,7 +4,7 @@
 #include "session/AppModel.h"
 #include "session/MicrophoneDevices.h"
 #include "session/SessionTexts.h"
-#include "session/VocabularyController.h"
+#include "vocabulary/DictionaryPackRecovery.h"
 
 #include <cmath>
 #include <utility>
@@ -31,8 +31,9 @@ struct Reader {
 
 } // namespace
 
-SettingsPersistence::SettingsPersistence(AppModel& model)
+SettingsPersistence::SettingsPersistence(AppModel& model, platform::SettingsStore& store)
     : model_(model)
+    , store_(store)
 {
 }
 
@@ -58,14 +59,13 @@ std::optional<platform::SettingsRecovery> SettingsPersistence::pendingReset(plat
 void SettingsPersistence::start()
 {
     AppModel& m = model_;
-    m.defaults_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { saved(failure); });
-    const std::optional<platform::SettingsRecovery> reset = pendingReset(m.defaults_);
+    store_.observeSaves([this](const std::optional<platform::SettingsSaveFailure>& failure) { saved(failure); });
+    const std::optional<platform::SettingsRecovery> reset = pendingReset(store_);
     notes_ = SettingsFileNotes(reset);
     loadRecognition();
-    m.comparisonTally.setSilently(ComparisonTally::load(m.defaults_));
-    m.selectionTranslationEnabled.setSilently(
-        Reader{m.defaults_}.boolean(SettingsKeys::selectionTranslationEnabled, true));
-    m.vocabulary_->load();
+    m.comparisonTally.setSilently(ComparisonTally::load(store_));
+    m.selectionTranslationEnabled.setSilently(Reader{store_}.boolean(SettingsKeys::selectionTranslationEnabled, true));
+    loadVocabulary();
     loadPreferences();
     loadShortcuts();
     settleStartValues();
@@ -86,12 +86,12 @@ void SettingsPersistence::start()
 void SettingsPersistence::loadRecognition()
 {
     AppModel& m = model_;
-    const Reader read{m.defaults_};
+    const Reader read{store_};
     m.recognitionModel.setSilently(
-        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel, m.machine_.defaultRecogniser()));
+        read.choice(SettingsKeys::recognitionModel, &speechRecognitionModel, m.machine().defaultRecogniser()));
     m.whisperBuild.setSilently(
-        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant, m.machine_.defaultWhisperBuild()));
-    m.whisperUsesGPU.setSilently(m.defaults_.boolValue(SettingsKeys::whisperUsesGPU));
+        read.choice(SettingsKeys::whisperBuild, &whisperModelVariant, m.machine().defaultWhisperBuild()));
+    m.whisperUsesGPU.setSilently(store_.boolValue(SettingsKeys::whisperUsesGPU));
     const QString uid = read.text(SettingsKeys::inputDeviceUID);
     if (!MicrophoneDevices::isSystemAggregateUID(uid)) {
         m.inputDeviceUID.setSilently(uid);
@@ -99,10 +99,42 @@ void SettingsPersistence::loadRecognition()
     }
 }
 
+// The vocabulary text and its pack ledger; a ledger that no longer fits the text is
+// mended, one that cannot be read is kept aside and rebuilt from the text.
+void SettingsPersistence::loadVocabulary()
+{
+    AppModel& m = model_;
+    const QString text = store_.stringValue(SettingsKeys::dictionary);
+    m.dictionary.setSilently(text);
+    const std::optional<platform::SettingValue> stored = store_.object(SettingsKeys::dictionaryPacks);
+    if (!stored) {
+        const DictionaryPackLedger recovered = DictionaryPacks::recoverLedger(text);
+        m.dictionaryPacks.setSilently(recovered);
+        if (const auto encoded = recovered.encoded())
+            store_.set(SettingsKeys::dictionaryPacks, *encoded);
+        return;
+    }
+    if (const QByteArray* data = stored->as<QByteArray>()) {
+        if (const auto decoded = DictionaryPackLedger::decode(*data)) {
+            const DictionaryPackLedger pruned = DictionaryPacks::prunedLedger(*decoded, text);
+            m.dictionaryPacks.setSilently(pruned);
+            if (pruned != *decoded) {
+                if (const auto encoded = pruned.encoded())
+                    store_.set(SettingsKeys::dictionaryPacks, *encoded);
+            }
+            return;
+        }
+    }
+    // Kept aside as it was, never read again; the ledger is rebuilt from the text and
+    // stored with its next write.
+    store_.set(SettingsKeys::dictionaryPacksUnreadable, *stored);
+    m.dictionaryPacks.setSilently(DictionaryPacks::recoverLedger(text));
+}
+
 void SettingsPersistence::loadPreferences()
 {
     AppModel& m = model_;
-    const Reader read{m.defaults_};
+    const Reader read{store_};
     m.autoPaste.setSilently(read.boolean(SettingsKeys::autoPaste, true));
     m.hudShowsText.setSilently(read.boolean(SettingsKeys::hudShowsText, true));
     m.livePreview.setSilently(read.boolean(SettingsKeys::livePreview, true));
@@ -110,48 +142,48 @@ void SettingsPersistence::loadPreferences()
     const PolishStyle storedStyle =
         read.choice(SettingsKeys::polishStyle, &polishStyleFromRawValue, PolishStyle::clean);
     m.style.setSilently(storedStyle == PolishStyle::email ? PolishStyle::clean : storedStyle);
-    if (m.defaults_.contains(SettingsKeys::contextMode)) {
+    if (store_.contains(SettingsKeys::contextMode)) {
         m.contextMode.setSilently(
             read.choice(SettingsKeys::contextMode, &voiceContextModeFromRawValue, VoiceContextMode::off));
     } else {
         // Migrated from the older switch; stored the first time the mode is written.
-        m.contextMode.setSilently(m.defaults_.boolValue(SettingsKeys::useFieldContext) ? VoiceContextMode::inputField
-                                                                                       : VoiceContextMode::off);
+        m.contextMode.setSilently(store_.boolValue(SettingsKeys::useFieldContext) ? VoiceContextMode::inputField
+                                                                                  : VoiceContextMode::off);
     }
     m.customInstructions.setSilently(read.text(SettingsKeys::customInstructions));
-    m.cleanStyleUsesAI.setSilently(read.boolean(SettingsKeys::cleanStyleUsesAI, m.machine_.hasTwelveGigabytes()));
+    m.cleanStyleUsesAI.setSilently(read.boolean(SettingsKeys::cleanStyleUsesAI, m.machine().hasTwelveGigabytes()));
     m.boostsQuietInput.setSilently(read.boolean(SettingsKeys::boostsQuietInput, true));
-    m.emailFormat.setSilently(EmailFormat::load(m.defaults_));
+    m.emailFormat.setSilently(EmailFormat::load(store_));
 }
 
 void SettingsPersistence::loadShortcuts()
 {
     AppModel& m = model_;
-    const Reader read{m.defaults_};
+    const Reader read{store_};
     m.recordingMode.setSilently(read.text(SettingsKeys::recordingMode) == rawValue(RecordingMode::hold)
                                     ? RecordingMode::hold
                                     : RecordingMode::toggle);
     m.shortcut.setSilently(
         read.choice(SettingsKeys::shortcut, &hotKeyShortcutFromRawValue, HotKeyShortcut::controlOptionSpace));
-    m.shortcutCombo.setSilently(loadKeyCombo(SettingsKeys::shortcutCombo, m.defaults_));
+    m.shortcutCombo.setSilently(loadKeyCombo(SettingsKeys::shortcutCombo, store_));
     m.keepsTranslationHistory.setSilently(read.boolean(SettingsKeys::keepsTranslationHistory, true));
     m.translateShortcut.setSilently(read.choice(SettingsKeys::translateShortcut, &translateShortcutFromRawValue,
                                                 TranslateShortcut::controlOptionT));
-    m.translateCombo.setSilently(loadKeyCombo(SettingsKeys::translateCombo, m.defaults_));
+    m.translateCombo.setSilently(loadKeyCombo(SettingsKeys::translateCombo, store_));
     m.translationGlossary.setSilently(read.text(SettingsKeys::translationGlossary));
     m.screenGlow.setSilently(read.choice(SettingsKeys::screenGlow, &screenGlowModeFromRawValue, ScreenGlowMode::both));
     m.appearance.setSilently(read.choice(SettingsKeys::appearance, &appAppearanceFromRawValue, AppAppearance::system));
     m.replyShortcut.setSilently(
         read.choice(SettingsKeys::replyShortcut, &replyShortcutFromRawValue, ReplyShortcut::controlOptionR));
-    m.replyCombo.setSilently(loadKeyCombo(SettingsKeys::replyCombo, m.defaults_));
+    m.replyCombo.setSilently(loadKeyCombo(SettingsKeys::replyCombo, store_));
 }
 
 void SettingsPersistence::settleStartValues()
 {
     AppModel& m = model_;
     m.comparisonMode.setSilently(false);
-    if (m.defaults_.boolValue(SettingsKeys::comparisonMode))
-        m.defaults_.set(SettingsKeys::comparisonMode, false);
+    if (store_.boolValue(SettingsKeys::comparisonMode))
+        store_.set(SettingsKeys::comparisonMode, false);
     settleRecogniser();
     m.engine_.comparisonEnabled = m.comparisonEnabled();
 }
@@ -161,11 +193,11 @@ void SettingsPersistence::settleStartValues()
 void SettingsPersistence::settleRecogniser()
 {
     AppModel& m = model_;
-    const MachineProfile& machine = m.machine_;
+    const MachineProfile& machine = m.machine();
     const auto gigabytes = std::llround(double(machine.physicalMemoryBytes) / double(1ull << 30));
-    const auto choose = [&m](SpeechRecognitionModel model, const QString& why) {
+    const auto choose = [this, &m](SpeechRecognitionModel model, const QString& why) {
         m.recognitionModel.setSilently(model);
-        m.defaults_.set(SettingsKeys::recognitionModel, rawValue(model));
+        store_.set(SettingsKeys::recognitionModel, rawValue(model));
         m.setStatusSilently(why);
     };
     using Model = SpeechRecognitionModel;
@@ -180,7 +212,7 @@ void SettingsPersistence::settleRecogniser()
     }
     if (machine.buildMemoryProblem(m.whisperBuild.get())) {
         m.whisperBuild.setSilently(WhisperModelVariant::largeV3Compact947);
-        m.defaults_.set(SettingsKeys::whisperBuild, rawValue(WhisperModelVariant::largeV3Compact947));
+        store_.set(SettingsKeys::whisperBuild, rawValue(WhisperModelVariant::largeV3Compact947));
         if (m.recognitionModel.get() == Model::whisper)
             m.setStatusSilently(SessionTexts::switchedToCompactBuild(gigabytes));
     }
@@ -188,28 +220,34 @@ void SettingsPersistence::settleRecogniser()
 
 // ----- Writes ----------------------------------------------------------------------------
 
-void SettingsPersistence::store(const QString& key, bool value)
+void SettingsPersistence::store(const QString& key, platform::SettingValue value)
 {
-    model_.defaults_.set(key, value);
-    emit model_.settingsChanged();
-}
-
-void SettingsPersistence::store(const QString& key, const QString& value)
-{
-    model_.defaults_.set(key, value);
-    emit model_.settingsChanged();
+    store_.set(key, std::move(value));
 }
 
 void SettingsPersistence::store(const QString& key, const std::optional<KeyCombo>& combo)
 {
-    storeKeyCombo(key, model_.defaults_, combo);
-    emit model_.settingsChanged();
+    storeKeyCombo(key, store_, combo);
 }
 
 void SettingsPersistence::store(const EmailFormat& format)
 {
-    format.save(model_.defaults_);
-    emit model_.settingsChanged();
+    format.save(store_);
+}
+
+void SettingsPersistence::store(const ComparisonTally& tally)
+{
+    tally.save(store_);
+}
+
+double SettingsPersistence::inputBoost(const QString& microphoneKey) const
+{
+    return store_.doubleValue(SettingsKeys::inputBoostPrefix + microphoneKey);
+}
+
+void SettingsPersistence::storeInputBoost(const QString& microphoneKey, double gain)
+{
+    store_.set(SettingsKeys::inputBoostPrefix + microphoneKey, gain);
 }
 
 void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailure>& failure)
@@ -227,7 +265,7 @@ void SettingsPersistence::dismissVocabularyResetNotice()
     if (model_.vocabularyResetNotice.get().isEmpty())
         return;
     model_.vocabularyResetNotice.set({});
-    model_.defaults_.remove(SettingsKeys::settingsFileSetAside);
+    store_.remove(SettingsKeys::settingsFileSetAside);
 }
 
 void SettingsPersistence::showPendingNote()

@@ -6,7 +6,8 @@
 #include "core/Graphemes.h"
 #include "platform/desktop/Clipboard.h"
 #include "session/AppModel.h"
-#include "session/DictationSession.h"
+#include "session/Logging.h"
+#include "session/RunIdentity.h"
 #include "translation/LocalTranslator.h"
 #include "translation/TranslationGlossary.h"
 #include "translation/TranslationHistoryStore.h"
@@ -56,9 +57,10 @@ SelectedTextSnapshot ownSnapshot(const QString& text, const QString& marker, qin
 
 } // namespace
 
-TranslationController::TranslationController(AppModel& model, LocalTranslator& translator,
+TranslationController::TranslationController(AppModel& model, RunIdentity& run, LocalTranslator& translator,
                                              TranslationHistoryStore& historyStore)
     : model_(model)
+    , run_(run)
     , translator_(translator)
     , historyStore_(historyStore)
 {
@@ -66,6 +68,7 @@ TranslationController::TranslationController(AppModel& model, LocalTranslator& t
 
 TranslationController::~TranslationController()
 {
+    clipboardWait_.cancel();
     exportTask_.cancel();
 }
 
@@ -85,20 +88,20 @@ void TranslationController::handleTranslateHotkey()
 void TranslationController::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                       std::optional<QString> errorText)
 {
-    model_.runID = QUuid::createUuid();
-    const QUuid sessionID = model_.runID;
-    model_.advancePhase(PhaseEvent::translationStarted);
+    if (!model_.advancePhase(PhaseEvent::translationStarted))
+        return; // a session or operation runs
+    const QUuid sessionID = run_.begin();
     const QPointer<AppModel> self(&model_);
-    model_.operation = core::spawn([self, controller = this, snapshot = std::move(snapshot),
-                                    errorText = std::move(errorText), sessionID]() -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
+                           sessionID]() -> QCoro::Task<void> {
         if (!self)
             co_return;
         co_await controller->runSelectionTranslation(snapshot, errorText, sessionID);
-        if (!self || self->runID != sessionID)
+        if (!self || !controller->run_.isCurrent(sessionID))
             co_return;
         self->advancePhase(PhaseEvent::ended);
         self->notifyVisualChange();
-    });
+    }));
 }
 
 void TranslationController::insertTranslationSample()
@@ -132,16 +135,16 @@ void TranslationController::translateClipboard()
     }
     // Until the user's clipboard is back it still holds the text Parlo pasted.
     model_.pasteNotice.set({});
-    model_.clipboardWait.cancel();
+    clipboardWait_.cancel();
     const QPointer<AppModel> self(&model_);
-    model_.clipboardWait = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
+    clipboardWait_ = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const auto awaitRestore = self->desktop.awaitClipboardRestore;
         co_await awaitRestore();
         if (!self || token.isCancelled() || self->phase.get() != VoicePhase::idle)
             co_return;
-        self->clipboardWait = {};
+        controller->clipboardWait_ = {};
         controller->translateClipboardNow();
     });
 }
@@ -194,12 +197,10 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
 {
     // Started in a later turn: one cancelled or replaced before then never begins, or it
     // would show itself as running over the outcome of the cancel.
-    if (model_.runID != sessionID)
+    if (!run_.isCurrent(sessionID))
         co_return;
     const QPointer<AppModel> self(&model_);
-    model_.stopWindowCapture();
     model_.contextNote.set({});
-    model_.session_->dropTarget(); // a translation never pastes
 
     model_.translationSource.set(snapshot ? snapshot->text : QString());
     model_.translationAppName.set(snapshot ? snapshot->appName : QString());
@@ -209,7 +210,6 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     model_.translationFailed.set(false);
     model_.translationHistoryNotice.set({});
     model_.pasteNotice.set({});
-    model_.advancePhase(PhaseEvent::translationStarted);
 
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_s : u"選択した英文"_s;
     model_.setStatus(label + u"を日本語に翻訳しています…"_s);
@@ -234,9 +234,9 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const auto glossed =
         TranslationGlossary::apply(TranslationGlossary::parse(model_.translationGlossary.get()), snapshot->text);
     const QString english = glossed ? glossed->first : snapshot->text;
-    // Cancelling renews runID and stops the translator; a new operation renews runID.
+    // Cancelling ends the run and stops the translator; a new operation begins another.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
-    if (!self || self->runID != sessionID)
+    if (!self || !run_.isCurrent(sessionID))
         co_return;
     if (result) {
         model_.translationText.set(*result);
@@ -267,8 +267,8 @@ void TranslationController::clearTranslation()
 {
     if (model_.phase.get() == VoicePhase::translating)
         model_.cancelOperation();
-    model_.clipboardWait.cancel();
-    model_.clipboardWait = {};
+    clipboardWait_.cancel();
+    clipboardWait_ = {};
     model_.translationSource.set({});
     model_.translationText.set({});
     model_.translationAppName.set({});
@@ -294,6 +294,12 @@ core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
         self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
     });
     return modelStatusTask_;
+}
+
+void TranslationController::reportPreparationFailed()
+{
+    // Whatever went wrong, the user can only try again.
+    model_.translationModelStatus.set(TranslationStatusTexts::preparationFailed());
 }
 
 // ----- History ------------------------------------------------------------------------------------
@@ -344,6 +350,15 @@ void TranslationController::loadTranslationHistory()
     model_.translationHistory.set(historyStore_.load());
     if (const auto& recovery = historyStore_.recovery(); recovery && recovery->kept())
         model_.translationHistoryNotice.set(recovery->message());
+}
+
+core::Expected<void> TranslationController::clearTranslationHistory()
+{
+    model_.translationHistory.set({});
+    const core::Expected<void> cleared = historyStore_.clear();
+    if (!cleared)
+        qCWarning(sessionLog) << "the translation history file could not be removed:" << cleared.error().message;
+    return cleared;
 }
 
 void TranslationController::saveTranslationHistory()

@@ -14,15 +14,18 @@ namespace parlo {
 
 class AppModel;
 class LocalTranslator;
+class RunIdentity;
 class TranslationHistoryStore;
 
 // The translation of selected, pasted and copied English into Japanese, and the history
 // of translations with its export. It works for `AppModel`, which owns it and forwards
 // its actions here (their contracts are documented there), and publishes through the
-// model's translation fields. Main thread only.
+// model's translation fields. Each translation is a run of the model's run identity.
+// Main thread only.
 class TranslationController {
 public:
-    TranslationController(AppModel& model, LocalTranslator& translator, TranslationHistoryStore& historyStore);
+    TranslationController(AppModel& model, RunIdentity& run, LocalTranslator& translator,
+                          TranslationHistoryStore& historyStore);
     ~TranslationController();
     TranslationController(const TranslationController&) = delete;
     TranslationController& operator=(const TranslationController&) = delete;
@@ -39,11 +42,12 @@ public:
                                                                      bool fromClipboard);
     void clearTranslation();
     core::TaskHandle<void> refreshTranslationModelStatus();
+    void reportPreparationFailed();
     void showTranslationProgress(int done, int total);
 
     // ----- History and export -----
-    TranslationHistoryStore& historyStore() { return historyStore_; }
     void loadTranslationHistory();
+    core::Expected<void> clearTranslationHistory();
     void saveTranslationHistory();
     bool showTranslationRecord(const QUuid& id);
     void deleteTranslationRecord(const QUuid& id);
@@ -64,8 +68,10 @@ private:
     void recordTranslation(const SelectedTextSnapshot& snapshot, const QString& translation);
 
     AppModel& model_;
+    RunIdentity& run_;
     LocalTranslator& translator_;
     TranslationHistoryStore& historyStore_;
+    core::TaskHandle<void> clipboardWait_; // a clipboard read waiting for a restore
     core::TaskHandle<void> modelStatusTask_;
     core::TaskHandle<void> exportTask_;
 };

@@ -2,8 +2,8 @@
 
 #include "core/Characters.h"
 #include "core/Sleep.h"
-#include "platform/settings/SettingsStore.h"
 #include "session/AppModel.h"
+#include "session/SettingsPersistence.h"
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/VocabularyInsertion.h"
@@ -23,8 +23,9 @@ using core::Characters::equalsIgnoringCase;
 
 } // namespace
 
-VocabularyController::VocabularyController(AppModel& model, double settleDelay)
+VocabularyController::VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay)
     : model_(model)
+    , settings_(settings)
     , settleDelay_(settleDelay)
 {
 }
@@ -36,39 +37,9 @@ VocabularyController::~VocabularyController()
 
 // ----- The vocabulary --------------------------------------------------------------------
 
-void VocabularyController::load()
-{
-    platform::SettingsStore& defaults = model_.defaults_;
-    const QString text = defaults.stringValue(SettingsKeys::dictionary);
-    model_.dictionary.setSilently(text);
-    const std::optional<platform::SettingValue> stored = defaults.object(SettingsKeys::dictionaryPacks);
-    if (!stored) {
-        const DictionaryPackLedger recovered = DictionaryPacks::recoverLedger(text);
-        model_.dictionaryPacks.setSilently(recovered);
-        if (const auto encoded = recovered.encoded())
-            defaults.set(SettingsKeys::dictionaryPacks, *encoded);
-        return;
-    }
-    if (const QByteArray* data = stored->as<QByteArray>()) {
-        if (const auto decoded = DictionaryPackLedger::decode(*data)) {
-            const DictionaryPackLedger pruned = DictionaryPacks::prunedLedger(*decoded, text);
-            model_.dictionaryPacks.setSilently(pruned);
-            if (pruned != *decoded) {
-                if (const auto encoded = pruned.encoded())
-                    defaults.set(SettingsKeys::dictionaryPacks, *encoded);
-            }
-            return;
-        }
-    }
-    // Kept aside as it was, never read again; the ledger is rebuilt from the text and
-    // stored with its next write.
-    defaults.set(SettingsKeys::dictionaryPacksUnreadable, *stored);
-    model_.dictionaryPacks.setSilently(DictionaryPacks::recoverLedger(text));
-}
-
 void VocabularyController::dictionaryWritten(const QString& oldText)
 {
-    model_.defaults_.set(SettingsKeys::dictionary, model_.dictionary.get());
+    settings_.store(SettingsKeys::dictionary, model_.dictionary.get());
     emit model_.vocabularyChanged();
     if (!applyingChange_) {
         const DictionaryPackLedger updated =
@@ -92,7 +63,7 @@ void VocabularyController::storePacks()
 {
     // A ledger that cannot be encoded leaves the stored one until the next write.
     if (const auto encoded = model_.dictionaryPacks.get().encoded())
-        model_.defaults_.set(SettingsKeys::dictionaryPacks, *encoded);
+        settings_.store(SettingsKeys::dictionaryPacks, *encoded);
 }
 
 void VocabularyController::dropStaleUndo()

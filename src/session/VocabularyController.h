@@ -14,6 +14,7 @@
 namespace parlo {
 
 class AppModel;
+class SettingsPersistence;
 
 // The user's vocabulary as the model keeps it: the text and pack ledger stored on every
 // write, the one-step undo of a whole change, the text in effect without switched-off
@@ -24,14 +25,12 @@ class AppModel;
 class VocabularyController {
 public:
     // `settleDelay`: seconds of quiet after a hand edit before a correction check.
-    VocabularyController(AppModel& model, double settleDelay);
+    VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay);
     ~VocabularyController();
     VocabularyController(const VocabularyController&) = delete;
     VocabularyController& operator=(const VocabularyController&) = delete;
 
     // ----- The vocabulary ---------------------------------------------------------------
-    // Reads text and ledger at start, mending or recovering a ledger that does not fit.
-    void load();
     void dictionaryWritten(const QString& oldText);
     void dictionaryPacksWritten();
     QString activeText();
@@ -65,6 +64,7 @@ private:
     void dropStaleUndo();
 
     AppModel& model_;
+    SettingsPersistence& settings_;
     bool applyingChange_ = false; // text and ledger are written together
     std::optional<ActiveDictionary> activeCache_;
     QString status_; // the registration outcome addEntry put on the status line

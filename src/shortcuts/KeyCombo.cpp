@@ -108,20 +108,6 @@ std::optional<KeyCombo> loadKeyCombo(const QString& key, const platform::Setting
     return combo;
 }
 
-quint32 carbonModifiers(quint64 flags)
-{
-    quint32 mask = 0;
-    if (flags & KeyModifier::command)
-        mask |= 0x0100;
-    if (flags & KeyModifier::shift)
-        mask |= 0x0200;
-    if (flags & KeyModifier::option)
-        mask |= 0x0800;
-    if (flags & KeyModifier::control)
-        mask |= 0x1000;
-    return mask;
-}
-
 quint64 keyModifierFlags(Qt::KeyboardModifiers modifiers)
 {
     quint64 flags = 0;

@@ -58,10 +58,6 @@ void storeKeyCombo(const QString& key, platform::SettingsStore& store, const std
 // The combination stored as data under `key`; nothing when absent, not data, or unreadable.
 std::optional<KeyCombo> loadKeyCombo(const QString& key, const platform::SettingsStore& store);
 
-// The Carbon hot-key mask of modifier flags (command 0x0100, shift 0x0200, option
-// 0x0800, control 0x1000); other bits are ignored.
-quint32 carbonModifiers(quint64 flags);
-
 // Modifier flags of Qt modifiers: Ctrl is control, Alt option, Meta (Super) command.
 quint64 keyModifierFlags(Qt::KeyboardModifiers modifiers);
 

@@ -3,8 +3,8 @@
 #include "core/Characters.h"
 #include "core/Graphemes.h"
 #include "core/MainThread.h"
-#include "translation/AppleLocalTranslationBackend.h"
 #include "translation/Logging.h"
+#include "translation/TranslationFrameworkBackend.h"
 
 #include <QtGlobal>
 
@@ -69,8 +69,9 @@ QCoro::Task<LocalTranslationResult> work(std::shared_ptr<LocalTranslationBackend
 
 } // namespace
 
-LocalTranslator::LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend, std::chrono::duration<double> timeout)
-    : backend_(backend ? std::move(backend) : std::make_shared<AppleLocalTranslationBackend>())
+LocalTranslator::LocalTranslator(std::shared_ptr<LocalTranslationBackend> backend,
+                                 std::chrono::duration<double> timeout)
+    : backend_(backend ? std::move(backend) : std::make_shared<TranslationFrameworkBackend>())
     , timeoutNanoseconds_(timeoutFor(timeout))
 {
 }

@@ -5,6 +5,7 @@
 #include "core/JsonWriter.h"
 #include "core/Lines.h"
 #include "vocabulary/Logging.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include <QStringDecoder>
 
@@ -77,7 +78,7 @@ Result<Package> readJson(const QString& text)
 {
     const auto json = core::parseJson(text.toUtf8());
     if (!json)
-        return failure(QStringLiteral("JSON の辞書形式を読み取れません。書式を確認してください。"));
+        return failure(VocabularyTexts::unreadableJson());
     return packageFromJson(*json);
 }
 

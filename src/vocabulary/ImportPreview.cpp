@@ -4,6 +4,7 @@
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyDocument.h"
 #include "vocabulary/VocabularyText.h"
+#include "vocabulary/VocabularyTexts.h"
 
 namespace parlo {
 
@@ -71,7 +72,7 @@ Result<void> VocabularyExchange::validateDictionaryText(const QString& text)
     if (!items)
         return core::unexpected(items.error());
     if (items->size() > Vocabulary::maximumEntries)
-        return failure(QStringLiteral("辞書は800件までです。"));
+        return failure(VocabularyTexts::limitReached());
     Registry registry;
     for (qsizetype index = 0; index < items->size(); ++index) {
         const QString position = QString::number(index + 1) + QStringLiteral("件目：");

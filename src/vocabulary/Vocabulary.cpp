@@ -1,6 +1,7 @@
 #include "vocabulary/Vocabulary.h"
 
 #include "vocabulary/VocabularyText.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include "core/Characters.h"
 #include "core/Lines.h"
@@ -84,11 +85,11 @@ Vocabulary parseVocabulary(const QString& text)
         if (!line)
             continue; // blank or comment
         if (!line->isValid()) {
-            vocabulary.issues.append(VocabularyMessages::lineIssue(index + 1));
+            vocabulary.issues.append(VocabularyTexts::lineIssue(index + 1));
             continue;
         }
         if (vocabulary.entries.size() >= Vocabulary::maximumEntries) {
-            vocabulary.issues.append(VocabularyMessages::limitReached());
+            vocabulary.issues.append(VocabularyTexts::limitReached());
             break;
         }
         vocabulary.entries.append(line->entry);
@@ -103,34 +104,5 @@ bool exceedsVocabularyTextLimit(QStringView text)
         return false;
     return text.toUtf8().size() > Vocabulary::maximumTextBytes;
 }
-
-namespace VocabularyMessages {
-
-QString lineIssue(qsizetype lineNumber)
-{
-    return QString::number(lineNumber) + QStringLiteral("行目：単語と読みを100文字以内で入力してください。");
-}
-
-QString limitReached()
-{
-    return QStringLiteral("辞書は800件までです。");
-}
-
-QString tooManyReadings()
-{
-    return QStringLiteral("1つの単語に登録できる読みは50個までです。");
-}
-
-QString textLimitReached()
-{
-    return QStringLiteral("辞書が上限の 1 MiB を超えるため、変更できません。");
-}
-
-QString additionsOverTextLimit()
-{
-    return QStringLiteral("追加すると辞書が上限の 1 MiB を超えるため、追加できません。");
-}
-
-} // namespace VocabularyMessages
 
 } // namespace parlo

@@ -53,17 +53,4 @@ Vocabulary parseVocabulary(const QString& text);
 // Whether the text is longer than Vocabulary::maximumTextBytes in UTF-8.
 bool exceedsVocabularyTextLimit(QStringView text);
 
-// Messages of the line format.
-namespace VocabularyMessages {
-// "<n>行目：…" for a line that cannot become an entry.
-QString lineIssue(qsizetype lineNumber);
-QString limitReached();
-// An entry with more than Vocabulary::maximumReadings readings.
-QString tooManyReadings();
-// A change refused because the text would pass Vocabulary::maximumTextBytes.
-QString textLimitReached();
-// The same for an import or a pack.
-QString additionsOverTextLimit();
-} // namespace VocabularyMessages
-
 } // namespace parlo

@@ -1,6 +1,7 @@
 #include "vocabulary/VocabularyDocument.h"
 
 #include "vocabulary/VocabularyText.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include "core/Characters.h"
 
@@ -41,7 +42,7 @@ core::Expected<QString> makeVocabularyLine(const QString& readingsText, const QS
 {
     const QString term = core::Characters::trimmedWhitespaceAndNewlines(termText);
     if (term.isEmpty())
-        return core::fail(QStringLiteral("正しい表記を入力してください。"));
+        return core::fail(VocabularyTexts::spellingMissing());
     const auto hasNewline = [](const QString& text) {
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return core::Characters::isNewline(c.unicode()); });
     };
@@ -53,12 +54,12 @@ core::Expected<QString> makeVocabularyLine(const QString& readingsText, const QS
         || std::any_of(readings.cbegin(), readings.cend(),
                        [](const QString& reading) { return exceedsCharacters(reading, Vocabulary::maximumLength); });
     if (tooLong)
-        return core::fail(QStringLiteral("単語とそれぞれの読みは100文字以内で入力してください。"));
+        return core::fail(VocabularyTexts::entryTooLong());
     if (readings.size() > Vocabulary::maximumReadings)
-        return core::fail(VocabularyMessages::tooManyReadings());
+        return core::fail(VocabularyTexts::tooManyReadings());
     const QString line = canonicalLine(readings, term);
     if (parseVocabulary(line).entries.size() != 1)
-        return core::fail(QStringLiteral("先頭の「#」はコメントになるため、単語の登録には使えません。"));
+        return core::fail(VocabularyTexts::commentLine());
     return line;
 }
 

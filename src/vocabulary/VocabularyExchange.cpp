@@ -3,6 +3,7 @@
 #include "vocabulary/Vocabulary.h"
 #include "vocabulary/VocabularyDocument.h"
 #include "vocabulary/VocabularyText.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include "core/Characters.h"
 #include "core/Normalization.h"
@@ -25,7 +26,7 @@ QString formatMessage()
 
 QString unreadableJsonMessage()
 {
-    return QStringLiteral("JSON の辞書形式を読み取れません。書式を確認してください。");
+    return VocabularyTexts::unreadableJson();
 }
 
 bool isControl(char32_t c)
@@ -108,7 +109,7 @@ Result<Item> validateItem(const QStringList& aliases, const QString& term)
         if (reading.isEmpty() || reading.contains(u'=') || reading.contains(u'|'))
             return failure(QStringLiteral("読みを空にしたり、読みの中に「=」「|」を含めたりすることはできません。"));
         if (vocabulary_detail::exceedsCharacters(reading, Vocabulary::maximumLength))
-            return failure(QStringLiteral("単語とそれぞれの読みは100文字以内で入力してください。"));
+            return failure(VocabularyTexts::entryTooLong());
         const QString key = matchingKey(reading);
         if (keys.contains(key))
             continue;

@@ -1,6 +1,7 @@
 #include "vocabulary/VocabularyInsertion.h"
 
 #include "vocabulary/VocabularyText.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include "core/Characters.h"
 #include "core/Normalization.h"
@@ -32,7 +33,7 @@ bool parsesAsEntry(const QString& line)
 
 QString commentLineMessage()
 {
-    return QStringLiteral("先頭の「#」はコメントになるため、単語の登録には使えません。");
+    return VocabularyTexts::commentLine();
 }
 
 // The first line that the parser turns into an entry in effect (one of the first 800
@@ -83,7 +84,7 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
     QString reading = core::Characters::trimmedWhitespaceAndNewlines(rawReading);
     const QString term = core::Characters::trimmedWhitespaceAndNewlines(rawTerm);
     if (term.isEmpty())
-        return refuse(QStringLiteral("正しい表記を入力してください。"));
+        return refuse(VocabularyTexts::spellingMissing());
     if (exceedsCharacters(term, Vocabulary::maximumLength) || exceedsCharacters(reading, Vocabulary::maximumLength))
         return refuse(QStringLiteral("単語と読みは100文字以内で入力してください。"));
     // Every newline scalar splits a vocabulary line, not only CR and LF.
@@ -93,8 +94,7 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
         reading.clear();
     if (!reading.isEmpty()) {
         if (const auto other = conflictingVocabularyTerm(reading, term, vocabularyText))
-            return refuse(QStringLiteral("「") + reading + QStringLiteral("」はすでに「") + *other
-                          + QStringLiteral("」の読みとして登録されています。"));
+            return refuse(VocabularyTexts::readingTaken(reading, *other));
     }
 
     if (const auto line = findTermLine(vocabularyText, term)) {
@@ -105,14 +105,14 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
                 return {vocabularyText, {VocabularyInsertion::Kind::AlreadyRegistered, {}}};
         }
         if (line->readings.size() >= Vocabulary::maximumReadings)
-            return refuse(VocabularyMessages::tooManyReadings());
+            return refuse(VocabularyTexts::tooManyReadings());
         const QString merged = canonicalLine(line->readings + QStringList{reading}, term);
         if (!parsesAsEntry(merged))
             return refuse(commentLineMessage());
         QString text = vocabularyText;
         text.replace(line->span.start, line->span.contentEnd - line->span.start, merged);
         if (exceedsVocabularyTextLimit(text))
-            return refuse(VocabularyMessages::textLimitReached());
+            return refuse(VocabularyTexts::textLimitReached());
         return {text, {VocabularyInsertion::Kind::Merged, {}}};
     }
 
@@ -124,7 +124,7 @@ VocabularyInsertionResult insertVocabularyEntry(const QString& rawReading, const
     const QString trimmed = core::Characters::trimmedWhitespaceAndNewlines(vocabularyText);
     QString text = trimmed.isEmpty() ? newLine : trimmed + u'\n' + newLine;
     if (exceedsVocabularyTextLimit(text))
-        return refuse(VocabularyMessages::textLimitReached());
+        return refuse(VocabularyTexts::textLimitReached());
     return {std::move(text), {VocabularyInsertion::Kind::Added, {}}};
 }
 

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,8 +102,8 @@ TEST_F(AppMenusTest, ParloItemsCallTheShell)
 TEST_F(AppMenusTest, AboutBoxShowsNameVersionAndBuildReadably)
 {
     item(menus.appMenu(), "Parlo について")->trigger();
-    AboutBox* box = menus.aboutBox();
-    ASSERT_NE(box, nullptr);
+    const QPointer<AboutBox> box = menus.aboutBox();
+    ASSERT_FALSE(box.isNull());
     EXPECT_TRUE(box->isVisible());
     QCoreApplication::processEvents();
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Parlo について"));
@@ -117,10 +118,12 @@ TEST_F(AppMenusTest, AboutBoxShowsNameVersionAndBuildReadably)
 
     // Asked again, the open box comes forward instead of a second one.
     item(menus.appMenu(), "Parlo について")->trigger();
-    EXPECT_EQ(menus.aboutBox(), box);
+    EXPECT_EQ(menus.aboutBox(), box.data());
+    // Closed, the box deletes itself and the next request makes a new one.
     box->closeButton()->click();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(box->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(menus.aboutBox(), nullptr);
 }
 
 TEST_F(AppMenusTest, UpdateItemFollowsItsAnswer)

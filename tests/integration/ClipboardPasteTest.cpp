@@ -10,6 +10,7 @@
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
 
     const auto prepared = test::run(paste.preparePaste());
     ASSERT_TRUE(prepared);
-    EXPECT_TRUE(paste.pasteText(*prepared, u"こんにちは"_s, target));
+    EXPECT_TRUE(test::run(paste.pasteText(*prepared, u"こんにちは"_s, target)));
     EXPECT_EQ(keyboard.posted(), QList<platform::KeyStroke>(platform::FakeSyntheticKeyboard::chord.strokes.begin(),
                                                           platform::FakeSyntheticKeyboard::chord.strokes.end()));
     EXPECT_EQ(pastedText, u"こんにちは"_s);
@@ -176,12 +177,36 @@ TEST_F(ClipboardPasteTest, PastesConcealedAndRestoresEveryType)
     EXPECT_EQ(clipboard.items(), user);
 }
 
+// The chord goes out a stroke at a time, with the main thread free between strokes.
+TEST_F(ClipboardPasteTest, TheChordIsPostedStrokeByStrokeWhileTheEventLoopRuns)
+{
+    core::ScopedVirtualTime virtualTime;
+    clipboard.simulateCopy({textItem(u"mine"_s)});
+    const auto prepared = test::run(paste.preparePaste());
+    ASSERT_TRUE(prepared);
+    QList<core::Clock::TimePoint> postedAt;
+    QList<int> turnsAtPost;
+    int turns = 0; // queued main-thread work that has run
+    keyboard.setOnPost([&](const platform::KeyStroke&) {
+        postedAt.append(core::Clock::now());
+        turnsAtPost.append(turns);
+    });
+    QMetaObject::invokeMethod(
+        qApp, [&] { ++turns; }, Qt::QueuedConnection);
+
+    EXPECT_TRUE(test::run(paste.pasteText(*prepared, u"こんにちは"_s, target)));
+    ASSERT_EQ(postedAt.size(), 4);
+    EXPECT_EQ(turnsAtPost, (QList<int>{0, 1, 1, 1}));
+    for (qsizetype i = 1; i < postedAt.size(); ++i)
+        EXPECT_GE(postedAt[i] - postedAt[i - 1], ClipboardPaste::strokeInterval) << "stroke " << i;
+}
+
 TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
 {
     // The user copies during the delay: their new content stays.
     clipboard.simulateCopy({textItem(u"before"_s)});
     auto prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"dictated"_s, target);
+    test::run(paste.pasteText(*prepared, u"dictated"_s, target));
     clipboard.simulateCopy({textItem(u"copied meanwhile"_s)});
     test::run(paste.awaitClipboardRestore());
     EXPECT_EQ(clipboard.text(), u"copied meanwhile"_s);
@@ -189,7 +214,7 @@ TEST_F(ClipboardPasteTest, RestoreLeavesNewContentAndEmptiness)
     // An empty clipboard before the paste is empty again after it.
     clipboard.write({});
     prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"dictated"_s, target);
+    test::run(paste.pasteText(*prepared, u"dictated"_s, target));
     test::run(paste.awaitClipboardRestore());
     EXPECT_TRUE(clipboard.items().isEmpty());
 }
@@ -199,14 +224,14 @@ TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
     core::ScopedTimeScale realTime{1.0}; // wide margins around the 0.9 s and 1.5 s restores
     clipboard.simulateCopy({textItem(u"first"_s)});
     auto prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"one"_s, target);
+    test::run(paste.pasteText(*prepared, u"one"_s, target));
     // A second paste before the first restore (a caller that did not wait): the first
     // restore task must not empty the slot that now holds the second.
     workspace.applications.insert(99, {99, u"com.google.Chrome.beta"_s, u"Chrome"_s, {}});
     InsertionTarget browser = target;
     browser.pid = 99;
     prepared = test::run(paste.preparePaste());
-    paste.pasteText(*prepared, u"two"_s, browser);
+    test::run(paste.pasteText(*prepared, u"two"_s, browser));
 
     test::run(core::sleepFor(core::seconds(1.2)));
     EXPECT_TRUE(paste.clipboardRestorePending()); // the 1.5 s restore of the second paste is still due
@@ -220,7 +245,7 @@ TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)
     clipboard.simulateCopy({textItem(u"mine"_s)});
     keyboard.failPostingFrom(1);
     const auto prepared = test::run(paste.preparePaste());
-    EXPECT_FALSE(paste.pasteText(*prepared, u"dictated"_s, target));
+    EXPECT_FALSE(test::run(paste.pasteText(*prepared, u"dictated"_s, target)));
     EXPECT_EQ(clipboard.text(), u"mine"_s); // given back at once
     EXPECT_FALSE(paste.clipboardRestorePending());
 
@@ -262,7 +287,7 @@ TEST_F(ClipboardPasteTest, AReadAheadDuringARestoreReadsTheUsersClipboard)
 {
     clipboard.simulateCopy({textItem(u"mine"_s)});
     auto prepared = test::run(paste.preparePaste());
-    ASSERT_TRUE(paste.pasteText(*prepared, u"one"_s, target));
+    ASSERT_TRUE(test::run(paste.pasteText(*prepared, u"one"_s, target)));
     paste.prefetchClipboard(); // the next dictation starts while the restore is due
     test::run(paste.awaitClipboardRestore());
     prepared = test::run(paste.preparePaste());

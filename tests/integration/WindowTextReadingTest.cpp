@@ -64,9 +64,10 @@ TEST_F(WindowTargetTest, NoTarget)
     const std::vector<Case> cases{
         {"no capture permission", [](auto& t) { t.workspace.captureAllowed = false; }},
         {"Parlo frontmost", [](auto& t) { t.workspace.frontmost->pid = t.workspace.ownPid; }},
-        {"password manager by id", [](auto& t) { t.workspace.frontmost->bundleIdentifier = u"COM.1PASSWORD.desktop"_s; }},
+        {"password manager by id", [](auto& t) { t.workspace.frontmost->applicationId = u"COM.1PASSWORD.desktop"_s; }},
         {"password manager by name", [](auto& t) { t.workspace.frontmost->localizedName = u"パスワード管理"_s; }},
-        {"secure field focused", [](auto& t) { t.ax->node(u"field"_s).role = platform::AccessibleRole::secureTextField; }},
+        {"secure field focused",
+         [](auto& t) { t.ax->node(u"field"_s).role = platform::AccessibleRole::secureTextField; }},
         {"another application in front", [](auto& t) { t.workspace.windows.prepend(window(12, 2)); }},
         {"no window number", [](auto& t) { t.workspace.windows[1].number.reset(); }},
     };
@@ -222,6 +223,9 @@ TEST(RecognizedText, AnEndWithNeitherTextNorErrorIsAFailure)
         co_return co_await d;
     }(done));
     EXPECT_FALSE(result);
+    // The engine's late answer still comes back to the job, and is dropped; once it has,
+    // nothing holds the job and no coroutine is left waiting.
+    EXPECT_TRUE(test::runUntil([&] { return job.use_count() == 1; }));
 }
 
 } // namespace

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +39,32 @@ QStringList brokenFiles(const QString& folder)
 }
 
 const QString deviceKey = QStringLiteral("inputBoost.some/device:id");
+
+// Runs `body` while nothing may change in `folder`, root included: on a thread of its
+// own in a private mount namespace where the folder is bound read-only onto itself
+// (without root, taking the folder's write permission away does). False when neither
+// is possible here.
+bool whileReadOnly(const QString& folder, const std::function<void()>& body)
+{
+    if (geteuid() != 0) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        body();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return true;
+    }
+    bool ran = false;
+    // A mount namespace belongs to the thread that made it, and ends with it.
+    std::thread([&] {
+        const QByteArray path = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return;
+        body();
+        ran = true;
+    }).join();
+    return ran;
+}
 
 } // namespace
 
@@ -158,23 +190,25 @@ TEST(JsonFileSettingsStore, SecondBrokenFileGetsTheNextFreeName)
 
 TEST(JsonFileSettingsStore, BrokenFileThatCannotBeMovedIsNeverOverwritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can rename inside a read-only folder";
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.json");
     writeRaw(path, "{broken");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
-    JsonFileSettingsStore store(dir.path());
-    store.set("k", 1);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The store starts while its folder is read-only, so the broken file stays where it
+    // is; the later save finds the folder writable and must hold back on its own.
+    std::optional<JsonFileSettingsStore> store;
+    if (!whileReadOnly(dir.path(), [&] { store.emplace(dir.path()); }))
+        GTEST_SKIP() << "no mount namespace here to make the folder read-only for root";
+    ASSERT_TRUE(store.has_value());
+    store->set("k", 1);
 
-    ASSERT_TRUE(store.recovery().has_value());
-    EXPECT_TRUE(store.recovery()->movedTo.isEmpty());
-    EXPECT_EQ(store.value<std::int64_t>("k"), 1);
-    ASSERT_TRUE(store.lastSaveFailure().has_value());
-    EXPECT_EQ(store.lastSaveFailure()->kind, SettingsSaveFailure::Kind::heldBack);
+    ASSERT_TRUE(store->recovery().has_value());
+    EXPECT_TRUE(store->recovery()->movedTo.isEmpty());
+    EXPECT_EQ(store->value<std::int64_t>("k"), 1);
+    ASSERT_TRUE(store->lastSaveFailure().has_value());
+    EXPECT_EQ(store->lastSaveFailure()->kind, SettingsSaveFailure::Kind::heldBack);
     EXPECT_EQ(contents(path), "{broken");
+    EXPECT_TRUE(brokenFiles(dir.path()).isEmpty());
 }
 
 TEST(JsonFileSettingsStore, FailedSaveKeepsTheValueForThisRun)

@@ -2,10 +2,10 @@
 #include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperModelFile.h"
 #include "platform/whisper/WhisperStandardSeeker.h"
+#include "support/LogCapture.h"
 #include "support/TinyWhisperModel.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -163,16 +163,21 @@ TEST_F(WhisperEngineTest, AFalseProgressAnswerStopsALongDecodeAsACancellation)
     ASSERT_TRUE(model);
     std::atomic<int> reports = 0;
     std::atomic<int> lastWindow = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const auto decoded = (*model)->transcribe(tone(90), japanese(), [&](const WhisperProgress& report) {
-        lastWindow = report.windowId;
-        return ++reports < 3;
-    });
-    ASSERT_FALSE(decoded);
-    EXPECT_TRUE(decoded.error().cancelled);
+    QStringList stops;
+    {
+        test::LogCapture log("parlo.whisper", true);
+        const auto decoded = (*model)->transcribe(tone(90), japanese(), [&](const WhisperProgress& report) {
+            lastWindow = report.windowId;
+            return ++reports < 3;
+        });
+        ASSERT_FALSE(decoded);
+        EXPECT_TRUE(decoded.error().cancelled);
+        stops = log.texts(QtDebugMsg).filter(u"stopped by the caller"_s);
+    }
     EXPECT_EQ(reports, 3) << "no report after the answer to stop";
     EXPECT_EQ(lastWindow, 0);
+    // whisper.cpp itself stopped at once, instead of decoding the window to its end unseen.
+    EXPECT_EQ(stops, QStringList{u"window 0 stopped by the caller, 0 tokens sampled after the stop"_s});
 
     // The model decodes again afterwards.
     EXPECT_TRUE((*model)->transcribe(tone(1), japanese(), {}));

@@ -51,7 +51,7 @@ public:
     QString translationGlossary() const override { return QStringLiteral("Sorano=空野\nAcme=アクメ"); }
     void setTranslationGlossary(const QString&) override {}
     QString translationModelStatus() const override { return TranslationStatusTexts::modelStatus(availability_); }
-    void setTranslationModelStatus(const QString&) override {}
+    void reportTranslationPreparationFailed() override { }
     std::optional<TranslationAvailability> translationAvailability() const override { return availability_; }
     void insertTranslationSample() override {}
     QCoro::Task<void> refreshTranslationModelStatus() override { co_return; }

@@ -2,6 +2,7 @@
 
 #include "core/OneShot.h"
 #include "recognition/DictationError.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include <QSignalSpy>
@@ -422,10 +423,33 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     recording();
     apple->cancelHolds = true;
     model.cancelOperation();
-    model.startRecording(false, false, false); // a newer session owns the screen now
+    // While the cancel unwinds the recogniser breaks down, and a newer session owns the screen.
+    apple->fail(u"マイクが使えなくなりました。"_s);
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
+    model.startRecording(false, false, false);
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
     apple->releaseCancel();
     ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
     EXPECT_NE(model.status.get(), u"録音を破棄しました。"_s);
+}
+
+// A start asked for while a take records (a caller out of step with the phase) is
+// refused: the phase table keeps the take, and the log says so.
+TEST_F(Control, AStartWhileBusyIsRefusedAndTheTakeGoesOn)
+{
+    AppModel& model = recording();
+    const QString status = model.status.get();
+    {
+        test::LogCapture log("parlo.session");
+        model.startRecording(false, false, false);
+        EXPECT_EQ(log.texts(QtWarningMsg), QStringList{u"phase recording: recording requested refused"_s});
+    }
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    EXPECT_EQ(model.status.get(), status);
+    apple->finishResult = u"続いています"_s;
+    model.finishRecording();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(pastedTexts.size(), 1); // the take went on to its paste
 }
 
 TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)

@@ -56,7 +56,7 @@ struct Mail : test::SessionFixture, ::testing::Test {
 
     static platform::RunningApplication application(const QString& identifier, qint32 pid = 300)
     {
-        return {.pid = pid, .bundleIdentifier = identifier, .localizedName = identifier, .bundlePath = {}};
+        return {.pid = pid, .applicationId = identifier, .localizedName = identifier, .bundlePath = {}};
     }
 
     static SelectedTextSnapshot selectionOf(const QString& text)
@@ -213,6 +213,8 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
     EXPECT_EQ(selectionReads, 0);
     EXPECT_EQ(beeps, 0);
+    // The held recognition is cancelled and unwinds, so no coroutine is left waiting.
+    EXPECT_TRUE(enter(VoicePhase::idle));
 }
 
 TEST_F(Mail, AReplySessionEndsWithADraftToCopy)
@@ -378,6 +380,8 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
         EXPECT_EQ(mailtoDrafts.size(), row.failure ? 1 : 0);
         EXPECT_EQ(model.status.get(), row.status);
     }
+    // The last row's take is still being settled: cancel it and let it unwind.
+    EXPECT_TRUE(enter(VoicePhase::idle));
 }
 
 TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)

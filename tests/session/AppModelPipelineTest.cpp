@@ -296,7 +296,10 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
     }
 }
 
-TEST_F(Pipeline, PasteThatEndsAfterAnotherOwnerTookOverWritesNothing)
+// Nothing takes a paste's session over (the phase table lets no other run begin while
+// inserting): the one way it goes stale is the model going away, and its late end then
+// touches nothing.
+TEST_F(Pipeline, PasteThatEndsAfterTheModelIsGoneWritesNothing)
 {
     AppModel& model = build();
     core::OneShot<> gate;
@@ -309,18 +312,12 @@ TEST_F(Pipeline, PasteThatEndsAfterAnotherOwnerTookOverWritesNothing)
     ASSERT_TRUE(reaches(VoicePhase::recording));
     model.finishRecording();
     ASSERT_TRUE(reaches(VoicePhase::inserting));
-    // Superseded by a translation that is still under way.
-    translation->setTranslationDelay(core::seconds(30));
-    SelectedTextSnapshot english;
-    english.text = u"Hello."_s;
-    model.beginSelectionTranslation(english, std::nullopt);
-    settle();
-    model.showShellNotice(u"別の状態"_s);
+    model.cancelOperation(); // refused: a paste is not interrupted
+    EXPECT_EQ(model.phase.get(), VoicePhase::inserting);
+    this->model.reset();
     gate.resume();
     after(core::seconds(1));
-    EXPECT_FALSE(model.lastPasteSucceeded.get());
-    EXPECT_EQ(model.status.get(), u"別の状態"_s);
-    EXPECT_EQ(model.phase.get(), VoicePhase::translating); // completing is the new owner's
+    EXPECT_EQ(pastedTexts.size(), 1);
 }
 
 TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)

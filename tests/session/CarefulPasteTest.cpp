@@ -55,7 +55,8 @@ TEST_F(CarefulPasting, PastesIntoTheStillFocusedField)
     EXPECT_TRUE(pasteNow(u"こんにちは"_s));
     EXPECT_EQ(keyboard.posted().size(), 4);
     EXPECT_EQ(clipboard.text(), u"こんにちは"_s);
-    EXPECT_EQ(core::Clock::now() - started, core::Duration{});
+    // No wait for a modifier: only the pauses between the chord's four strokes.
+    EXPECT_EQ(core::Clock::now() - started, 3 * ClipboardPaste::strokeInterval);
 
     // A modifier released within the 1.5 s is waited for.
     keyboard.holdModifiers(10);

@@ -11,8 +11,8 @@
 #include "session/AppModel.h"
 #include "support/Async.h"
 #include "support/FakeDictationBackend.h"
-#include "translation/AppleLocalTranslationBackend.h"
 #include "translation/LocalTranslator.h"
+#include "translation/TranslationFrameworkBackend.h"
 #include "translation/TranslationHistoryStore.h"
 
 #include <QImage>
@@ -50,7 +50,7 @@ struct SessionFixture {
     std::shared_ptr<platform::FakeLanguageModel> languageModel = std::make_shared<platform::FakeLanguageModel>();
     TextPolisher polisher{std::make_shared<LanguageModelRequests>(languageModel)};
     std::shared_ptr<platform::FakeTranslationFramework> translation = std::make_shared<platform::FakeTranslationFramework>();
-    LocalTranslator translator{std::make_shared<AppleLocalTranslationBackend>(translation)};
+    LocalTranslator translator{std::make_shared<TranslationFrameworkBackend>(translation)};
 
     // The frontmost window's text and how long reading it takes.
     QString windowText = u"画面の文字"_s;

@@ -64,7 +64,7 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     // recogniser), with the memory-saving build.
     session.machine = MachineProfile{8 * test::GiB, 100 * test::GiB};
 
-    WhisperCoreMLBackend::Sources sources;
+    WhisperInferenceBackend::Sources sources;
     sources.folder = [&](WhisperModelVariant) { return session.folder.filePath(u"Whisper-tiny"_s); };
     sources.artifacts = [&](WhisperModelVariant build) {
         return std::vector<WhisperModelStore::Artifact>{
@@ -74,8 +74,8 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     };
     sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
     sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
-    auto backend = std::make_shared<WhisperCoreMLBackend>(WhisperModelVariant::largeV3,
-                                                          std::make_shared<platform::LinuxWhisperInference>(2), sources);
+    auto backend = std::make_shared<WhisperInferenceBackend>(
+        WhisperModelVariant::largeV3, std::make_shared<platform::LinuxWhisperInference>(2), sources);
     MicrophoneServices microphones{std::make_shared<platform::QtMicrophoneCapture>(),
                                    std::make_shared<platform::QtMicrophoneReader>(),
                                    MicrophonePermission::systemDefault(), nullptr};

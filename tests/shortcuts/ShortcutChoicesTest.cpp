@@ -41,7 +41,7 @@ TEST(ShortcutChoices, RawValuesInOrderAndNothingElseParses)
 
 struct PresetRow {
     std::optional<ShortcutKey> key;
-    quint32 carbonMask;
+    quint32 x11Mask; // the modifiers the key is registered with
     QString label;
 };
 
@@ -49,24 +49,24 @@ TEST(ShortcutChoices, PresetKeysMasksAndLabels)
 {
     const std::vector<std::pair<PresetRow, PresetRow>> rows{
         {{presetKey(HotKeyShortcut::controlOptionSpace), 0, shortcutLabel(HotKeyShortcut::controlOptionSpace, {})},
-            {ShortcutKey{49, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+Space"_s}},
+         {ShortcutKey{49, KeyModifier::control | KeyModifier::option}, 0x0c, u"Ctrl+Alt+Space"_s}},
         {{presetKey(HotKeyShortcut::controlShiftSpace), 0, shortcutLabel(HotKeyShortcut::controlShiftSpace, {})},
-            {ShortcutKey{49, KeyModifier::control | KeyModifier::shift}, 0x1200, u"Ctrl+Shift+Space"_s}},
+         {ShortcutKey{49, KeyModifier::control | KeyModifier::shift}, 0x05, u"Ctrl+Shift+Space"_s}},
         {{presetKey(HotKeyShortcut::commandShiftSpace), 0, shortcutLabel(HotKeyShortcut::commandShiftSpace, {})},
-            {ShortcutKey{49, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+Space"_s}},
+         {ShortcutKey{49, KeyModifier::command | KeyModifier::shift}, 0x41, u"Super+Shift+Space"_s}},
         {{presetKey(TranslateShortcut::controlOptionT), 0, shortcutLabel(TranslateShortcut::controlOptionT, {})},
-            {ShortcutKey{17, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+T"_s}},
+         {ShortcutKey{17, KeyModifier::control | KeyModifier::option}, 0x0c, u"Ctrl+Alt+T"_s}},
         {{presetKey(TranslateShortcut::commandShiftT), 0, shortcutLabel(TranslateShortcut::commandShiftT, {})},
-            {ShortcutKey{17, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+T"_s}},
+         {ShortcutKey{17, KeyModifier::command | KeyModifier::shift}, 0x41, u"Super+Shift+T"_s}},
         {{presetKey(ReplyShortcut::controlOptionR), 0, shortcutLabel(ReplyShortcut::controlOptionR, {})},
-            {ShortcutKey{15, KeyModifier::control | KeyModifier::option}, 0x1800, u"Ctrl+Alt+R"_s}},
+         {ShortcutKey{15, KeyModifier::control | KeyModifier::option}, 0x0c, u"Ctrl+Alt+R"_s}},
         {{presetKey(ReplyShortcut::commandShiftR), 0, shortcutLabel(ReplyShortcut::commandShiftR, {})},
-            {ShortcutKey{15, KeyModifier::command | KeyModifier::shift}, 0x0300, u"Super+Shift+R"_s}},
+         {ShortcutKey{15, KeyModifier::command | KeyModifier::shift}, 0x41, u"Super+Shift+R"_s}},
     };
     for (const auto& [actual, expected] : rows) {
         ASSERT_TRUE(actual.key.has_value()) << expected.label.toStdString();
         EXPECT_EQ(*actual.key, *expected.key) << expected.label.toStdString();
-        EXPECT_EQ(carbonModifiers(actual.key->modifiers), expected.carbonMask) << expected.label.toStdString();
+        EXPECT_EQ(x11ModifierMask(actual.key->modifiers), expected.x11Mask) << expected.label.toStdString();
         EXPECT_EQ(actual.label, expected.label);
     }
 }

@@ -5,8 +5,8 @@
 #include "core/Task.h"
 #include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
-#include "translation/AppleLocalTranslationBackend.h"
 #include "translation/LocalTranslator.h"
+#include "translation/TranslationFrameworkBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
     void waitFor(double logicalSeconds) { run(core::sleepFor(seconds(logicalSeconds))); }
 
     std::shared_ptr<FakeTranslationFramework> framework = std::make_shared<FakeTranslationFramework>();
-    LocalTranslator translator {std::make_shared<AppleLocalTranslationBackend>(framework), 45s};
+    LocalTranslator translator{std::make_shared<TranslationFrameworkBackend>(framework), 45s};
 };
 
 } // namespace
@@ -169,7 +169,7 @@ TEST_F(LocalTranslatorTest, SecondRequestIsBusyAndTheFirstCompletes)
 TEST_F(LocalTranslatorTest, DeadlineEndsTheRequestAndItsLateResultIsDropped)
 {
     // An engine that does not stop: the first request answers long after its deadline.
-    LocalTranslator slowToGiveUp {std::make_shared<AppleLocalTranslationBackend>(framework), 20s};
+    LocalTranslator slowToGiveUp{std::make_shared<TranslationFrameworkBackend>(framework), 20s};
     framework->setHonoursCancellation(false);
     framework->setTranslationDelay(seconds(60));
     auto first = core::spawn([&]() -> QCoro::Task<LocalTranslationResult> {
@@ -238,7 +238,7 @@ TEST_F(LocalTranslatorTest, CancelledCallerGetsACancellation)
 TEST_F(LocalTranslatorTest, DestroyedTranslatorReleasesItsCaller)
 {
     framework->setTranslationDelay(seconds(30));
-    auto doomed = std::make_unique<LocalTranslator>(std::make_shared<AppleLocalTranslationBackend>(framework), 45s);
+    auto doomed = std::make_unique<LocalTranslator>(std::make_shared<TranslationFrameworkBackend>(framework), 45s);
     auto waiting = core::spawn([&]() -> QCoro::Task<LocalTranslationResult> {
         co_return co_await doomed->translateEnglishToJapanese("Hello.");
     });

@@ -5,8 +5,8 @@
 #include "core/Task.h"
 #include "platform/fakes/FakeTranslationFramework.h"
 #include "support/Async.h"
-#include "translation/AppleLocalTranslationBackend.h"
 #include "translation/TranslationChunk.h"
+#include "translation/TranslationFrameworkBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -150,10 +150,10 @@ TEST(TranslationChunking, JoinPairsAsManyAsBothHave)
     EXPECT_EQ(joinTranslations({"A", "B", "C", "D"}, chunks), (QStringList {"A ", "B\n", "C"}));
 }
 
-TEST(AppleLocalTranslationBackend, TranslatesChunksInOrderAndPassesBlankOnesThrough)
+TEST(TranslationFrameworkBackend, TranslatesChunksInOrderAndPassesBlankOnesThrough)
 {
     auto framework = std::make_shared<FakeTranslationFramework>();
-    AppleLocalTranslationBackend backend(framework);
+    TranslationFrameworkBackend backend(framework);
     const QString words(2'000, 'a');
     const QString blanks(2'000, ' ');
     const QString text = words + "\r\n" + blanks + "\n" + words;
@@ -164,7 +164,7 @@ TEST(AppleLocalTranslationBackend, TranslatesChunksInOrderAndPassesBlankOnesThro
     EXPECT_EQ(framework->sessionsMade(), 1);
 }
 
-TEST(AppleLocalTranslationBackend, ErrorOnAChunkEndsTheCall)
+TEST(TranslationFrameworkBackend, ErrorOnAChunkEndsTheCall)
 {
     auto framework = std::make_shared<FakeTranslationFramework>();
     framework->setAnswer([](const QString& text) -> SessionTranslation {
@@ -172,7 +172,7 @@ TEST(AppleLocalTranslationBackend, ErrorOnAChunkEndsTheCall)
             return core::unexpected(platform::TranslationSessionError {platform::TranslationSessionError::Kind::failed, "no"});
         return text;
     });
-    AppleLocalTranslationBackend backend(framework);
+    TranslationFrameworkBackend backend(framework);
     const QString text = QString(2'000, 'a') + "\n" + QString(2'000, 'b') + "\n" + QString(2'000, 'c');
     const auto result = run(backend.translate(text, {}));
     ASSERT_FALSE(result);
@@ -182,10 +182,10 @@ TEST(AppleLocalTranslationBackend, ErrorOnAChunkEndsTheCall)
     EXPECT_EQ(framework->sessionsCancelled(), 1);
 }
 
-TEST(AppleLocalTranslationBackend, AvailabilityFollowsTheEngine)
+TEST(TranslationFrameworkBackend, AvailabilityFollowsTheEngine)
 {
     auto framework = std::make_shared<FakeTranslationFramework>();
-    AppleLocalTranslationBackend backend(framework);
+    TranslationFrameworkBackend backend(framework);
     const std::pair<LanguagePairStatus, TranslationAvailability> cases[] = {
         {LanguagePairStatus::installed, TranslationAvailability::installed},
         {LanguagePairStatus::supported, TranslationAvailability::needsDownload},
@@ -250,9 +250,9 @@ public:
 
 } // namespace
 
-TEST(AppleLocalTranslationBackend, CancelKeepsTheSessionAliveUntilItReturns)
+TEST(TranslationFrameworkBackend, CancelKeepsTheSessionAliveUntilItReturns)
 {
-    AppleLocalTranslationBackend backend(std::make_shared<InlineCancellingFramework>());
+    TranslationFrameworkBackend backend(std::make_shared<InlineCancellingFramework>());
     auto translation = core::spawn([&]() -> QCoro::Task<LocalTranslationBackendResult> {
         co_return co_await backend.translate("Hello.", {});
     });

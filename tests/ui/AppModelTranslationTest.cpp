@@ -2,6 +2,7 @@
 #include "platform/translation/TranslationFrameworkFactory.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
+#include "translation/TranslationStatusTexts.h"
 #include "ui/design/SelectableText.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/settings/TranslationSettingsSection.h"
@@ -140,7 +141,7 @@ TEST_F(AppModelTranslationTest, ThisPlatformsEngineCannotPrepare)
     TranslationSettingsSection section(settingsModel, frameworkPreparation(platform::makeTranslationFramework()));
     section.prepareModel();
     EXPECT_TRUE(test::runUntil([&] { return section.prepareButton()->isEnabled(); }));
-    EXPECT_EQ(model->translationModelStatus.get(), QString::fromUtf16(TranslationSettingsSection::preparationFailedText));
+    EXPECT_EQ(model->translationModelStatus.get(), TranslationStatusTexts::preparationFailed());
 }
 
 // An engine without the pair (as this platform's reports it): shown when the section

@@ -51,9 +51,9 @@ public:
         emit changed();
     }
     QString translationModelStatus() const override { return status; }
-    void setTranslationModelStatus(const QString& text) override
+    void reportTranslationPreparationFailed() override
     {
-        status = text;
+        status = TranslationStatusTexts::preparationFailed();
         emit changed();
     }
     std::optional<TranslationAvailability> translationAvailability() const override { return availability; }
@@ -64,7 +64,8 @@ public:
         availability = !supported ? TranslationAvailability::unsupported
             : installed           ? TranslationAvailability::installed
                                   : TranslationAvailability::needsDownload;
-        setTranslationModelStatus(TranslationStatusTexts::modelStatus(*availability));
+        status = TranslationStatusTexts::modelStatus(*availability);
+        emit changed();
         co_return;
     }
 };

@@ -13,13 +13,13 @@
 #include "support/Async.h"
 #include "support/QtPrinters.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +67,7 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     EXPECT_TRUE(savedTypes.contains(u"text/html=22"_s)) << savedTypes.join(u' ').toStdString();
     EXPECT_TRUE(savedTypes.contains(u"application/x-parlo-test=3"_s)) << savedTypes.join(u' ').toStdString();
 
-    ASSERT_TRUE(paste.pasteText(*prepared, u"こんにちは Parlo"_s, *target));
+    ASSERT_TRUE(test::run(paste.pasteText(*prepared, u"こんにちは Parlo"_s, *target)));
     EXPECT_TRUE(clipboard.types().contains(platform::passwordManagerHintType));
 
     // The field receives Ctrl+V and reads the text from this process.
@@ -95,6 +95,17 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     EXPECT_FALSE(frontmostWindowTarget(workspace, accessibility));
 }
 
+// The state letter of a process ('T' when stopped), from /proc.
+char processState(qint64 pid)
+{
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')'); // the name in parentheses may hold spaces
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
+}
+
 // A picture copied in a toolkit application is offered in a dozen encodings, each made
 // on request. The saved copy holds one lossless picture, read while the main thread goes
 // on, and the restored clipboard offers no type without data.
@@ -105,20 +116,16 @@ TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
     platform::QtClipboard clipboard;
     ASSERT_TRUE(test::runUntil([&] { return clipboard.types().contains(u"image/bmp"_s); }));
 
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-    });
-    clock.start();
-    ticker.start();
-    const QList<platform::ClipboardItem> saved = test::run(clipboard.snapshot());
-    const qint64 took = clock.elapsed();
-    ticker.stop();
+    // The owner stops answering, so the read cannot end before it goes on again; the
+    // main thread has to keep turning meanwhile.
+    ASSERT_EQ(::kill(pid_t(viewer.pid()), SIGSTOP), 0);
+    ASSERT_TRUE(test::runUntil([&] { return processState(viewer.pid()) == 'T'; }));
+    const auto reading = test::start([&] { return clipboard.snapshot(); });
+    int turns = 0;
+    ASSERT_TRUE(test::runUntil([&] { return ++turns > 3; }));
+    EXPECT_FALSE(reading.isFinished()) << "the read held up the main thread until it ended";
+    ASSERT_EQ(::kill(pid_t(viewer.pid()), SIGCONT), 0);
+    const QList<platform::ClipboardItem> saved = test::resultOf(reading);
 
     ASSERT_EQ(saved.size(), 1);
     QStringList types;
@@ -127,8 +134,6 @@ TEST(DesktopPaste, APictureIsSavedOnceWithoutHoldingUpTheMainThread)
     EXPECT_EQ(types, QStringList{u"image/png"_s});
     const QByteArray png = saved.first().entries.value(0).second;
     EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(1920, 1080));
-    // The owner's encoding held up only the reader: the main thread kept turning.
-    EXPECT_LT(longestGap, std::max<qint64>(took / 2, 100)) << "read in " << took << " ms";
 
     // Put back as the restore does: every type offered for the content carries data.
     clipboard.write(saved);

@@ -111,7 +111,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
     });
 
     QTemporaryDir home;
-    WhisperCoreMLBackend::Sources models;
+    WhisperInferenceBackend::Sources models;
     models.folder = [&](WhisperModelVariant build) { return home.filePath(u"data/Models/"_s + rawValue(build)); };
     models.artifacts = [&](WhisperModelVariant build) {
         const QString name = WhisperBuilds::modelFileName(build);

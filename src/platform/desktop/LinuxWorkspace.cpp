@@ -133,10 +133,10 @@ RunningApplication describe(Display* display, std::optional<Window> window, qint
 
     std::optional<QString> className;
     if (display && window) {
-        application.bundleIdentifier = textProperty(display, *window, "_GTK_APPLICATION_ID");
-        if (!application.bundleIdentifier) {
+        application.applicationId = textProperty(display, *window, "_GTK_APPLICATION_ID");
+        if (!application.applicationId) {
             if (auto desktopFile = textProperty(display, *window, "_KDE_NET_WM_DESKTOP_FILE"))
-                application.bundleIdentifier = desktopFile;
+                application.applicationId = desktopFile;
         }
         XClassHint hint{};
         if (XGetClassHint(display, *window, &hint)) {
@@ -146,12 +146,12 @@ RunningApplication describe(Display* display, std::optional<Window> window, qint
             XFree(hint.res_class);
         }
     }
-    if (!application.bundleIdentifier)
-        application.bundleIdentifier = flatpakId(pid);
-    if (!application.bundleIdentifier)
-        application.bundleIdentifier = className;
-    if (application.bundleIdentifier) {
-        if (auto path = DesktopEntries::findDesktopFile(*application.bundleIdentifier + QStringLiteral(".desktop"))) {
+    if (!application.applicationId)
+        application.applicationId = flatpakId(pid);
+    if (!application.applicationId)
+        application.applicationId = className;
+    if (application.applicationId) {
+        if (auto path = DesktopEntries::findDesktopFile(*application.applicationId + QStringLiteral(".desktop"))) {
             QFile file(*path);
             if (file.open(QIODevice::ReadOnly))
                 application.localizedName

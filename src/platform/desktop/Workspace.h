@@ -16,7 +16,7 @@ struct RunningApplication {
     // The application's identifier in reverse-DNS form where the desktop has one (the
     // desktop-entry id of a Flatpak or GTK application, "org.keepassxc.KeePassXC"), else
     // its window class ("firefox-esr"); nothing when neither is known.
-    std::optional<QString> bundleIdentifier;
+    std::optional<QString> applicationId;
     // The name users see ("KeePassXC"); nothing when unknown.
     std::optional<QString> localizedName;
     // The folder of the application's executable; empty when unknown.
@@ -41,7 +41,7 @@ struct WindowInfo {
 // The application the desktop hands a URL scheme to ("mailto").
 struct DefaultApplication {
     QString path; // the file that describes or is the application (a .desktop file)
-    std::optional<QString> identifier; // compared with RunningApplication::bundleIdentifier
+    std::optional<QString> identifier; // compared with RunningApplication::applicationId
     QString displayName; // the name users see
 
     bool operator==(const DefaultApplication&) const = default;

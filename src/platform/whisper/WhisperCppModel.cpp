@@ -68,6 +68,7 @@ struct Call {
     int windowId = 0;
     int encoderStarts = 0;
     std::atomic<bool> stopped = false;
+    std::atomic<int> stepsAfterStop = 0; // tokens whisper.cpp went on to sample once told to stop
 };
 
 bool beginEncoder(whisper_context*, whisper_state*, void* data)
@@ -90,7 +91,11 @@ void filterLogits(whisper_context*, whisper_state*, const whisper_token_data* to
         for (const int token : *call->suppressed)
             logits[token] = -INFINITY;
     }
-    if (count == 0 || !call->progress || !*call->progress || call->stopped)
+    if (call->stopped) {
+        ++call->stepsAfterStop;
+        return;
+    }
+    if (count == 0 || !call->progress || !*call->progress)
         return;
     std::vector<int> ids;
     ids.reserve(std::size_t(count));
@@ -315,8 +320,11 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
         qCWarning(whisperLog, "whisper.cpp threw while decoding window %d: %s", windowId, error.what());
         status = -1;
     }
-    if (call.stopped)
+    if (call.stopped) {
+        qCDebug(whisperLog, "window %d stopped by the caller, %d tokens sampled after the stop", windowId,
+                call.stepsAfterStop.load());
         return core::unexpected(WhisperInferenceError{QStringLiteral("Whisperの認識を中止しました。"), true});
+    }
     if (status != 0) {
         qCWarning(whisperLog, "whisper_full_with_state failed with status %d on window %d", status, windowId);
         return core::unexpected(

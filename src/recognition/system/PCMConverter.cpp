@@ -1,5 +1,7 @@
 #include "recognition/system/PCMConverter.h"
 
+#include "audio/AudioTexts.h"
+
 namespace parlo {
 
 using platform::AudioBuffer;
@@ -14,7 +16,7 @@ core::Expected<std::unique_ptr<PCMConverter>, SpeechEngineError> PCMConverter::m
 {
     auto converter = AudioConverter::make(from, to);
     if (!converter)
-        return core::unexpected(SpeechEngineError::message(QStringLiteral("マイクの音声形式を変換できません。")));
+        return core::unexpected(SpeechEngineError::message(AudioTexts::conversionUnsupported()));
     return std::unique_ptr<PCMConverter>(new PCMConverter(std::move(converter)));
 }
 
@@ -22,9 +24,9 @@ core::Expected<std::unique_ptr<AudioBuffer>, SpeechEngineError> PCMConverter::co
 {
     auto output = AudioBuffer::make(converter_->target(), converter_->outputCapacity(input.frameLength()));
     if (!output)
-        return core::unexpected(SpeechEngineError::message(QStringLiteral("音声変換用のメモリを確保できません。")));
+        return core::unexpected(SpeechEngineError::message(AudioTexts::conversionOutOfMemory()));
     if (!converter_->convert(input, *output))
-        return core::unexpected(SpeechEngineError::message(QStringLiteral("マイク音声の変換に失敗しました。")));
+        return core::unexpected(SpeechEngineError::message(AudioTexts::conversionFailed()));
     if (output->frameLength() == 0)
         return std::unique_ptr<AudioBuffer> {};
     return output;
@@ -36,7 +38,7 @@ core::Expected<std::unique_ptr<AudioBuffer>, SpeechEngineError> PCMConverter::fi
     if (!output)
         return std::unique_ptr<AudioBuffer> {};
     if (!converter_->flush(*output))
-        return core::unexpected(SpeechEngineError::message(QStringLiteral("音声変換の終了に失敗しました。")));
+        return core::unexpected(SpeechEngineError::message(AudioTexts::conversionEndFailed()));
     if (output->frameLength() == 0)
         return std::unique_ptr<AudioBuffer> {};
     return output;

@@ -3,6 +3,7 @@
 #include "audio/QuietInputSettings.h"
 #include "core/MainThread.h"
 #include "core/Timeout.h"
+#include "recognition/RecognitionTexts.h"
 #include "recognition/system/Logging.h"
 
 namespace parlo {
@@ -22,7 +23,7 @@ OperationResult<void> SpeechEngine::sessionCheck(const QUuid& session, const cor
 QCoro::Task<OperationResult<void>> SpeechEngine::start(core::CancelToken token)
 {
     if (state_ != State::idle)
-        co_return failure(SpeechEngineError::message(QStringLiteral("音声認識はすでに動作中です。")));
+        co_return failure(SpeechEngineError::message(RecognitionTexts::alreadyRunning()));
     state_ = State::starting;
     const QUuid session = QUuid::createUuid();
     sessionID_ = session;

@@ -26,7 +26,7 @@ constexpr double microphoneDeadline = 4.0;
 WhisperSpeechEngine::WhisperSpeechEngine(MicrophoneServices microphones, WhisperModelVariant build, Options options)
     : microphones_(std::move(microphones))
     , backend_(options.backend ? options.backend
-                               : std::make_shared<WhisperCoreMLBackend>(build, platform::makeWhisperInference()))
+                               : std::make_shared<WhisperInferenceBackend>(build, platform::makeWhisperInference()))
     , recognitionTimeout_(options.recognitionTimeout ? options.recognitionTimeout : defaultRecognitionTimeout)
     , classifier_(options.classifier ? options.classifier : SpeechPresence::soundClassifier())
     , build_(build)

@@ -7,7 +7,7 @@
 #include "core/Task.h"
 #include "recognition/DictationBackend.h"
 #include "recognition/whisper/SpeechPresence.h"
-#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 
 #include <QUuid>
 

@@ -2,6 +2,7 @@
 #include "core/Formatting.h"
 #include "core/MainThread.h"
 #include "core/Sleep.h"
+#include "recognition/RecognitionTexts.h"
 #include "recognition/whisper/WhisperDiagnostics.h"
 #include "recognition/whisper/WhisperEngineError.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
@@ -54,7 +55,7 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::decodeTake(Samples sa
         co_return cancelled();
     if (!WhisperTakeGate::hasSignal(samples))
         co_return QString();
-    sendStatus(displayName() + u"で認識しています…"_s);
+    sendStatus(RecognitionTexts::recognisingWith(displayName()));
 
     // The gate always hears a boosted take, also when the decode does not.
     Samples analysed = boostsQuietInput() ? samples : LiveInputGain::applyGain(raw, LiveInputGain::boostGain(raw, 16000));

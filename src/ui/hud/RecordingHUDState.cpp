@@ -2,6 +2,7 @@
 
 #include "core/Characters.h"
 #include "core/Graphemes.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ QString RecordingHUDState::statusText() const
     case VoicePhase::preparing:
         return QStringLiteral("録音の準備中…");
     case VoicePhase::recording:
-        return microphoneInterrupted() ? QStringLiteral("マイクの音声が途切れています") : QStringLiteral("録音中");
+        return microphoneInterrupted() ? ViewTexts::microphoneInterrupted : QStringLiteral("録音中");
     case VoicePhase::finishing:
         return QStringLiteral("文字起こし中…");
     case VoicePhase::polishing:

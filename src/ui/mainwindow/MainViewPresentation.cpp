@@ -2,6 +2,7 @@
 
 #include "polishing/TextPolisher.h"
 #include "ui/settings/SettingsPresentation.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ ActionBar actionBar(VoicePhase phase, bool isCancelling, const QString& transcri
     ActionBar bar;
     const bool recording = phase == VoicePhase::recording;
     bar.recordStops = recording;
-    bar.recordTitle = recording ? QStringLiteral("録音を終了") : QStringLiteral("ここで録音を試す");
+    bar.recordTitle = ViewTexts::recordTitle(recording);
     bar.recordEnabled = !isProcessing(phase);
     if (phase == VoicePhase::idle) {
         bar.secondTitle = QStringLiteral("整える");

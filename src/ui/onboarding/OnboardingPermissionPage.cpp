@@ -73,7 +73,7 @@ QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
     const auto pane = platform::SettingsPane::accessibility;
     if (!desktop_.canOpen(pane))
         return nullptr;
-    auto* result = new QPushButton(u"システム設定を開く"_s, parent);
+    auto* result = new QPushButton(ViewTexts::openSystemSettings, parent);
     connect(result, &QPushButton::clicked, this, [this, pane] { desktop_.open(pane); });
     return result;
 }

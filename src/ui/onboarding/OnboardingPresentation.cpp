@@ -1,5 +1,7 @@
 #include "ui/onboarding/OnboardingPresentation.h"
 
+#include "ui/shared/ViewTexts.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +63,7 @@ TryItPresentation presentTryIt(const OnboardingModelState& state, const std::opt
     const bool hasTranscript = !state.transcript.isEmpty();
 
     TryItPresentation shown;
-    shown.recordTitle = recording ? u"録音を終了"_s : u"ここで録音を試す"_s;
+    shown.recordTitle = ViewTexts::recordTitle(recording);
     shown.recordSymbol = recording ? Symbol::stop : Symbol::microphone;
     shown.recordEnabled = !busy;
     shown.sampleEnabled = idle && !hasTranscript;

@@ -11,6 +11,7 @@
 #include "ui/onboarding/OnboardingModel.h"
 #include "ui/onboarding/OnboardingPages.h"
 #include "ui/onboarding/OnboardingPresentation.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -90,7 +91,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, platform::DesktopSettings
     , announcer_(std::make_unique<AccessibleAnnouncer>(*this))
     , refresher_(new core::RefreshCoalescer([this] { refresh(); }, this))
 {
-    setWindowTitle(u"Parlo — はじめに"_s);
+    setWindowTitle(ViewTexts::guideTitle);
     setFixedSize(fixedWidth, fixedHeight);
     setFont(systemFont(13));
     setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/design/SymbolView.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ CorrectionSuggestionCard::CorrectionSuggestionCard(const CorrectionLearner::Sugg
     heard_->setObjectName(QStringLiteral("heardField"));
     words->addWidget(heard_, 1);
     words->addWidget(new SymbolView(Symbol::arrowRight, 12, PaletteColor::secondaryText, this));
-    written_ = wordField(suggestion.written, QStringLiteral("正しい表記"), this);
+    written_ = wordField(suggestion.written, ViewTexts::spellingHeading, this);
     written_->setObjectName(QStringLiteral("writtenField"));
     words->addWidget(written_, 1);
     column->addLayout(words);

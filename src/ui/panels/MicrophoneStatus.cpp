@@ -95,7 +95,7 @@ QString inputStateText(const MicrophoneStatusSnapshot& snapshot)
     case MicrophoneReading::State::silent:
         return QStringLiteral("音が小さいか、無音です");
     case MicrophoneReading::State::interrupted:
-        return QStringLiteral("マイクの音声が途切れています");
+        return ViewTexts::microphoneInterrupted;
     case MicrophoneReading::State::noData:
         return QStringLiteral("音声データが届いていません");
     }

@@ -1,8 +1,6 @@
 #include "ui/settings/TranslationSettings.h"
 
 #include "session/AppModel.h"
-#include "translation/TranslationHistoryStore.h"
-#include "ui/Logging.h"
 #include "ui/design/DesignMetrics.h"
 #include "ui/design/ParloRow.h"
 #include "ui/design/StyledLabel.h"
@@ -116,12 +114,9 @@ void TranslationSettings::confirmHistoryClear()
 
 void TranslationSettings::clearHistory()
 {
-    model_.translationHistory.set({});
     // Unlike a missing file, a file that stays behind is worth saying: the user asked for
     // it to be gone.
-    const auto cleared = model_.historyStore().clear();
-    if (!cleared)
-        qCWarning(uiLog) << "the translation history file could not be removed:" << cleared.error().message;
+    const auto cleared = model_.clearTranslationHistory();
     notice_->setVisible(!cleared);
     notice_->setText(cleared ? QString() : cleared.error().message);
 }

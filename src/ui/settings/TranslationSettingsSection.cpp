@@ -162,8 +162,7 @@ void TranslationSettingsSection::prepareModel()
             if (!self)
                 co_return;
         } else {
-            // Whatever went wrong, the user can only try again.
-            self->model_.setTranslationModelStatus(QString::fromUtf16(preparationFailedText));
+            self->model_.reportTranslationPreparationFailed();
         }
         self->preparation_.finish();
         self->refresh();

@@ -39,8 +39,6 @@ public:
     // nothing once they are installed, or an error.
     using Prepare = std::function<QCoro::Task<core::Expected<void>>(core::CancelToken)>;
 
-    static constexpr auto preparationFailedText = u"翻訳モデルの準備が完了しませんでした。もう一度お試しください。";
-
     TranslationSettingsSection(TranslationSettingsModel& model, Prepare prepare, QWidget* parent = nullptr);
     ~TranslationSettingsSection() override;
 

@@ -2,14 +2,30 @@
 
 #include <QString>
 
-// The screens' texts that name this computer, its system defaults, its keys or what the
-// desktop needs, in one place for wording passes.
+// The screens' texts that several screens share, and those that name this computer, its
+// system defaults, its keys or what the desktop needs, in one place for wording passes.
 namespace parlo::ui {
 
 namespace ViewTexts {
 
+// Window titles, shared by the windows and the commands that open them.
+inline const QString guideTitle = QStringLiteral("Parlo — はじめに");
+inline const QString aboutTitle = QStringLiteral("Parlo について");
+// The two columns of a vocabulary entry, as the list and the forms name them.
+inline const QString readingsHeading = QStringLiteral("読み・聞き取られた語");
+inline const QString spellingHeading = QStringLiteral("正しい表記");
+// The button that opens the desktop's settings for a permission.
+inline const QString openSystemSettings = QStringLiteral("システム設定を開く");
+// The record button of the main window and of the first-run guide's try-out.
+inline QString recordTitle(bool recording)
+{
+    return recording ? QStringLiteral("録音を終了") : QStringLiteral("ここで録音を試す");
+}
+
 // The microphone that follows the sound settings' input.
 inline const QString systemDefault = QStringLiteral("システムの既定");
+// The microphone's stream broke off (the HUD and the microphone panel).
+inline const QString microphoneInterrupted = QStringLiteral("マイクの音声が途切れています");
 inline const QString microphoneMenuToolTip = QStringLiteral("録音に使うマイク。「システムの既定」はサウンド設定の入力に従います。");
 inline const QString bluetoothWarning = QStringLiteral(
     "Bluetooth イヤホンのマイクは電話品質（16kHz）になり、認識が落ちやすくなります。"

@@ -107,9 +107,9 @@ QString AppModelTranslationSettings::translationModelStatus() const
     return model_.translationModelStatus.get();
 }
 
-void AppModelTranslationSettings::setTranslationModelStatus(const QString& text)
+void AppModelTranslationSettings::reportTranslationPreparationFailed()
 {
-    model_.translationModelStatus.set(text);
+    model_.reportTranslationPreparationFailed();
 }
 
 std::optional<TranslationAvailability> AppModelTranslationSettings::translationAvailability() const

@@ -50,7 +50,7 @@ public:
     QString translationGlossary() const override;
     void setTranslationGlossary(const QString& text) override;
     QString translationModelStatus() const override;
-    void setTranslationModelStatus(const QString& text) override;
+    void reportTranslationPreparationFailed() override;
     std::optional<TranslationAvailability> translationAvailability() const override;
     void insertTranslationSample() override;
     QCoro::Task<void> refreshTranslationModelStatus() override;

@@ -51,10 +51,10 @@ public:
     virtual void setSelectionTranslationEnabled(bool enabled) = 0;
     virtual QString translationGlossary() const = 0;
     virtual void setTranslationGlossary(const QString& text) = 0;
-    // The line about the translation model; the section writes it after a failed
-    // preparation.
+    // The line about the translation model.
     virtual QString translationModelStatus() const = 0;
-    virtual void setTranslationModelStatus(const QString& text) = 0;
+    // The section's preparation of the models did not complete: the line says so.
+    virtual void reportTranslationPreparationFailed() = 0;
     // Whether translation can run here at all, as the last status refresh found; nothing
     // before the first.
     virtual std::optional<TranslationAvailability> translationAvailability() const = 0;

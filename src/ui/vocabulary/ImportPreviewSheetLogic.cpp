@@ -1,5 +1,7 @@
 #include "ui/vocabulary/ImportPreviewSheetLogic.h"
 
+#include "vocabulary/VocabularyTexts.h"
+
 #include <QHash>
 
 namespace parlo::ui {
@@ -207,9 +209,10 @@ ImportSheetPresentation presentImportSheet(const VocabularyImportDraft& draft, c
                                          QStringLiteral("録音・処理が終わると追加できます。"));
     const bool fits = !exceedsVocabularyTextLimit(sheet.effectivePreview.mergedSource);
     if (current && !fits)
-        sheet.stateNotice = SheetStateNotice{VocabularyMessages::additionsOverTextLimit()
-                                                 + (sheet.packMode ? QString() : QStringLiteral("追加する単語を減らしてください。")),
-                                             PaletteColor::warning};
+        sheet.stateNotice =
+            SheetStateNotice{VocabularyTexts::additionsOverTextLimit()
+                                 + (sheet.packMode ? QString() : QStringLiteral("追加する単語を減らしてください。")),
+                             PaletteColor::warning};
     sheet.addButtonTitle = count(adds) + QStringLiteral("件を追加");
     sheet.addButtonEnabled = adds > 0 && current && fits && !busy;
     return sheet;

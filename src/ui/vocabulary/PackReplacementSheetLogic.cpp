@@ -1,5 +1,7 @@
 #include "ui/vocabulary/PackReplacementSheetLogic.h"
 
+#include "vocabulary/VocabularyTexts.h"
+
 namespace parlo::ui {
 
 namespace {
@@ -72,7 +74,7 @@ PackReplacementPresentation presentPackReplacement(const PackReplacementDraft& d
                                          QStringLiteral("録音・処理が終わると置き換えられます。"));
     const bool fits = !exceedsVocabularyTextLimit(plan.text);
     if (current && !fits)
-        sheet.stateNotice = SheetStateNotice{VocabularyMessages::textLimitReached(), PaletteColor::warning};
+        sheet.stateNotice = SheetStateNotice{VocabularyTexts::textLimitReached(), PaletteColor::warning};
     sheet.confirmTitle = sheet.isUpdate ? QStringLiteral("置き換える") : QStringLiteral("入れ直す");
     sheet.confirmEnabled = plan.hasChanges() && current && fits && !busy;
     return sheet;

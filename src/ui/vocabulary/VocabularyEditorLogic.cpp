@@ -3,6 +3,7 @@
 #include "vocabulary/DictionaryPacks.h"
 #include "vocabulary/OfficialVocabularyPacks.h"
 #include "vocabulary/VocabularyInsertion.h"
+#include "vocabulary/VocabularyTexts.h"
 
 #include "core/Characters.h"
 
@@ -136,13 +137,12 @@ core::Expected<QString> validatedEditText(qsizetype rowId, const QString& readin
     if (!updated)
         return stale();
     if (exceedsVocabularyTextLimit(*updated))
-        return core::fail(VocabularyMessages::textLimitReached());
+        return core::fail(VocabularyTexts::textLimitReached());
     // Against the text without the row, so that the row's own readings never clash.
     const Vocabulary::Entry entry = parseVocabulary(*line).entries.value(0);
     for (const QString& reading : entry.aliases) {
         if (const auto other = conflictingVocabularyTerm(reading, entry.term, *withoutRow))
-            return core::fail(u'「' + reading + QStringLiteral("」はすでに「") + *other
-                              + QStringLiteral("」の読みとして登録されています。"));
+            return core::fail(VocabularyTexts::readingTaken(reading, *other));
     }
     return std::move(*updated);
 }

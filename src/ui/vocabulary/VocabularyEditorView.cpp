@@ -12,6 +12,7 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/TextStyles.h"
 #include "ui/shared/SheetParts.h"
+#include "ui/shared/ViewTexts.h"
 #include "ui/vocabulary/VocabularyBulkEditor.h"
 #include "ui/vocabulary/VocabularyEntryEditSheet.h"
 #include "ui/vocabulary/VocabularyModel.h"
@@ -189,7 +190,7 @@ QWidget* VocabularyEditorView::makeWordCard()
     auto* headings = new QHBoxLayout;
     headings->setContentsMargins(16, 10, 16, 10);
     headings->setSpacing(12);
-    for (const QString& heading : {QStringLiteral("読み・聞き取られた語"), QStringLiteral("正しい表記")})
+    for (const QString& heading : {ViewTexts::readingsHeading, ViewTexts::spellingHeading})
         headings->addWidget(new StyledLabel(heading, TextStyles::caption(), PaletteColor::secondaryText, list), 1);
     headings->addSpacing(64);
     listColumn->addLayout(headings);

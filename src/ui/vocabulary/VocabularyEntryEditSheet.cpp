@@ -3,6 +3,7 @@
 #include "ui/design/StyledLabel.h"
 #include "ui/design/TextStyles.h"
 #include "ui/shared/SheetParts.h"
+#include "ui/shared/ViewTexts.h"
 #include "ui/vocabulary/VocabularyModel.h"
 
 #include <QHBoxLayout>
@@ -32,22 +33,22 @@ VocabularyEntryEditSheet::VocabularyEntryEditSheet(VocabularyModel& model, Vocab
     auto* fields = new QVBoxLayout(fields_);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(6);
-    fields->addWidget(new StyledLabel(QStringLiteral("読み・聞き取られた語"), TextStyles::caption(),
-                                      PaletteColor::secondaryText, fields_));
+    fields->addWidget(
+        new StyledLabel(ViewTexts::readingsHeading, TextStyles::caption(), PaletteColor::secondaryText, fields_));
     readings_ = new QLineEdit(initial.readings, fields_);
     readings_->setObjectName(QStringLiteral("readingsField"));
     readings_->setPlaceholderText(QStringLiteral("例：コーデックス|こーでっくす"));
-    readings_->setAccessibleName(QStringLiteral("読み・聞き取られた語"));
+    readings_->setAccessibleName(ViewTexts::readingsHeading);
     fields->addWidget(readings_);
     fields->addWidget(wrappingLabel(QStringLiteral("複数の読みは「|」で区切ります。省略すると固有名詞のヒントになります。"),
                                     TextStyles::caption(), PaletteColor::secondaryText, fields_));
     fields->addSpacing(6);
     fields->addWidget(
-        new StyledLabel(QStringLiteral("正しい表記"), TextStyles::caption(), PaletteColor::secondaryText, fields_));
+        new StyledLabel(ViewTexts::spellingHeading, TextStyles::caption(), PaletteColor::secondaryText, fields_));
     term_ = new QLineEdit(initial.term, fields_);
     term_->setObjectName(QStringLiteral("termField"));
     term_->setPlaceholderText(QStringLiteral("例：Codex"));
-    term_->setAccessibleName(QStringLiteral("正しい表記"));
+    term_->setAccessibleName(ViewTexts::spellingHeading);
     fields->addWidget(term_);
     column->addWidget(fields_);
 

@@ -3,7 +3,7 @@
 #include "core/Task.h"
 #include "platform/fakes/FakeWhisperInference.h"
 #include "platform/whisper/WhisperInferenceFactory.h"
-#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 #include "recognition/whisper/WhisperModelStore.h"
 #include "recognition/whisper/WhisperTailSegmentSeeker.h"
 #include "support/Async.h"
@@ -60,13 +60,13 @@ protected:
     LoopbackHttpServer server;
     QByteArray weights = QByteArray(1000, 'w');
     std::shared_ptr<FakeWhisperInference> engine = std::make_shared<FakeWhisperInference>();
-    std::shared_ptr<WhisperCoreMLBackend> backend = make(compact);
+    std::shared_ptr<WhisperInferenceBackend> backend = make(compact);
     QStringList statuses;
 
-    std::shared_ptr<WhisperCoreMLBackend> make(WhisperModelVariant variant)
+    std::shared_ptr<WhisperInferenceBackend> make(WhisperModelVariant variant)
     {
         server.setHandler([this](const LoopbackHttpServer::Request& r) { return LoopbackHttpServer::file(weights, r); });
-        WhisperCoreMLBackend::Sources sources;
+        WhisperInferenceBackend::Sources sources;
         sources.folder = [this](WhisperModelVariant v) { return home.filePath(rawValue(v)); };
         sources.artifacts = [this](WhisperModelVariant) {
             return std::vector<WhisperModelStore::Artifact>{
@@ -75,7 +75,7 @@ protected:
         };
         sources.revision = [](WhisperModelVariant) { return u"rev"_s; };
         sources.policy = {[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
-        return std::make_shared<WhisperCoreMLBackend>(variant, engine, sources);
+        return std::make_shared<WhisperInferenceBackend>(variant, engine, sources);
     }
 
     OperationResult<void> prepare(core::CancelToken token = {})
@@ -126,7 +126,7 @@ TEST_F(Backend, PreparesOnceWithTheChosenComputeUnits)
 
 TEST_F(Backend, UnavailableEngineFetchesNothing)
 {
-    backend = std::make_shared<WhisperCoreMLBackend>(compact, platform::makeWhisperInference());
+    backend = std::make_shared<WhisperInferenceBackend>(compact, platform::makeWhisperInference());
     const auto refused = prepare();
     ASSERT_FALSE(refused.hasValue());
     EXPECT_TRUE(refused.error().as<WhisperEngineError>());
@@ -203,7 +203,7 @@ TEST_F(Backend, DecodesWithFixedOptionsAndPadsLongTakes)
     queue({segment(u"今日は晴れです。"_s, 0.5f, 2.5f)});
     EXPECT_EQ(transcribe(take(3, 0.5, 2.5)).value(), u"今日は晴れです。"_s);
     const auto first = engine->transcriptions().front();
-    EXPECT_EQ(first.options, WhisperCoreMLBackend::firstPassOptions());
+    EXPECT_EQ(first.options, WhisperInferenceBackend::firstPassOptions());
     EXPECT_EQ(first.options.language, u"ja"_s);
     EXPECT_EQ(first.options.temperatureFallbackCount, 2);
     EXPECT_EQ(first.sampleCount, 48000u);
@@ -288,7 +288,7 @@ TEST_F(Backend, SuspectWindowsAreDecodedAgain)
         EXPECT_EQ(transcribe(samples, operation(c.secondsLeft)).value(), c.text) << c.name;
         EXPECT_EQ(engine->transcriptions().size() - before, c.decodes) << c.name;
         if (c.decodes == 2) {
-            EXPECT_EQ(engine->transcriptions().back().options, WhisperCoreMLBackend::secondPassOptions()) << c.name;
+            EXPECT_EQ(engine->transcriptions().back().options, WhisperInferenceBackend::secondPassOptions()) << c.name;
         }
     }
 }

@@ -30,7 +30,7 @@ TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
         return test::LoopbackHttpServer::file(model, request);
     });
     QTemporaryDir home;
-    WhisperCoreMLBackend::Sources sources;
+    WhisperInferenceBackend::Sources sources;
     sources.folder = [&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_s); };
     sources.artifacts = [&](WhisperModelVariant) {
         return std::vector<WhisperModelStore::Artifact>{
@@ -40,8 +40,8 @@ TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
     };
     sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
     sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
-    auto backend = std::make_shared<WhisperCoreMLBackend>(WhisperModelVariant::largeV3,
-                                                          std::make_shared<platform::LinuxWhisperInference>(2), sources);
+    auto backend = std::make_shared<WhisperInferenceBackend>(
+        WhisperModelVariant::largeV3, std::make_shared<platform::LinuxWhisperInference>(2), sources);
 
     auto capture = std::make_shared<platform::FakeMicrophoneCapture>();
     MicrophoneServices services{capture, std::make_shared<platform::FakeMicrophoneReader>(),

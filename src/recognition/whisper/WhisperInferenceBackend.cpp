@@ -1,4 +1,4 @@
-#include "recognition/whisper/WhisperCoreMLBackend.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 
 #include "core/Background.h"
 #include "recognition/whisper/WhisperBuilds.h"
@@ -16,27 +16,27 @@ const QString preparingText = u"Whisperモデルは準備中です。"_s;
 
 } // namespace
 
-WhisperCoreMLBackend::Sources WhisperCoreMLBackend::Sources::standard()
+WhisperInferenceBackend::Sources WhisperInferenceBackend::Sources::standard()
 {
     return {WhisperBuilds::modelDirectory, WhisperBuilds::artifacts, WhisperBuilds::expectedRevision,
             platform::DownloadPolicy::httpsOnly()};
 }
 
-WhisperCoreMLBackend::WhisperCoreMLBackend(WhisperModelVariant variant, std::shared_ptr<platform::WhisperInference> engine,
-                                           Sources sources)
+WhisperInferenceBackend::WhisperInferenceBackend(WhisperModelVariant variant,
+                                                 std::shared_ptr<platform::WhisperInference> engine, Sources sources)
     : engine_(std::move(engine))
     , sources_(std::move(sources))
     , variant_(variant)
 {
 }
 
-void WhisperCoreMLBackend::unload()
+void WhisperInferenceBackend::unload()
 {
     model_.reset();
     loadedVariant_.reset();
 }
 
-bool WhisperCoreMLBackend::setUsesGPU(bool usesGPU)
+bool WhisperInferenceBackend::setUsesGPU(bool usesGPU)
 {
     if (usesGPU == usesGPU_)
         return false;
@@ -47,7 +47,7 @@ bool WhisperCoreMLBackend::setUsesGPU(bool usesGPU)
     return true;
 }
 
-bool WhisperCoreMLBackend::setVariant(WhisperModelVariant variant)
+bool WhisperInferenceBackend::setVariant(WhisperModelVariant variant)
 {
     if (variant == variant_)
         return false;
@@ -58,9 +58,10 @@ bool WhisperCoreMLBackend::setVariant(WhisperModelVariant variant)
     return true;
 }
 
-platform::WhisperEngineConfiguration WhisperCoreMLBackend::configuration(WhisperModelVariant build) const
+platform::WhisperEngineConfiguration WhisperInferenceBackend::configuration(WhisperModelVariant build) const
 {
-    const auto units = usesGPU_ ? platform::WhisperComputeUnits::cpuAndGPU : platform::WhisperComputeUnits::cpuAndNeuralEngine;
+    const auto units =
+        usesGPU_ ? platform::WhisperComputeUnits::cpuAndGPU : platform::WhisperComputeUnits::cpuAndNeuralEngine;
     platform::WhisperEngineConfiguration configuration;
     configuration.modelName = WhisperBuilds::modelFileName(build);
     configuration.modelFolder = sources_.folder(build);
@@ -78,18 +79,18 @@ platform::WhisperEngineConfiguration WhisperCoreMLBackend::configuration(Whisper
     return configuration;
 }
 
-QCoro::Task<OperationResult<void>> WhisperCoreMLBackend::ensureFiles(WhisperModelVariant build, bool trustsRecord,
-                                                                     TextHandler status, core::CancelToken token)
+QCoro::Task<OperationResult<void>> WhisperInferenceBackend::ensureFiles(WhisperModelVariant build, bool trustsRecord,
+                                                                        TextHandler status, core::CancelToken token)
 {
     platform::DownloadSession session({180, 604800, sources_.policy});
-    auto ensured = co_await WhisperModelStore::ensureModelFiles(sources_.artifacts(build), sources_.folder(build), session,
-                                                                 1.0, sources_.revision(build), trustsRecord, build,
-                                                                 status, token);
+    auto ensured =
+        co_await WhisperModelStore::ensureModelFiles(sources_.artifacts(build), sources_.folder(build), session, 1.0,
+                                                     sources_.revision(build), trustsRecord, build, status, token);
     session.invalidateAndCancel();
     co_return ensured;
 }
 
-QCoro::Task<OperationResult<void>> WhisperCoreMLBackend::prepare(TextHandler status, core::CancelToken token)
+QCoro::Task<OperationResult<void>> WhisperInferenceBackend::prepare(TextHandler status, core::CancelToken token)
 {
     auto self = shared_from_this();
     if (loadedVariant_ == variant_)

@@ -1,4 +1,4 @@
-#include "translation/AppleLocalTranslationBackend.h"
+#include "translation/TranslationFrameworkBackend.h"
 
 #include "core/Characters.h"
 #include "platform/translation/TranslationFrameworkFactory.h"
@@ -17,12 +17,12 @@ LocalTranslationBackendResult cancelled()
 
 } // namespace
 
-AppleLocalTranslationBackend::AppleLocalTranslationBackend(std::shared_ptr<platform::TranslationFramework> framework)
+TranslationFrameworkBackend::TranslationFrameworkBackend(std::shared_ptr<platform::TranslationFramework> framework)
     : framework_(framework ? std::move(framework) : platform::makeTranslationFramework())
 {
 }
 
-QCoro::Task<LocalTranslationBackendResult> AppleLocalTranslationBackend::translate(QString text, core::CancelToken token)
+QCoro::Task<LocalTranslationBackendResult> TranslationFrameworkBackend::translate(QString text, core::CancelToken token)
 {
     if (token.isCancelled())
         co_return cancelled();
@@ -30,7 +30,7 @@ QCoro::Task<LocalTranslationBackendResult> AppleLocalTranslationBackend::transla
     // backend does not.
     auto session = framework_->makeSession(LocalTranslator::translationConfiguration());
     const QUuid id = QUuid::createUuid();
-    active_ = Active {id, session};
+    active_ = Active{id, session};
     auto alive = guard_.watch();
     const auto done = [&](LocalTranslationBackendResult result) {
         session->cancel();
@@ -58,7 +58,7 @@ QCoro::Task<LocalTranslationBackendResult> AppleLocalTranslationBackend::transla
         if (!response) {
             if (response.error().cancelled())
                 co_return done(cancelled());
-            co_return done(core::unexpected(LocalTranslationBackendError(core::Error {response.error().message})));
+            co_return done(core::unexpected(LocalTranslationBackendError(core::Error{response.error().message})));
         }
         translations.append(*response);
     }
@@ -67,7 +67,7 @@ QCoro::Task<LocalTranslationBackendResult> AppleLocalTranslationBackend::transla
     co_return done(TranslationChunking::joinTranslations(translations, chunks).join(QString()));
 }
 
-QCoro::Task<TranslationAvailability> AppleLocalTranslationBackend::availability()
+QCoro::Task<TranslationAvailability> TranslationFrameworkBackend::availability()
 {
     auto framework = framework_;
     switch (co_await framework->status(LocalTranslator::translationConfiguration())) {
@@ -81,7 +81,7 @@ QCoro::Task<TranslationAvailability> AppleLocalTranslationBackend::availability(
     co_return TranslationAvailability::unsupported;
 }
 
-void AppleLocalTranslationBackend::cancel()
+void TranslationFrameworkBackend::cancel()
 {
     // Held here: a session may end its request from inside `cancel`, and the call that
     // made it then lets go of it.

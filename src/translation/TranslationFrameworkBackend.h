@@ -15,10 +15,10 @@ namespace parlo {
 // installed (preparing them is the settings' job). A text is cut into chunks of at most
 // 3,000 characters, translated one after another with one session, and put back
 // together with the line breaks of the source. Main thread only.
-class AppleLocalTranslationBackend final : public LocalTranslationBackend {
+class TranslationFrameworkBackend final : public LocalTranslationBackend {
 public:
     // Without a framework it uses the platform's own.
-    explicit AppleLocalTranslationBackend(std::shared_ptr<platform::TranslationFramework> framework = {});
+    explicit TranslationFrameworkBackend(std::shared_ptr<platform::TranslationFramework> framework = {});
 
     QCoro::Task<LocalTranslationBackendResult> translate(QString text, core::CancelToken token) override;
     QCoro::Task<TranslationAvailability> availability() override;

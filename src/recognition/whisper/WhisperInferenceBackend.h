@@ -39,8 +39,7 @@ public:
     virtual QCoro::Task<OperationResult<void>> prepare(TextHandler status, core::CancelToken token) = 0;
     // Decodes one take of 16 kHz mono samples into its final text.
     virtual QCoro::Task<OperationResult<QString>> transcribe(std::vector<float> samples,
-                                                             std::shared_ptr<RecognitionOperation> control)
-        = 0;
+                                                             std::shared_ptr<RecognitionOperation> control) = 0;
     // Where the partial text of the next decode goes; called on any thread.
     virtual void setPartialSink(TextHandler sink) = 0;
     // The presence report of the take about to be decoded; used by one decode.
@@ -50,8 +49,8 @@ public:
 // The owner of the loaded Whisper model: ensures a build's files (download and
 // verification), loads them into the on-device engine with the chosen compute units,
 // and decodes takes with the guards and filters against invented text.
-class WhisperCoreMLBackend final : public WhisperRecognitionBackend,
-                                   public std::enable_shared_from_this<WhisperCoreMLBackend> {
+class WhisperInferenceBackend final : public WhisperRecognitionBackend,
+                                      public std::enable_shared_from_this<WhisperInferenceBackend> {
 public:
     // Where a build's files come from and go; the defaults are the real builds.
     struct Sources {
@@ -63,8 +62,8 @@ public:
         static Sources standard();
     };
 
-    WhisperCoreMLBackend(WhisperModelVariant variant, std::shared_ptr<platform::WhisperInference> engine,
-                         Sources sources = Sources::standard());
+    WhisperInferenceBackend(WhisperModelVariant variant, std::shared_ptr<platform::WhisperInference> engine,
+                            Sources sources = Sources::standard());
 
     bool setUsesGPU(bool usesGPU) override;
     bool setVariant(WhisperModelVariant variant) override;
@@ -72,7 +71,10 @@ public:
     QCoro::Task<OperationResult<QString>> transcribe(std::vector<float> samples,
                                                      std::shared_ptr<RecognitionOperation> control) override;
     void setPartialSink(TextHandler sink) override { partialSink_ = std::move(sink); }
-    void setSpeechPresence(std::optional<SpeechPresence::Report> report) override { speechPresence_ = std::move(report); }
+    void setSpeechPresence(std::optional<SpeechPresence::Report> report) override
+    {
+        speechPresence_ = std::move(report);
+    }
 
     bool isBusy() const { return busy_; }
     bool usesGPU() const { return usesGPU_; }
@@ -89,13 +91,14 @@ private:
     QCoro::Task<OperationResult<void>> ensureFiles(WhisperModelVariant build, bool trustsRecord, TextHandler status,
                                                    core::CancelToken token);
     void unload();
-    QCoro::Task<OperationResult<QString>> assemble(Segments first, QString joinedText, const std::vector<float>& samples,
+    QCoro::Task<OperationResult<QString>> assemble(Segments first, QString joinedText,
+                                                   const std::vector<float>& samples,
                                                    const std::optional<SpeechPresence::Report>& presence,
                                                    std::shared_ptr<platform::WhisperModelInstance> instance,
                                                    std::shared_ptr<RecognitionOperation> control);
-    static QCoro::Task<OperationResult<std::optional<Segments>>>
-    redecodeWindow(std::vector<float> window, std::shared_ptr<platform::WhisperModelInstance> instance,
-                   std::shared_ptr<RecognitionOperation> control);
+    static QCoro::Task<OperationResult<std::optional<Segments>>> redecodeWindow(
+        std::vector<float> window, std::shared_ptr<platform::WhisperModelInstance> instance,
+        std::shared_ptr<RecognitionOperation> control);
 
     std::shared_ptr<platform::WhisperInference> engine_;
     Sources sources_;

@@ -1,10 +1,10 @@
 #include "core/Background.h"
 #include "core/Characters.h"
 #include "core/Formatting.h"
-#include "recognition/whisper/WhisperCoreMLBackend.h"
 #include "recognition/whisper/WhisperDecodeGuard.h"
 #include "recognition/whisper/WhisperDiagnostics.h"
 #include "recognition/whisper/WhisperEngineError.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
 #include "recognition/whisper/WhisperPartialDisplay.h"
 #include "recognition/whisper/WhisperRedecodeMerge.h"
 #include "recognition/whisper/WhisperReplacementGuard.h"
@@ -54,14 +54,13 @@ void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::opti
         return;
     for (const WhisperSegment& s : segments) {
         WhisperDiagnostics::write(u"SEG "_s + decimal(s.start, 2) + u'-' + decimal(s.end, 2) + u" noSpeech="_s
-                                  + decimal(s.noSpeechProb, 2) + u" logprob="_s + decimal(s.avgLogprob, 2) + u" ratio="_s
-                                  + decimal(s.compressionRatio, 2) + u" text="_s + s.text);
+                                  + decimal(s.noSpeechProb, 2) + u" logprob="_s + decimal(s.avgLogprob, 2)
+                                  + u" ratio="_s + decimal(s.compressionRatio, 2) + u" text="_s + s.text);
         if (presence) {
             const QString key = Filter::keyOf(s.text);
             const auto near = presence->maxSpeech(s.start, s.end);
-            const QString judged = Filter::needsPresence(key)
-                ? u"yes (bar "_s + decimal(key == u"はい"_s ? 0.1 : 0.2, 2) + u')'
-                : u"no"_s;
+            const QString judged =
+                Filter::needsPresence(key) ? u"yes (bar "_s + decimal(key == u"はい"_s ? 0.1 : 0.2, 2) + u')' : u"no"_s;
             WhisperDiagnostics::write(u"  PRESENCE ±1s max="_s + (near ? decimal(*near, 3) : u"none"_s) + u" judged="_s
                                       + judged);
         }
@@ -81,7 +80,7 @@ void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::opti
 
 } // namespace
 
-platform::WhisperDecodingOptions WhisperCoreMLBackend::firstPassOptions()
+platform::WhisperDecodingOptions WhisperInferenceBackend::firstPassOptions()
 {
     platform::WhisperDecodingOptions o;
     o.verbose = false;
@@ -114,7 +113,7 @@ platform::WhisperDecodingOptions WhisperCoreMLBackend::firstPassOptions()
     return o;
 }
 
-platform::WhisperDecodingOptions WhisperCoreMLBackend::secondPassOptions()
+platform::WhisperDecodingOptions WhisperInferenceBackend::secondPassOptions()
 {
     platform::WhisperDecodingOptions o = firstPassOptions();
     o.temperature = 0.0f;
@@ -123,9 +122,9 @@ platform::WhisperDecodingOptions WhisperCoreMLBackend::secondPassOptions()
     return o;
 }
 
-QCoro::Task<OperationResult<std::optional<WhisperCoreMLBackend::Segments>>>
-WhisperCoreMLBackend::redecodeWindow(std::vector<float> window, std::shared_ptr<platform::WhisperModelInstance> instance,
-                                     std::shared_ptr<RecognitionOperation> control)
+QCoro::Task<OperationResult<std::optional<WhisperInferenceBackend::Segments>>> WhisperInferenceBackend::redecodeWindow(
+    std::vector<float> window, std::shared_ptr<platform::WhisperModelInstance> instance,
+    std::shared_ptr<RecognitionOperation> control)
 {
     using Answer = std::optional<Segments>;
     if (auto checked = control->checkpoint(); !checked)
@@ -150,8 +149,8 @@ WhisperCoreMLBackend::redecodeWindow(std::vector<float> window, std::shared_ptr<
     co_return Answer(std::move(segments));
 }
 
-QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vector<float> samples,
-                                                                       std::shared_ptr<RecognitionOperation> control)
+QCoro::Task<OperationResult<QString>> WhisperInferenceBackend::transcribe(std::vector<float> samples,
+                                                                          std::shared_ptr<RecognitionOperation> control)
 {
     auto self = shared_from_this();
     if (auto checked = control->checkpoint(); !checked)
@@ -183,8 +182,9 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
 
     std::optional<WhisperPartialDisplay::Tokens> layout;
     if (const auto tokenizer = instance->tokenizer())
-        layout = WhisperPartialDisplay::Tokens{tokenizer->specialTokenBegin(), tokenizer->timeTokenBegin(),
-                                               [tokenizer](const std::vector<int>& tokens) { return tokenizer->decode(tokens); }};
+        layout = WhisperPartialDisplay::Tokens{
+            tokenizer->specialTokenBegin(), tokenizer->timeTokenBegin(),
+            [tokenizer](const std::vector<int>& tokens) { return tokenizer->decode(tokens); }};
     std::shared_ptr<WhisperPartialDisplay> display;
     if (partialSink_) {
         const std::vector<bool> flags = Filter::speechFlags(samples, levels, rate);
@@ -207,7 +207,8 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
     auto decoded = co_await core::onDedicatedThread(std::move(decoding));
     // A decode the guard stopped may end as cancelled in the engine's words: the limit decides.
     if (guard->exhausted())
-        co_return finish(failure(WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_s}));
+        co_return finish(failure(
+            WhisperEngineError{u"Whisperの認識上限に達したため入力を中止しました。短く区切ってお試しください。"_s}));
     if (!decoded) {
         if (auto checked = control->checkpoint(); !checked) // stopped for the operation's cancel or deadline
             co_return finish(core::unexpected(checked.error()));
@@ -227,11 +228,10 @@ QCoro::Task<OperationResult<QString>> WhisperCoreMLBackend::transcribe(std::vect
     co_return finish(std::move(text));
 }
 
-QCoro::Task<OperationResult<QString>>
-WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::vector<float>& samples,
-                               const std::optional<SpeechPresence::Report>& presence,
-                               std::shared_ptr<platform::WhisperModelInstance> instance,
-                               std::shared_ptr<RecognitionOperation> control)
+QCoro::Task<OperationResult<QString>> WhisperInferenceBackend::assemble(
+    Segments first, QString joinedText, const std::vector<float>& samples,
+    const std::optional<SpeechPresence::Report>& presence, std::shared_ptr<platform::WhisperModelInstance> instance,
+    std::shared_ptr<RecognitionOperation> control)
 {
     const double seconds = double(samples.size()) / rate;
     const std::vector<bool> flags = Filter::speechFlags(samples, Filter::windowRMSLevels(samples, rate), rate);
@@ -285,12 +285,11 @@ WhisperCoreMLBackend::assemble(Segments first, QString joinedText, const std::ve
         if (judged.verdict == Verdict::dropped)
             excluded.insert(excluded.end(), suspectSegments.begin(), suspectSegments.end());
 
-        WhisperDiagnostics::write(u"GUARD window "_s + QString::number(w) + u" ("_s
-                                  + decimal(double(span.start) / rate, 2) + u'-' + decimal(double(span.end) / rate, 2)
-                                  + u" s): "_s + texts(suspectSegments) + u" -> second decode "_s
-                                  + decimal(core::secondsSince(began), 2) + u" s "_s
-                                  + (again ? texts(*again) : u"<none>"_s) + u" -> "_s
-                                  + WhisperReplacementGuard::name(judged.verdict));
+        WhisperDiagnostics::write(
+            u"GUARD window "_s + QString::number(w) + u" ("_s + decimal(double(span.start) / rate, 2) + u'-'
+            + decimal(double(span.end) / rate, 2) + u" s): "_s + texts(suspectSegments) + u" -> second decode "_s
+            + decimal(core::secondsSince(began), 2) + u" s "_s + (again ? texts(*again) : u"<none>"_s) + u" -> "_s
+            + WhisperReplacementGuard::name(judged.verdict));
     }
 
     const auto finalRecords = makeFilterSegments(working, flags, presence, seconds);
