@@ -28,7 +28,7 @@ QCoro::Task<bool> CarefulPaste::operator()(QString text, InsertionTarget target,
     const auto frontmost = desktop.frontmostApplication();
     if (pasting.modifiersHeld() || !ax.isTrusted() || !frontmost || frontmost->pid != target.pid || token.isCancelled())
         co_return false;
-    const std::optional<PreparedPaste> prepared = co_await pasting.preparePaste();
+    std::optional<PreparedPaste> prepared = co_await pasting.preparePaste();
     if (!prepared)
         co_return false;
     // The clipboard may have been read just now: the checks that can change meanwhile
