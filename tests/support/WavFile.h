@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpeechLikeSignal.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QString>
@@ -35,31 +37,11 @@ inline bool writeStereoWav(const QString& path, double seconds, const std::funct
     return out.status() == QDataStream::Ok;
 }
 
-// Writes `seconds` of syllables of a voiced sound (a gliding pulse train through a
-// vowel-like resonance, 0.2 s of every 0.3 s) as writeStereoWav does: what the speech
-// presence measure hears as speech.
+// Writes `seconds` of SpeechLikeSignal as writeStereoWav does.
 inline bool writeSpeechLikeWav(const QString& path, double seconds)
 {
-    const double rate = 48000;
-    const double r = 0.99;
-    const double theta = 2 * M_PI * 700 / rate;
-    double phase = 0;
-    double y1 = 0;
-    double y2 = 0;
-    return writeStereoWav(path, seconds, [&](double t) {
-        const double inSyllable = std::fmod(t, 0.3);
-        phase += (110 + 50 * std::sin(2 * M_PI * 1.3 * t)) / rate;
-        double pulse = 0;
-        if (phase >= 1) {
-            phase -= 1;
-            pulse = 1;
-        }
-        const double excitation = inSyllable < 0.2 ? pulse * std::sin(M_PI * inSyllable / 0.2) : 0;
-        const double y = excitation + 2 * r * std::cos(theta) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = y;
-        return std::clamp(0.03 * y, -1.0, 1.0);
-    });
+    SpeechLikeSignal voice(48000, 0.99);
+    return writeStereoWav(path, seconds, [&](double t) { return std::clamp(0.03 * voice.next(t), -1.0, 1.0); });
 }
 
 } // namespace parlo::test

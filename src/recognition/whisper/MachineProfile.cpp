@@ -37,6 +37,15 @@ QString shortageMessage(const QString& what, const QString& amount, quint64 down
         + gigabytes(free, 1) + u"GBです。"_s;
 }
 
+// "このコンピューターのメモリ（…GB）では「精度重視（<name>）」を使えません。", pointing to
+// the system recogniser where there is one.
+QString memoryRefusal(const MachineProfile& machine, const QString& name)
+{
+    const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(machine.physicalMemoryBytes)
+        + u"GB）では「精度重視（"_s + name + u"）」を使えません。"_s;
+    return machine.hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
+}
+
 std::optional<QString> diskShortage(const MachineProfile& machine, const QString& what, quint64 downloadBytes)
 {
     if (downloadBytes == 0 || !machine.freeDiskBytes)
@@ -120,11 +129,8 @@ std::optional<QString> MachineProfile::whisperProblem(SpeechRecognitionModel mod
             return RecognitionTexts::systemRecogniserMissing();
         return std::nullopt;
     }
-    if (physicalMemoryBytes < whisperFloor()) {
-        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(physicalMemoryBytes)
-            + u"GB）では「精度重視（"_s + displayName(WhisperModelVariant::largeV3Compact947) + u"）」を使えません。"_s;
-        return hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
-    }
+    if (physicalMemoryBytes < whisperFloor())
+        return memoryRefusal(*this, displayName(WhisperModelVariant::largeV3Compact947));
     return diskShortage(*this, shortLabel(SpeechRecognitionModel::whisper), downloadBytes);
 }
 
@@ -156,11 +162,8 @@ std::optional<QString> MachineProfile::downloadProblemSummary(const std::vector<
                                                               const BuildFolder& buildFolder)
 {
     const bool wantsWhisper = std::find(models.begin(), models.end(), SpeechRecognitionModel::whisper) != models.end();
-    if (machine.physicalMemoryBytes < machine.whisperFloor() && wantsWhisper) {
-        const QString refusal = u"このコンピューターのメモリ（"_s + memoryFigure(machine.physicalMemoryBytes)
-            + u"GB）では「精度重視（Whisper）」を使えません。"_s;
-        return machine.hasSystemRecogniser ? refusal + u"「速さ重視（システム）」をお使いください。"_s : refusal;
-    }
+    if (machine.physicalMemoryBytes < machine.whisperFloor() && wantsWhisper)
+        return memoryRefusal(machine, u"Whisper"_s);
     QStringList names;
     quint64 total = 0;
     for (SpeechRecognitionModel model : models) {

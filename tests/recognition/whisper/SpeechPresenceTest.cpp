@@ -4,6 +4,7 @@
 #include "platform/speech/SpeechClassifier.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
+#include "support/SpeechLikeSignal.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,25 +31,9 @@ std::vector<float> speechLike(double seconds)
     std::vector<float> samples(std::size_t(count), 0.0f);
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 0.001);
-    double phase = 0;
-    double y1 = 0;
-    double y2 = 0;
-    const double r = 0.97;
-    const double theta = 2 * M_PI * 700 / 16000;
+    test::SpeechLikeSignal voice(16000, 0.97);
     for (int i = 0; i < count; ++i) {
-        const double t = double(i) / 16000;
-        const double inSyllable = std::fmod(t, 0.3);
-        const double pitch = 110 + 50 * std::sin(2 * M_PI * 1.3 * t);
-        phase += pitch / 16000;
-        double pulse = 0;
-        if (phase >= 1) {
-            phase -= 1;
-            pulse = 1;
-        }
-        const double excitation = inSyllable < 0.2 ? pulse * std::sin(M_PI * inSyllable / 0.2) : 0;
-        const double y = excitation + 2 * r * std::cos(theta) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = y;
+        const double y = voice.next(double(i) / 16000);
         samples[std::size_t(i)] = float(0.02 * y + noise(random));
     }
     return samples;
