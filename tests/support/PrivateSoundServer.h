@@ -90,6 +90,18 @@ public:
         return player_.waitForStarted(5000);
     }
 
+    // Whether a clip started by play() is still going into the sink.
+    bool playing() const { return player_.state() != QProcess::NotRunning; }
+
+    // Whether some client records from a source now: a take's capture stream is open.
+    bool capturing()
+    {
+        QProcess command;
+        command.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                      {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+        return command.waitForFinished(5000) && command.exitCode() == 0 && !command.readAllStandardOutput().trimmed().isEmpty();
+    }
+
     QString path(const QString& name) const { return directory_.filePath(name); }
 
 private:

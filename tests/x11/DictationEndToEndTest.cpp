@@ -175,8 +175,12 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
         typeRecordingKey();
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }, 60000))
             << statuses.join(u" | "_s).toStdString();
+        // On a busy machine the capture stream may open a while after the phase changes:
+        // the clip plays only into an open stream, and the take ends after all of it.
+        ASSERT_TRUE(test::runUntil([&] { return sound->capturing(); }, 20000));
         ASSERT_TRUE(sound->play(speech));
-        pause(3000);
+        ASSERT_TRUE(test::runUntil([&] { return !sound->playing(); }, 30000));
+        pause(500);
         typeRecordingKey();
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 120000))
             << statuses.join(u" | "_s).toStdString();
