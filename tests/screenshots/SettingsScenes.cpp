@@ -85,7 +85,8 @@ Scene guideScene(const QString& name, int step, std::function<void(test::Setting
                     setUp(fixture);
                 fixture.model->refreshCapabilities();
                 host->adapter = std::make_unique<ui::AppOnboardingModel>(*fixture.model);
-                auto* view = new ui::OnboardingView(*host->adapter, fixture.desktopSettings, [] {}, host.get());
+                auto* view = new ui::OnboardingView(*host->adapter, fixture.desktopSettings,
+                                                       platform::DesktopSessionKind::x11, [] {}, host.get());
                 host->layout()->addWidget(view);
                 for (int index = 0; index < step; ++index)
                     view->goForward();
