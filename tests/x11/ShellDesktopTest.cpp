@@ -145,6 +145,28 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     EXPECT_EQ(releases, 2);
 }
 
+// Under Wayland, Xwayland still serves the X11 windows through the X11 layers; only a
+// session without an X server has no keys at all.
+TEST(DesktopShortcuts, AWaylandSessionKeepsTheX11LayersWhileAnXServerAnswers)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray sessionType = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    EXPECT_EQ(platform::desktopSessionKind(), platform::DesktopSessionKind::wayland);
+    EXPECT_EQ(platform::makeGlobalShortcuts()->unavailableReason(), QString());
+    EXPECT_EQ(platform::makeKeyMonitor()->unavailableReason(), QString());
+
+    qunsetenv("DISPLAY");
+    EXPECT_EQ(platform::makeGlobalShortcuts()->unavailableReason(), platform::waylandShortcutsUnavailableText());
+    EXPECT_FALSE(platform::makeKeyMonitor()->unavailableReason().isEmpty());
+
+    qputenv("DISPLAY", display);
+    if (sessionType.isEmpty())
+        qunsetenv("XDG_SESSION_TYPE");
+    else
+        qputenv("XDG_SESSION_TYPE", sessionType);
+}
+
 TEST(DesktopShortcuts, ACombinationAnotherApplicationHoldsIsRefusedWithItsLabel)
 {
     platform::X11GlobalShortcuts other; // another client of the X server
