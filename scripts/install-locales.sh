@@ -7,7 +7,7 @@ sudo=""
 for name in "$@"; do
   # `locale -a` lists "de_DE.utf8" for "de_DE.UTF-8".
   listed="$(echo "${name%%.*}.utf8" | tr '[:upper:]' '[:lower:]')"
-  if ! locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$listed"; then
+  if ! locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -x "$listed" >/dev/null; then
     $sudo localedef -i "${name%%.*}" -f UTF-8 "$name"
   fi
 done
