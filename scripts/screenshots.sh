@@ -7,11 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLO_BUILD_TESTS=ON
 cmake --build build/test --target parlo_screenshots
-# The locale is generated once when the system lacks it.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
-fi
+scripts/install-locales.sh ja_JP.UTF-8
 LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 QT_QPA_PLATFORM=offscreen \
   build/test/tests/screenshots/parlo_screenshots build/screenshots "$@"

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# A test checks that number formatting ignores a process locale with a decimal comma.
+scripts/install-locales.sh de_DE.UTF-8
 # The libraries include one another only along the edges their CMake files declare.
 scripts/check-includes.py
 # Warnings fail the build here, so that none slips in unnoticed.

@@ -46,6 +46,7 @@ Application::Backends Application::Backends::system()
         .colorScheme = platform::makeColorSchemeProbe(),
         .updateFramework = platform::makeUpdateFramework(),
         .desktopSettings = platform::makeDesktopSettings(),
+        .desktopSession = platform::desktopSessionKind(),
         .runningApplications = platform::makeRunningApplications(),
         .movePresenter = std::make_unique<DialogMovePresenter>(),
         .singleInstance = std::make_unique<SingleInstance>(),
@@ -110,6 +111,7 @@ void Application::buildShell()
         host.versionLabel = versionLabel_;
         host.locationWarning = ApplicationsFolderPolicy::locationWarning(mover_->location());
         host.functionKeyUnavailable = backends_.shortcuts->modifierMonitorUnavailableReason();
+        host.desktopSession = backends_.desktopSession;
         host.vocabularyEditor = [this] {
             AppModel& model = services_->model();
             return ui::makeVocabularyEditorPage(model, *fileDialogs_, ui::addDictionaryEntryAction(model));
@@ -133,7 +135,7 @@ void Application::buildShell()
         .desktopSettings = backends_.desktopSettings.get(),
         .settingsPane = settingsPane,
         .translationPane = {},
-        .onboarding = guideContent(*onboarding_, *backends_.desktopSettings),
+        .onboarding = guideContent(*onboarding_, *backends_.desktopSettings, backends_.desktopSession),
         .versionLabel = versionLabel_,
     });
 }

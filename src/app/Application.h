@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecognitionSources.h"
+#include "platform/desktop/DesktopSession.h"
 #include "platform/system/AppPaths.h"
 
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
         std::unique_ptr<platform::ColorSchemeProbe> colorScheme;
         std::unique_ptr<platform::UpdateFramework> updateFramework;
         std::unique_ptr<platform::DesktopSettings> desktopSettings;
+        // What the guide and the settings say the recording key and the paste reach.
+        platform::DesktopSessionKind desktopSession = platform::DesktopSessionKind::x11;
         std::unique_ptr<platform::RunningApplications> runningApplications;
         std::unique_ptr<MovePresenter> movePresenter;
         // Null: this copy runs without checking for another one.

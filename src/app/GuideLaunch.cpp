@@ -16,10 +16,11 @@ bool prepareGuideAtLaunch(AppModel& model, platform::SettingsStore& defaults, bo
 }
 
 std::function<QWidget*(std::function<void()> close)> guideContent(ui::OnboardingModel& model,
-                                                                  platform::DesktopSettings& desktop)
+                                                                  platform::DesktopSettings& desktop,
+                                                                  platform::DesktopSessionKind session)
 {
-    return [&model, &desktop](std::function<void()> close) -> QWidget* {
-        return new ui::OnboardingView(model, desktop, std::move(close));
+    return [&model, &desktop, session](std::function<void()> close) -> QWidget* {
+        return new ui::OnboardingView(model, desktop, session, std::move(close));
     };
 }
 

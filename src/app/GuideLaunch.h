@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/DesktopSession.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -27,8 +29,10 @@ namespace parlo::app {
 bool prepareGuideAtLaunch(AppModel& model, platform::SettingsStore& defaults, bool hadPriorSettings);
 
 // The guide window's content (ShellWindows::Dependencies::onboarding): the guide over
-// `model`, closing its window with `close`. Both must outlive the windows.
+// `model`, closing its window with `close`, for a desktop session of kind `session`.
+// `model` and `desktop` must outlive the windows.
 std::function<QWidget*(std::function<void()> close)> guideContent(ui::OnboardingModel& model,
-                                                                  platform::DesktopSettings& desktop);
+                                                                  platform::DesktopSettings& desktop,
+                                                                  platform::DesktopSessionKind session);
 
 } // namespace parlo::app

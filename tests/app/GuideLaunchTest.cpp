@@ -40,7 +40,7 @@ TEST_F(GuideLaunch, TheContentIsTheGuideClosingItsWindow)
     ui::AppOnboardingModel guideModel(*model);
     platform::FakeDesktopSettings desktop;
     int closes = 0;
-    std::unique_ptr<QWidget> content(app::guideContent(guideModel, desktop)([&] { ++closes; }));
+    std::unique_ptr<QWidget> content(app::guideContent(guideModel, desktop, platform::DesktopSessionKind::x11)([&] { ++closes; }));
     auto* view = dynamic_cast<ui::OnboardingView*>(content.get());
     ASSERT_NE(view, nullptr);
     view->laterButton()->click();

@@ -1,8 +1,11 @@
 #include "core/Formatting.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +31,10 @@ TEST(Formatting, DecimalIsCLocale)
 
 TEST(Formatting, DecimalIgnoresProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    struct Restore {
+        std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        ~Restore() { std::setlocale(LC_NUMERIC, previous.c_str()); }
+    } restore;
     const char* german = nullptr;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
         if (std::setlocale(LC_NUMERIC, name)) {
@@ -36,10 +42,17 @@ TEST(Formatting, DecimalIgnoresProcessLocale)
             break;
         }
     }
-    if (!german)
-        GTEST_SKIP() << "no German locale installed";
+    if (!german) {
+        // scripts/test.sh generates it, so CI always runs this test.
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "no German locale installed (scripts/install-locales.sh de_DE.UTF-8)";
+        GTEST_SKIP() << "no German locale installed (scripts/install-locales.sh de_DE.UTF-8)";
+    }
+    // The process locale really writes a decimal comma, or this test would prove nothing.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5");
     expectCLocaleDecimals();
-    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST(Formatting, JapaneseGrouping)

@@ -74,9 +74,10 @@ Scene settingsScene(const QString& name, ui::SettingsGroup group, std::function<
 }
 
 // The first-run guide at one step, over the application model's adapter.
-Scene guideScene(const QString& name, int step, std::function<void(test::SettingsFixture&)> setUp)
+Scene guideScene(const QString& name, int step, std::function<void(test::SettingsFixture&)> setUp,
+                 platform::DesktopSessionKind session = platform::DesktopSessionKind::x11)
 {
-    return {name, [step, setUp](AppAppearance) {
+    return {name, [step, setUp, session](AppAppearance) {
                 auto host = std::make_unique<FixtureHost>();
                 test::SettingsFixture& fixture = *host->fixture;
                 fixture.defaults.set("recognitionModel", "apple");
@@ -85,7 +86,7 @@ Scene guideScene(const QString& name, int step, std::function<void(test::Setting
                     setUp(fixture);
                 fixture.model->refreshCapabilities();
                 host->adapter = std::make_unique<ui::AppOnboardingModel>(*fixture.model);
-                auto* view = new ui::OnboardingView(*host->adapter, fixture.desktopSettings, [] {}, host.get());
+                auto* view = new ui::OnboardingView(*host->adapter, fixture.desktopSettings, session, [] {}, host.get());
                 host->layout()->addWidget(view);
                 for (int index = 0; index < step; ++index)
                     view->goForward();
@@ -149,6 +150,11 @@ void addSettingsScenes(Scenes& scenes)
     scenes.push_back(guideScene(u"guide-try-it"_s, 3, [](test::SettingsFixture& fixture) {
         fixture.model->transcript.set(u"今日は会議の議事録をまとめて、明日の朝に共有します。"_s);
     }));
+    scenes.push_back(guideScene(u"guide-try-it-wayland"_s, 3, nullptr, platform::DesktopSessionKind::wayland));
+    scenes.push_back(settingsScene(u"settings-voice-input-wayland"_s, ui::SettingsGroup::voiceInput, {},
+                                   [](test::SettingsFixture& fixture) {
+                                       fixture.desktopSession = platform::DesktopSessionKind::wayland;
+                                   }));
     scenes.push_back(settingsScene(u"settings-writing-without-ai"_s, ui::SettingsGroup::writing,
                                    [](test::SettingsFixture& fixture) {
                                        fixture.model->cleanStyleUsesAI.set(true);

@@ -1,3 +1,4 @@
+#include "support/Async.h"
 #include "support/QtPrinters.h"
 #include "ui/panels/MicrophoneStatusView.h"
 
@@ -221,15 +222,15 @@ TEST(MicrophoneStatusView, LevelRowRefreshesFromItsTimerWhileRecording)
     EXPECT_TRUE(view.levelTimer()->isActive());
     EXPECT_EQ(view.levelTimer()->interval(), 100);
     EXPECT_EQ(view.presentation().inputStateText, u"マイクからの入力を待っています…"_s);
+    EXPECT_EQ(view.levelBar()->level(), 0);
 
-    view.refreshLevel(); // one tick
-    EXPECT_DOUBLE_EQ(view.levelBar()->level(), 0.2);
+    // The timer's own ticks read the source: nothing here calls the refresh by hand.
+    EXPECT_TRUE(test::runUntil([&] { return view.levelBar()->level() == 0.2; }, 5000));
     EXPECT_EQ(view.presentation().headerText, u"USB マイク"_s);
     EXPECT_EQ(view.presentation().inputStateText, u"音が届いています"_s);
 
     latest = reading(u"USB マイク"_s, 0, State::interrupted);
-    view.refreshLevel();
-    EXPECT_TRUE(view.levelBar()->hasProblem());
+    EXPECT_TRUE(test::runUntil([&] { return view.levelBar()->hasProblem(); }, 5000));
     EXPECT_EQ(view.levelBar()->accessibleDescription(), u"0パーセント"_s);
 
     view.setSnapshot(idle());

@@ -189,7 +189,7 @@ TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
 class GuideTest : public testing::Test {
 protected:
     GuideTest()
-        : view(model, desktop, [this] { ++closes; })
+        : view(model, desktop, platform::DesktopSessionKind::x11, [this] { ++closes; })
     {
         view.setAnnouncer(std::make_unique<RecordingAnnouncer>(announced));
     }

@@ -26,6 +26,7 @@ struct SettingsFixture : SessionFixture {
     int screenRequests = 0;
     bool hasSupportPage = true; // a build configured with the maker's support page
     int supportPageOpens = 0;
+    platform::DesktopSessionKind desktopSession = platform::DesktopSessionKind::x11;
 
     static core::JsonObject configuredInfo()
     {
@@ -69,7 +70,8 @@ struct SettingsFixture : SessionFixture {
                 .navigation = navigation,
                 .desktop = settingsDesktop(),
                 .shortVersion = u"1.2"_s,
-                .versionLabel = u"バージョン 1.2（ビルド 7）"_s};
+                .versionLabel = u"バージョン 1.2（ビルド 7）"_s,
+                .desktopSession = desktopSession};
     }
 };
 

@@ -6,7 +6,11 @@
 #include "ui/design/ClampedText.h"
 #include "ui/design/ParloSection.h"
 #include "ui/design/SelectableText.h"
+#include "ui/design/StyledLabel.h"
 #include "ui/fakes/FakeFileDialogs.h"
+#include "ui/onboarding/AppOnboardingModel.h"
+#include "ui/onboarding/OnboardingPages.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/panels/AppModelPanels.h"
 #include "ui/settings/AppSettings.h"
 #include "ui/settings/SettingsStatusBar.h"
@@ -121,6 +125,79 @@ TEST_F(Host, TheScreenFollowsTheModelAndPassesRequestsOn)
     settings.section(SettingsGroup::translation)->header()->click();
     EXPECT_NE(settings.section(SettingsGroup::translation)->content()->findChild<QLabel*>(u"translationModelSection"_s),
               nullptr);
+}
+
+// One environment variable of the session, set for a scope; empty unsets it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , previous_(qgetenv(name))
+    {
+        if (*value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (had_)
+            qputenv(name_, previous_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray previous_;
+};
+
+TEST_F(Host, AWaylandSessionSaysWhatTheKeyAndThePasteReachInTheGuideAndTheSettings)
+{
+    buildSettings();
+    AppOnboardingModel guideModel(*model);
+    struct Session {
+        const char* type;
+        const char* waylandDisplay;
+        bool wayland;
+    };
+    for (const Session& s : {Session{"x11", "", false}, Session{"", "", false}, Session{"wayland", "", true},
+                             Session{"", "wayland-0", true}, Session{"tty", "wayland-1", true}}) {
+        const std::string name = std::string(s.type) + "/" + s.waylandDisplay;
+        const ScopedVariable type("XDG_SESSION_TYPE", s.type);
+        const ScopedVariable display("WAYLAND_DISPLAY", s.waylandDisplay);
+        const platform::DesktopSessionKind session = platform::desktopSessionKind();
+
+        SettingsHost settingsHost = host();
+        settingsHost.desktopSession = session;
+        SettingsView& settings = screen(settingsHost);
+        if (!settings.section(SettingsGroup::voiceInput)->content())
+            settings.section(SettingsGroup::voiceInput)->header()->click();
+        auto* voice = settings.section(SettingsGroup::voiceInput)->content()->findChild<VoiceInputSettings*>();
+        ASSERT_NE(voice, nullptr) << name;
+
+        OnboardingView guide(guideModel, desktopSettings, session, [] {});
+        for (int i = 0; i < 3; ++i)
+            guide.goForward();
+        auto* tryIt = qobject_cast<OnboardingTryItPage*>(guide.page());
+        ASSERT_NE(tryIt, nullptr) << name;
+
+        if (!s.wayland) {
+            EXPECT_EQ(voice->waylandNote(), nullptr) << name;
+            EXPECT_EQ(tryIt->waylandNote(), nullptr) << name;
+            continue;
+        }
+        for (StyledLabel* note : {voice->waylandNote(), tryIt->waylandNote()}) {
+            ASSERT_NE(note, nullptr) << name;
+            EXPECT_FALSE(note->isHidden()) << name;
+            // What works there, and the way to an X11 session.
+            EXPECT_TRUE(note->text().contains(u"録音キーと自動の貼り付けが届くのは、X11 で動くアプリのウインドウだけです。"_s));
+            EXPECT_TRUE(note->text().contains(u"「GNOME on Xorg」"_s)) << name;
+        }
+        EXPECT_EQ(voice->waylandNote()->text(), tryIt->waylandNote()->text());
+    }
 }
 
 TEST_F(Host, NotesAboutTheSettingsFileShowUnderTheHeader)

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros (None, Bool …) clash with names above.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -60,6 +61,13 @@ public:
         up(symbol);
     }
     Display* display() { return x11_.display(); }
+    // Turns the server's auto-repeat on with this delay and interval (milliseconds).
+    void repeatHeldKeys(unsigned delay, unsigned interval)
+    {
+        XAutoRepeatOn(x11_.display());
+        ASSERT_TRUE(XkbSetAutoRepeatRate(x11_.display(), XkbUseCoreKbd, delay, interval));
+        XSync(x11_.display(), False);
+    }
 
 private:
     void post(KeySym symbol, bool press)
@@ -85,16 +93,29 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     hotkey.onRelease = [&] { ++releases; };
     ASSERT_TRUE(hotkey.registerHotKey(HotKeyShortcut::controlOptionSpace, RecordingMode::hold, std::nullopt).live);
 
+    // What the layer reports before the hot key sees it: the server's repeats of a held
+    // key arrive as further presses. Installed last, so it is asked first.
+    int reportedPresses = 0;
+    ASSERT_TRUE(layer
+                    .installHandler({platform::HotKeyEventKind::pressed},
+                                    [&](platform::HotKeyEventKind, platform::HotKeyID) {
+                                        ++reportedPresses;
+                                        return platform::HotKeyEventStatus::notHandled;
+                                    })
+                    .hasValue());
+
     Keyboard keyboard;
+    keyboard.repeatHeldKeys(200, 30);
     keyboard.down(XK_Control_L);
     keyboard.down(XK_Alt_L);
     keyboard.down(XK_space);
     ASSERT_TRUE(test::runUntil([&] { return presses == 1; }));
-    pause(900); // long enough for the server to repeat the held key
+    pause(900); // long enough for the server to repeat the held key many times
     keyboard.up(XK_space);
     keyboard.up(XK_Alt_L);
     keyboard.up(XK_Control_L);
     ASSERT_TRUE(test::runUntil([&] { return releases == 1; }));
+    EXPECT_GE(reportedPresses, 5) << "the server did not repeat the held key";
     EXPECT_EQ(presses, 1);
 
     // Caps Lock on does not change the key.
@@ -122,6 +143,28 @@ TEST(DesktopShortcuts, AHeldShortcutPressesOnceAndReleasesOnce)
     ASSERT_TRUE(test::runUntil([&] { return markerSeen; }));
     EXPECT_EQ(presses, 2);
     EXPECT_EQ(releases, 2);
+}
+
+// Under Wayland, Xwayland still serves the X11 windows through the X11 layers; only a
+// session without an X server has no keys at all.
+TEST(DesktopShortcuts, AWaylandSessionKeepsTheX11LayersWhileAnXServerAnswers)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray sessionType = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    EXPECT_EQ(platform::desktopSessionKind(), platform::DesktopSessionKind::wayland);
+    EXPECT_EQ(platform::makeGlobalShortcuts()->unavailableReason(), QString());
+    EXPECT_EQ(platform::makeKeyMonitor()->unavailableReason(), QString());
+
+    qunsetenv("DISPLAY");
+    EXPECT_EQ(platform::makeGlobalShortcuts()->unavailableReason(), platform::waylandShortcutsUnavailableText());
+    EXPECT_FALSE(platform::makeKeyMonitor()->unavailableReason().isEmpty());
+
+    qputenv("DISPLAY", display);
+    if (sessionType.isEmpty())
+        qunsetenv("XDG_SESSION_TYPE");
+    else
+        qputenv("XDG_SESSION_TYPE", sessionType);
 }
 
 TEST(DesktopShortcuts, ACombinationAnotherApplicationHoldsIsRefusedWithItsLabel)

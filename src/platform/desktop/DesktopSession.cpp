@@ -14,9 +14,16 @@
 
 namespace parlo::platform {
 
+DesktopSessionKind desktopSessionKind()
+{
+    const bool wayland =
+        qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return wayland ? DesktopSessionKind::wayland : DesktopSessionKind::x11;
+}
+
 bool isWaylandSession()
 {
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return desktopSessionKind() == DesktopSessionKind::wayland;
 }
 
 bool windowsCanBeTranslucent()
@@ -43,18 +50,22 @@ bool windowsCanBeTranslucent()
     return owner && owner->owner != XCB_NONE;
 }
 
+// Under Wayland the X11 layers still serve the X11 windows through Xwayland; only a
+// session without an X server gets the Wayland reason.
 std::unique_ptr<GlobalShortcuts> makeGlobalShortcuts()
 {
-    if (isWaylandSession())
+    auto x11 = std::make_unique<X11GlobalShortcuts>();
+    if (isWaylandSession() && !x11->unavailableReason().isEmpty())
         return std::make_unique<UnavailableGlobalShortcuts>(waylandShortcutsUnavailableText());
-    return std::make_unique<X11GlobalShortcuts>();
+    return x11;
 }
 
 std::unique_ptr<KeyMonitor> makeKeyMonitor()
 {
-    if (isWaylandSession())
+    auto x11 = std::make_unique<X11KeyMonitor>();
+    if (isWaylandSession() && !x11->unavailableReason().isEmpty())
         return std::make_unique<UnavailableKeyMonitor>(QStringLiteral("a Wayland session shows applications only their own keys"));
-    return std::make_unique<X11KeyMonitor>();
+    return x11;
 }
 
 } // namespace parlo::platform

@@ -7,8 +7,17 @@
 
 namespace parlo::platform {
 
-// Whether the desktop session is Wayland (where X11 grabs and raw events see only the
-// keys typed into X11 windows, so they are not used).
+// The kind of desktop session Parlo runs in. In a Wayland session Parlo runs on
+// Xwayland: its key grabs, raw key events and synthetic keys reach only X11 windows
+// (GNOME and KDE give X11 clients no keys while a Wayland window has the focus, and
+// XTest input does not reach Wayland windows), which the guide and the settings say.
+enum class DesktopSessionKind {
+    x11,
+    wayland,
+};
+
+// This session's kind, from XDG_SESSION_TYPE and WAYLAND_DISPLAY.
+DesktopSessionKind desktopSessionKind();
 bool isWaylandSession();
 
 // Whether a window's transparent pixels show what lies beneath: false on an X server
@@ -16,8 +25,8 @@ bool isWaylandSession();
 // themselves to what they draw.
 bool windowsCanBeTranslucent();
 
-// The system's global keys and desktop key monitor: X11, or the unavailable backends
-// in a Wayland session.
+// The system's global keys and desktop key monitor: X11 (through Xwayland in a Wayland
+// session), or the unavailable backends in a Wayland session without an X server.
 std::unique_ptr<GlobalShortcuts> makeGlobalShortcuts();
 std::unique_ptr<KeyMonitor> makeKeyMonitor();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/DesktopSession.h"
 #include "session/OnboardingStep.h"
 #include "ui/onboarding/OnboardingModel.h"
 
@@ -100,12 +101,13 @@ private:
     QPushButton* settings_ = nullptr;
 };
 
-// The last page: the recording key, a try inside the guide and its result.
+// The last page: the recording key, a try inside the guide and its result. In a Wayland
+// session it says that the key and the paste reach only X11 windows.
 class OnboardingTryItPage : public OnboardingPage {
     Q_OBJECT
 
 public:
-    explicit OnboardingTryItPage(OnboardingModel& model, QWidget* parent = nullptr);
+    OnboardingTryItPage(OnboardingModel& model, platform::DesktopSessionKind session, QWidget* parent = nullptr);
 
     void refresh(const OnboardingModelState& state, const std::optional<QString>& pendingDownload) override;
 
@@ -118,6 +120,8 @@ public:
     StyledLabel* statusLabel() const { return status_; }
     SelectableText* result() const { return result_; }
     StyledLabel* downloadNote() const { return downloadNote_; }
+    // Null outside a Wayland session.
+    StyledLabel* waylandNote() const { return waylandNote_; }
 
 private:
     void trySample();
@@ -134,6 +138,7 @@ private:
     SelectableText* result_;
     QPushButton* prepare_;
     StyledLabel* downloadNote_;
+    StyledLabel* waylandNote_ = nullptr;
 };
 
 } // namespace parlo::ui

@@ -8,6 +8,7 @@
 #include "ui/design/TextStyles.h"
 #include "ui/onboarding/OnboardingPages.h"
 #include "ui/onboarding/OnboardingPresentation.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace parlo::ui {
 
-OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent)
+OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, platform::DesktopSessionKind session, QWidget* parent)
     : OnboardingPage(parent)
     , model_(model)
 {
@@ -46,6 +47,11 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, QWidget* parent
     column->addWidget(wrappingLabel(
         u"ほかのアプリの入力欄で録音キーを押して話すと、その入力欄に文章が入ります。ここでは、Parlo の中で試せます。"_s,
         TextStyles::body(), PaletteColor::text, this));
+    if (session == platform::DesktopSessionKind::wayland) {
+        waylandNote_ = wrappingLabel(ViewTexts::waylandSessionNote, TextStyles::caption(), PaletteColor::warning, this);
+        waylandNote_->setObjectName(u"waylandNote"_s);
+        column->addWidget(waylandNote_);
+    }
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);

@@ -83,10 +83,11 @@ QCoro::Task<void> pollPermissions(QPointer<OnboardingModel> model, core::CancelT
 } // namespace
 
 OnboardingView::OnboardingView(OnboardingModel& model, platform::DesktopSettings& settings,
-                               std::function<void()> close, QWidget* parent)
+                               platform::DesktopSessionKind session, std::function<void()> close, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , desktop_(settings)
+    , session_(session)
     , close_(std::move(close))
     , announcer_(std::make_unique<AccessibleAnnouncer>(*this))
     , refresher_(new core::RefreshCoalescer([this] { refresh(); }, this))
@@ -258,7 +259,7 @@ void OnboardingView::showStep()
         page_ = new OnboardingPermissionPage(currentStep(), model_, desktop_, content);
         break;
     case OnboardingStep::tryIt:
-        page_ = new OnboardingTryItPage(model_, content);
+        page_ = new OnboardingTryItPage(model_, session_, content);
         break;
     }
     pageColumn_->addWidget(page_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Cancellation.h"
+#include "platform/desktop/DesktopSession.h"
 #include "session/OnboardingStep.h"
 #include "ui/shared/Announcer.h"
 
@@ -34,7 +35,8 @@ class StepDots;
 // polls the permissions every second and refreshes the model when they changed; each
 // step change is announced to screen readers; Return acts as the primary button. The
 // window around it (and what closing it records) belongs to the shell: `close` closes
-// that window. Main thread only.
+// that window. `session`: the kind of desktop session, which decides what the try-it
+// page says the recording key reaches. Main thread only.
 class OnboardingView : public QWidget {
     Q_OBJECT
 
@@ -43,8 +45,8 @@ public:
     static constexpr int fixedHeight = 560;
     static constexpr double pollSeconds = 1.0;
 
-    OnboardingView(OnboardingModel& model, platform::DesktopSettings& settings, std::function<void()> close,
-                   QWidget* parent = nullptr);
+    OnboardingView(OnboardingModel& model, platform::DesktopSettings& settings, platform::DesktopSessionKind session,
+                   std::function<void()> close, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     // Replaces the screen-reader announcer (tests record what is announced).
@@ -87,6 +89,7 @@ private:
 
     OnboardingModel& model_;
     platform::DesktopSettings& desktop_;
+    platform::DesktopSessionKind session_;
     std::function<void()> close_;
     std::unique_ptr<Announcer> announcer_;
     core::RefreshCoalescer* refresher_;

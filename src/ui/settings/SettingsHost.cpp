@@ -25,8 +25,9 @@ SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
 {
     AppModel& model = host.model;
     SettingsView::Pages pages;
-    pages[SettingsGroup::voiceInput] = [&model, fn = host.functionKeyUnavailable](SettingsView& view) -> QWidget* {
-        return new VoiceInputSettings(model, view.shortcutCaptures(), fn);
+    pages[SettingsGroup::voiceInput] = [&model, fn = host.functionKeyUnavailable,
+                                         session = host.desktopSession](SettingsView& view) -> QWidget* {
+        return new VoiceInputSettings(model, view.shortcutCaptures(), fn, session);
     };
     pages[SettingsGroup::writing] = [&model, request = host.desktop.requestScreenReading](SettingsView&) -> QWidget* {
         return new WritingSettings(model, request);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/DesktopSession.h"
 #include "ui/settings/AppSettings.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ struct SettingsHost {
     QString versionLabel{};
     // Why the Fn key alone cannot be the recording key on this desktop; empty when it can.
     QString functionKeyUnavailable{};
+    // The kind of desktop session: a Wayland one says what the recording key reaches.
+    platform::DesktopSessionKind desktopSession = platform::DesktopSessionKind::x11;
     // Why the running copy should move into the applications folder; worked out once.
     std::optional<QString> locationWarning{};
     // The contents built by the vocabulary and translation screens; empty leaves their

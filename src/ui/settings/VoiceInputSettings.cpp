@@ -13,6 +13,7 @@
 #include "ui/settings/SettingsPageRules.h"
 #include "ui/settings/ShortcutRecorderRow.h"
 #include "ui/settings/WhisperBuildPicker.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ void showGatedToggle(QCheckBox& toggle, StyledLabel& note, const GatedToggle& sh
 } // namespace
 
 VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable,
-                                       QWidget* parent)
+                                       platform::DesktopSessionKind session, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , captures_(captures)
@@ -84,7 +85,7 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
     column->addWidget(buildPicker_);
     column->addWidget(makePreparation());
     column->addWidget(new HairlineDivider(Qt::Horizontal, this));
-    column->addWidget(makeShortcutBlock(functionKeyUnavailable));
+    column->addWidget(makeShortcutBlock(functionKeyUnavailable, session));
     column->addWidget(captionText(u"自動で貼り付けても、Enterによる送信は行いません。"_s, this));
     reloadCaption_ = captionText({}, this);
     reloadCaption_->setObjectName(u"reloadCaption"_s);
@@ -135,7 +136,7 @@ QWidget* VoiceInputSettings::makePreparation()
     return holder;
 }
 
-QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavailable)
+QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavailable, platform::DesktopSessionKind session)
 {
     shortcutBlock_ = new QWidget(this);
     shortcutBlock_->setObjectName(u"shortcutBlock"_s);
@@ -154,6 +155,11 @@ QWidget* VoiceInputSettings::makeShortcutBlock(const QString& functionKeyUnavail
             showChoice(*shortcut_, model_.shortcut.get());
     });
     shortcutColumn_->addWidget(new ParloRow(u"ショートカット"_s, {}, shortcut_, shortcutBlock_));
+    if (session == platform::DesktopSessionKind::wayland) {
+        waylandNote_ = wrappingLabel(ViewTexts::waylandSessionNote, TextStyles::caption(), PaletteColor::warning, shortcutBlock_);
+        waylandNote_->setObjectName(u"waylandNote"_s);
+        shortcutColumn_->addWidget(waylandNote_);
+    }
 
     mode_ = settingsPicker(u"録音操作"_s, 230, shortcutBlock_);
     mode_->setObjectName(u"recordingModePicker"_s);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/DesktopSession.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -30,8 +32,10 @@ class VoiceInputSettings : public QWidget {
 
 public:
     // `functionKeyUnavailable`: why the Fn key alone cannot be the recording key on
-    // this desktop (the choice is then offered disabled); empty when it can.
+    // this desktop (the choice is then offered disabled); empty when it can. In a
+    // Wayland `session` the shortcut block says what the key and the paste reach.
     VoiceInputSettings(AppModel& model, ShortcutCaptures& captures, const QString& functionKeyUnavailable = {},
+                       platform::DesktopSessionKind session = platform::DesktopSessionKind::x11,
                        QWidget* parent = nullptr);
 
     // Reads the model again.
@@ -46,6 +50,8 @@ public:
     QPushButton* prepareButton() const { return prepare_; }
     QWidget* shortcutBlock() const { return shortcutBlock_; }
     QComboBox* shortcutPicker() const { return shortcut_; }
+    // What the recording key and the paste reach in a Wayland session; null elsewhere.
+    StyledLabel* waylandNote() const { return waylandNote_; }
     // Present only while the custom shortcut is chosen.
     ShortcutRecorderRow* recorderRow() const { return recorder_; }
     QComboBox* recordingModePicker() const { return mode_; }
@@ -63,7 +69,7 @@ public:
 
 private:
     QWidget* makePreparation();
-    QWidget* makeShortcutBlock(const QString& functionKeyUnavailable);
+    QWidget* makeShortcutBlock(const QString& functionKeyUnavailable, platform::DesktopSessionKind session);
     void refreshRecorder(bool custom, bool idle);
 
     AppModel& model_;
@@ -80,6 +86,7 @@ private:
     QWidget* shortcutBlock_ = nullptr;
     QVBoxLayout* shortcutColumn_ = nullptr;
     QComboBox* shortcut_ = nullptr;
+    StyledLabel* waylandNote_ = nullptr;
     ShortcutRecorderRow* recorder_ = nullptr;
     QComboBox* mode_ = nullptr;
     QCheckBox* autoPaste_ = nullptr;

@@ -55,6 +55,13 @@ inline const QString gpuHelp = QStringLiteral(
     "切り替え時のモデル再読み込みには30秒ほどかかることがあります。遅く感じる場合はオフと比べてください。");
 inline const QString functionKeyOverlapHelp = QStringLiteral(
     "デスクトップのキーボード設定でFnキーにほかの操作が割り当てられていないか確認すると、入力ソース切り替えなどとの重複を避けられます。");
+// A Wayland session (the first-run guide and the shortcut settings): what works there
+// and how to reach an X11 session.
+inline const QString waylandSessionNote = QStringLiteral(
+    "このコンピューターは Wayland のセッションで動いています。録音キーと自動の貼り付けが届くのは、X11 で動くアプリの"
+    "ウインドウだけです。Wayland で動くアプリの中では録音キーが効かず、文章は貼り付けられずに Parlo の画面に残ります"
+    "（コピーして使えます）。どのアプリでも使うには、ログアウトし、ログイン画面の歯車ボタンで「GNOME on Xorg」"
+    "（KDE では「Plasma (X11)」）を選んでからログインし直してください。");
 
 // Settings: writing.
 inline const QString aiToggle = QStringLiteral("AIで文章を整える（8GBのコンピューターでは時間がかかります）");

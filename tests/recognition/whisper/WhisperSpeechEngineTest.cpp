@@ -292,8 +292,8 @@ TEST_F(Engine, CancelDuringADecodeDropsItsText)
     auto finishing = core::spawn([this](core::CancelToken) -> QCoro::Task<OperationResult<QString>> {
         co_return co_await engine->finish({});
     });
-    while (backend->decoded.empty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Bounded: a finish that never reaches the decode fails here instead of hanging.
+    ASSERT_TRUE(test::runUntil([this] { return !backend->decoded.empty(); }, 10000)) << "the decode never started";
     backend->decoding->resume(); // the text is ready, but the cancel comes first
     test::run(engine->cancel());
     EXPECT_TRUE(await(finishing).error().isCancellation());
