@@ -231,7 +231,8 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
 }
 
 // A logout or shutdown while the offer is up is no answer: the program ends without
-// storing 「今後は確認しない」 or 「あとで」, and the offer returns at the next start.
+// storing 「今後は確認しない」 or 「あとで」, and the offer returns at the next start. The
+// same holds for the guide.
 TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
 {
     DownloadedCopy copy;
@@ -268,6 +269,41 @@ TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
         EXPECT_FALSE(settings.contains(u"moveToApplicationsDeferredVersion"_s)) << settings.toStdString();
         EXPECT_FALSE(QFileInfo::exists(copy.moved));
     }
+
+    // Answered with あとで (Escape), the launch goes on to the main window and the
+    // first-run guide; a termination with the guide open does not count as its close.
+    QProcess parlo;
+    parlo.setProcessEnvironment(copy.environment);
+    parlo.setProcessChannelMode(QProcess::ForwardedChannels);
+    parlo.start(start->first, start->second);
+    ASSERT_TRUE(parlo.waitForStarted());
+    const auto endIt = qScopeGuard([&] {
+        parlo.kill();
+        parlo.waitForFinished(5000);
+    });
+    ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000));
+    const Window offer = windowsOf(display, parlo.processId()).front();
+    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000));
+    platform::X11Keyboard keyboard(x11);
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    bool answered = false;
+    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+        ASSERT_TRUE(keyboard.post({escape, true}));
+        ASSERT_TRUE(keyboard.post({escape, false}));
+        answered = test::runUntil([&] { return copy.settings().contains(u"moveToApplicationsDeferredVersion"_s); }, 1000);
+    }
+    ASSERT_TRUE(answered) << "Escape answers あとで";
+    ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 2; }, 30000))
+        << "the main window and the guide";
+    ::kill(pid_t(parlo.processId()), SIGTERM);
+    ASSERT_TRUE(parlo.waitForFinished(30000));
+    EXPECT_EQ(parlo.exitCode(), 0);
+    const QString settings = copy.settings();
+    EXPECT_FALSE(settings.contains(u"onboardingCompletedVersion"_s)) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(u"onboardingPendingVersion"_s)) << settings.toStdString();
+    EXPECT_FALSE(settings.contains(u"moveToApplicationsNeverAsk"_s)) << settings.toStdString();
 }
 
 } // namespace
