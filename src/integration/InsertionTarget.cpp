@@ -19,7 +19,7 @@ constexpr core::Duration readTimeout = core::seconds(0.25);
 
 std::optional<AccessibleElement> focusedElement(platform::Accessibility& accessibility, qint32 pid)
 {
-    return platform::valueOf(accessibility.focusedElement(pid, readTimeout));
+    return platform::valueOf(accessibility.focusedElement(pid, readTimeout, readTimeout));
 }
 
 bool hasEditableRole(platform::Accessibility& accessibility, const AccessibleElement& element)
@@ -84,7 +84,7 @@ std::optional<InsertionTarget> captureInsertionTarget(platform::Accessibility& a
     if (readSurroundingText && !isSensitiveApp(application->applicationId, application->localizedName))
         target.surroundingText = surroundingText(accessibility, *element);
     target.initialSelection = selectedTextRange(accessibility, *element);
-    if (auto window = platform::valueOf(accessibility.focusedWindow(application->pid, readTimeout))) {
+    if (auto window = platform::valueOf(accessibility.focusedWindow(application->pid, readTimeout, readTimeout))) {
         if (auto title = platform::valueOf(accessibility.title(*window, readTimeout)))
             target.windowTitle = *title;
     }

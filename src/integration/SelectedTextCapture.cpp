@@ -119,6 +119,22 @@ public:
         return platform::valueOf(result);
     }
 
+    // A read of the application's focus, which a service may have to search for: each of
+    // its messages is held to one read's time-out, the search as a whole only to the
+    // capture's deadline. The first read of an application whose accessibility is still
+    // cold takes many answers, none of them late.
+    template<typename Search>
+    std::optional<AccessibleElement> focus(Search search)
+    {
+        const core::Duration remaining = deadline_ - now_();
+        if (remaining <= core::Duration::zero())
+            throw CaptureFailure{SelectedTextCaptureError::timedOut()};
+        const AccessibilityResult<AccessibleElement> result = search(std::min(remaining, perCall), remaining);
+        if (platform::cannotComplete(result))
+            throw CaptureFailure{SelectedTextCaptureError::timedOut()};
+        return platform::valueOf(result);
+    }
+
     // A read that never fails the capture: a passed deadline or time-out is a missing value.
     template<typename T, typename Read>
     std::optional<T> optionalAttribute(Read read)
@@ -131,11 +147,11 @@ public:
 
     std::optional<AccessibleElement> focusedElement(qint32 pid)
     {
-        return attribute<AccessibleElement>([&](auto t) { return accessibility_.focusedElement(pid, t); });
+        return focus([&](auto t, auto whole) { return accessibility_.focusedElement(pid, t, whole); });
     }
     std::optional<AccessibleElement> focusedWindow(qint32 pid)
     {
-        return attribute<AccessibleElement>([&](auto t) { return accessibility_.focusedWindow(pid, t); });
+        return focus([&](auto t, auto whole) { return accessibility_.focusedWindow(pid, t, whole); });
     }
 
     // The element and its ancestors, at most 5, up to the window; empty inside a secure field.

@@ -27,7 +27,7 @@ bool isSecureFieldFocused(platform::Accessibility& accessibility, qint32 pid)
     constexpr core::Duration timeout = core::seconds(0.08);
     if (!accessibility.isTrusted())
         return false;
-    const auto focused = platform::valueOf(accessibility.focusedElement(pid, timeout));
+    const auto focused = platform::valueOf(accessibility.focusedElement(pid, timeout, timeout));
     if (!focused)
         return false;
     return platform::valueOf(accessibility.role(*focused, timeout)) == platform::AccessibleRole::secureTextField;

@@ -90,6 +90,10 @@ void ApplicationsFolderMover::offerAtLaunch(std::function<void()> continueLaunch
     case 1:
         storeDeferredVersion(runningIdentity());
         break;
+    case MovePresenter::cutOff:
+        // The application is ending: no answer to keep, and no launch to continue. The
+        // offer returns at the next start.
+        return;
     default:
         services_.defaults.set(neverAskKey, true);
         break;
@@ -113,34 +117,47 @@ void ApplicationsFolderMover::perform(std::function<void()> completion)
         install(plan.path, false, completion);
         return;
     case Plan::Kind::replaceAfterConfirming:
-        if (confirmReplace(*plan.installed, running)) {
+        switch (services_.presenter.ask(replaceAlert(*plan.installed, running))) {
+        case 0:
             install(plan.path, true, completion);
             return;
+        case MovePresenter::cutOff:
+            return;
+        default:
+            storeDeferredVersion(running);
+            break;
         }
-        storeDeferredVersion(running);
         break;
     case Plan::Kind::openExisting:
         relaunch(plan.path, completion);
         return;
     case Plan::Kind::openNewer:
-        if (confirmOpenNewer(*plan.installed, running, plan.path)) {
+        switch (askOpenNewer(*plan.installed, running, plan.path)) {
+        case 0:
             relaunch(plan.path, completion);
             return;
+        case MovePresenter::cutOff:
+            return;
+        default:
+            storeDeferredVersion(running);
+            break;
         }
-        storeDeferredVersion(running);
         break;
     case Plan::Kind::sameLocation:
         // There is no download mark to clear here: open the user's own copy.
         relaunch(plan.path, completion);
         return;
     case Plan::Kind::refuseRunning:
-        showFailure(runningCopyRefusal(), parentFolder(plan.path));
+        if (!showFailure(runningCopyRefusal(), parentFolder(plan.path)))
+            return;
         break;
     case Plan::Kind::refuseOtherApp:
-        showFailure(otherAppRefusal(), parentFolder(plan.path));
+        if (!showFailure(otherAppRefusal(), parentFolder(plan.path)))
+            return;
         break;
     case Plan::Kind::refuseNotReplaceable:
-        showFailure(notReplaceableRefusal(*plan.installed), parentFolder(plan.path));
+        if (!showFailure(notReplaceableRefusal(*plan.installed), parentFolder(plan.path)))
+            return;
         break;
     }
     completion();
@@ -169,8 +186,8 @@ void ApplicationsFolderMover::install(const QString& destination, bool replacing
         relaunch(destination, completion);
         return;
     }
-    showFailure(installed.error().message(), parentFolder(destination));
-    completion();
+    if (showFailure(installed.error().message(), parentFolder(destination)))
+        completion();
 }
 
 void ApplicationsFolderMover::relaunch(const QString& bundlePath, const std::function<void()>& completion)
@@ -182,7 +199,8 @@ void ApplicationsFolderMover::relaunch(const QString& bundlePath, const std::fun
     const Handoff handoff{qint32(services_.running.currentProcessId()), leftBehind(location_, bundlePath)};
     const auto started = services_.launch(AppBundle::executablePathIn(bundlePath), handoff.arguments());
     if (!started) {
-        services_.presenter.ask(openFailureAlert(started.error()));
+        if (services_.presenter.ask(openFailureAlert(started.error())) == MovePresenter::cutOff)
+            return;
         services_.presenter.reveal(bundlePath);
         completion();
         return;
@@ -191,28 +209,27 @@ void ApplicationsFolderMover::relaunch(const QString& bundlePath, const std::fun
         quitForRelaunch_();
 }
 
-bool ApplicationsFolderMover::confirmReplace(const AppBundleIdentity& installed, const AppBundleIdentity& running)
-{
-    return services_.presenter.ask(replaceAlert(installed, running)) == 0;
-}
-
-bool ApplicationsFolderMover::confirmOpenNewer(const AppBundleIdentity& installed, const AppBundleIdentity& running,
-                                               const QString& path)
+int ApplicationsFolderMover::askOpenNewer(const AppBundleIdentity& installed, const AppBundleIdentity& running,
+                                          const QString& path)
 {
     const bool trashing = leftBehind(location_, path).has_value();
-    return services_.presenter.ask(newerCopyAlert(installed, running, leftBehindNote(location_, trashing))) == 0;
+    return services_.presenter.ask(newerCopyAlert(installed, running, leftBehindNote(location_, trashing)));
 }
 
-void ApplicationsFolderMover::showFailure(const QString& message, const QString& folder)
+bool ApplicationsFolderMover::showFailure(const QString& message, const QString& folder)
 {
     qCWarning(updatesLog) << "moving the application failed:" << message;
-    if (services_.presenter.ask(failureAlert(message)) != 0)
-        return;
+    const int answer = services_.presenter.ask(failureAlert(message));
+    if (answer == MovePresenter::cutOff)
+        return false;
+    if (answer != 0)
+        return true;
     if (location_.isTranslocated && !location_.originalPath)
         services_.presenter.openFolder(location_.places.downloads);
     else
         services_.presenter.reveal(*location_.placedPath());
     services_.presenter.openFolder(folder);
+    return true;
 }
 
 void ApplicationsFolderMover::storeDeferredVersion(const AppBundleIdentity& running)

@@ -67,11 +67,13 @@ public:
     void setQuitForRelaunch(std::function<void()> quitForRelaunch);
 
     // The offer at the end of launching. Ends with `continueLaunching` unless the moved
-    // copy was started (then quitForRelaunch runs instead).
+    // copy was started (then quitForRelaunch runs instead) or a question was cut off by
+    // the application's end (then nothing is stored and nothing more runs).
     void offerAtLaunch(std::function<void()> continueLaunching);
     // The settings screen's request; silent when the location needs no move.
     void offerFromSettings();
-    // Carries out the plan; `completion` runs whenever the move ends without a relaunch.
+    // Carries out the plan; `completion` runs whenever the move ends without a relaunch,
+    // unless a question was cut off by the application's end.
     void perform(std::function<void()> completion);
 
     // New side of the hand-off: whether `processId` is still a running Parlo.
@@ -106,9 +108,10 @@ private:
     Decision decide() const;
     void install(const QString& destination, bool replacing, const std::function<void()>& completion);
     void relaunch(const QString& bundlePath, const std::function<void()>& completion);
-    bool confirmReplace(const AppBundleIdentity& installed, const AppBundleIdentity& running);
-    bool confirmOpenNewer(const AppBundleIdentity& installed, const AppBundleIdentity& running, const QString& path);
-    void showFailure(const QString& message, const QString& folder);
+    // The presenter's answer to the newer copy's question.
+    int askOpenNewer(const AppBundleIdentity& installed, const AppBundleIdentity& running, const QString& path);
+    // False when the alert was cut off by the application's end: nothing more is to run.
+    bool showFailure(const QString& message, const QString& folder);
     void storeDeferredVersion(const AppBundleIdentity& running);
 
     Services services_;

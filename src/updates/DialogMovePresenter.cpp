@@ -34,10 +34,14 @@ int DialogMovePresenter::ask(const MoveAlert& alert)
     box.raise();
     box.activateWindow();
     box.exec();
+    // Every answer hides the box; it is still up when the application's end stopped
+    // the dialog's event loop.
+    if (box.isVisible())
+        return cutOff;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return int(i);
-    return -1;
+    return closedWithoutButton;
 }
 
 void DialogMovePresenter::reveal(const QString& path)

@@ -27,8 +27,12 @@ public:
     virtual ~MovePresenter() = default;
 
     // Brings Parlo to the front, shows the alert and waits: the index of the chosen
-    // button, or -1 when the alert was closed without one.
+    // button, `closedWithoutButton` when the user closed the alert without one, or
+    // `cutOff` when the application is ending while the alert is open (a termination
+    // signal, a logout): the user gave no answer, so none may be stored.
     virtual int ask(const MoveAlert& alert) = 0;
+    static constexpr int closedWithoutButton = -1;
+    static constexpr int cutOff = -2;
     // Shows the item in a file-manager window.
     virtual void reveal(const QString& path) = 0;
     virtual void openFolder(const QString& path) = 0;

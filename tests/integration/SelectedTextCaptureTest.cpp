@@ -60,6 +60,12 @@ TEST_F(SelectedTextTest, AncestorSelectionWithPageAddress)
     EXPECT_EQ(snapshot.identity->range, (AccessibleRange{4, 11}));
     for (const core::Duration timeout : ax.timeouts)
         EXPECT_LE(timeout, core::seconds(0.04));
+    // Finding the focus may take many messages: the search as a whole has what is left
+    // of the read's time.
+    ASSERT_EQ(ax.searchTimeouts.size(), 4);
+    EXPECT_EQ(ax.searchTimeouts.front(), core::seconds(0.25));
+    for (const core::Duration timeout : ax.searchTimeouts)
+        EXPECT_GT(timeout, core::seconds(0.04));
 }
 
 TEST_F(SelectedTextTest, CaretInTextFieldEndsTheSearch)

@@ -1,4 +1,5 @@
 #include "ui/onboarding/AppOnboardingModel.h"
+#include "ui/onboarding/OnboardingPresentation.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
 
@@ -46,6 +47,27 @@ TEST_F(GuideModel, PassesTheTryItActionsOn)
     EXPECT_TRUE(guide.state().transcript.isEmpty());
     guide.toggleRecording();
     EXPECT_NE(model->phase.get(), VoicePhase::idle);
+}
+
+// The 試してみる box shows the current take's text (or the guide's sample), never the
+// text the user left in Parlo's own box; the sample, which would replace and polish
+// that text, is off meanwhile.
+TEST_F(GuideModel, ShowsOnlyTheCurrentTakesText)
+{
+    ui::AppOnboardingModel guide(*model);
+    model->transcript.set(u"前回の下書き"_s);
+    ui::OnboardingModelState state = guide.state();
+    EXPECT_TRUE(state.transcript.isEmpty());
+    EXPECT_TRUE(state.holdsOtherText);
+    const ui::TryItPresentation shown = ui::presentTryIt(state, std::nullopt);
+    EXPECT_FALSE(shown.sampleEnabled);
+    EXPECT_TRUE(shown.resultIsPlaceholder);
+
+    guide.clearTranscript();
+    guide.insertSampleText();
+    state = guide.state();
+    EXPECT_FALSE(state.transcript.isEmpty());
+    EXPECT_FALSE(state.holdsOtherText);
 }
 
 } // namespace

@@ -149,6 +149,16 @@ TEST(RecordingHUDState, PreviewText)
     state.transcript = u"話した言葉"_s;
     state.hudShowsText = false;
     EXPECT_EQ(state.previewText(), QString());
+
+    // Idle, the box holds the previous or typed text: only a take that ended with it
+    // shows it (lingering), never a start that failed (a busy notice).
+    state.hudShowsText = true;
+    state.phase = VoicePhase::idle;
+    state.busyNotice = u"利用できるマイクがありません。"_s;
+    EXPECT_EQ(state.previewText(), QString());
+    state.busyNotice.clear();
+    state.isLingering = true;
+    EXPECT_EQ(state.previewText(), u"話した言葉"_s);
 }
 
 TEST(RecordingHUDState, PolishProgressAndAnimation)

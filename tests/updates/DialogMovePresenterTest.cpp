@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 using namespace parlo;
@@ -46,4 +48,21 @@ TEST(DialogMovePresenter, AnswersWithTheChosenButton)
                 button->click();
     });
     EXPECT_EQ(presenter.ask(offer), 2);
+}
+
+// The application's end stops the dialog's event loop with the box still up: that is no
+// answer, unlike the window's ×, which is Escape's あとで.
+TEST(DialogMovePresenter, AnAlertCutOffByTheApplicationsEndAnswersNothing)
+{
+    DialogMovePresenter presenter;
+    const MoveAlert offer = ApplicationsFolderPolicy::launchOfferAlert(u"Parlo は「~/x」から開かれています。"_s);
+
+    whenShown([](QMessageBox& box) { box.close(); });
+    EXPECT_EQ(presenter.ask(offer), 1);
+
+    std::optional<int> answer;
+    QTimer::singleShot(0, [&] { answer = presenter.ask(offer); });
+    whenShown([](QMessageBox&) { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(answer, MovePresenter::cutOff);
 }

@@ -130,6 +130,42 @@ TEST_F(Mover, NeverAskSilencesOnlyTheLaunchOffer)
     EXPECT_TRUE(launches.empty());
 }
 
+// A question cut off by the application's end (a termination signal, a logout) is no
+// answer: nothing is stored, nothing is moved or started, and the launch does not go on.
+TEST_F(Mover, AQuestionCutOffByTheEndStoresNothing)
+{
+    constexpr int cutOff = MovePresenter::cutOff;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::deque<int> answers;
+    };
+    const Case cases[] = {
+        {"the offer", [] { }, {cutOff}},
+        {"replacing an older copy",
+         [&] { test::writeBundle(userCopy, {u"local.brenlow.Parlo"_s, u"1.3"_s, u"20"_s}); }, {0, cutOff}},
+        {"opening a newer copy",
+         [&] { test::writeBundle(userCopy, {u"local.brenlow.Parlo"_s, u"1.5"_s, u"30"_s}); }, {0, cutOff}},
+        {"a refusal", [&] { test::writeFile(userCopy + u"/README"_s, "not Parlo"); }, {0, cutOff}},
+        {"a failed start",
+         [&] { launchError = u"no such program"_s; }, {0, cutOff}},
+    };
+    for (const Case& c : cases) {
+        QDir(userCopy).removeRecursively();
+        launchError.reset();
+        c.arrange();
+        presenter.alerts.clear();
+        presenter.answers = c.answers;
+        offerAtLaunch();
+        EXPECT_EQ(presenter.alerts.size(), c.answers.size()) << c.name;
+        EXPECT_FALSE(defaults.contains(neverAsk)) << c.name;
+        EXPECT_FALSE(defaults.contains(deferred)) << c.name;
+        EXPECT_TRUE(presenter.revealed.isEmpty() && presenter.opened.isEmpty()) << c.name;
+        EXPECT_EQ(continued, 0) << c.name;
+    }
+    EXPECT_EQ(quits, 0);
+}
+
 TEST_F(Mover, MovesIntoTheApplicationsFolderAndRelaunches)
 {
     struct Case {

@@ -2,13 +2,17 @@
 // clipboard, a picture on the clipboard as an image viewer puts it there (the toolkit
 // offers it in every encoding it knows and encodes on request), or a window of Japanese
 // and English text. It takes commands on stdin and answers on stdout, one line each.
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -96,6 +100,33 @@ QImage picture(QSize size)
     return image;
 }
 
+// A control whose accessible object answers its first question late.
+constexpr int slowToWakeControls = 4;
+constexpr int wakeMs = 12;
+
+class SlowToWakeAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override
+    {
+        if (!awake_) {
+            QThread::msleep(wakeMs);
+            awake_ = true;
+        }
+        return QAccessibleWidget::state();
+    }
+
+private:
+    mutable bool awake_ = false;
+};
+
+QAccessibleInterface* slowToWakeAccessible(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->objectName() == u"slow-to-wake")
+        return new SlowToWakeAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +136,22 @@ int main(int argc, char** argv)
 
     QWidget form;
     auto* layout = new QVBoxLayout(&form);
+    // "cold": the field comes after controls whose accessibility wakes slowly, as a
+    // toolkit that builds its accessible objects on the first question does: finding the
+    // focus the first time takes many answers, each well within a message's time-out.
+    if (mode == u"cold") {
+        QAccessible::installFactory(slowToWakeAccessible);
+        auto* panel = new QWidget;
+        auto* row = new QHBoxLayout(panel);
+        for (int i = 0; i < slowToWakeControls; ++i) {
+            // Named before anything asks for its accessible object.
+            auto* control = new QLabel;
+            control->setObjectName(QStringLiteral("slow-to-wake"));
+            control->setText(QString::number(i));
+            row->addWidget(control);
+        }
+        layout->addWidget(panel);
+    }
     auto* field = new QLineEdit(QStringLiteral("本日は晴天なり"));
     auto* password = new QLineEdit;
     password->setEchoMode(QLineEdit::Password);
@@ -114,7 +161,7 @@ int main(int argc, char** argv)
     form.setWindowTitle(QStringLiteral("入力"));
     TextWindow text;
     QWidget* shown = &text;
-    if (mode == u"field") {
+    if (mode == u"field" || mode == u"cold") {
         shown = &form;
         auto* data = new QMimeData;
         data->setText(QStringLiteral("the user's text"));

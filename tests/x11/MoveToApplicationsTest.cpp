@@ -119,31 +119,52 @@ void copyFile(const QString& from, const QString& to)
     QFile(to).setPermissions(QFile(from).permissions());
 }
 
+// A home folder of its own holding a copy of the real program in its Downloads folder,
+// and the environment that makes the program use that home.
+struct DownloadedCopy {
+    QTemporaryDir root;
+    QString home = root.filePath(u"home"_s);
+    QString downloaded = home + u"/Downloads/Parlo"_s;
+    QString moved = home + u"/Applications/Parlo"_s;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    void lay()
+    {
+        ASSERT_TRUE(root.isValid());
+        copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_s);
+        copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_s);
+        for (const QString& shared : {MenuEntry::templateRelativePath, MenuEntry::iconRelativePath})
+            copyFile(QStringLiteral(PARLO_BUILD_DIRECTORY) + u'/' + shared, downloaded + u'/' + shared);
+        const QString runtime = root.filePath(u"runtime"_s);
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(u"HOME"_s, home);
+        environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+        environment.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
+        environment.insert(u"XDG_CACHE_HOME"_s, home + u"/.cache"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    }
+
+    // The stored settings as text (empty when there are none).
+    QString settings() const
+    {
+        QFile file(home + u"/.config/Parlo/settings.json"_s);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
 // The real program in a home folder of its own: a copy started from the Downloads
 // folder offers the move, and accepting the offer (Return chooses the default button)
 // moves it into ~/Applications, starts the moved copy and quits; the moved copy waits
 // for the old one to end and then trashes the copy left in Downloads.
 TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunches)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString home = root.filePath(u"home"_s);
-    const QString downloaded = home + u"/Downloads/Parlo"_s;
-    const QString moved = home + u"/Applications/Parlo"_s;
-    copyFile(QStringLiteral(PARLO_EXECUTABLE), downloaded + u"/bin/parlo"_s);
-    copyFile(QStringLiteral(PARLO_INFO_FILE), downloaded + u"/parlo-info.json"_s);
-    for (const QString& shared : {MenuEntry::templateRelativePath, MenuEntry::iconRelativePath})
-        copyFile(QStringLiteral(PARLO_BUILD_DIRECTORY) + u'/' + shared, downloaded + u'/' + shared);
-    const QString runtime = root.filePath(u"runtime"_s);
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_s, home);
-    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
-    environment.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, home + u"/.cache"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    DownloadedCopy copy;
+    ASSERT_NO_FATAL_FAILURE(copy.lay());
+    const QString& home = copy.home;
+    const QString& downloaded = copy.downloaded;
+    const QString& moved = copy.moved;
+    const QProcessEnvironment& environment = copy.environment;
     const auto start = withoutSystemApplications(downloaded + u"/bin/parlo"_s);
     if (!start)
         GTEST_SKIP() << "/opt cannot be hidden here (no mount namespace): the machine's /opt would change the move";
@@ -207,6 +228,82 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     EXPECT_TRUE(test::runUntil([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
     ::kill(pid_t(running.front()), SIGTERM);
     EXPECT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_s).isEmpty(); }, 30000));
+}
+
+// A logout or shutdown while the offer is up is no answer: the program ends without
+// storing 「今後は確認しない」 or 「あとで」, and the offer returns at the next start. The
+// same holds for the guide.
+TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
+{
+    DownloadedCopy copy;
+    ASSERT_NO_FATAL_FAILURE(copy.lay());
+    const auto start = withoutSystemApplications(copy.downloaded + u"/bin/parlo"_s);
+    if (!start)
+        GTEST_SKIP() << "/opt cannot be hidden here (no mount namespace): the machine's /opt would change the move";
+    platform::X11Connection x11;
+    ASSERT_NE(x11.display(), nullptr) << x11.problem().toStdString();
+    Display* display = x11.display();
+
+    for (int launch = 1; launch <= 2; ++launch) {
+        QProcess parlo;
+        parlo.setProcessEnvironment(copy.environment);
+        parlo.setProcessChannelMode(QProcess::ForwardedChannels);
+        parlo.start(start->first, start->second);
+        ASSERT_TRUE(parlo.waitForStarted());
+        const auto endIt = qScopeGuard([&] {
+            parlo.kill();
+            parlo.waitForFinished(5000);
+        });
+        ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000))
+            << "the offer is the first window shown, at launch " << launch;
+        // The offer stays the only window: the launch waits for its answer.
+        EXPECT_FALSE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() != 1; }, 500));
+        ASSERT_EQ(windowsOf(display, parlo.processId()).size(), 1) << launch;
+
+        ::kill(pid_t(parlo.processId()), SIGTERM);
+        ASSERT_TRUE(parlo.waitForFinished(30000)) << launch;
+        EXPECT_EQ(parlo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(parlo.exitCode(), 0);
+        const QString settings = copy.settings();
+        EXPECT_FALSE(settings.contains(u"moveToApplicationsNeverAsk"_s)) << settings.toStdString();
+        EXPECT_FALSE(settings.contains(u"moveToApplicationsDeferredVersion"_s)) << settings.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy.moved));
+    }
+
+    // Answered with あとで (Escape), the launch goes on to the main window and the
+    // first-run guide; a termination with the guide open does not count as its close.
+    QProcess parlo;
+    parlo.setProcessEnvironment(copy.environment);
+    parlo.setProcessChannelMode(QProcess::ForwardedChannels);
+    parlo.start(start->first, start->second);
+    ASSERT_TRUE(parlo.waitForStarted());
+    const auto endIt = qScopeGuard([&] {
+        parlo.kill();
+        parlo.waitForFinished(5000);
+    });
+    ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000));
+    const Window offer = windowsOf(display, parlo.processId()).front();
+    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000));
+    platform::X11Keyboard keyboard(x11);
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    bool answered = false;
+    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+        ASSERT_TRUE(keyboard.post({escape, true}));
+        ASSERT_TRUE(keyboard.post({escape, false}));
+        answered = test::runUntil([&] { return copy.settings().contains(u"moveToApplicationsDeferredVersion"_s); }, 1000);
+    }
+    ASSERT_TRUE(answered) << "Escape answers あとで";
+    ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 2; }, 30000))
+        << "the main window and the guide";
+    ::kill(pid_t(parlo.processId()), SIGTERM);
+    ASSERT_TRUE(parlo.waitForFinished(30000));
+    EXPECT_EQ(parlo.exitCode(), 0);
+    const QString settings = copy.settings();
+    EXPECT_FALSE(settings.contains(u"onboardingCompletedVersion"_s)) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(u"onboardingPendingVersion"_s)) << settings.toStdString();
+    EXPECT_FALSE(settings.contains(u"moveToApplicationsNeverAsk"_s)) << settings.toStdString();
 }
 
 } // namespace

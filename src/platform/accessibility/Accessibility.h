@@ -106,10 +106,17 @@ public:
     // running and reachable); asking never shows a prompt.
     virtual bool isTrusted() const = 0;
 
-    // The element with the keyboard focus in the application of `pid`.
-    virtual AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout) = 0;
-    // That application's focused (active) window.
-    virtual AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout) = 0;
+    // The element with the keyboard focus in the application of `pid`, and that
+    // application's focused (active) window. A service without one question for them
+    // finds them among the application's elements, which takes many messages, the more
+    // the first time an application is asked: each message then waits at most
+    // `timeout`, and the whole search at most `searchTimeout` (not less than `timeout`).
+    virtual AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout,
+                                                                  core::Duration searchTimeout)
+        = 0;
+    virtual AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout,
+                                                                 core::Duration searchTimeout)
+        = 0;
 
     virtual AccessibilityResult<AccessibleRole> role(const AccessibleElement& element, core::Duration timeout) = 0;
     virtual AccessibilityResult<AccessibleElement> parent(const AccessibleElement& element, core::Duration timeout) = 0;

@@ -135,14 +135,30 @@ int childCount(AtspiAccessible* parent)
     return count;
 }
 
-AtspiAccessible* applicationOf(qint32 pid)
+// Elapsed time against the whole search's limit.
+struct SearchClock {
+    QElapsedTimer clock;
+    qint64 limitMs = 0;
+
+    explicit SearchClock(core::Duration limit)
+        : limitMs(std::chrono::ceil<std::chrono::milliseconds>(limit).count())
+    {
+        clock.start();
+    }
+    bool expired() const { return clock.elapsed() > limitMs; }
+};
+
+// The registered application of `pid`, within the search's limit. The first look at an
+// application is slow (its connection is set up), so `expired` tells a late answer from
+// an absent application.
+AtspiAccessible* applicationOf(qint32 pid, const SearchClock& search)
 {
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (!desktop)
         return nullptr;
     AtspiAccessible* found = nullptr;
     const int count = childCount(desktop);
-    for (int i = 0; i < count && !found; ++i) {
+    for (int i = 0; i < count && !found && !search.expired(); ++i) {
         AtspiAccessible* application = childAt(desktop, i);
         if (!application)
             continue;
@@ -184,8 +200,8 @@ AtspiAccessible* activeWindowOf(AtspiAccessible* application)
 }
 
 // The focused descendant of `root`, searched depth-first through shown elements,
-// within the time-out and at most a few thousand elements.
-AtspiAccessible* focusedDescendant(AtspiAccessible* root, const QElapsedTimer& clock, qint64 limitMs, bool& timedOut)
+// within the search's limit and at most a few thousand elements.
+AtspiAccessible* focusedDescendant(AtspiAccessible* root, const SearchClock& search, bool& timedOut)
 {
     std::vector<AtspiAccessible*> pending{static_cast<AtspiAccessible*>(g_object_ref(root))};
     AtspiAccessible* found = nullptr;
@@ -193,8 +209,8 @@ AtspiAccessible* focusedDescendant(AtspiAccessible* root, const QElapsedTimer& c
     while (!pending.empty()) {
         AtspiAccessible* node = pending.back();
         pending.pop_back();
-        if (found || clock.elapsed() > limitMs || ++visited > 5000) {
-            timedOut = timedOut || (!found && clock.elapsed() > limitMs);
+        if (found || search.expired() || ++visited > 5000) {
+            timedOut = timedOut || (!found && search.expired());
             g_object_unref(node);
             continue;
         }
@@ -209,11 +225,15 @@ AtspiAccessible* focusedDescendant(AtspiAccessible* root, const QElapsedTimer& c
             continue;
         }
         if (showing && !manages) {
+            // In document order: the first child is searched first. A wide element does
+            // not hold the search past its limit.
             const int count = childCount(node);
-            for (int i = count - 1; i >= 0; --i) {
+            std::vector<AtspiAccessible*> children;
+            for (int i = 0; i < count && !search.expired(); ++i) {
                 if (AtspiAccessible* child = childAt(node, i))
-                    pending.push_back(child);
+                    children.push_back(child);
             }
+            pending.insert(pending.end(), children.rbegin(), children.rend());
         }
         g_object_unref(node);
     }
@@ -359,37 +379,38 @@ bool AtspiAccessibility::isTrusted() const
     return true;
 }
 
-AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedElement(qint32 pid, core::Duration timeout)
+AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedElement(qint32 pid, core::Duration timeout,
+                                                                          core::Duration searchTimeout)
 {
     if (!ready())
         return AccessibilityFailure::unreadable;
-    QElapsedTimer clock;
-    clock.start();
+    const SearchClock search(std::max(timeout, searchTimeout));
     setTimeout(timeout);
-    const qint64 limitMs = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    AtspiAccessible* application = applicationOf(pid);
+    AtspiAccessible* application = applicationOf(pid, search);
     if (!application)
-        return clock.elapsed() > limitMs ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
+        return search.expired() ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
     AtspiAccessible* window = activeWindowOf(application);
     g_object_unref(application);
     if (!window)
         return AccessibilityFailure::unreadable;
     bool timedOut = false;
-    AtspiAccessible* focused = focusedDescendant(window, clock, limitMs, timedOut);
+    AtspiAccessible* focused = focusedDescendant(window, search, timedOut);
     g_object_unref(window);
     if (!focused)
         return timedOut ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
     return wrap(focused);
 }
 
-AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedWindow(qint32 pid, core::Duration timeout)
+AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedWindow(qint32 pid, core::Duration timeout,
+                                                                         core::Duration searchTimeout)
 {
     if (!ready())
         return AccessibilityFailure::unreadable;
+    const SearchClock search(std::max(timeout, searchTimeout));
     setTimeout(timeout);
-    AtspiAccessible* application = applicationOf(pid);
+    AtspiAccessible* application = applicationOf(pid, search);
     if (!application)
-        return AccessibilityFailure::unreadable;
+        return search.expired() ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
     AtspiAccessible* window = activeWindowOf(application);
     g_object_unref(application);
     if (!window)

@@ -17,8 +17,10 @@ public:
     ~AtspiAccessibility() override;
 
     bool isTrusted() const override;
-    AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout) override;
-    AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout) override;
+    AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout,
+                                                          core::Duration searchTimeout) override;
+    AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout,
+                                                         core::Duration searchTimeout) override;
     AccessibilityResult<AccessibleRole> role(const AccessibleElement& element, core::Duration timeout) override;
     AccessibilityResult<AccessibleElement> parent(const AccessibleElement& element, core::Duration timeout) override;
     AccessibilityResult<QString> title(const AccessibleElement& element, core::Duration timeout) override;

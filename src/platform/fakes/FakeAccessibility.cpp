@@ -64,13 +64,17 @@ AccessibilityResult<AccessibleElement> FakeAccessibility::focus(const QString& a
     return element(found.value().*which);
 }
 
-AccessibilityResult<AccessibleElement> FakeAccessibility::focusedElement(qint32 pid, core::Duration timeout)
+AccessibilityResult<AccessibleElement> FakeAccessibility::focusedElement(qint32 pid, core::Duration timeout,
+                                                                         core::Duration searchTimeout)
 {
+    searchTimeouts.append(searchTimeout);
     return focus(QStringLiteral("focusedElement"), pid, timeout, &Focus::element);
 }
 
-AccessibilityResult<AccessibleElement> FakeAccessibility::focusedWindow(qint32 pid, core::Duration timeout)
+AccessibilityResult<AccessibleElement> FakeAccessibility::focusedWindow(qint32 pid, core::Duration timeout,
+                                                                        core::Duration searchTimeout)
 {
+    searchTimeouts.append(searchTimeout);
     return focus(QStringLiteral("focusedWindow"), pid, timeout, &Focus::window);
 }
 

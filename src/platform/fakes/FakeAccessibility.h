@@ -52,10 +52,14 @@ public:
     // Every read, as "attribute@node" (or "attribute@pid:N"), with its time-out.
     QStringList reads;
     QList<core::Duration> timeouts;
+    // The whole-search time-out of every focus read.
+    QList<core::Duration> searchTimeouts;
 
     bool isTrusted() const override { return trusted; }
-    AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout) override;
-    AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout) override;
+    AccessibilityResult<AccessibleElement> focusedElement(qint32 pid, core::Duration timeout,
+                                                          core::Duration searchTimeout) override;
+    AccessibilityResult<AccessibleElement> focusedWindow(qint32 pid, core::Duration timeout,
+                                                         core::Duration searchTimeout) override;
     AccessibilityResult<AccessibleRole> role(const AccessibleElement& element, core::Duration timeout) override;
     AccessibilityResult<AccessibleElement> parent(const AccessibleElement& element, core::Duration timeout) override;
     AccessibilityResult<QString> title(const AccessibleElement& element, core::Duration timeout) override;

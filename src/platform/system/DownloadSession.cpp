@@ -49,7 +49,7 @@ QNetworkReply* DownloadSession::get(const QNetworkRequest& request)
             return;
         }
         reply->setProperty(refusedRedirectProperty, true);
-        reply->abort();
+        abort(reply);
     });
     replies_.erase(std::remove_if(replies_.begin(), replies_.end(), [](const auto& r) { return r.isNull(); }), replies_.end());
     replies_.emplace_back(reply);
@@ -60,9 +60,15 @@ void DownloadSession::invalidateAndCancel()
 {
     invalidated_ = true;
     for (const QPointer<QNetworkReply>& reply : replies_) {
-        if (reply && reply->isRunning())
-            reply->abort();
+        if (reply)
+            abort(reply);
     }
+}
+
+void DownloadSession::abort(QNetworkReply* reply)
+{
+    if (reply && reply->isRunning() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
 }
 
 bool DownloadSession::wasRefusedRedirect(const QNetworkReply* reply)

@@ -51,6 +51,9 @@ public:
     bool isInvalidated() const { return invalidated_; }
 
     static bool wasRefusedRedirect(const QNetworkReply* reply);
+    // Ends a running reply as aborted. A reply that has already failed is left to end by
+    // itself (its end is on its way): aborting it again would report a second error.
+    static void abort(QNetworkReply* reply);
 
 private:
     Configuration configuration_;

@@ -59,7 +59,7 @@ struct Transfer {
     {
         if (!failure)
             failure = std::move(why);
-        reply->abort();
+        platform::DownloadSession::abort(reply);
     }
 
     void deletePart() { QFile::remove(part); }
@@ -248,8 +248,10 @@ QCoro::Task<OperationResult<void>> PartDownload::run(platform::DownloadSession& 
     whole->setSingleShot(true);
     whole->setInterval(core::Clock::toRealMilliseconds(core::seconds(session.configuration().resourceTimeout)));
     const auto expire = [transfer, reply] {
+        if (reply->error() != QNetworkReply::NoError)
+            return; // failed already: its own reason stands
         transfer->timedOut = true;
-        reply->abort();
+        platform::DownloadSession::abort(reply);
     };
     QObject::connect(idle, &QTimer::timeout, reply, expire);
     QObject::connect(whole, &QTimer::timeout, reply, expire);
@@ -279,7 +281,7 @@ QCoro::Task<OperationResult<void>> PartDownload::run(platform::DownloadSession& 
         cancelled->store(true);
         core::postToMain([guarded] {
             if (guarded)
-                guarded->abort();
+                platform::DownloadSession::abort(guarded);
         });
     });
 

@@ -99,8 +99,10 @@ bool RecordingHUDState::showsRecordingHints() const
 
 QString RecordingHUDState::previewText() const
 {
-    // While a recording is being prepared the model still holds the previous text.
-    if (!hudShowsText || phase == VoicePhase::translating || phase == VoicePhase::preparing)
+    // Only this take's text: while a recording is being prepared, and after a start that
+    // failed, the model still holds the previous or typed text.
+    if (!hudShowsText || phase == VoicePhase::translating || phase == VoicePhase::preparing
+        || (phase == VoicePhase::idle && !isLingering))
         return {};
     const QString& chosen
         = (phase == VoicePhase::finishing && !recognitionPreview.isEmpty()) ? recognitionPreview : transcript;

@@ -8,14 +8,29 @@ AppOnboardingModel::AppOnboardingModel(AppModel& model, QObject* parent)
     : OnboardingModel(parent)
     , model_(model)
 {
+    // Before `changed`: the state read on it already knows the phase.
+    connect(&model, &AppModel::sessionChanged, this, &AppOnboardingModel::followPhase);
     // The guide shows the session, its result, the permissions and the shortcut.
     for (auto signal : {&AppModel::sessionChanged, &AppModel::resultChanged, &AppModel::capabilitiesChanged,
                         &AppModel::settingsChanged})
         connect(&model, signal, this, &OnboardingModel::changed);
 }
 
+void AppOnboardingModel::followPhase()
+{
+    const VoicePhase phase = model_.phase.get();
+    if (phase == lastPhase_)
+        return;
+    lastPhase_ = phase;
+    if (phase == VoicePhase::preparing)
+        textIsCurrent_ = false;
+    else if (phase == VoicePhase::recording)
+        textIsCurrent_ = true;
+}
+
 OnboardingModelState AppOnboardingModel::state() const
 {
+    const QString& text = model_.transcript.get();
     return {
         .phase = model_.phase.get(),
         .recognitionModel = model_.recognitionModel.get(),
@@ -23,7 +38,8 @@ OnboardingModelState AppOnboardingModel::state() const
         .microphone = model_.microphone.get(),
         .accessibility = model_.accessibility.get(),
         .ready = model_.ready.get(),
-        .transcript = model_.transcript.get(),
+        .transcript = textIsCurrent_ ? text : QString(),
+        .holdsOtherText = !textIsCurrent_ && !text.isEmpty(),
         .status = model_.status.get(),
         .style = model_.style.get(),
         .shortcutLabel = model_.shortcutLabel(),
@@ -58,6 +74,8 @@ void AppOnboardingModel::toggleRecording()
 
 void AppOnboardingModel::insertSampleText()
 {
+    if (model_.phase.get() == VoicePhase::idle && model_.transcript.get().isEmpty())
+        textIsCurrent_ = true;
     model_.insertSampleText();
 }
 

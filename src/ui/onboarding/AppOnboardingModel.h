@@ -30,7 +30,14 @@ public:
     void prepareRecognizer() override;
 
 private:
+    void followPhase();
+
     AppModel& model_;
+    // Whether the model's text belongs to the current take (or the guide's sample): set
+    // when a recording begins, which starts the take with an empty text; cleared when a
+    // start begins, which keeps the previous or typed text if it then fails.
+    bool textIsCurrent_ = false;
+    VoicePhase lastPhase_ = VoicePhase::idle;
 };
 
 } // namespace parlo::ui

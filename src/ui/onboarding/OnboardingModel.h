@@ -19,7 +19,8 @@ struct OnboardingModelState {
     bool microphone = false; // access is authorised
     bool accessibility = false; // the accessibility trust, as last refreshed
     bool ready = false; // the selected recogniser is prepared
-    QString transcript;
+    QString transcript; // the text of the current take (or the guide's sample); else empty
+    bool holdsOtherText = false; // the text box holds text that is not shown here
     QString status;
     PolishStyle style = PolishStyle::clean;
     QString shortcutLabel; // the dictation shortcut's label

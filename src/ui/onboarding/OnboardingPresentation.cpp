@@ -66,7 +66,8 @@ TryItPresentation presentTryIt(const OnboardingModelState& state, const std::opt
     shown.recordTitle = ViewTexts::recordTitle(recording);
     shown.recordSymbol = recording ? Symbol::stop : Symbol::microphone;
     shown.recordEnabled = !busy;
-    shown.sampleEnabled = idle && !hasTranscript;
+    // The sample is refused, and its polish would rewrite that text, while the box holds any.
+    shown.sampleEnabled = idle && !hasTranscript && !state.holdsOtherText;
     shown.showsClear = hasTranscript;
     shown.clearEnabled = idle;
     shown.result = hasTranscript ? state.transcript : u"結果がここに表示されます。"_s;

@@ -9,6 +9,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -273,6 +275,44 @@ TEST_F(Download, AFailureBeforeTheFirstByteSaysTheDownloadCouldNotStart)
     Outcome refused = fetch(0, {}, nullptr, u"http://127.0.0.1:"_s + QString::number(port) + u"/weight.bin"_s);
     ASSERT_FALSE(refused.hasValue());
     EXPECT_EQ(refused.error().message(), PartDownload::couldNotStart(u"サーバーに接続できませんでした"_s).message);
+}
+
+// A reply that has failed (nobody listening) ends by itself; the session cancelled
+// before that end (the application quitting) does not abort it a second time, which
+// the network layer reports as an internal problem.
+TEST_F(Download, ACancelAfterAFailureDoesNotAbortTheReplyAgain)
+{
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const quint16 port = unused.serverPort();
+    unused.close();
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg)
+            warnings.append(text);
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+    platform::DownloadSession ending{{180, 604800, loopbackOnly()}};
+    QNetworkReply* reply = ending.get(QNetworkRequest(QUrl(u"http://127.0.0.1:"_s + QString::number(port) + u"/weight.bin"_s)));
+    ASSERT_NE(reply, nullptr);
+    int errors = 0;
+    int finishes = 0;
+    QObject::connect(reply, &QNetworkReply::errorOccurred, [&] {
+        ++errors;
+        // Between the failure and its end.
+        EXPECT_FALSE(reply->isFinished());
+        ending.invalidateAndCancel();
+        platform::DownloadSession::abort(reply);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, [&] { ++finishes; });
+    ASSERT_TRUE(test::runUntil([&] { return finishes > 0; }, 10000));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(reply->error(), QNetworkReply::ConnectionRefusedError);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u" | "_s).toStdString();
 }
 
 TEST_F(Download, FileProblems)
