@@ -7,7 +7,7 @@
 #include "ui/mainwindow/AppNavigation.h"
 #include "ui/mainwindow/MainView.h"
 #include "ui/mainwindow/WorkspaceView.h"
-#include "ui/translation/AppModelTranslation.h"
+#include "ui/translation/AppModelTranslationAdapters.h"
 #include "ui/translation/TranslationView.h"
 #include "updates/AppUpdates.h"
 

@@ -225,8 +225,10 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         model_.translationFailed.set(true);
         model_.translationStatus.set(errorText.value_or(
             u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_s));
+        // The way round a missing selection is no way where nothing can be translated.
+        const bool canTranslate = model_.translationAvailability.get() != TranslationAvailability::unsupported;
         model_.setStatus(model_.translationStatus.get()
-                          + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s);
+                          + (canTranslate ? u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s : QString()));
         co_return;
     }
 

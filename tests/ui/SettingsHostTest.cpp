@@ -14,7 +14,7 @@
 #include "ui/settings/ShortcutRecorderRow.h"
 #include "ui/settings/VoiceInputSettings.h"
 #include "ui/shared/WindowNotifications.h"
-#include "ui/vocabulary/AppModelVocabulary.h"
+#include "ui/vocabulary/AppModelVocabularyAdapter.h"
 
 #include <QSignalSpy>
 

@@ -408,7 +408,7 @@ TEST(VocabularyEditorView, AVocabularyLostWithTheSettingsFileIsToldUntilClosed)
     session.defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
     ui::FakeFileDialogs dialogs;
     {
-        AppModelVocabulary vocabulary{session.build(), {}};
+        AppModelVocabularyAdapter vocabulary{session.build(), {}};
         VocabularyEditorView view(vocabulary, dialogs);
         view.show();
         ASSERT_TRUE(isShown(&view, u"resetNotice"_s));
@@ -419,7 +419,7 @@ TEST(VocabularyEditorView, AVocabularyLostWithTheSettingsFileIsToldUntilClosed)
         EXPECT_FALSE(isShown(&view, u"resetNotice"_s));
     }
     session.defaults.setRecovery(std::nullopt);
-    AppModelVocabulary later{session.build(), {}};
+    AppModelVocabularyAdapter later{session.build(), {}};
     VocabularyEditorView again(later, dialogs);
     again.show();
     EXPECT_FALSE(isShown(&again, u"resetNotice"_s));
