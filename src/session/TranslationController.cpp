@@ -354,6 +354,11 @@ void TranslationController::loadTranslationHistory()
         model_.translationHistoryNotice.set(recovery->message());
 }
 
+bool TranslationController::hasSavedTranslationHistory() const
+{
+    return !model_.translationHistory.get().empty() || historyStore_.hasFiles();
+}
+
 core::Expected<void> TranslationController::clearTranslationHistory()
 {
     model_.translationHistory.set({});
