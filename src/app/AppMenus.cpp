@@ -106,19 +106,8 @@ void AppMenus::buildAppMenu()
     update_ = addItem(appMenu_, QStringLiteral("アップデートを確認…"), [this] { checkForUpdates(); });
     update_->setToolTip(ui::plainToolTip(QStringLiteral("設定の「アプリ・権限」で更新の状態を確認できます。")));
     appMenu_->setToolTipsVisible(true);
-    appMenu_->addSeparator();
-    QAction* hide = addItem(appMenu_, QStringLiteral("Parlo を隠す"), [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->isWindow() && !window->inherits("QMenu"))
-                window->showMinimized();
-    });
-    hide->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    hide->setShortcutContext(Qt::ApplicationShortcut);
-    addItem(appMenu_, QStringLiteral("すべてを表示"), [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->isMinimized())
-                window->showNormal();
-    });
+    // No hiding of the application: an X11 desktop minimises windows (ウインドウ › 最小化)
+    // and brings them back from its own window list.
     appMenu_->addSeparator();
     QAction* quit = addItem(appMenu_, QStringLiteral("Parlo を終了"), [this] { run(actions_.quit); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -165,7 +154,7 @@ void AppMenus::buildWindowMenu()
     addItem(windowMenu_, QStringLiteral("設定"), [this] { run(actions_.showSettings); });
     addItem(windowMenu_, QStringLiteral("翻訳"), [this] { run(actions_.showTranslation); });
     windowMenu_->addSeparator();
-    QAction* minimise = addItem(windowMenu_, QStringLiteral("しまう"), [] {
+    QAction* minimise = addItem(windowMenu_, QStringLiteral("最小化"), [] {
         if (QWidget* window = QApplication::activeWindow())
             window->showMinimized();
     });
@@ -181,7 +170,7 @@ void AppMenus::buildWindowMenu()
 
 void AppMenus::buildHelpMenu()
 {
-    addItem(helpMenu_, QStringLiteral("使い方と設定…"), [this] { run(actions_.showSettings); });
+    addItem(helpMenu_, QStringLiteral("使い方と設定…"), [this] { run(actions_.showHelp); });
     if (actions_.showSupport)
         addItem(helpMenu_, QStringLiteral("サポート・お問い合わせ…"), [this] { run(actions_.showSupport); });
 }

@@ -21,7 +21,8 @@ namespace parlo::app {
 
 // The menu bar: the application menu "Parlo" and the 編集, ウインドウ and ヘルプ menus.
 // Parlo's own items call the closures the shell hands in; the editing items act on the
-// focused text field; minimise and close act on the active window. Built once; the
+// focused text field; minimise and close act on the active window. Only items that act
+// on an X11 desktop are offered, in its words. Built once; the
 // update item is enabled exactly when `canCheckForUpdates` answers true at the moment a
 // menu opens, and its action asks again before it checks. Main thread only.
 class AppMenus : public QObject {
@@ -31,6 +32,8 @@ public:
     struct Actions {
         std::function<void()> showMainWindow; // the shell's showRecordingWindow
         std::function<void()> showSettings; // selectPane with the settings
+        // "使い方と設定…": the settings opened at their help.
+        std::function<void()> showHelp;
         std::function<void()> showTranslation; // selectPane with the translation
         std::function<void()> checkForUpdates;
         std::function<bool()> canCheckForUpdates;

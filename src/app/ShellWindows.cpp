@@ -7,7 +7,7 @@
 #include "ui/mainwindow/AppNavigation.h"
 #include "ui/mainwindow/MainView.h"
 #include "ui/mainwindow/WorkspaceView.h"
-#include "ui/translation/AppModelTranslation.h"
+#include "ui/translation/AppModelTranslationAdapters.h"
 #include "ui/translation/TranslationView.h"
 #include "updates/AppUpdates.h"
 
@@ -60,6 +60,11 @@ void ShellWindows::buildMainMenu()
     menus_ = std::make_unique<AppMenus>(AppMenus::Actions{
         .showMainWindow = [windows] { windows->showRecordingWindow(); },
         .showSettings = [windows] { windows->selectPane(ui::AuxiliaryPane::settings); },
+        .showHelp =
+            [windows, notifications = &notifications_] {
+                windows->selectPane(ui::AuxiliaryPane::settings);
+                notifications->postHelp();
+            },
         .showTranslation = [windows] { windows->selectPane(ui::AuxiliaryPane::translation); },
         .checkForUpdates =
             [updates] {

@@ -130,6 +130,8 @@ void AppModel::startMonitoring()
 {
     microphones_->startPolling();
     refreshCapabilities();
+    // Known from the start, so no screen offers a translation this computer cannot make.
+    refreshTranslationModelStatus();
     const QPointer<AppModel> self(this);
     core::spawn([self]() -> QCoro::Task<void> {
         if (self)

@@ -424,6 +424,8 @@ public:
     void loadTranslationHistory();
     // Empties the shown history and removes its file; the error when the file stays.
     core::Expected<void> clearTranslationHistory();
+    // There is history to clear: shown, or in a file (also while keeping is off).
+    bool hasSavedTranslationHistory() const;
     // Saves the shown history; a failure becomes the history notice.
     void saveTranslationHistory();
     // Asks where to save the shown translation and writes it as plain text.

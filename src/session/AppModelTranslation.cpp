@@ -100,6 +100,11 @@ core::Expected<void> AppModel::clearTranslationHistory()
     return translation_->clearTranslationHistory();
 }
 
+bool AppModel::hasSavedTranslationHistory() const
+{
+    return translation_->hasSavedTranslationHistory();
+}
+
 void AppModel::saveTranslationHistory()
 {
     translation_->saveTranslationHistory();

@@ -225,8 +225,10 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
         model_.translationFailed.set(true);
         model_.translationStatus.set(errorText.value_or(
             u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_s));
+        // The way round a missing selection is no way where nothing can be translated.
+        const bool canTranslate = model_.translationAvailability.get() != TranslationAvailability::unsupported;
         model_.setStatus(model_.translationStatus.get()
-                          + u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s);
+                          + (canTranslate ? u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s : QString()));
         co_return;
     }
 
@@ -350,6 +352,11 @@ void TranslationController::loadTranslationHistory()
     model_.translationHistory.set(historyStore_.load());
     if (const auto& recovery = historyStore_.recovery(); recovery && recovery->kept())
         model_.translationHistoryNotice.set(recovery->message());
+}
+
+bool TranslationController::hasSavedTranslationHistory() const
+{
+    return !model_.translationHistory.get().empty() || historyStore_.hasFiles();
 }
 
 core::Expected<void> TranslationController::clearTranslationHistory()

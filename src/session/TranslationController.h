@@ -48,6 +48,7 @@ public:
     // ----- History and export -----
     void loadTranslationHistory();
     core::Expected<void> clearTranslationHistory();
+    bool hasSavedTranslationHistory() const;
     void saveTranslationHistory();
     bool showTranslationRecord(const QUuid& id);
     void deleteTranslationRecord(const QUuid& id);

@@ -165,6 +165,10 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
         }
         evaluateSuggestion();
     }
+    // What the outcome covers, so that retiring it can bring that back: before the
+    // recogniser is ready the line says why, and there is no ready line to return to.
+    if (status_.isEmpty() || m.status.get() != status_)
+        covered_ = m.phase.get() == VoicePhase::idle ? m.status.get() : QString();
     m.setStatus(message);
     status_ = message;
     return std::nullopt;
@@ -172,9 +176,22 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
 
 void VocabularyController::retireStatus()
 {
-    const QString shown = std::exchange(status_, QString());
-    if (!shown.isEmpty() && model_.status.get() == shown && model_.phase.get() == VoicePhase::idle)
-        model_.setStatus(model_.idleStatus());
+    if (status_.isEmpty())
+        return;
+    if (model_.status.get() != status_ || model_.phase.get() != VoicePhase::idle) {
+        status_.clear();
+        covered_.clear();
+        return;
+    }
+    // Never an empty line: without a ready line the outcome gives way to what it covered;
+    // with nothing to return to it stays (and stays this controller's).
+    const QString idle = model_.idleStatus();
+    const QString back = idle.isEmpty() ? covered_ : idle;
+    if (back.isEmpty())
+        return;
+    status_.clear();
+    covered_.clear();
+    model_.setStatus(back);
 }
 
 // ----- Correction suggestions ------------------------------------------------------------

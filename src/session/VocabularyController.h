@@ -68,6 +68,7 @@ private:
     bool applyingChange_ = false; // text and ledger are written together
     std::optional<ActiveDictionary> activeCache_;
     QString status_; // the registration outcome addEntry put on the status line
+    QString covered_; // the idle status line that outcome replaced
     QString handEditBaseline_; // the transcript as the model last wrote it
     bool keepsHandEditBaseline_ = false;
     QSet<CorrectionLearner::Suggestion> answeredCorrections_;

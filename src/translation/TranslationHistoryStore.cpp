@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace parlo {
 namespace {
 
@@ -126,7 +128,7 @@ core::Expected<QString, core::FileError> TranslationHistoryStore::moveAsideBroke
     return core::moveAside(url_, [&](int n) { return core::brokenFileName(name, date, n); });
 }
 
-core::Expected<void> TranslationHistoryStore::clear()
+QStringList TranslationHistoryStore::clearableNames() const
 {
     const QFileInfo info(url_);
     const QDir folder = info.absoluteDir();
@@ -137,6 +139,23 @@ core::Expected<void> TranslationHistoryStore::clear()
                 names.append(entry);
         }
     }
+    return names;
+}
+
+bool TranslationHistoryStore::hasFiles() const
+{
+    const QDir folder = QFileInfo(url_).absoluteDir();
+    const QStringList names = clearableNames();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        const QFileInfo entry(folder.filePath(name));
+        return entry.exists() || entry.isSymLink();
+    });
+}
+
+core::Expected<void> TranslationHistoryStore::clear()
+{
+    const QDir folder = QFileInfo(url_).absoluteDir();
+    const QStringList names = clearableNames();
     QStringList leftBehind;
     for (const QString& name : std::as_const(names)) {
         const QString path = folder.filePath(name);

@@ -67,8 +67,12 @@ public:
     // those names is left alone, never followed. A missing file is fine; every entry
     // left behind is reported in one message for the user.
     core::Expected<void> clear();
+    // Whether there is a file that `clear` would remove.
+    bool hasFiles() const;
 
 private:
+    QStringList clearableNames() const;
+
     QString url_;
     std::optional<TranslationHistoryRecovery> recovery_;
 };

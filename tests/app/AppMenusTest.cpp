@@ -38,11 +38,12 @@ QAction* item(const QMenu* menu, const QString& title)
 }
 
 struct AppMenusTest : ::testing::Test {
-    int settings = 0, mainWindows = 0, translations = 0, checks = 0, supports = 0, quits = 0;
+    int settings = 0, helps = 0, mainWindows = 0, translations = 0, checks = 0, supports = 0, quits = 0;
     bool canCheck = false;
     AppMenus menus{{
         .showMainWindow = [this] { ++mainWindows; },
         .showSettings = [this] { ++settings; },
+        .showHelp = [this] { ++helps; },
         .showTranslation = [this] { ++translations; },
         .checkForUpdates = [this] { ++checks; },
         .canCheckForUpdates = [this] { return canCheck; },
@@ -59,10 +60,10 @@ TEST_F(AppMenusTest, MenusAndItemsInOrder)
         bar << action->text();
     EXPECT_EQ(bar, (QStringList{"Parlo", "編集", "ウインドウ", "ヘルプ"}));
     EXPECT_EQ(titles(menus.appMenu()), (QStringList{"Parlo について", "—", "設定…", "アップデートを確認…", "—",
-                                                    "Parlo を隠す", "すべてを表示", "—", "Parlo を終了"}));
+                                                    "Parlo を終了"}));
     EXPECT_EQ(titles(menus.editMenu()),
               (QStringList{"取り消す", "やり直す", "—", "カット", "コピー", "ペースト", "すべてを選択"}));
-    EXPECT_EQ(titles(menus.windowMenu()), (QStringList{"録音画面", "設定", "翻訳", "—", "しまう", "閉じる"}));
+    EXPECT_EQ(titles(menus.windowMenu()), (QStringList{"録音画面", "設定", "翻訳", "—", "最小化", "閉じる"}));
     EXPECT_EQ(titles(menus.helpMenu()), (QStringList{"使い方と設定…", "サポート・お問い合わせ…"}));
     EXPECT_EQ(item(menus.appMenu(), "設定…")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(item(menus.appMenu(), "Parlo を終了")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -74,6 +75,7 @@ TEST(AppMenus, NoSupportItemWithoutASupportPage)
 {
     AppMenus menus{{.showMainWindow = {},
                     .showSettings = [] {},
+                    .showHelp = {},
                     .showTranslation = {},
                     .checkForUpdates = {},
                     .canCheckForUpdates = {},
@@ -87,8 +89,10 @@ TEST_F(AppMenusTest, ParloItemsCallTheShell)
 {
     item(menus.appMenu(), "設定…")->trigger();
     item(menus.windowMenu(), "設定")->trigger();
+    EXPECT_EQ(settings, 2);
     item(menus.helpMenu(), "使い方と設定…")->trigger();
-    EXPECT_EQ(settings, 3);
+    EXPECT_EQ(helps, 1);
+    EXPECT_EQ(settings, 2);
     item(menus.windowMenu(), "録音画面")->trigger();
     item(menus.windowMenu(), "翻訳")->trigger();
     item(menus.helpMenu(), "サポート・お問い合わせ…")->trigger();

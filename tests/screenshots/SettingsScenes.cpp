@@ -167,6 +167,13 @@ void addSettingsScenes(Scenes& scenes)
             fixture.model->elapsed.set(65);
             fixture.model->showShellNotice(u"録音中…"_s);
         }));
+    scenes.push_back(
+        settingsScene(u"settings-long-status"_s, ui::SettingsGroup::voiceInput, [](test::SettingsFixture& fixture) {
+            fixture.model->showShellNotice(
+                u"Whisperのモデルをダウンロードできませんでした。インターネットに接続できません。"
+                u"ネットワークの接続を確かめてから、設定の「音声入力」で「モデルを準備」を押してもう一度お試しください。"
+                u"ダウンロードした分は残っているので、続きから再開します。"_s);
+        }));
 }
 
 } // namespace parlo::screenshots

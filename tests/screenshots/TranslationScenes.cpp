@@ -32,6 +32,7 @@ public:
     void exportTranslation() override {}
     bool showTranslationRecord(const QUuid&) override { return false; }
     void deleteTranslationRecord(const QUuid&) override {}
+    void refreshTranslationAvailability() override {}
 
 private:
     ui::TranslationWindowSnapshot snapshot_;
@@ -134,6 +135,12 @@ void addTranslationScenes(Scenes& scenes)
                                               "このアプリが選択文字の取得に対応していない可能性があります。");
     failed.pasteNotice = QStringLiteral("クリップボードの文字に英文が見当たりません。英文をコピーしてから、もう一度お試しください。");
     scenes.push_back(translationScene(QStringLiteral("translation-failed-without-source"), failed));
+
+    // Where this computer cannot translate: said up front, the typed English kept.
+    ui::TranslationWindowSnapshot unavailable = idle;
+    unavailable.translationUnavailable = true;
+    unavailable.pastedEnglish = QStringLiteral("The meeting starts at 3:30 PM.");
+    scenes.push_back(translationScene(QStringLiteral("translation-unavailable"), unavailable, sampleHistory()));
 
     ui::TranslationWindowSnapshot unkept = done();
     unkept.keepsTranslationHistory = false;

@@ -124,6 +124,37 @@ TEST_F(Suggestions, RegisteringEntries)
     EXPECT_EQ(model.dictionary.get(), full);
 }
 
+// A registration's outcome gives way once the vocabulary changes again (an edit, a
+// deletion, a bulk save): to the ready line, or, before the recogniser is ready, to the
+// line it covered. The status line is never left empty.
+TEST_F(Suggestions, ARetiredRegistrationLeavesAReadableStatus)
+{
+    const QString notReady = u"Whisperのモデルをダウンロードできませんでした。"_s;
+    struct Case {
+        bool ready;
+        QString before, after;
+    };
+    AppModel& model = build();
+    const QString readyLine = model.readyMessage();
+    const Case cases[] = {
+        {true, readyLine, readyLine},
+        {false, notReady, notReady},
+        {false, {}, {}}, // nothing covered: the outcome stays
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        model.ready.set(c.ready);
+        model.showShellNotice(c.before);
+        const QString term = u"Parlo"_s + QString::number(++serial);
+        ASSERT_EQ(model.addDictionaryEntry({}, term, false), std::nullopt);
+        // A second registration covers the same line.
+        ASSERT_EQ(model.addDictionaryEntry({}, term + u"x"_s, false), std::nullopt);
+        model.dictionary.set(model.dictionary.get() + u"\nほか"_s); // edited on the vocabulary screen
+        const QString last = u"辞書に「"_s + term + u"x」を登録しました。"_s;
+        EXPECT_EQ(model.status.get(), c.after.isEmpty() ? last : c.after) << c.before.toStdString();
+    }
+}
+
 TEST_F(Suggestions, AcceptingRegistersAndMovesOn)
 {
     correctionSettleDelay = 0;

@@ -87,6 +87,12 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     model->refreshCapabilities();
     AppSettings& settings = page(std::nullopt, true);
     EXPECT_EQ(settings.permissionRow(PermissionKind::microphone).state->text(), u"許可済み"_s);
+    // The caption says how this desktop turns the accessibility bus on, and names no
+    // permission screen it lacks.
+    EXPECT_TRUE(shown(settings.permissionHelpText()));
+    EXPECT_EQ(settings.permissionHelpText()->text(),
+              permissionHelp({.microphone = true, .accessibility = false, .screenPermission = false}));
+    EXPECT_FALSE(settings.permissionHelpText()->text().contains(u"許可画面"_s));
 
     // Accessibility: the desktop's settings (no prompt here); the state waits for a refresh.
     settings.permissionRow(PermissionKind::accessibility).button->click();
@@ -103,6 +109,7 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     EXPECT_EQ(settings.permissionRow(PermissionKind::screenReading).state->text(), u"許可済み"_s);
     EXPECT_EQ(settings.permissionRow(PermissionKind::accessibility).state->text(), u"許可済み"_s);
     EXPECT_FALSE(shown(settings.permissionRow(PermissionKind::screenReading).button));
+    EXPECT_FALSE(shown(settings.permissionHelpText())); // nothing left to grant
 
     // Undecided microphone: "許可する" prepares, which asks.
     microphoneAccess = MicrophonePermission::Status::notDetermined;

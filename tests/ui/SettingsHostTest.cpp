@@ -18,7 +18,7 @@
 #include "ui/settings/ShortcutRecorderRow.h"
 #include "ui/settings/VoiceInputSettings.h"
 #include "ui/shared/WindowNotifications.h"
-#include "ui/vocabulary/AppModelVocabulary.h"
+#include "ui/vocabulary/AppModelVocabularyAdapter.h"
 
 #include <QSignalSpy>
 
@@ -228,6 +228,31 @@ TEST_F(Host, AskingForTheDetailsOpensTheAppGroupAtTheMachineSummary)
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->isExpanded());
     ASSERT_TRUE(test::runUntil([&] { return settings.scrollArea()->verticalScrollBar()->value() > 0; }));
+}
+
+// ヘルプ →「使い方と設定…」 shows the help, wherever the page was left.
+TEST_F(Host, TheHelpMenuOpensTheSettingsAtTheHelp)
+{
+    buildSettings();
+    WindowNotifications notifications;
+    SettingsHost settingsHost = host();
+    settingsHost.notifications = &notifications;
+    SettingsView& settings = screen(settingsHost);
+    settings.show();
+    navigation.showDetails.set(true);
+    QScrollBar* bar = settings.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(test::runUntil([&] { return bar->value() > 0; }));
+    const int left = bar->value();
+
+    notifications.postHelp();
+    ASSERT_TRUE(settings.isGroupOpen(SettingsGroup::voiceInput));
+    QWidget* content = settings.section(SettingsGroup::voiceInput)->content();
+    ASSERT_NE(content, nullptr);
+    auto* help = content->findChild<ParloSection*>(settingsHelpAnchor);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return help->isExpanded() && bar->value() != left; }, 5000));
+    QWidget* page = settings.scrollArea()->widget();
+    EXPECT_EQ(bar->value(), qMin(help->mapTo(page, QPoint()).y(), bar->maximum()));
 }
 
 } // namespace

@@ -181,6 +181,27 @@ TEST(SettingsPageRules, PermissionRows)
     }
 }
 
+TEST(SettingsPageRules, PermissionHelpSaysHowThisDesktopGrantsWhatIsMissing)
+{
+    const QString bus = u"「文字の貼り付け」には、デスクトップのアクセシビリティのバス（AT-SPI）が必要です。"
+                        u"デスクトップの設定 › アクセシビリティ で支援技術を有効にするか、GNOME では端末で"
+                        u"「gsettings set org.gnome.desktop.interface toolkit-accessibility true」を実行してから、"
+                        u"Parlo を起動し直してください。"_s;
+    const QString screen = u"画面の読み取りは、画面をヒントに使う場合だけ必要です。"_s;
+    struct Case {
+        PermissionFlags flags;
+        QString help;
+    };
+    const Case cases[] = {
+        {{}, bus + screen},
+        {{.accessibility = true}, screen},
+        {{.screenPermission = true}, bus},
+        {{.microphone = false, .accessibility = true, .screenPermission = true}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(permissionHelp(c.flags), c.help) << c.help.toStdString();
+}
+
 TEST(SettingsPageRules, ScreenReadingLine)
 {
     EXPECT_EQ(presentScreenReadingLine(true, true),

@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsView.h"
 #include "support/Async.h"
 #include "support/QtPrinters.h"
+#include "ui/design/ClampedText.h"
+#include "ui/design/Labels.h"
 #include "ui/design/ParloSection.h"
 #include "ui/design/TextStyles.h"
 #include "ui/mainwindow/AppNavigation.h"
@@ -9,11 +11,13 @@
 #include "platform/settings/InMemorySettingsStore.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -209,6 +213,36 @@ TEST(SettingsStatusBar, CancelsAndOpensTheRecordingWindow)
     bar.setStatus({});
     EXPECT_TRUE(bar.cancelButton()->isHidden());
     EXPECT_TRUE(bar.elapsedLabel()->isHidden());
+}
+
+// A status longer than the footer's lines: the beginning shows, and hovering shows the
+// whole text.
+TEST(SettingsStatusBar, ALongStatusCanBeReadWhole)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* bar = new SettingsStatusBar(&window);
+    column->addStretch(1);
+    column->addWidget(bar);
+    window.resize(SettingsView::minimumWidth, SettingsView::minimumHeight);
+    window.show();
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += u"Whisperのモデルをダウンロードできませんでした。インターネットに接続できません。"_s;
+    bar->setStatus({VoicePhase::idle, text, 0, false});
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+
+    ClampedText* status = bar->statusText();
+    ASSERT_TRUE(status->isTruncated());
+    EXPECT_TRUE(status->displayedText().startsWith(text.left(40))) << status->displayedText().toStdString();
+    EXPECT_EQ(status->hoverText(), text);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), status->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(status, &hover);
+    EXPECT_EQ(QToolTip::text(), plainToolTip(text));
+
+    bar->setStatus({VoicePhase::idle, u"準備ができました。"_s, 0, false});
+    EXPECT_EQ(status->hoverText(), QString()); // nothing more to read
 }
 
 } // namespace

@@ -57,6 +57,17 @@ TEST(TranslationPasteBoxState, FormAndButtons)
     EXPECT_TRUE(TranslationPasteBoxState::of(failed, false).clipboardProminent);
     failed.phase = VoicePhase::recording;
     EXPECT_FALSE(TranslationPasteBoxState::of(failed, false).clipboardEnabled);
+
+    // Where nothing can be translated: both off, saying why, and nothing suggested.
+    failed.phase = VoicePhase::idle;
+    failed.pastedEnglish = u"Hello."_s;
+    failed.translationUnavailable = true;
+    state = TranslationPasteBoxState::of(failed, false);
+    EXPECT_FALSE(state.translateEnabled);
+    EXPECT_FALSE(state.clipboardEnabled);
+    EXPECT_FALSE(state.clipboardProminent);
+    EXPECT_EQ(state.translateToolTip, u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s);
+    EXPECT_EQ(state.clipboardToolTip, state.translateToolTip);
 }
 
 class TranslationPasteBoxTest : public testing::Test {

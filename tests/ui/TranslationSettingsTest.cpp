@@ -73,6 +73,7 @@ TEST_F(Translation, ShortcutChoiceAndItsRecorder)
 TEST_F(Translation, WhileBusyTheShortcutAndModelAreLockedButTheHistoryIsNot)
 {
     TranslationSettings& settings = page();
+    model->translationHistory.set({TranslationRecord{}});
     choose(*settings.shortcutPicker(), u"自分で決めたキー"_s);
     ASSERT_TRUE(enter(VoicePhase::translating));
     EXPECT_FALSE(settings.shortcutPicker()->isEnabled());
@@ -105,6 +106,25 @@ TEST_F(Translation, ConfirmedClearingRemovesTheFileAndItsSetAsideCopies)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"notes.json"_s});
     EXPECT_FALSE(model->keepsTranslationHistory.get());
     EXPECT_FALSE(shown(settings.clearNotice()));
+    EXPECT_FALSE(settings.clearButton()->isEnabled()); // nothing left to clear
+}
+
+// Clearing is offered only where there is history: shown, or kept in a file while
+// keeping is off.
+TEST_F(Translation, TheClearButtonWaitsForHistory)
+{
+    EXPECT_FALSE(page().clearButton()->isEnabled());
+
+    writeFile(u"translation-history.broken-20260101-120000.json"_s);
+    TranslationSettings& settings = page();
+    model->keepsTranslationHistory.set(false);
+    EXPECT_TRUE(model->translationHistory.get().empty());
+    EXPECT_TRUE(settings.clearButton()->isEnabled());
+    settings.clearHistory();
+    EXPECT_FALSE(settings.clearButton()->isEnabled());
+
+    model->translationHistory.set({TranslationRecord{}});
+    EXPECT_TRUE(settings.clearButton()->isEnabled());
 }
 
 TEST_F(Translation, AClearingThatLeavesSomethingBehindSaysSo)

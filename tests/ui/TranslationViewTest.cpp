@@ -37,6 +37,7 @@ public:
     std::vector<TranslationRecord> history;
     bool acceptsRecords = true;
     QStringList requests;
+    int availabilityRefreshes = 0;
 
     void publish(const TranslationWindowSnapshot& snapshot)
     {
@@ -68,6 +69,7 @@ public:
         std::erase_if(history, [&](const TranslationRecord& r) { return r.id == id; });
         emit changed();
     }
+    void refreshTranslationAvailability() override { ++availabilityRefreshes; }
 };
 
 TranslationWindowSnapshot translated()

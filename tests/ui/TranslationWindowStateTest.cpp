@@ -86,6 +86,42 @@ TEST(TranslationWindowState, Situations)
     EXPECT_EQ(TranslationWindowState::of(done).sourceLabel, u"Safariで選択した英文"_s);
 }
 
+// Where nothing can be translated, what promised a translation gives the reason; what
+// was already translated (a history record, a failure with its source) shows as before.
+TEST(TranslationWindowState, WhereTranslationCannotRun)
+{
+    const QString reason = u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s;
+    TranslationWindowSnapshot resting;
+    resting.translationStatus = u"英文を選択して Ctrl+Alt+T を押すか、「日本語に翻訳して」と話してください。"_s;
+    TranslationWindowSnapshot missed;
+    missed.translationFailed = true;
+    missed.translationFailedWithoutSource = true;
+    missed.translationStatus = u"選択した英文を取得できませんでした。"_s;
+    TranslationWindowSnapshot record = withSource(VoicePhase::idle, u"こんにちは。"_s);
+    record.translationStatus = u"履歴の翻訳を表示しています。"_s;
+    struct Case {
+        TranslationWindowSnapshot snapshot;
+        Content result;
+        QString hint, status;
+    };
+    const Case cases[] = {
+        {resting, Content::unavailable, reason, {}},
+        {missed, Content::unavailable, reason, missed.translationStatus},
+        {record, Content::translation, {}, record.translationStatus},
+    };
+    for (Case c : cases) {
+        c.snapshot.translationUnavailable = true;
+        const TranslationWindowState state = TranslationWindowState::of(c.snapshot);
+        EXPECT_EQ(state.result, c.result) << c.snapshot.translationStatus.toStdString();
+        EXPECT_EQ(state.resultHint, c.hint);
+        EXPECT_EQ(state.status, c.status);
+        EXPECT_EQ(state.badge, translationUnavailableBadge);
+        EXPECT_EQ(state.badgeColor, PaletteColor::warning);
+        EXPECT_EQ(state.copyEnabled, c.result == Content::translation);
+    }
+    EXPECT_EQ(TranslationWindowState::of(resting).badge, u"このコンピューターで翻訳"_s);
+}
+
 TEST(TranslationWindowState, SourceLinkOnlyForWebPages)
 {
     struct Case {

@@ -112,6 +112,28 @@ struct EditorOnAPage : VocabularyScreenFixture {
     VocabularyEditorView* view;
 };
 
+// The list is as tall as its rows (up to its limit): a deleted row leaves no gap.
+TEST(VocabularyEditorView, DeletingARowLeavesNoGap)
+{
+    EditorOnAPage editor(3);
+    auto* list = child<QScrollArea>(editor.view, u"wordListScroll"_s);
+    // The empty space under the last row of the list.
+    auto gap = [&] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        int bottom = 0;
+        for (qsizetype row = 0; row < 4; ++row)
+            if (QWidget* shown = editor.view->wordRow(row))
+                bottom = std::max(bottom, shown->geometry().bottom() + 1);
+        return list->viewport()->height() - bottom;
+    };
+    EXPECT_EQ(gap(), 0);
+    child<QToolButton>(editor.view->wordRow(1), u"deleteButton"_s)->click();
+    child<QPushButton>(editor.view, u"deletionConfirmButton"_s)->click();
+    ASSERT_EQ(editor.view->wordRow(2), nullptr);
+    EXPECT_EQ(gap(), 0);
+}
+
 TEST(VocabularyEditorView, TheDeleteConfirmationComesIntoViewWithTheKeyboardOnIt)
 {
     EditorOnAPage editor(3);
@@ -408,7 +430,7 @@ TEST(VocabularyEditorView, AVocabularyLostWithTheSettingsFileIsToldUntilClosed)
     session.defaults.setRecovery(platform::SettingsRecovery{u"invalid JSON at byte 0"_s, moved});
     ui::FakeFileDialogs dialogs;
     {
-        AppModelVocabulary vocabulary{session.build(), {}};
+        AppModelVocabularyAdapter vocabulary{session.build(), {}};
         VocabularyEditorView view(vocabulary, dialogs);
         view.show();
         ASSERT_TRUE(isShown(&view, u"resetNotice"_s));
@@ -419,7 +441,7 @@ TEST(VocabularyEditorView, AVocabularyLostWithTheSettingsFileIsToldUntilClosed)
         EXPECT_FALSE(isShown(&view, u"resetNotice"_s));
     }
     session.defaults.setRecovery(std::nullopt);
-    AppModelVocabulary later{session.build(), {}};
+    AppModelVocabularyAdapter later{session.build(), {}};
     VocabularyEditorView again(later, dialogs);
     again.show();
     EXPECT_FALSE(isShown(&again, u"resetNotice"_s));

@@ -1,12 +1,16 @@
 #include "ui/vocabulary/VocabularyFiles.h"
 #include "support/QtPrinters.h"
+#include "support/Async.h"
 #include "ui/shared/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,39 @@ TEST(QtFileDialogs, OpenOffersVocabularyFilesAndReportsTheChoiceOnce)
     static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
     QApplication::processEvents();
     EXPECT_EQ(answers, (QList<std::optional<QString>>{path}));
+}
+
+// The dialog opens large enough that the list's names, sizes and dates are not cut.
+TEST(QtFileDialogs, OpenAtASizeThatShowsTheColumns)
+{
+    QTemporaryDir dir;
+    writeFile(dir, u"Parlo-dictionary-2026-01-15-exported.json"_s, QByteArray(41000, 'x'));
+    QtFileDialogs dialogs;
+    dialogs.beginOpen(VocabularyFiles::importDialog(), [](std::optional<QString>) {});
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(dir.path());
+    auto* list = dialog->findChild<QTreeView*>(u"treeView"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return list->model()->rowCount(list->rootIndex()) == 1; }, 5000));
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+    for (int column = 0; column < 4; ++column) {
+        if (list->isColumnHidden(column))
+            continue;
+        // What the row's cell needs to show uncut.
+        const QModelIndex cell = list->model()->index(0, column, list->rootIndex());
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const int needed = list->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+        EXPECT_GE(list->columnWidth(column), needed) << column << " " << cell.data().toString().toStdString();
+    }
+    dialog->close();
+
+    EXPECT_EQ(QtFileDialogs::openingSize({1920, 1050}), QSize(900, 600));
+    EXPECT_EQ(QtFileDialogs::openingSize({800, 600}), QSize(720, 540));
 }
 
 TEST(QtFileDialogs, SaveProposesTheNameAndCancelReportsNothing)

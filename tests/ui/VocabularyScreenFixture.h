@@ -3,7 +3,7 @@
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
 #include "ui/fakes/FakeFileDialogs.h"
-#include "ui/vocabulary/AppModelVocabulary.h"
+#include "ui/vocabulary/AppModelVocabularyAdapter.h"
 
 #include "vocabulary/VocabularyInsertion.h"
 
@@ -22,7 +22,7 @@ struct VocabularyScreenFixture {
     SessionFixture session;
     AppModel& model = session.build();
     QStringList registered; // "reading=term" as asked
-    ui::AppModelVocabulary vocabulary{model, [this](const QString& reading, const QString& term, bool) {
+    ui::AppModelVocabularyAdapter vocabulary{model, [this](const QString& reading, const QString& term, bool) {
                                           registered.append(reading + u'=' + term);
                                           const auto result = insertVocabularyEntry(reading, term, model.dictionary.get());
                                           if (result.outcome.kind == VocabularyInsertion::Kind::Failed)

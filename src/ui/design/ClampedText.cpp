@@ -1,14 +1,17 @@
 #include "ui/design/ClampedText.h"
 
+#include "ui/design/Labels.h"
 #include "ui/design/TextLines.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -198,6 +201,24 @@ void ClampedText::contextMenuEvent(QContextMenuEvent* event)
     copyAction->setEnabled(anchor_ != position_);
     menu.addAction(QStringLiteral("すべてを選択"), this, &ClampedText::selectAll);
     menu.exec(event->globalPos());
+}
+
+QString ClampedText::hoverText() const
+{
+    return fullTextOnHover_ && isTruncated() ? text_ : QString();
+}
+
+bool ClampedText::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && fullTextOnHover_) {
+        const QString text = hoverText();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plainToolTip(text), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ClampedText::changeEvent(QEvent* event)

@@ -19,6 +19,10 @@ public:
     QString text() const { return text_; }
     void setColor(PaletteColor color);
     void setSelectable(bool selectable);
+    // When cut, hovering shows the whole text as a tool tip.
+    void setFullTextOnHover(bool on) { fullTextOnHover_ = on; }
+    // The tool tip hovering shows now: the whole text while it is cut, else nothing.
+    QString hoverText() const;
 
     // The text as drawn at the current width (the beginning and "…" when cut).
     QString displayedText() const;
@@ -35,6 +39,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,6 +63,7 @@ private:
     int lineLimit_;
     PaletteColor color_;
     bool selectable_ = false;
+    bool fullTextOnHover_ = false;
     int anchor_ = 0;
     int position_ = 0;
     mutable Shown shown_;

@@ -7,7 +7,8 @@
 namespace parlo::ui {
 
 // A collapsible help group that keeps its own open flag. It starts closed every time it
-// is created; only its header opens and closes it.
+// is created; its header opens and closes it, and `open` opens it for a request to see
+// the help.
 class ParloFoldout : public ParloSection {
     Q_OBJECT
 
@@ -16,6 +17,8 @@ public:
         : ParloSection(title, ownFlag(), font, std::move(content), parent)
     {
     }
+
+    void open() { setFlag(true); }
 
 private:
     // The flag lives with the binding, so it exists before the section first reads it.

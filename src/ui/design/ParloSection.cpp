@@ -175,6 +175,12 @@ void ParloSection::refresh()
     apply(flag_.get(), false);
 }
 
+void ParloSection::setFlag(bool expanded)
+{
+    flag_.set(expanded);
+    refresh();
+}
+
 void ParloSection::setAnimationsEnabled(bool enabled)
 {
     header_->setAnimationsEnabled(enabled);

@@ -72,6 +72,10 @@ signals:
     // After the content was built (opened) or dropped (closed).
     void expandedChanged(bool expanded);
 
+protected:
+    // Writes the flag through the binding and follows it without animation.
+    void setFlag(bool expanded);
+
 private:
     void toggle();
     void apply(bool expanded, bool animated);

@@ -102,9 +102,9 @@ AppSettings::AppSettings(AppModel& model, AppUpdates& updates, AppNavigation& na
     column->addWidget(heading);
     for (PermissionKind kind : permissionKinds)
         column->addWidget(makePermissionRow(kind));
-    column->addWidget(captionText(
-        u"許可画面でParloをオンにしたら、「状態を更新」で確認してください。画面の読み取りは、画面をヒントに使う場合だけ必要です。"_s,
-        this));
+    permissionHelp_ = captionText({}, this);
+    permissionHelp_->setObjectName(u"permissionHelp"_s);
+    column->addWidget(permissionHelp_);
 
     onboarding_ = new QPushButton(u"初回の案内をもう一度"_s, this);
     onboarding_->setObjectName(u"onboardingButton"_s);
@@ -166,6 +166,8 @@ void AppSettings::refresh()
         parts.button->setVisible(shown.button != PermissionButton::none);
         parts.button->setEnabled(shown.buttonEnabled);
     }
+    permissionHelp_->setText(permissionHelp(flags));
+    permissionHelp_->setVisible(!permissionHelp_->text().isEmpty());
 }
 
 void AppSettings::permissionAction(PermissionKind kind)

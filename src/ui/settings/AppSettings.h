@@ -61,6 +61,7 @@ public:
     QPushButton* supportLink() const { return support_; } // null without a support page
     QPushButton* refreshPermissionsButton() const { return refreshPermissions_; }
     QPushButton* onboardingButton() const { return onboarding_; }
+    StyledLabel* permissionHelpText() const { return permissionHelp_; }
     ParloSection* advancedSettings() const { return advanced_; }
 
     struct PermissionRow {
@@ -91,6 +92,7 @@ private:
     QPushButton* support_ = nullptr;
     QPushButton* refreshPermissions_;
     std::map<PermissionKind, PermissionRow> rows_;
+    StyledLabel* permissionHelp_;
     QPushButton* onboarding_;
     ParloSection* advanced_;
 };

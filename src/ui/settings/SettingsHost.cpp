@@ -69,6 +69,7 @@ SettingsView* makeSettingsView(const SettingsHost& host, QWidget* parent)
                          &WindowNotifications::postMainWindow);
         QObject::connect(notifications, &WindowNotifications::settingsRequested, settings,
                          &SettingsView::revealRequestedSettings);
+        QObject::connect(notifications, &WindowNotifications::helpRequested, settings, &SettingsView::revealHelp);
         QObject::connect(notifications, &WindowNotifications::settingsClosed, settings, &SettingsView::settingsClosed);
     }
     return settings;

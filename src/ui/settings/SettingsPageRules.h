@@ -149,6 +149,10 @@ struct PermissionFlags {
 PermissionRowPresentation presentPermissionRow(PermissionKind kind, const PermissionFlags& flags, bool idle,
                                                const PermissionActions& actions);
 
+// The caption under the permission rows: how this desktop grants what is missing, and
+// nothing when everything is granted.
+QString permissionHelp(const PermissionFlags& flags);
+
 // The screen-reading line of the writing group's window block.
 struct ScreenReadingLine {
     QString text; // "画面の読み取り：許可済み" or "画面の読み取り：未許可"

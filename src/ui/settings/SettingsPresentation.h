@@ -33,6 +33,8 @@ bool disabledWhileBusy(SettingsGroup group);
 
 // The identifier of the advanced settings, which the page scrolls to.
 inline const QString advancedSettingsAnchor = QStringLiteral("advancedSettings");
+// The identifier of the help foldout in the voice input group, which the help menu opens.
+inline const QString settingsHelpAnchor = QStringLiteral("voiceInputHelp");
 
 // The header's version: "開発版" without a short version, else "v" and the version.
 QString settingsVersionText(const std::optional<QString>& shortVersion);

@@ -27,6 +27,7 @@ SettingsStatusBar::SettingsStatusBar(QWidget* parent)
     setAutoFillBackground(true);
     status_->setFont(TextStyles::caption());
     status_->setSelectable(true);
+    status_->setFullTextOnHover(true);
     status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     mainWindow_->setFlat(true);
     mainWindow_->setFont(systemFont(12));

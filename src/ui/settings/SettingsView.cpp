@@ -4,6 +4,7 @@
 #include "ui/design/Labels.h"
 #include "ui/design/Motion.h"
 #include "ui/design/ParloCard.h"
+#include "ui/design/ParloFoldout.h"
 #include "ui/design/ParloRow.h"
 #include "ui/design/ParloSection.h"
 #include "ui/design/SelectableText.h"
@@ -233,14 +234,52 @@ void SettingsView::settingsClosed()
     captures_->cancelCapture();
 }
 
+void SettingsView::revealHelp()
+{
+    open_[SettingsGroup::voiceInput] = true;
+    sections_.at(SettingsGroup::voiceInput)->refresh();
+    QTimer::singleShot(0, this, &SettingsView::scrollToHelp);
+}
+
 void SettingsView::scrollToAdvancedSettings()
 {
     QWidget* content = sections_.at(SettingsGroup::app)->content();
-    QWidget* anchor = content ? content->findChild<QWidget*>(advancedSettingsAnchor) : nullptr;
+    scrollTo(content ? content->findChild<QWidget*>(advancedSettingsAnchor) : nullptr);
+}
+
+void SettingsView::scrollToHelp()
+{
+    QWidget* content = sections_.at(SettingsGroup::voiceInput)->content();
+    auto* help = content ? content->findChild<ParloFoldout*>(settingsHelpAnchor) : nullptr;
+    if (!help)
+        return;
+    help->open();
+    scrollWhenSettled(help, -1, 5);
+}
+
+void SettingsView::scrollWhenSettled(QPointer<QWidget> anchor, int lastY, int turnsLeft)
+{
     if (!anchor)
         return;
-    // The group was opened a moment ago: let the page and its scroll range catch up.
+    // Text that was just built wraps to its width over a few turns, moving what is
+    // below it: the page scrolls once the anchor stays where it is.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int y = anchor->mapTo(scroll_->widget(), QPoint()).y();
+    if (y != lastY && turnsLeft > 0) {
+        QTimer::singleShot(0, this, [this, anchor, y, turnsLeft] { scrollWhenSettled(anchor, y, turnsLeft - 1); });
+        return;
+    }
+    scrollTo(anchor);
+}
+
+void SettingsView::scrollTo(QWidget* anchor)
+{
+    if (!anchor)
+        return;
+    // The group was opened a moment ago: let the page and its scroll range catch up
+    // (nested layouts pass their requests up one level at a time).
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget* page = scroll_->widget();
     QScrollBar* bar = scroll_->verticalScrollBar();
     const int target = qBound(bar->minimum(), anchor->mapTo(page, QPoint()).y(), bar->maximum());

@@ -3,6 +3,7 @@
 #include "ui/settings/SettingsPresentation.h"
 #include "ui/shared/AppAppearance.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -75,6 +76,9 @@ public:
     // The same, only while the navigation asks for the details; run when another screen
     // asks for the settings.
     void revealRequestedSettings();
+    // The help menu's request: opens the voice input group and its help, and scrolls the
+    // help to the top on the next turn of the event loop.
+    void revealHelp();
     // The settings window closed: a running shortcut capture ends.
     void settingsClosed();
 
@@ -94,6 +98,9 @@ private:
     QWidget* makeWindowChoices();
     QWidget* makeGroup(SettingsGroup group, PageFactory page);
     void scrollToAdvancedSettings();
+    void scrollToHelp();
+    void scrollTo(QWidget* anchor);
+    void scrollWhenSettled(QPointer<QWidget> anchor, int lastY, int turnsLeft);
     void navigationChanged();
     void applyBusyState();
     void applyColours();

@@ -67,6 +67,7 @@ TranslationSettings::TranslationSettings(AppModel& model, ShortcutCaptures& capt
 
     connect(&model, &AppModel::sessionChanged, this, &TranslationSettings::refresh);
     connect(&model, &AppModel::settingsChanged, this, &TranslationSettings::refresh);
+    connect(&model, &AppModel::translationChanged, this, &TranslationSettings::refresh);
     refresh();
 }
 
@@ -79,6 +80,8 @@ void TranslationSettings::refresh()
     if (modelSection_)
         modelSection_->setEnabled(idle);
     history_->setChecked(model_.keepsTranslationHistory.get());
+    // Nothing to clear: nothing to offer (a file kept while keeping is off still counts).
+    clear_->setEnabled(model_.hasSavedTranslationHistory());
 }
 
 void TranslationSettings::refreshRecorder(bool custom, bool idle)
@@ -119,6 +122,7 @@ void TranslationSettings::clearHistory()
     const auto cleared = model_.clearTranslationHistory();
     notice_->setVisible(!cleared);
     notice_->setText(cleared ? QString() : cleared.error().message);
+    refresh();
 }
 
 } // namespace parlo::ui

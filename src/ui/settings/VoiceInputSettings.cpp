@@ -9,6 +9,7 @@
 #include "ui/design/PhaseIndicator.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/design/TextStyles.h"
+#include "ui/settings/SettingsPresentation.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsPageRules.h"
 #include "ui/settings/ShortcutRecorderRow.h"
@@ -98,7 +99,7 @@ VoiceInputSettings::VoiceInputSettings(AppModel& model, ShortcutCaptures& captur
         refresh();
         return content;
     }, this);
-    help_->setObjectName(u"voiceInputHelp"_s);
+    help_->setObjectName(settingsHelpAnchor);
     column->addWidget(help_);
 
     connect(&model, &AppModel::sessionChanged, this, &VoiceInputSettings::refresh);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 
 namespace parlo::ui {
 
@@ -29,8 +33,29 @@ QFileDialog* makeDialog(const QString& title, const QString& filter, const QStri
     return dialog;
 }
 
+// Qt's own dialog opens at a small default with its names, sizes and dates cut: it opens
+// at a size for its columns, and they fit what they show as a folder is listed. A
+// desktop's native dialog (no list of ours) keeps its own size.
+void fitToColumns(QFileDialog* dialog)
+{
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    if (!list || !files)
+        return;
+    dialog->setViewMode(QFileDialog::Detail);
+    if (const QScreen* screen = dialog->screen())
+        dialog->resize(QtFileDialogs::openingSize(screen->availableSize()));
+    auto fit = [list] {
+        for (int column = 0; column < list->header()->count(); ++column)
+            list->resizeColumnToContents(column);
+    };
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, list, fit);
+    QObject::connect(files, &QAbstractItemModel::rowsInserted, list, fit);
+}
+
 void present(QFileDialog* dialog)
 {
+    fitToColumns(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -44,6 +69,11 @@ QString QtFileDialogs::nameFilter(const QString& name, const QStringList& extens
     for (const QString& extension : extensions)
         patterns.append(QStringLiteral("*.") + extension);
     return name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+QSize QtFileDialogs::openingSize(QSize available)
+{
+    return {std::min(900, available.width() * 9 / 10), std::min(600, available.height() * 9 / 10)};
 }
 
 QString QtFileDialogs::startFolder() const

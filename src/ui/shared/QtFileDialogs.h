@@ -2,6 +2,8 @@
 
 #include "ui/shared/FileDialogs.h"
 
+#include <QSize>
+
 #include <memory>
 
 namespace parlo::ui {
@@ -15,6 +17,10 @@ public:
 
     void beginOpen(const OpenRequest& request, Completion done) override;
     void beginSave(const SaveRequest& request, Completion done) override;
+
+    // Qt's own dialog opens at 900 × 600, or nine tenths of the screen's free area where
+    // that is smaller.
+    static QSize openingSize(QSize available);
 
     // Where the next dialog opens.
     QString startFolder() const;

@@ -17,6 +17,8 @@ public:
     // The main window's settings button: open the settings, or close them when docked
     // and open.
     void postSettings() { emit settingsRequested(); }
+    // The help menu's "使い方と設定…", once the settings are shown: they turn to their help.
+    void postHelp() { emit helpRequested(); }
     // The settings page's "録音画面を開く": bring the recording view forward.
     void postMainWindow() { emit mainWindowRequested(); }
     // The translation view's close action: close the translation pane.
@@ -31,6 +33,7 @@ public:
 
 signals:
     void settingsRequested();
+    void helpRequested();
     void mainWindowRequested();
     void closeTranslationRequested();
     void onboardingRequested();

@@ -1,7 +1,9 @@
 #include "ui/translation/TranslationPasteBox.h"
 
 #include "core/Characters.h"
+#include "translation/TranslationStatusTexts.h"
 #include "ui/design/DesignMetrics.h"
+#include "ui/design/Labels.h"
 #include "ui/design/ParloCard.h"
 #include "ui/design/ProminentButton.h"
 #include "ui/design/StyledLabel.h"
@@ -79,9 +81,15 @@ TranslationPasteBoxState TranslationPasteBoxState::of(const TranslationWindowSna
     TranslationPasteBoxState state;
     state.open = snapshot.showsPasteBox || expanded;
     state.showsFoldControl = !snapshot.showsPasteBox;
-    state.translateEnabled = canTranslatePastedText(snapshot.pastedEnglish, snapshot.phase);
-    state.clipboardEnabled = snapshot.phase == VoicePhase::idle;
-    state.clipboardProminent = snapshot.translationFailedWithoutSource;
+    // Where nothing can be translated both buttons stay off and say why, so the text
+    // stays in the editor instead of going into a translation that cannot run.
+    const bool available = !snapshot.translationUnavailable;
+    state.translateEnabled = available && canTranslatePastedText(snapshot.pastedEnglish, snapshot.phase);
+    state.clipboardEnabled = available && snapshot.phase == VoicePhase::idle;
+    state.clipboardProminent = available && snapshot.translationFailedWithoutSource;
+    const QString reason = TranslationStatusTexts::modelStatus(TranslationAvailability::unsupported);
+    state.translateToolTip = available ? QStringLiteral("欄の英文を翻訳します（Ctrl+Return）") : reason;
+    state.clipboardToolTip = available ? QStringLiteral("Ctrl+Cでコピーした英文を翻訳します") : reason;
     state.notice = snapshot.pasteNotice;
     return state;
 }
@@ -131,11 +139,9 @@ TranslationPasteBox::TranslationPasteBox(QWidget* parent)
     buttons->setContentsMargins(0, 2, 0, 0);
     translate_ = new QPushButton(QStringLiteral("翻訳する"), form_);
     translate_->setObjectName(QStringLiteral("translatePastedText"));
-    translate_->setToolTip(QStringLiteral("欄の英文を翻訳します（Ctrl+Return）"));
     buttons->addWidget(translate_);
     clipboard_ = new ProminentButton(QStringLiteral("クリップボードの英文を翻訳"), false, form_);
     clipboard_->setObjectName(QStringLiteral("translateClipboard"));
-    clipboard_->setToolTip(QStringLiteral("Ctrl+Cでコピーした英文を翻訳します"));
     buttons->addWidget(clipboard_);
     buttons->addStretch(1);
     form->addLayout(buttons);
@@ -212,6 +218,8 @@ void TranslationPasteBox::apply()
     translate_->setEnabled(state_.translateEnabled);
     clipboard_->setEnabled(state_.clipboardEnabled);
     clipboard_->setProminent(state_.clipboardProminent);
+    translate_->setToolTip(plainToolTip(state_.translateToolTip));
+    clipboard_->setToolTip(plainToolTip(state_.clipboardToolTip));
     notice_->setText(state_.notice);
     notice_->setVisible(!state_.notice.isEmpty());
 }

@@ -26,6 +26,8 @@ struct TranslationPasteBoxState {
     bool translateEnabled = false;
     bool clipboardEnabled = false;
     bool clipboardProminent = false; // drawn as the suggested action
+    QString translateToolTip; // what the button does, or why it cannot
+    QString clipboardToolTip;
     QString notice; // not shown when empty
 
     bool operator==(const TranslationPasteBoxState&) const = default;

@@ -126,7 +126,9 @@ QWidget* TranslationView::makeHeader()
     row->addWidget(new SymbolView(Symbol::translate, 20, PaletteColor::accent, header));
     row->addWidget(new StyledLabel(QStringLiteral("英語 → 日本語"), systemFont(17, QFont::Bold), PaletteColor::text, header));
     row->addStretch(1);
-    row->addWidget(new StyledLabel(ViewTexts::translationBadge, callout(), PaletteColor::secondaryText, header));
+    badge_ = new StyledLabel(ViewTexts::translationBadge, callout(), PaletteColor::secondaryText, header);
+    badge_->setObjectName(QStringLiteral("translationBadge"));
+    row->addWidget(badge_);
     return header;
 }
 
@@ -248,6 +250,8 @@ void TranslationView::refresh()
     const TranslationWindowSnapshot snapshot = model_.snapshot();
     state_ = TranslationWindowState::of(snapshot);
 
+    badge_->setText(state_.badge);
+    badge_->setColor(state_.badgeColor);
     pasteBox_->setSnapshot(snapshot);
 
     sourceSection_->setVisible(state_.showsSource);
@@ -303,6 +307,8 @@ void TranslationView::resizeEvent(QResizeEvent* event)
 void TranslationView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whether this computer can translate at all is said before the user tries.
+    model_.refreshTranslationAvailability();
     // Escape reaches the view only while the focus is inside it; with no selection
     // captured the caret goes into the paste editor instead.
     if (model_.snapshot().translationFailedWithoutSource)

@@ -87,6 +87,7 @@ private:
     int historyDisplayRevision_ = 0;
 
     QScrollArea* scroll_ = nullptr;
+    StyledLabel* badge_ = nullptr;
     TranslationPasteBox* pasteBox_ = nullptr;
     QWidget* sourceSection_ = nullptr;
     StyledLabel* sourceLabel_ = nullptr;

@@ -36,6 +36,9 @@ public:
     // Shows a saved translation; false when the model refuses (busy, or no such record).
     virtual bool showTranslationRecord(const QUuid& id) = 0;
     virtual void deleteTranslationRecord(const QUuid& id) = 0;
+    // Asks again whether this computer can translate English into Japanese; the answer
+    // arrives in the snapshot.
+    virtual void refreshTranslationAvailability() = 0;
 };
 
 // What the translation settings read of the application model and change in it.

@@ -1,6 +1,8 @@
 #include "ui/translation/TranslationWindowState.h"
 
+#include "translation/TranslationStatusTexts.h"
 #include "ui/shared/PageLink.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <cmath>
 
@@ -12,10 +14,15 @@ TranslationResultContent resultContent(const TranslationWindowSnapshot& snapshot
 {
     const bool hasResult = !snapshot.translationText.isEmpty() || snapshot.phase == VoicePhase::translating
         || snapshot.translationFailed;
+    // Where nothing can be translated, the hints that promise a translation give way
+    // to the reason.
     if (!hasResult)
-        return TranslationResultContent::idleHint;
-    return snapshot.translationFailedWithoutSource ? TranslationResultContent::pasteHint
-                                                   : TranslationResultContent::translation;
+        return snapshot.translationUnavailable ? TranslationResultContent::unavailable
+                                               : TranslationResultContent::idleHint;
+    if (!snapshot.translationFailedWithoutSource)
+        return TranslationResultContent::translation;
+    return snapshot.translationUnavailable ? TranslationResultContent::unavailable
+                                           : TranslationResultContent::pasteHint;
 }
 
 QString hintText(TranslationResultContent content)
@@ -28,6 +35,8 @@ QString hintText(TranslationResultContent content)
                               "上の「翻訳する英文」の欄に貼り付けて「翻訳する」を押すと翻訳できます。");
     case TranslationResultContent::idleHint:
         return QStringLiteral("英文を選択して「日本語に翻訳して」と話すと、ここに訳文が表示されます。");
+    case TranslationResultContent::unavailable:
+        return TranslationStatusTexts::modelStatus(TranslationAvailability::unsupported);
     }
     return {};
 }
@@ -39,6 +48,8 @@ TranslationWindowState TranslationWindowState::of(const TranslationWindowSnapsho
     const bool translating = snapshot.phase == VoicePhase::translating;
 
     TranslationWindowState state;
+    state.badge = snapshot.translationUnavailable ? translationUnavailableBadge : ViewTexts::translationBadge;
+    state.badgeColor = snapshot.translationUnavailable ? PaletteColor::warning : PaletteColor::secondaryText;
     state.showsProgress = translating;
     state.status = snapshot.translationStatus;
     state.statusColor = snapshot.translationFailed ? PaletteColor::warning : PaletteColor::secondaryText;
@@ -55,6 +66,9 @@ TranslationWindowState TranslationWindowState::of(const TranslationWindowSnapsho
 
     state.result = resultContent(snapshot);
     state.resultHint = hintText(state.result);
+    // The resting status tells how to start a translation, which cannot start here.
+    if (state.result == TranslationResultContent::unavailable && !snapshot.translationFailed)
+        state.status.clear();
 
     state.copyEnabled = !snapshot.translationText.isEmpty() && !translating;
     state.exportEnabled = state.copyEnabled;

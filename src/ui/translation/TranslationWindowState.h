@@ -29,6 +29,8 @@ struct TranslationWindowSnapshot {
     bool translationFailedWithoutSource = false;
     bool showsPasteBox = true;
     QString translationSourceLabel;
+    // This computer has no English → Japanese translation (as the model last found).
+    bool translationUnavailable = false;
 
     bool operator==(const TranslationWindowSnapshot&) const = default;
 };
@@ -38,10 +40,16 @@ enum class TranslationResultContent {
     translation, // the translation as selectable text (empty while it is being made)
     pasteHint, // how to translate copied or pasted English: no source could be captured
     idleHint, // how to start a translation
+    unavailable, // why nothing can be translated on this computer
 };
+
+// The header's note where this computer cannot translate.
+inline const QString translationUnavailableBadge = QStringLiteral("このコンピューターでは翻訳できません");
 
 // Everything the translation window shows outside its paste box, from a snapshot. Pure.
 struct TranslationWindowState {
+    QString badge; // the header's note on where translation runs
+    PaletteColor badgeColor = PaletteColor::secondaryText;
     bool showsProgress = false; // the indeterminate indicator before the status
     QString status;
     PaletteColor statusColor = PaletteColor::secondaryText;

@@ -23,6 +23,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -201,6 +202,7 @@ QWidget* VocabularyEditorView::makeWordCard()
     listScroll_->setWidgetResizable(true);
     listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll_->setMaximumHeight(wordListMaximumHeight);
+    listScroll_->viewport()->installEventFilter(this);
     handWheelToPageAtEnds(*listScroll_);
     listColumn->addWidget(listScroll_);
     card_->addWidget(list);
@@ -332,9 +334,29 @@ void VocabularyEditorView::rebuildList()
     listLayout_->addStretch(1);
     listScroll_->setWidget(listContent_);
     builtRows_ = 0;
-    listScroll_->setMinimumHeight(wordListMinimumHeight(content_.rows.size()));
     card_->setCurrentIndex(content_.rows.isEmpty() ? 0 : 1);
     buildMoreRows();
+    fitListHeight();
+}
+
+// As tall as the rows at the list's width, up to its limit: fewer rows leave no gap.
+void VocabularyEditorView::fitListHeight()
+{
+    if (!listLayout_)
+        return;
+    const int width = listScroll_->viewport()->width();
+    const int rows = listLayout_->hasHeightForWidth() && width > 0 ? listLayout_->totalHeightForWidth(width)
+                                                                   : listLayout_->totalSizeHint().height();
+    listScroll_->setFixedHeight(std::min(rows, wordListMaximumHeight));
+}
+
+bool VocabularyEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new width wraps the rows anew.
+    if (watched == listScroll_->viewport() && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        fitListHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VocabularyEditorView::buildMoreRows()

@@ -65,6 +65,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeHeader();
@@ -75,6 +76,7 @@ private:
     QWidget* makeRow(const WordListRow& row, bool last);
     void buildMoreRows();
     void rebuildList();
+    void fitListHeight();
     void modelChanged();
     void refresh();
     void applyColours();

@@ -1,4 +1,4 @@
-#include "ui/translation/AppModelTranslation.h"
+#include "ui/translation/AppModelTranslationAdapters.h"
 
 #include "platform/translation/TranslationFrameworkFactory.h"
 #include "session/AppModel.h"
@@ -32,6 +32,7 @@ TranslationWindowSnapshot AppModelTranslationView::snapshot() const
     snapshot.translationFailedWithoutSource = model_.translationFailedWithoutSource();
     snapshot.showsPasteBox = model_.showsPasteBox();
     snapshot.translationSourceLabel = model_.translationSourceLabel();
+    snapshot.translationUnavailable = model_.translationAvailability.get() == TranslationAvailability::unsupported;
     return snapshot;
 }
 
@@ -73,6 +74,11 @@ bool AppModelTranslationView::showTranslationRecord(const QUuid& id)
 void AppModelTranslationView::deleteTranslationRecord(const QUuid& id)
 {
     model_.deleteTranslationRecord(id);
+}
+
+void AppModelTranslationView::refreshTranslationAvailability()
+{
+    model_.refreshTranslationModelStatus();
 }
 
 AppModelTranslationSettings::AppModelTranslationSettings(AppModel& model, QObject* parent)

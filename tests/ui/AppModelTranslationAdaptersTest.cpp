@@ -1,8 +1,9 @@
-#include "ui/translation/AppModelTranslation.h"
+#include "ui/translation/AppModelTranslationAdapters.h"
 #include "platform/translation/TranslationFrameworkFactory.h"
 #include "session/SessionFixture.h"
 #include "support/QtPrinters.h"
 #include "translation/TranslationStatusTexts.h"
+#include "ui/design/Labels.h"
 #include "ui/design/SelectableText.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/settings/TranslationSettingsSection.h"
@@ -28,13 +29,13 @@ using namespace parlo::ui;
 
 namespace {
 
-struct AppModelTranslationTest : test::SessionFixture, ::testing::Test {
+struct AppModelTranslationAdaptersTest : test::SessionFixture, ::testing::Test {
     AppModel& built = build();
     AppModelTranslationView viewModel{built};
     AppModelTranslationSettings settingsModel{built};
 };
 
-TEST_F(AppModelTranslationTest, SnapshotReadsTheModel)
+TEST_F(AppModelTranslationAdaptersTest, SnapshotReadsTheModel)
 {
     struct Case {
         QString source, appName, pasted;
@@ -67,7 +68,7 @@ TEST_F(AppModelTranslationTest, SnapshotReadsTheModel)
     ASSERT_TRUE(enter(VoicePhase::idle));
 }
 
-TEST_F(AppModelTranslationTest, ViewEditsAndExportsThroughTheModel)
+TEST_F(AppModelTranslationAdaptersTest, ViewEditsAndExportsThroughTheModel)
 {
     std::unique_ptr<TranslationView> owned(makeTranslationView(*model));
     TranslationView& view = *owned;
@@ -99,7 +100,7 @@ TEST_F(AppModelTranslationTest, ViewEditsAndExportsThroughTheModel)
     EXPECT_FALSE(view.historyList()->isVisibleTo(&view));
 }
 
-TEST_F(AppModelTranslationTest, SettingsAreStoredAtOnce)
+TEST_F(AppModelTranslationAdaptersTest, SettingsAreStoredAtOnce)
 {
     std::unique_ptr<TranslationSettingsSection> section(makeTranslationSettingsSection(*model, translation));
     QTest::mouseClick(section->selectionTranslationSwitch(), Qt::LeftButton);
@@ -115,7 +116,7 @@ TEST_F(AppModelTranslationTest, SettingsAreStoredAtOnce)
 
 // The whole path, from the paste box to the shown translation and its history row,
 // once the model translates.
-TEST_F(AppModelTranslationTest, TranslatesPastedTextEndToEnd)
+TEST_F(AppModelTranslationAdaptersTest, TranslatesPastedTextEndToEnd)
 {
     TranslationView view(viewModel);
     view.show();
@@ -136,7 +137,7 @@ TEST_F(AppModelTranslationTest, TranslatesPastedTextEndToEnd)
 
 // The prepare button over this platform's own engine, which has no translation models
 // to prepare: the status says the preparation did not complete.
-TEST_F(AppModelTranslationTest, ThisPlatformsEngineCannotPrepare)
+TEST_F(AppModelTranslationAdaptersTest, ThisPlatformsEngineCannotPrepare)
 {
     TranslationSettingsSection section(settingsModel, frameworkPreparation(platform::makeTranslationFramework()));
     section.prepareModel();
@@ -146,7 +147,7 @@ TEST_F(AppModelTranslationTest, ThisPlatformsEngineCannotPrepare)
 
 // An engine without the pair (as this platform's reports it): shown when the section
 // appears.
-TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
+TEST_F(AppModelTranslationAdaptersTest, UnsupportedEngineShowsItsStatus)
 {
     translation->setStatus(platform::LanguagePairStatus::unsupported);
     TranslationSettingsSection section(settingsModel, frameworkPreparation(translation));
@@ -154,6 +155,45 @@ TEST_F(AppModelTranslationTest, UnsupportedEngineShowsItsStatus)
     EXPECT_TRUE(test::runUntil([&] {
         return section.modelStatusLabel()->text() == u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s;
     }));
+}
+
+} // namespace
+
+namespace {
+
+// Where this computer has no English → Japanese translation the view says so before
+// anything is tried, its actions are off with the reason, and typed English stays where
+// it was typed; a missed selection points nowhere else.
+TEST_F(AppModelTranslationAdaptersTest, AViewWhereTranslationCannotRunSaysSoUpFront)
+{
+    translation->setStatus(platform::LanguagePairStatus::unsupported);
+    TranslationView view(viewModel);
+    view.show();
+    const QString reason = TranslationStatusTexts::modelStatus(TranslationAvailability::unsupported);
+    auto* badge = view.findChild<QLabel*>(u"translationBadge"_s);
+    EXPECT_TRUE(test::runUntil([&] { return badge->text() == translationUnavailableBadge; }));
+    EXPECT_EQ(view.findChild<QLabel*>(u"translationResultHint"_s)->text(), reason);
+    EXPECT_EQ(view.findChild<QLabel*>(u"translationStatus"_s)->text(), QString());
+
+    QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Good morning."_s);
+    QCoreApplication::processEvents();
+    for (QPushButton* button : {view.pasteBox()->translateButton(), view.pasteBox()->clipboardButton()}) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), plainToolTip(reason));
+    }
+    QTest::keyClick(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->phase.get(), VoicePhase::idle);
+    EXPECT_EQ(model->pastedEnglish.get(), u"Good morning."_s);
+    EXPECT_TRUE(translation->requests().isEmpty());
+
+    // The translate key with nothing selected: the failure, without the advice to paste.
+    model->handleTranslateHotkey();
+    EXPECT_TRUE(test::runUntil([&] { return model->translationFailed.get() && model->phase.get() == VoicePhase::idle; }));
+    EXPECT_EQ(model->status.get(), model->translationStatus.get());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.pasteBox()->state().clipboardProminent);
+    EXPECT_EQ(view.findChild<QLabel*>(u"translationResultHint"_s)->text(), reason);
 }
 
 } // namespace

@@ -14,11 +14,11 @@ class FileDialogs;
 // The vocabulary screens' view of the application model. Registering a single word
 // goes through `addEntry` (the model's addDictionaryEntry), handed in by the
 // composition code.
-class AppModelVocabulary final : public VocabularyModel {
+class AppModelVocabularyAdapter final : public VocabularyModel {
     Q_OBJECT
 
 public:
-    AppModelVocabulary(AppModel& model, DictionaryEntryPopover::AddEntry addEntry, QObject* parent = nullptr);
+    AppModelVocabularyAdapter(AppModel& model, DictionaryEntryPopover::AddEntry addEntry, QObject* parent = nullptr);
 
     const QString& dictionary() const override;
     const DictionaryPackLedger& packs() const override;

@@ -33,6 +33,7 @@ public:
     void exportTranslation() override;
     bool showTranslationRecord(const QUuid& id) override;
     void deleteTranslationRecord(const QUuid& id) override;
+    void refreshTranslationAvailability() override;
 
 private:
     AppModel& model_;

@@ -1,4 +1,4 @@
-#include "ui/vocabulary/AppModelVocabulary.h"
+#include "ui/vocabulary/AppModelVocabularyAdapter.h"
 
 #include "ui/vocabulary/VocabularyEditorView.h"
 
@@ -6,7 +6,7 @@
 
 namespace parlo::ui {
 
-AppModelVocabulary::AppModelVocabulary(AppModel& model, DictionaryEntryPopover::AddEntry addEntry, QObject* parent)
+AppModelVocabularyAdapter::AppModelVocabularyAdapter(AppModel& model, DictionaryEntryPopover::AddEntry addEntry, QObject* parent)
     : VocabularyModel(parent)
     , model_(model)
     , addEntry_(std::move(addEntry))
@@ -16,58 +16,58 @@ AppModelVocabulary::AppModelVocabulary(AppModel& model, DictionaryEntryPopover::
     connect(&model_, &AppModel::sessionChanged, this, &VocabularyModel::changed);
 }
 
-const QString& AppModelVocabulary::dictionary() const
+const QString& AppModelVocabularyAdapter::dictionary() const
 {
     return model_.dictionary.get();
 }
 
-const DictionaryPackLedger& AppModelVocabulary::packs() const
+const DictionaryPackLedger& AppModelVocabularyAdapter::packs() const
 {
     return model_.dictionaryPacks.get();
 }
 
-const std::optional<DictionaryUndo>& AppModelVocabulary::undo() const
+const std::optional<DictionaryUndo>& AppModelVocabularyAdapter::undo() const
 {
     return model_.dictionaryUndo.get();
 }
 
-VoicePhase AppModelVocabulary::phase() const
+VoicePhase AppModelVocabularyAdapter::phase() const
 {
     return model_.phase.get();
 }
 
-QString AppModelVocabulary::resetNotice() const
+QString AppModelVocabularyAdapter::resetNotice() const
 {
     return model_.vocabularyResetNotice.get();
 }
 
-void AppModelVocabulary::dismissResetNotice()
+void AppModelVocabularyAdapter::dismissResetNotice()
 {
     model_.dismissVocabularyResetNotice();
 }
 
-void AppModelVocabulary::setDictionary(const QString& text)
+void AppModelVocabularyAdapter::setDictionary(const QString& text)
 {
     model_.dictionary.set(text);
 }
 
-void AppModelVocabulary::applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs,
+void AppModelVocabularyAdapter::applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs,
                                                const QString& label)
 {
     model_.applyDictionaryChange(text, packs, label);
 }
 
-bool AppModelVocabulary::undoDictionaryChange()
+bool AppModelVocabularyAdapter::undoDictionaryChange()
 {
     return model_.undoDictionaryChange();
 }
 
-void AppModelVocabulary::setPackEntryEnabled(const QString& packID, bool enabled)
+void AppModelVocabularyAdapter::setPackEntryEnabled(const QString& packID, bool enabled)
 {
     model_.setPackEntryEnabled(packID, enabled);
 }
 
-std::optional<QString> AppModelVocabulary::addDictionaryEntry(const QString& reading, const QString& term,
+std::optional<QString> AppModelVocabularyAdapter::addDictionaryEntry(const QString& reading, const QString& term,
                                                               bool applyToCurrentText)
 {
     if (!addEntry_)
@@ -75,7 +75,7 @@ std::optional<QString> AppModelVocabulary::addDictionaryEntry(const QString& rea
     return addEntry_(reading, term, applyToCurrentText);
 }
 
-void AppModelVocabulary::outcomeShown()
+void AppModelVocabularyAdapter::outcomeShown()
 {
     model_.retireDictionaryStatus();
 }
@@ -83,7 +83,7 @@ void AppModelVocabulary::outcomeShown()
 QWidget* makeVocabularyEditorPage(AppModel& model, FileDialogs& dialogs, DictionaryEntryPopover::AddEntry addEntry,
                                   QWidget* parent)
 {
-    auto* adapter = new AppModelVocabulary(model, std::move(addEntry));
+    auto* adapter = new AppModelVocabularyAdapter(model, std::move(addEntry));
     auto* view = new VocabularyEditorView(*adapter, dialogs, parent);
     adapter->setParent(view);
     return view;
