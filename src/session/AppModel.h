@@ -27,6 +27,7 @@
 #include "session/RunIdentity.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsKeys.h"
+#include "session/StateWriter.h"
 #include "session/VoiceContextMode.h"
 #include "session/VoicePhase.h"
 #include "shortcuts/KeyCombo.h"
@@ -151,16 +152,15 @@ signals:
 
 public:
     // ===== Session state =================================================================
-    // Changes only through advancePhase.
-    core::OwnedPublished<VoicePhase, AppModel> phase{this, VoicePhase::idle,
-                                                     [this](const VoicePhase&) { phaseWritten(); }};
+    // Changes only through the state writer's advancePhase.
+    StateWriter::Phase phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
     // A refused press or a recording that could not start, for 1.5 s.
     core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
-    // Written by the model and its controllers only; the shell hands its notices in (showShellNotice).
-    core::OwnedPublished<QString, AppModel> status{this, QStringLiteral("話した言葉を、使える文章へ。"),
-                                                   announce(&AppModel::sessionChanged)};
+    // Written by the model and its controllers only (through the state writer); the shell
+    // hands its notices in (showShellNotice).
+    StateWriter::Status status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
 
@@ -531,18 +531,6 @@ public:
     void adoptComparisonCandidate(SpeechRecognitionModel model);
 
 private:
-    friend class ComparisonController;
-    friend class DictationSession;
-    friend class MailController;
-    friend class MicrophoneController;
-    friend class SettingsPersistence;
-    friend class TranslationController;
-    friend class VocabularyController;
-
-    // The status line, for the controllers (friendship does not pass on to them).
-    void setStatus(const QString& text) { status.set(text); }
-    void setStatusSilently(const QString& text) { status.setSilently(text); }
-
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.
     template<typename T>
@@ -566,13 +554,7 @@ private:
     void installCallbacks();
     void startMonitoring();
     void handleEngineFailure(const QString& message);
-    void notifyVisualChange();
     void notifyHotkeyChange();
-
-    // Moves the phase where `transition` leads for `event` (the one way the phase changes).
-    // An event the table does not allow from the current phase is refused with a warning:
-    // false, and the phase stays. `ended` is allowed from every phase.
-    bool advancePhase(PhaseEvent event);
 
     // --- observers ---
     void phaseWritten();
@@ -601,10 +583,10 @@ private:
     MachineProfile measuredMachine() const; // the profile with the free space measured now
     QString compactBuildHint(SpeechRecognitionModel chosen) const;
     bool usesGPUForWhisper() const;
-    QCoro::Task<bool> prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
+    QCoro::Task<bool> prepareSecondRecognisers(Run preparation, QString& prefix, bool& microphoneStep,
                                                core::CancelToken token);
-    QCoro::Task<bool> settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token);
-    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token);
+    QCoro::Task<bool> settleMicrophoneAccess(Run preparation, QString prefix, core::CancelToken token);
+    QCoro::Task<void> runPreparation(Run preparation, WhisperModelVariant build, core::CancelToken token);
     // Asks the engine once, off the main thread, whether it can decode on a GPU.
     void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
@@ -620,20 +602,24 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
-    core::TaskHandle<void> gpuCheck; // the engine being asked about its GPU
-    bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
+    core::TaskHandle<void> gpuCheck_; // the engine being asked about its GPU
+    bool permissionNeedsHotkeyRefresh_ = false; // Accessibility trust changed, shell not told yet
 
+    // The one writer of phase and status, kept by the model; the controllers write through
+    // the guards of the run identity.
+    StateWriter state_{phase, status, [this] { emit visualStateChanged(); }};
     // The owner of the current asynchronous work, shared by the features; the controllers
     // are handed it and change it only through its operations.
-    RunIdentity run_;
+    RunIdentity run_{state_};
     // Built after every published field, gone before them; each after the ones it is handed.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;
     std::unique_ptr<MicrophoneController> microphones_;
     std::unique_ptr<ComparisonController> comparison_;
-    std::unique_ptr<DictationSession> session_;
     std::unique_ptr<TranslationController> translation_; // translation, its history and export
     std::unique_ptr<MailController> mail_; // reply dictation and new mail
+    std::unique_ptr<DictationSession> session_;
+    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
 };
 
 } // namespace parlo

@@ -1,5 +1,6 @@
 #include "session/AppModel.h"
 
+#include "session/DictationSession.h"
 #include "session/TranslationController.h"
 
 namespace parlo {
@@ -45,6 +46,8 @@ core::Expected<QString, QString> AppModel::validateTranslationInput(const std::o
 
 void AppModel::clearTranslation()
 {
+    if (phase.get() == VoicePhase::translating)
+        session_->cancelOperation();
     translation_->clearTranslation();
 }
 

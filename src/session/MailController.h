@@ -22,8 +22,11 @@ public:
     MailController(const MailController&) = delete;
     MailController& operator=(const MailController&) = delete;
 
-    void handleReplyHotkeyPress();
-    QCoro::Task<void> startReplyDictation();
+    // The message a reply dictation answers: the selection of another application, else
+    // the mail application's selected message, else the last one; none when there is none.
+    QCoro::Task<std::optional<ReplySource>> chooseReplySource();
+    // The status says that no message to answer was found.
+    void sayNoReplySource();
     QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
     QCoro::Task<bool> composeNewMail();
     QString newMailBody(const QString& text) const;
@@ -32,7 +35,6 @@ private:
     AppModel& model_;
     RunIdentity& run_;
     TextPolisher& polisher_;
-    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
 };
 
 } // namespace parlo

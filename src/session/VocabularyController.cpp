@@ -23,8 +23,10 @@ using core::Characters::equalsIgnoringCase;
 
 } // namespace
 
-VocabularyController::VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay)
+VocabularyController::VocabularyController(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
+                                           double settleDelay)
     : model_(model)
+    , run_(run)
     , settings_(settings)
     , settleDelay_(settleDelay)
 {
@@ -165,7 +167,7 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
         }
         evaluateSuggestion();
     }
-    m.setStatus(message);
+    run_.current().setStatus(message);
     status_ = message;
     return std::nullopt;
 }
@@ -174,7 +176,7 @@ void VocabularyController::retireStatus()
 {
     const QString shown = std::exchange(status_, QString());
     if (!shown.isEmpty() && model_.status.get() == shown && model_.phase.get() == VoicePhase::idle)
-        model_.setStatus(model_.idleStatus());
+        run_.current().setStatus(model_.idleStatus());
 }
 
 // ----- Correction suggestions ------------------------------------------------------------
@@ -267,7 +269,7 @@ void VocabularyController::acceptSuggestion(const CorrectionLearner::Suggestion&
                                             const QString& written)
 {
     if (const std::optional<QString> error = addEntry(heard, written, false)) {
-        model_.setStatus(*error);
+        run_.current().setStatus(*error);
         return;
     }
     answeredCorrections_.insert(shown);
