@@ -169,6 +169,68 @@ TEST_F(Comparison, OutcomesOfAnEarlierTakeAreDropped)
     ASSERT_TRUE(reaches(VoicePhase::idle));
 }
 
+// A take whose recogniser fails after the take was ended leaves the comparison of the
+// take that runs by then alone: its decoding goes on and its text is pasted.
+TEST_F(Comparison, AnEndedTakeLeavesTheNextTakesComparisonAlone)
+{
+    AppModel& model = built();
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    apple->holding = true; // the first take's final text is held
+    model.finishRecording();
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    apple->fail(u"認識が止まりました。"_s);
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
+
+    // The next take reaches its comparison while the first one's recogniser still finishes.
+    apple->holding = false;
+    whisper->holding = true;
+    whisper->cancelHolds = true; // the first take's decodings are let go only when told
+    whisper->transcribeResult = u"次の文"_s;
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.finishRecording();
+    settle();
+    whisper->releaseCancel();
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    ASSERT_TRUE(row(model, Model::whisper).pending);
+
+    apple->finishResult = failure(RecognitionError{u"確定できませんでした。"_s});
+    apple->release(); // the first take's recogniser answers now, with a failure
+    settle();
+    whisper->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(pastedTexts, QStringList{u"次の文"_s});
+    EXPECT_EQ(row(model, Model::whisper).text, u"次の文"_s);
+}
+
+// A recogniser that broke down ends the take: the decoding the take waited for cannot
+// put the fast recogniser's text on screen afterwards.
+TEST_F(Comparison, ADecodingThatEndsAfterABreakdownWritesNothing)
+{
+    apple->finishResult = u"アップルの文"_s;
+    whisper->transcribeResult = failure(RecognitionError{u"デコードに失敗しました。"_s});
+    whisper->holding = true;
+    AppModel& model = built();
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.finishRecording();
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    apple->fail(u"マイクが使えなくなりました。"_s);
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
+    model.transcript.set(u"打ち直した文"_s);
+
+    whisper->release();
+    settle();
+    EXPECT_EQ(model.transcript.get(), u"打ち直した文"_s);
+    EXPECT_EQ(model.rawTranscript.get(), QString());
+    EXPECT_EQ(model.status.get(), u"マイクが使えなくなりました。"_s);
+    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+}
+
 TEST_F(Comparison, WithoutKeptSamplesEveryPendingRowSaysSo)
 {
     apple->stopCaptureResult = std::nullopt;

@@ -430,7 +430,12 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
     apple->releaseCancel();
     ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
-    EXPECT_NE(model.status.get(), u"録音を破棄しました。"_s);
+    // The newer session goes on recording and its status line is its own.
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.status.get(), u"録音中。"_s + model.stopHint() + u"。結果はこの画面に残ります。"_s);
+    settle();
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    EXPECT_EQ(model.status.get(), u"録音中。"_s + model.stopHint() + u"。結果はこの画面に残ります。"_s);
 }
 
 // A start asked for while a take records (a caller out of step with the phase) is
@@ -605,6 +610,28 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
         "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s))
         << model.aiNote.get().toStdString();
     EXPECT_TRUE(model.showsSessionNote());
+}
+
+// A start that is over when the microphone opens leaves the fallback note of the take
+// that replaced it alone.
+TEST_F(Control, AStaleStartAddsNoMicrophoneNote)
+{
+    defaults.set("inputDeviceName", "USBマイク");
+    apple->fellBack = true;
+    AppModel& model = build();
+    apple->holding = true;
+    model.toggleRecording(false);
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+    apple->fail(u"マイクが使えなくなりました。"_s);
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
+    model.toggleRecording(false); // held behind the same gate as the first start
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+    apple->release();
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.microphoneFallbackNote(),
+              u"選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
 }
 
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
