@@ -50,12 +50,14 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , comparison_(std::make_unique<ComparisonController>(*this, run_, *settings_, engine_, polisher_))
     , translation_(
           std::make_unique<TranslationController>(*this, run_, dependencies.translator, dependencies.historyStore))
-    , mail_(std::make_unique<MailController>(*this, run_, dependencies.polisher))
+    , mail_(std::make_unique<MailController>(*this, run_, *vocabulary_, dependencies.polisher))
     , session_(std::make_unique<DictationSession>(
           *this, DictationSession::Services{engine_, polisher_, translator_, windowReader_},
           DictationSession::Controllers{run_, *settings_, *comparison_, *microphones_, *vocabulary_, *translation_,
                                         *mail_}))
 {
+    if (const QStringList missing = desktop.unset(); !missing.isEmpty())
+        qFatal("the model's desktop leaves closures unset: %s", qPrintable(missing.join(u", "_s)));
     screenPermission.setSilently(desktop.screenCaptureAllowed());
     aiAvailable.setSilently(polisher_.available());
     aiAvailability.setSilently(polisher_.availabilityStatus());

@@ -125,7 +125,9 @@ public:
         bool operator==(const RefusedPress&) const = default;
     };
 
-    AppModel(Dependencies dependencies, AppModelPlatform desktop = {}, QObject* parent = nullptr);
+    // `desktop` must have every closure set (AppModelPlatform::unset); the model refuses
+    // to start without one.
+    AppModel(Dependencies dependencies, AppModelPlatform desktop, QObject* parent = nullptr);
     ~AppModel() override;
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
@@ -308,7 +310,7 @@ public:
                                                             replyShortcutWritten(SettingsKeys::replyCombo);
                                                         }};
 
-    // The desktop, as closures; replaceable after construction.
+    // The desktop, as closures; each replaceable after construction (never by an empty one).
     AppModelPlatform desktop;
 
     // The machine as measured when the model was created.
@@ -368,8 +370,6 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
-    // Sets the busy notice (which the HUD shows) and clears it after 1.5 s.
-    void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
     // The shell's shortcut cancel may cancel the running session (a held-key session
@@ -447,24 +447,12 @@ public:
     // Belongs to the session current when it is called: once that session is cancelled
     // or superseded, nothing more is done or shown.
     QCoro::Task<bool> composeNewMail();
-    QString newMailBody(const QString& text) const; // the text handed to the mail application
 
     // ===== Selection and pasted-text translation =========================================
     void handleTranslateHotkey(); // the translation shortcut or menu command
-    // Translates `snapshot` (or reports `errorText`, or that nothing was selected); only
-    // from idle.
-    void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
-    // The body of every translation, in the translating phase the caller moved to; the
-    // caller returns the phase to idle. Publishes nothing once `sessionID` is no longer
-    // the current run.
-    QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                              std::optional<QString> errorText, QUuid sessionID);
     void insertTranslationSample();
     void translatePastedText(); // the paste box
     void translateClipboard(); // waits for a pending restore of the user's clipboard first
-    // The trimmed English, or the message saying why it cannot be translated.
-    static core::Expected<QString, QString> validateTranslationInput(const std::optional<QString>& text,
-                                                                     bool fromClipboard);
     void clearTranslation(); // the translation view was closed
     core::TaskHandle<void> refreshTranslationModelStatus();
     // The settings' preparation of the translation models did not complete.
@@ -486,9 +474,6 @@ public:
     void copyResult(bool showOriginal);
 
     // ===== Session completion ===========================================================
-    // Ends session `sessionID` if it is still the current one: drops its target,
-    // selection and window reading and returns to idle.
-    void completeSession(const QUuid& sessionID);
     // The status for a session without recognised text, from the last microphone reading.
     QString noSpeechMessage() const;
     // The note added when the input was quiet: peak level and voiced time of `reading`.
@@ -504,7 +489,6 @@ public:
     // After a hand edit or an answered suggestion: checks once the user has paused
     // (correctionSettleDelay, longer while an input method composes); at once for 0.
     void scheduleCorrectionCheck();
-    void evaluateCorrectionSuggestion();
     // The card's "覚える" with its two texts as the user left them.
     void acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard,
                                     const QString& written);
@@ -518,9 +502,6 @@ public:
     void retireDictionaryStatus();
     // The user has seen vocabularyResetNotice: it goes, also for later runs.
     void dismissVocabularyResetNotice();
-    // Whether a learnt suggestion may be offered for this raw text and vocabulary.
-    bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
-                            const QList<Vocabulary::Entry>& entries) const;
     // The transcript as the model last wrote it, and the suggestions answered since.
     const QString& handEditBaseline() const;
     const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const;

@@ -49,9 +49,4 @@ QCoro::Task<bool> AppModel::composeNewMail()
     return mail_->composeNewMail();
 }
 
-QString AppModel::newMailBody(const QString& text) const
-{
-    return mail_->newMailBody(text);
-}
-
 } // namespace parlo

@@ -12,17 +12,6 @@ void AppModel::handleTranslateHotkey()
     translation_->handleTranslateHotkey();
 }
 
-void AppModel::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText)
-{
-    translation_->beginSelectionTranslation(std::move(snapshot), std::move(errorText));
-}
-
-QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                                    std::optional<QString> errorText, QUuid sessionID)
-{
-    return translation_->runSelectionTranslation(std::move(snapshot), std::move(errorText), sessionID);
-}
-
 void AppModel::insertTranslationSample()
 {
     translation_->insertTranslationSample();
@@ -36,12 +25,6 @@ void AppModel::translatePastedText()
 void AppModel::translateClipboard()
 {
     translation_->translateClipboard();
-}
-
-core::Expected<QString, QString> AppModel::validateTranslationInput(const std::optional<QString>& text,
-                                                                    bool fromClipboard)
-{
-    return TranslationController::validateTranslationInput(text, fromClipboard);
 }
 
 void AppModel::clearTranslation()

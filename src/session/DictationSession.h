@@ -119,7 +119,7 @@ private:
                                            QString keptText, bool comparisonsCancelled);
 
     // --- typed text ---
-    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
                            core::Clock::TimePoint started, const core::CancelToken& token);
 
     // --- finishing ---

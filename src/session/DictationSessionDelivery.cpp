@@ -216,7 +216,7 @@ void DictationSession::polishTypedText()
     if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
         return;
     const Run polish = run_.begin();
-    const QUuid sessionID = polish.id();
+    const QUuid polishID = polish.id();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
@@ -226,21 +226,21 @@ void DictationSession::polishTypedText()
 
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn([self, session = this, polisher = &polisher_, corrected, polishStyle, context, usesModel,
-                           sessionID](core::CancelToken token) -> QCoro::Task<void> {
+                           polishID](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const core::Clock::TimePoint started = core::Clock::now();
         const PolishResult result = co_await polisher->polish(corrected, polishStyle, context, usesModel, token);
         if (self)
-            session->finishTypedPolish(result, polishStyle, sessionID, started, token);
+            session->finishTypedPolish(result, polishStyle, polishID, started, token);
     }));
 }
 
-void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
                                          core::Clock::TimePoint started, const core::CancelToken& token)
 {
     // A cancel resets the phase itself; a newer operation owns the screen.
-    const Run polish = run_.run(sessionID);
+    const Run polish = run_.run(polishID);
     if (!polish.isCurrent(token))
         return;
     // The observer resets the correction baseline.

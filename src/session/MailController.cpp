@@ -4,6 +4,7 @@
 #include "polishing/TextPolisher.h"
 #include "session/AppModel.h"
 #include "session/RunIdentity.h"
+#include "session/VocabularyController.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QPointer>
@@ -18,9 +19,11 @@ constexpr qint64 longestMailBody = 4000; // characters of the message answered
 
 } // namespace
 
-MailController::MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher)
+MailController::MailController(AppModel& model, RunIdentity& run, VocabularyController& vocabulary,
+                               TextPolisher& polisher)
     : model_(model)
     , run_(run)
+    , vocabulary_(vocabulary)
     , polisher_(polisher)
 {
 }
@@ -79,7 +82,7 @@ QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource
     const PolishContext context{
         .appName = source.appName,
         .surroundingText = {},
-        .dictionaryTerms = parseVocabulary(model_.activeDictionaryText()).terms(),
+        .dictionaryTerms = parseVocabulary(vocabulary_.activeText()).terms(),
         .customInstructions = instructions,
         .screenText = {},
         .uncertainWords = {},

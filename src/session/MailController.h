@@ -10,6 +10,7 @@ namespace parlo {
 
 class AppModel;
 class RunIdentity;
+class VocabularyController;
 class TextPolisher;
 
 // Mail: the reply dictation (choosing the message answered, drafting the reply) and
@@ -18,7 +19,7 @@ class TextPolisher;
 // documented there). Main thread only.
 class MailController {
 public:
-    MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher);
+    MailController(AppModel& model, RunIdentity& run, VocabularyController& vocabulary, TextPolisher& polisher);
     MailController(const MailController&) = delete;
     MailController& operator=(const MailController&) = delete;
 
@@ -34,6 +35,7 @@ public:
 private:
     AppModel& model_;
     RunIdentity& run_;
+    VocabularyController& vocabulary_;
     TextPolisher& polisher_;
 };
 

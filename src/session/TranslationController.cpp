@@ -191,11 +191,11 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
 // ----- The translation ----------------------------------------------------------------------------
 
 QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                                                 std::optional<QString> errorText, QUuid sessionID)
+                                                                 std::optional<QString> errorText, QUuid runID)
 {
     // Started in a later turn: one cancelled or replaced before then never begins, or it
     // would show itself as running over the outcome of the cancel.
-    const Run run = run_.run(sessionID);
+    const Run run = run_.run(runID);
     if (!run.isCurrent())
         co_return;
     const QPointer<AppModel> self(&model_);
@@ -235,7 +235,7 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const QString english = glossed ? glossed->first : snapshot->text;
     // Cancelling ends the run and stops the translator; a new operation begins another.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
-    if (!self || !run_.isCurrent(sessionID))
+    if (!self || !run.isCurrent())
         co_return;
     if (result) {
         model_.translationText.set(*result);

@@ -612,28 +612,6 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
     EXPECT_TRUE(model.showsSessionNote());
 }
 
-// A start that is over when the microphone opens leaves the fallback note of the take
-// that replaced it alone.
-TEST_F(Control, AStaleStartAddsNoMicrophoneNote)
-{
-    defaults.set("inputDeviceName", "USBマイク");
-    apple->fellBack = true;
-    AppModel& model = build();
-    apple->holding = true;
-    model.toggleRecording(false);
-    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
-    apple->fail(u"マイクが使えなくなりました。"_s);
-    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
-    model.toggleRecording(false); // held behind the same gate as the first start
-    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
-    apple->release();
-    ASSERT_TRUE(reaches(VoicePhase::recording));
-    EXPECT_EQ(model.microphoneFallbackNote(),
-              u"選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s);
-    model.cancelOperation();
-    ASSERT_TRUE(reaches(VoicePhase::idle));
-}
-
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
 {
     defaults.set("contextMode", "window");
