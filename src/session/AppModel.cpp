@@ -43,15 +43,21 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
     , microphonePermission_(std::move(dependencies.microphonePermission))
     , machine_(dependencies.machine)
     , measureFreeDisk_(std::move(dependencies.measureFreeDisk))
-    , settings_(std::make_unique<SettingsPersistence>(*this, dependencies.defaults))
-    , vocabulary_(std::make_unique<VocabularyController>(*this, *settings_, dependencies.correctionSettleDelay))
-    , microphones_(std::make_unique<MicrophoneController>(*this, *settings_))
-    , comparison_(std::make_unique<ComparisonController>(*this, run_, *settings_))
-    , session_(std::make_unique<DictationSession>(*this, run_, *settings_, *comparison_, *microphones_))
+    , settings_(std::make_unique<SettingsPersistence>(*this, run_, dependencies.defaults, engine_))
+    , vocabulary_(
+          std::make_unique<VocabularyController>(*this, run_, *settings_, dependencies.correctionSettleDelay))
+    , microphones_(std::make_unique<MicrophoneController>(*this, run_, *settings_))
+    , comparison_(std::make_unique<ComparisonController>(*this, run_, *settings_, engine_, polisher_))
     , translation_(
           std::make_unique<TranslationController>(*this, run_, dependencies.translator, dependencies.historyStore))
-    , mail_(std::make_unique<MailController>(*this, run_, dependencies.polisher))
+    , mail_(std::make_unique<MailController>(*this, run_, *vocabulary_, dependencies.polisher))
+    , session_(std::make_unique<DictationSession>(
+          *this, DictationSession::Services{engine_, polisher_, translator_, windowReader_},
+          DictationSession::Controllers{run_, *settings_, *comparison_, *microphones_, *vocabulary_, *translation_,
+                                        *mail_}))
 {
+    if (const QStringList missing = desktop.unset(); !missing.isEmpty())
+        qFatal("the model's desktop leaves closures unset: %s", qPrintable(missing.join(u", "_s)));
     screenPermission.setSilently(desktop.screenCaptureAllowed());
     aiAvailable.setSilently(polisher_.available());
     aiAvailability.setSilently(polisher_.availabilityStatus());
@@ -74,7 +80,7 @@ AppModel::AppModel(Dependencies dependencies, AppModelPlatform desktopClosures, 
 AppModel::~AppModel()
 {
     run_.end();
-    gpuCheck.cancel();
+    gpuCheck_.cancel();
     session_->cancelTasks();
     defaults_.observeSaves({});
     // The callbacks left in the engine and the polisher hold the model weakly.
@@ -99,7 +105,7 @@ void AppModel::installCallbacks()
     });
     engine_.setOnStatus([self](const QString& text) {
         if (self)
-            self->status.set(text);
+            self->state_.setStatus(text);
     });
     engine_.setOnMicrophone([self](const MicrophoneReading& reading) {
         if (!self || !meters(self->phase.get()))
@@ -119,7 +125,7 @@ void AppModel::askWhisperGPU(std::function<std::optional<QString>()> ask)
 {
     whisperGPUUnavailable.setSilently(SessionTexts::checkingGPU());
     const QPointer<AppModel> self(this);
-    gpuCheck = core::spawn([self, ask = std::move(ask)]() -> QCoro::Task<void> {
+    gpuCheck_ = core::spawn([self, ask = std::move(ask)]() -> QCoro::Task<void> {
         const std::optional<QString> reason = co_await core::onDedicatedThread(ask);
         if (self)
             self->whisperGPUUnavailable.set(reason);
@@ -145,11 +151,6 @@ void AppModel::handleEngineFailure(const QString& message)
     session_->handleEngineFailure(message);
 }
 
-void AppModel::notifyVisualChange()
-{
-    emit visualStateChanged();
-}
-
 void AppModel::notifyHotkeyChange()
 {
     emit hotkeyChanged();
@@ -157,25 +158,26 @@ void AppModel::notifyHotkeyChange()
 
 void AppModel::openSupportPage(const QUrl& page)
 {
-    const QPointer<AppModel> self(this);
     const auto open = desktop.openUrl;
-    core::spawn([self, open, page]() -> QCoro::Task<void> {
+    // No run holds the opening: its answer yields to any run begun meanwhile (and is
+    // dropped once the model is gone).
+    core::spawn([owner = run_.current(), open, page]() -> QCoro::Task<void> {
         const bool opened = co_await open(page);
-        if (self && !opened)
-            self->status.set(u"サポートページを開けませんでした。ブラウザで "_s + page.toString() + u" を開いてください。"_s);
+        if (!opened)
+            owner.setStatus(u"サポートページを開けませんでした。ブラウザで "_s + page.toString() + u" を開いてください。"_s);
     });
 }
 
 void AppModel::showShellNotice(const QString& text)
 {
-    status.set(text);
+    state_.setStatus(text);
 }
 
 bool AppModel::showShellNoticeOverReadyLine(const QString& text)
 {
     if (status.get() != readyMessage())
         return false;
-    status.set(text);
+    state_.setStatus(text);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "session/RunIdentity.h"
 #include "session/SessionSnapshot.h"
 #include "session/SettingsKeys.h"
+#include "session/StateWriter.h"
 #include "session/VoiceContextMode.h"
 #include "session/VoicePhase.h"
 #include "shortcuts/KeyCombo.h"
@@ -124,7 +125,9 @@ public:
         bool operator==(const RefusedPress&) const = default;
     };
 
-    AppModel(Dependencies dependencies, AppModelPlatform desktop = {}, QObject* parent = nullptr);
+    // `desktop` must have every closure set (AppModelPlatform::unset); the model refuses
+    // to start without one.
+    AppModel(Dependencies dependencies, AppModelPlatform desktop, QObject* parent = nullptr);
     ~AppModel() override;
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
@@ -151,16 +154,15 @@ signals:
 
 public:
     // ===== Session state =================================================================
-    // Changes only through advancePhase.
-    core::OwnedPublished<VoicePhase, AppModel> phase{this, VoicePhase::idle,
-                                                     [this](const VoicePhase&) { phaseWritten(); }};
+    // Changes only through the state writer's advancePhase.
+    StateWriter::Phase phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
     // A refused press or a recording that could not start, for 1.5 s.
     core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
-    // Written by the model and its controllers only; the shell hands its notices in (showShellNotice).
-    core::OwnedPublished<QString, AppModel> status{this, QStringLiteral("話した言葉を、使える文章へ。"),
-                                                   announce(&AppModel::sessionChanged)};
+    // Written by the model and its controllers only (through the state writer); the shell
+    // hands its notices in (showShellNotice).
+    StateWriter::Status status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
     core::Published<bool> hotkeyReady{this, false, announce(&AppModel::sessionChanged)}; // written by the shell
 
@@ -308,7 +310,7 @@ public:
                                                             replyShortcutWritten(SettingsKeys::replyCombo);
                                                         }};
 
-    // The desktop, as closures; replaceable after construction.
+    // The desktop, as closures; each replaceable after construction (never by an empty one).
     AppModelPlatform desktop;
 
     // The machine as measured when the model was created.
@@ -368,8 +370,6 @@ public:
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
     void refuseBusyPress(VoicePhase phase, bool cancelling);
-    // Sets the busy notice (which the HUD shows) and clears it after 1.5 s.
-    void showBusyNotice(const QString& text);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
     // The shell's shortcut cancel may cancel the running session (a held-key session
@@ -449,24 +449,12 @@ public:
     // Belongs to the session current when it is called: once that session is cancelled
     // or superseded, nothing more is done or shown.
     QCoro::Task<bool> composeNewMail();
-    QString newMailBody(const QString& text) const; // the text handed to the mail application
 
     // ===== Selection and pasted-text translation =========================================
     void handleTranslateHotkey(); // the translation shortcut or menu command
-    // Translates `snapshot` (or reports `errorText`, or that nothing was selected); only
-    // from idle.
-    void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
-    // The body of every translation, in the translating phase the caller moved to; the
-    // caller returns the phase to idle. Publishes nothing once `sessionID` is no longer
-    // the current run.
-    QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                              std::optional<QString> errorText, QUuid sessionID);
     void insertTranslationSample();
     void translatePastedText(); // the paste box
     void translateClipboard(); // waits for a pending restore of the user's clipboard first
-    // The trimmed English, or the message saying why it cannot be translated.
-    static core::Expected<QString, QString> validateTranslationInput(const std::optional<QString>& text,
-                                                                     bool fromClipboard);
     void clearTranslation(); // the translation view was closed
     core::TaskHandle<void> refreshTranslationModelStatus();
     // The settings' preparation of the translation models did not complete.
@@ -488,9 +476,6 @@ public:
     void copyResult(bool showOriginal);
 
     // ===== Session completion ===========================================================
-    // Ends session `sessionID` if it is still the current one: drops its target,
-    // selection and window reading and returns to idle.
-    void completeSession(const QUuid& sessionID);
     // The status for a session without recognised text, from the last microphone reading.
     QString noSpeechMessage() const;
     // The note added when the input was quiet: peak level and voiced time of `reading`.
@@ -506,7 +491,6 @@ public:
     // After a hand edit or an answered suggestion: checks once the user has paused
     // (correctionSettleDelay, longer while an input method composes); at once for 0.
     void scheduleCorrectionCheck();
-    void evaluateCorrectionSuggestion();
     // The card's "覚える" with its two texts as the user left them.
     void acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard,
                                     const QString& written);
@@ -520,9 +504,6 @@ public:
     void retireDictionaryStatus();
     // The user has seen vocabularyResetNotice: it goes, also for later runs.
     void dismissVocabularyResetNotice();
-    // Whether a learnt suggestion may be offered for this raw text and vocabulary.
-    bool isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
-                            const QList<Vocabulary::Entry>& entries) const;
     // The transcript as the model last wrote it, and the suggestions answered since.
     const QString& handEditBaseline() const;
     const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const;
@@ -533,18 +514,6 @@ public:
     void adoptComparisonCandidate(SpeechRecognitionModel model);
 
 private:
-    friend class ComparisonController;
-    friend class DictationSession;
-    friend class MailController;
-    friend class MicrophoneController;
-    friend class SettingsPersistence;
-    friend class TranslationController;
-    friend class VocabularyController;
-
-    // The status line, for the controllers (friendship does not pass on to them).
-    void setStatus(const QString& text) { status.set(text); }
-    void setStatusSilently(const QString& text) { status.setSilently(text); }
-
     Announce announce(void (AppModel::*signal)()) { return {this, signal}; }
     // The observer of a plain setting: stores the field's value under `key`.
     template<typename T>
@@ -568,13 +537,7 @@ private:
     void installCallbacks();
     void startMonitoring();
     void handleEngineFailure(const QString& message);
-    void notifyVisualChange();
     void notifyHotkeyChange();
-
-    // Moves the phase where `transition` leads for `event` (the one way the phase changes).
-    // An event the table does not allow from the current phase is refused with a warning:
-    // false, and the phase stays. `ended` is allowed from every phase.
-    bool advancePhase(PhaseEvent event);
 
     // --- observers ---
     void phaseWritten();
@@ -603,10 +566,10 @@ private:
     MachineProfile measuredMachine() const; // the profile with the free space measured now
     QString compactBuildHint(SpeechRecognitionModel chosen) const;
     bool usesGPUForWhisper() const;
-    QCoro::Task<bool> prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
+    QCoro::Task<bool> prepareSecondRecognisers(Run preparation, QString& prefix, bool& microphoneStep,
                                                core::CancelToken token);
-    QCoro::Task<bool> settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token);
-    QCoro::Task<void> runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token);
+    QCoro::Task<bool> settleMicrophoneAccess(Run preparation, QString prefix, core::CancelToken token);
+    QCoro::Task<void> runPreparation(Run preparation, WhisperModelVariant build, core::CancelToken token);
     // Asks the engine once, off the main thread, whether it can decode on a GPU.
     void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
@@ -622,20 +585,24 @@ private:
     MachineProfile machine_;
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
-    core::TaskHandle<void> gpuCheck; // the engine being asked about its GPU
-    bool permissionNeedsHotkeyRefresh = false; // Accessibility trust changed, shell not told yet
+    core::TaskHandle<void> gpuCheck_; // the engine being asked about its GPU
+    bool permissionNeedsHotkeyRefresh_ = false; // Accessibility trust changed, shell not told yet
 
+    // The one writer of phase and status, kept by the model; the controllers write through
+    // the guards of the run identity.
+    StateWriter state_{phase, status, [this] { emit visualStateChanged(); }};
     // The owner of the current asynchronous work, shared by the features; the controllers
     // are handed it and change it only through its operations.
-    RunIdentity run_;
+    RunIdentity run_{state_};
     // Built after every published field, gone before them; each after the ones it is handed.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;
     std::unique_ptr<MicrophoneController> microphones_;
     std::unique_ptr<ComparisonController> comparison_;
-    std::unique_ptr<DictationSession> session_;
     std::unique_ptr<TranslationController> translation_; // translation, its history and export
     std::unique_ptr<MailController> mail_; // reply dictation and new mail
+    std::unique_ptr<DictationSession> session_;
+    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
 };
 
 } // namespace parlo

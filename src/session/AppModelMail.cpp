@@ -1,6 +1,9 @@
 #include "session/AppModel.h"
 
+#include "session/DictationSession.h"
 #include "session/MailController.h"
+
+#include <QPointer>
 
 namespace parlo {
 
@@ -8,12 +11,32 @@ namespace parlo {
 
 void AppModel::handleReplyHotkeyPress()
 {
-    mail_->handleReplyHotkeyPress();
+    if (phase.get() == VoicePhase::idle) {
+        const QPointer<AppModel> self(this);
+        replyStart_ = core::spawn([self]() -> QCoro::Task<void> {
+            if (self)
+                co_await self->startReplyDictation();
+        });
+        return;
+    }
+    if (phase.get() == VoicePhase::recording && replySessionActive.get())
+        session_->finishRecording();
 }
 
 QCoro::Task<void> AppModel::startReplyDictation()
 {
-    return mail_->startReplyDictation();
+    if (phase.get() != VoicePhase::idle)
+        co_return;
+    const QPointer<AppModel> self(this);
+    const std::optional<ReplySource> source = co_await mail_->chooseReplySource();
+    if (!self || phase.get() != VoicePhase::idle)
+        co_return;
+    if (!source) {
+        mail_->sayNoReplySource();
+        co_return;
+    }
+    replySource.set(source);
+    session_->startRecording(false, false, true);
 }
 
 QCoro::Task<PolishResult> AppModel::draftReply(QString spoken, ReplySource source)
@@ -24,11 +47,6 @@ QCoro::Task<PolishResult> AppModel::draftReply(QString spoken, ReplySource sourc
 QCoro::Task<bool> AppModel::composeNewMail()
 {
     return mail_->composeNewMail();
-}
-
-QString AppModel::newMailBody(const QString& text) const
-{
-    return mail_->newMailBody(text);
 }
 
 } // namespace parlo

@@ -57,7 +57,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
     const quint64 pending =
         MachineProfile::pendingWhisperDownloadBytes(model, whisperBuild.get(), desktop.whisperBuildDirectory);
     if (const auto problem = measuredMachine().whisperProblem(model, pending)) {
-        status.set(*problem + compactBuildHint(model));
+        state_.setStatus(*problem + compactBuildHint(model));
         return;
     }
     const SpeechRecognitionModel previous = recognitionModel.get();
@@ -67,7 +67,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
     if (!selected) {
         recognitionModel.set(previous);
         engine_.comparisonEnabled = comparisonEnabled();
-        status.set(selected.error().message());
+        state_.setStatus(selected.error().message());
         return;
     }
     settings_->store(SettingsKeys::recognitionModel, rawValue(model));
@@ -80,7 +80,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
     if (phase.get() != VoicePhase::idle || build == whisperBuild.get())
         return;
     if (const auto problem = machine_.buildMemoryProblem(build)) {
-        status.set(*problem);
+        state_.setStatus(*problem);
         return;
     }
     const bool inUse = recognitionModel.get() == SpeechRecognitionModel::whisper || comparisonMode.get();
@@ -88,7 +88,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
         const quint64 pending = MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel::whisper, build,
                                                                             desktop.whisperBuildDirectory);
         if (const auto problem = measuredMachine().diskSpaceProblem(build, pending)) {
-            status.set(*problem);
+            state_.setStatus(*problem);
             return;
         }
     }
@@ -109,83 +109,88 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
 
 void AppModel::prepareRecognizer()
 {
-    if (!transition(phase.get(), PhaseEvent::preparationRequested))
-        return;
-    // Nothing is loaded that this computer cannot run (too little memory for any).
+    // Nothing is loaded that this computer cannot run (too little memory for any); said
+    // only where a preparation could begin.
     if (const auto problem = machine_.whisperProblem(recognitionModel.get(), 0)) {
-        ready.set(false);
-        status.set(*problem);
+        if (transition(phase.get(), PhaseEvent::preparationRequested)) {
+            ready.set(false);
+            state_.setStatus(*problem);
+        }
         return;
     }
+    if (!state_.advancePhase(PhaseEvent::preparationRequested, StateWriter::Refusal::expected))
+        return; // a session or operation runs
     session_->stopAcceptingHotkeyCancel();
-    advancePhase(PhaseEvent::preparationRequested);
     // A new owner, but no session start: a press now is refused as preparing.
-    const QUuid preparationID = run_.begin();
-    status.set(u"音声認識を準備しています…"_s);
+    const Run preparation = run_.begin();
+    preparation.setStatus(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
     const QPointer<AppModel> self(this);
     run_.hold(
-        core::spawn([self, preparationID, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
+        core::spawn([self, preparation, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
             if (self)
-                co_await self->runPreparation(preparationID, build, token);
+                co_await self->runPreparation(preparation, build, token);
         }));
 }
 
-QCoro::Task<void> AppModel::runPreparation(QUuid preparationID, WhisperModelVariant build, core::CancelToken token)
+QCoro::Task<void> AppModel::runPreparation(Run preparation, WhisperModelVariant build, core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
     // The GPU choice applies once the engine has said whether it has a GPU.
-    if (gpuCheck && !gpuCheck.isFinished()) {
-        const core::TaskHandle<void> check = gpuCheck;
+    if (gpuCheck_ && !gpuCheck_.isFinished()) {
+        const core::TaskHandle<void> check = gpuCheck_;
         co_await check;
-        if (!self || !run_.isCurrent(preparationID, token))
+        if (!self || !preparation.isCurrent(token))
             co_return;
     }
     co_await engine_.setWhisperBuild(build);
     if (!self)
         co_return;
     co_await engine_.setUsesGPU(usesGPUForWhisper());
-    if (!self || !run_.isCurrent(preparationID, token))
+    if (!self || !preparation.isCurrent(token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);
     if (!self)
         co_return;
     if (!prepared) {
-        if (!run_.isCurrent(preparationID))
+        if (!preparation.isCurrent())
             co_return;
-        status.set(prepared.error().isCancellation() ? SessionTexts::preparationStopped() : prepared.error().message());
+        preparation.setStatus(prepared.error().isCancellation() ? SessionTexts::preparationStopped()
+                                                                : prepared.error().message());
         showPendingSettingsNote();
-        advancePhase(PhaseEvent::ended);
+        if (!preparation.advancePhase(PhaseEvent::ended))
+            co_return;
         refreshCapabilities();
-        notifyVisualChange();
+        preparation.notifyVisualChange();
         co_return;
     }
-    if (!run_.isCurrent(preparationID, token))
+    if (!preparation.isCurrent(token))
         co_return;
 
     QString prefix;
     bool microphoneStep = true;
     if (comparisonEnabled()) {
-        const bool current = co_await prepareSecondRecognisers(preparationID, prefix, microphoneStep, token);
+        const bool current = co_await prepareSecondRecognisers(preparation, prefix, microphoneStep, token);
         if (!self || !current)
             co_return;
     }
     if (microphoneStep) {
-        const bool current = co_await settleMicrophoneAccess(preparationID, prefix, token);
+        const bool current = co_await settleMicrophoneAccess(preparation, prefix, token);
         if (!self || !current)
             co_return;
     }
 
     showPendingSettingsNote();
-    advancePhase(PhaseEvent::ended);
+    if (!preparation.advancePhase(PhaseEvent::ended))
+        co_return;
     refreshCapabilities();
-    notifyVisualChange();
+    preparation.notifyVisualChange();
 }
 
 // The recognisers used beside the pasting one, prepared too. A problem with them goes
 // into the status (and `prefix`); without the pasting recogniser itself there is no
 // microphone step. False when the preparation ended meanwhile.
-QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QString& prefix, bool& microphoneStep,
+QCoro::Task<bool> AppModel::prepareSecondRecognisers(Run preparation, QString& prefix, bool& microphoneStep,
                                                      core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
@@ -196,10 +201,10 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
         QStringList labels;
         for (const SpeechRecognitionModel model : second)
             labels.append(shortLabel(model));
-        status.set((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s) + labels.join(u"・"_s)
-                   + u"）を準備しています…"_s);
+        preparation.setStatus((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s)
+                              + labels.join(u"・"_s) + u"）を準備しています…"_s);
         const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
-        if (!self || !run_.isCurrent(preparationID, token))
+        if (!self || !preparation.isCurrent(token))
             co_return false;
         if (!extra)
             problem = extra.error().isCancellation() ? SessionTexts::preparationStopped() : extra.error().message();
@@ -209,7 +214,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
     if (comparisonMode.get())
         turnOffComparisonMode(*problem);
     else
-        status.set(*problem);
+        preparation.setStatus(*problem);
     prefix = status.get() + u" "_s;
     if (problemLeavesPastingUnprepared(recognitionModel.get())) {
         // The pasting recogniser itself cannot be had: not ready, status as it is.
@@ -221,7 +226,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(QUuid preparationID, QStrin
 
 // Ready, and the microphone asked for unless the guide asks later; the status says
 // what is left to do. False when the preparation ended meanwhile.
-QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString prefix, core::CancelToken token)
+QCoro::Task<bool> AppModel::settleMicrophoneAccess(Run preparation, QString prefix, core::CancelToken token)
 {
     const QPointer<AppModel> self(this);
     ready.set(true);
@@ -234,18 +239,20 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(QUuid preparationID, QString 
         if (!self)
             co_return false;
     }
+    // Deliberately before the run check: the user's answer is a fact about this computer,
+    // not a result of the preparation, and stays true after a cancel.
     microphone.set(granted);
-    if (!run_.isCurrent(preparationID, token))
+    if (!preparation.isCurrent(token))
         co_return false;
     switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
     case PreparedAccess::ready:
-        status.set(prefix + readyMessage());
+        preparation.setStatus(prefix + readyMessage());
         break;
     case PreparedAccess::leftToGuide:
-        status.set(prefix + MicrophoneAccessTexts::leftToGuide);
+        preparation.setStatus(prefix + MicrophoneAccessTexts::leftToGuide);
         break;
     case PreparedAccess::leftToPreparation:
-        status.set(prefix + MicrophoneAccessTexts::leftToPreparation);
+        preparation.setStatus(prefix + MicrophoneAccessTexts::leftToPreparation);
         break;
     }
     co_return true;
@@ -263,7 +270,7 @@ void AppModel::endMicrophoneRequestDeferral()
     microphones_->endRequestDeferral();
     const QString& text = status.get();
     if (text.endsWith(MicrophoneAccessTexts::leftToGuide))
-        status.set(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);
+        state_.setStatus(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);
 }
 
 } // namespace parlo

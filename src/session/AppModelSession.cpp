@@ -37,11 +37,6 @@ void AppModel::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
     session_->refuseBusyPress(refusedPhase, cancelling);
 }
 
-void AppModel::showBusyNotice(const QString& text)
-{
-    session_->showBusyNotice(text);
-}
-
 void AppModel::clearBusyNotice()
 {
     session_->clearBusyNotice();
@@ -55,11 +50,6 @@ void AppModel::cancelOperation()
 void AppModel::polishTypedText()
 {
     session_->polishTypedText();
-}
-
-void AppModel::completeSession(const QUuid& sessionID)
-{
-    session_->completeSession(sessionID);
 }
 
 void AppModel::stopWindowCapture()

@@ -100,7 +100,7 @@ void AppModel::reloadWhisperForGPU()
 {
     if (phase.get() != VoicePhase::idle) {
         // Stored already; the next preparation uses it.
-        status.set(u"録音や文字起こしが終わってから切り替えます。"_s);
+        state_.setStatus(u"録音や文字起こしが終わってから切り替えます。"_s);
         return;
     }
     const bool useGPU = usesGPUForWhisper();
@@ -108,7 +108,7 @@ void AppModel::reloadWhisperForGPU()
         ready.set(false);
         prepareRecognizer();
         if (phase.get() == VoicePhase::preparing)
-            status.set(SessionTexts::reloadingWhisper(useGPU));
+            state_.setStatus(SessionTexts::reloadingWhisper(useGPU));
         return;
     }
     const QPointer<AppModel> self(this);

@@ -27,26 +27,12 @@ void setIfChanged(core::Published<T>& field, const T& value)
 
 // ----- Observers ---------------------------------------------------------------------
 
-bool AppModel::advancePhase(PhaseEvent event)
-{
-    const VoicePhase from = phase.get();
-    const std::optional<VoicePhase> to = transition(from, event);
-    if (!to) {
-        // A caller out of step with the session: the phase stays where it is.
-        qCWarning(sessionLog, "phase %s: %s refused", voicePhaseName(from), phaseEventName(event));
-        return false;
-    }
-    qCDebug(sessionLog, "phase %s, %s: %s", voicePhaseName(from), phaseEventName(event), voicePhaseName(*to));
-    phase.set(*to);
-    return true;
-}
-
 void AppModel::phaseWritten()
 {
     emit sessionChanged();
     if (phase.get() != VoicePhase::idle)
         return;
-    if (permissionNeedsHotkeyRefresh)
+    if (permissionNeedsHotkeyRefresh_)
         refreshCapabilities();
     clearBusyNotice();
 }
@@ -77,12 +63,12 @@ void AppModel::refreshCapabilities()
         if (ready.get() && phase.get() == VoicePhase::idle
             && (text.endsWith(MicrophoneAccessTexts::leftToGuide)
                 || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
-            status.set(readyMessage());
+            state_.setStatus(readyMessage());
     }
 
     const bool trusted = desktop.isAccessibilityTrusted();
     if (trusted != accessibility.get()) {
-        permissionNeedsHotkeyRefresh = true;
+        permissionNeedsHotkeyRefresh_ = true;
         accessibility.set(trusted);
     }
     setIfChanged(screenPermission, desktop.screenCaptureAllowed());
@@ -91,8 +77,8 @@ void AppModel::refreshCapabilities()
 
     // The shell re-registers the shortcuts (the Fn key needs Accessibility) only
     // between sessions; the phase observer repeats this once the phase is idle.
-    if (permissionNeedsHotkeyRefresh && phase.get() == VoicePhase::idle) {
-        permissionNeedsHotkeyRefresh = false;
+    if (permissionNeedsHotkeyRefresh_ && phase.get() == VoicePhase::idle) {
+        permissionNeedsHotkeyRefresh_ = false;
         notifyHotkeyChange();
     }
 }

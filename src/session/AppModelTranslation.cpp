@@ -1,5 +1,6 @@
 #include "session/AppModel.h"
 
+#include "session/DictationSession.h"
 #include "session/TranslationController.h"
 
 namespace parlo {
@@ -9,17 +10,6 @@ namespace parlo {
 void AppModel::handleTranslateHotkey()
 {
     translation_->handleTranslateHotkey();
-}
-
-void AppModel::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText)
-{
-    translation_->beginSelectionTranslation(std::move(snapshot), std::move(errorText));
-}
-
-QCoro::Task<void> AppModel::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                                    std::optional<QString> errorText, QUuid sessionID)
-{
-    return translation_->runSelectionTranslation(std::move(snapshot), std::move(errorText), sessionID);
 }
 
 void AppModel::insertTranslationSample()
@@ -37,14 +27,10 @@ void AppModel::translateClipboard()
     translation_->translateClipboard();
 }
 
-core::Expected<QString, QString> AppModel::validateTranslationInput(const std::optional<QString>& text,
-                                                                    bool fromClipboard)
-{
-    return TranslationController::validateTranslationInput(text, fromClipboard);
-}
-
 void AppModel::clearTranslation()
 {
+    if (phase.get() == VoicePhase::translating)
+        session_->cancelOperation();
     translation_->clearTranslation();
 }
 

@@ -70,17 +70,6 @@ void AppModel::scheduleCorrectionCheck()
     vocabulary_->scheduleCheck();
 }
 
-void AppModel::evaluateCorrectionSuggestion()
-{
-    vocabulary_->evaluateSuggestion();
-}
-
-bool AppModel::isUsableSuggestion(const CorrectionLearner::Suggestion& suggestion, const QString& raw,
-                                  const QList<Vocabulary::Entry>& entries) const
-{
-    return vocabulary_->isUsable(suggestion, raw, entries);
-}
-
 void AppModel::acceptCorrectionSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard,
                                           const QString& written)
 {

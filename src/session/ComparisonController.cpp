@@ -28,10 +28,13 @@ QString recognisingStatus(SpeechRecognitionModel model, bool comparisonMode)
 
 } // namespace
 
-ComparisonController::ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings)
+ComparisonController::ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
+                                           DictationEngine& engine, TextPolisher& polisher)
     : model_(model)
     , run_(run)
     , settings_(settings)
+    , engine_(engine)
+    , polisher_(polisher)
 {
 }
 
@@ -39,18 +42,18 @@ void ComparisonController::forgetTake()
 {
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
-    token_ = QUuid::createUuid();
+    shownTake_ = QUuid::createUuid();
 }
 
 void ComparisonController::turnOffComparisonMode(const QString& prefix)
 {
     model_.comparisonMode.set(false);
     settings_.store(SettingsKeys::comparisonMode, false);
-    model_.engine_.comparisonEnabled = model_.comparisonEnabled();
+    engine_.comparisonEnabled = model_.comparisonEnabled();
     model_.comparisonRows.set({});
     model_.comparisonNote.set({});
     model_.comparisonStatus.set(prefix + u" 比較モードをオフにしました。"_s);
-    model_.setStatus(model_.comparisonStatus.get());
+    run_.current().setStatus(model_.comparisonStatus.get());
 }
 
 QString ComparisonController::comparisonText(const QString& text, const Vocabulary& vocabulary)
@@ -62,10 +65,11 @@ QString ComparisonController::comparisonText(const QString& text, const Vocabula
 QCoro::Task<ComparisonTasks> ComparisonController::startExtraRecognitions(std::vector<float> samples,
                                                                           SpeechRecognitionModel pasted)
 {
-    model_.setStatus(recognisingStatus(pasted, model_.comparisonMode.get()));
-    model_.notifyVisualChange();
+    const Run current = run_.current();
+    current.setStatus(recognisingStatus(pasted, model_.comparisonMode.get()));
+    current.notifyVisualChange();
     std::vector<SpeechRecognitionModel> models{model_.comparisonMode.get() ? SpeechRecognitionModel::whisper : pasted};
-    co_return co_await model_.engine_.runComparison(std::move(samples), std::move(models));
+    co_return co_await engine_.runComparison(std::move(samples), std::move(models));
 }
 
 QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QString text, std::vector<float> samples,
@@ -75,7 +79,8 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
                                                                               double seconds, core::CancelToken token)
 {
     const QPointer<AppModel> self(&model_);
-    token_ = sessionID;
+    const Run run = run_.run(sessionID);
+    shownTake_ = sessionID;
     model_.comparisonNote.set({});
     vote_.reset();
     takeCounted_ = false;
@@ -86,16 +91,16 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
 
     if (tasks) {
         if (pasted != SpeechRecognitionModel::apple) {
-            model_.setStatus(recognisingStatus(pasted, inComparisonMode));
-            model_.notifyVisualChange();
+            run.setStatus(recognisingStatus(pasted, inComparisonMode));
+            run.notifyVisualChange();
         }
     } else if (!samples.empty()) {
         if (pasted != SpeechRecognitionModel::apple) {
-            model_.setStatus(recognisingStatus(pasted, inComparisonMode));
-            model_.notifyVisualChange();
+            run.setStatus(recognisingStatus(pasted, inComparisonMode));
+            run.notifyVisualChange();
         }
-        ComparisonTasks started = co_await model_.engine_.runComparison(std::move(samples), compared);
-        if (!self || !run_.isCurrent(sessionID, token))
+        ComparisonTasks started = co_await engine_.runComparison(std::move(samples), compared);
+        if (!self || !run.isCurrent(token))
             co_return cancelled();
         tasks = std::move(started);
     } else {
@@ -113,7 +118,9 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
         co_return text;
     const core::TaskHandle<ComparisonOutcome> task = pastedTask->second;
     const ComparisonOutcome outcome = co_await task;
-    if (!self || task.isCancelled())
+    // A take that ended meanwhile (cancelled, superseded, or a recogniser that broke
+    // down) keeps its hands off the text on screen.
+    if (!self || task.isCancelled() || !run.isCurrent(token))
         co_return cancelled();
     if (!outcome.error)
         co_return outcome.text.value_or(QString());
@@ -125,11 +132,11 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
 void ComparisonController::showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary)
 {
     const QPointer<AppModel> self(&model_);
-    const QUuid rowsToken = token_;
+    const QUuid rowsToken = shownTake_;
     for (const auto& [model, task] : tasks) {
         core::spawn([self, comparison = this, task, rowsToken, vocabulary]() -> QCoro::Task<void> {
             const ComparisonOutcome outcome = co_await task;
-            if (self && comparison->token_ == rowsToken)
+            if (self && comparison->shownTake_ == rowsToken)
                 comparison->applyComparisonOutcome(outcome, vocabulary);
         });
     }
@@ -266,18 +273,19 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
     const QString message = u"「"_s + shortLabel(model) + u"」の文を採用しました。"_s;
     const QString tallyText = u"採用回数: "_s + model_.comparisonTally.get().summary();
     if (!polishContext_) {
-        model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
+        run_.current().setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
-    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+    if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
         return;
-    const QUuid adoptID = run_.begin();
+    const Run adoption = run_.begin();
+    const QUuid adoptID = adoption.id();
     adoptInFlight_ = true;
     model_.lastPasteSucceeded.set(false);
-    model_.setStatus(message
-                      + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
-                                                                     : SessionTexts::polishing()));
-    model_.notifyVisualChange();
+    adoption.setStatus(message
+                       + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
+                                                                      : SessionTexts::polishing()));
+    adoption.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
                            usesModel = model_.cleanStyleUsesAI.get(), adoptID, message,
@@ -293,19 +301,21 @@ QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, P
                                                                  QString tallyText, core::CancelToken token)
 {
     const QPointer<AppModel> self(&model_);
-    const PolishResult result = co_await model_.polisher_.polish(text, style, context, usesModel, token);
+    const PolishResult result = co_await polisher_.polish(text, style, context, usesModel, token);
     if (!self)
         co_return;
     adoptInFlight_ = false;
-    if (!run_.isCurrent(adoptID, token))
+    const Run adoption = run_.run(adoptID);
+    if (!adoption.isCurrent(token))
         co_return;
     model_.transcript.set(model_.formatForEmailStyle(result.text, style, false));
     model_.rawTranscript.set(text);
     model_.aiNote.set(result.note);
     model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
-    model_.advancePhase(PhaseEvent::ended);
-    model_.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
-    model_.notifyVisualChange();
+    if (!adoption.advancePhase(PhaseEvent::ended))
+        co_return;
+    adoption.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
+    adoption.notifyVisualChange();
 }
 
 } // namespace parlo

@@ -18,8 +18,10 @@
 namespace parlo {
 
 class AppModel;
+class DictationEngine;
 class RunIdentity;
 class SettingsPersistence;
+class TextPolisher;
 
 // The decodings of a take by the other recogniser(s), by recogniser.
 using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<ComparisonOutcome>>;
@@ -31,7 +33,8 @@ using ComparisonTasks = std::map<SpeechRecognitionModel, core::TaskHandle<Compar
 // Re-polishing an adopted text is a run of the model's run identity.
 class ComparisonController {
 public:
-    ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings);
+    ComparisonController(AppModel& model, RunIdentity& run, SettingsPersistence& settings, DictationEngine& engine,
+                         TextPolisher& polisher);
     ComparisonController(const ComparisonController&) = delete;
     ComparisonController& operator=(const ComparisonController&) = delete;
 
@@ -69,7 +72,9 @@ private:
     AppModel& model_;
     RunIdentity& run_;
     SettingsPersistence& settings_;
-    QUuid token_ = QUuid::createUuid(); // the take whose rows are shown
+    DictationEngine& engine_;
+    TextPolisher& polisher_;
+    QUuid shownTake_ = QUuid::createUuid(); // the run whose rows are shown
     std::optional<SpeechRecognitionModel> vote_;
     std::optional<PolishContext> polishContext_;
     bool adoptInFlight_ = false;

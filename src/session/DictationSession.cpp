@@ -5,7 +5,10 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/MicrophoneController.h"
+#include "session/MailController.h"
 #include "session/RunIdentity.h"
+#include "session/TranslationController.h"
+#include "session/VocabularyController.h"
 #include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
 #include "translation/LocalTranslator.h"
@@ -56,13 +59,19 @@ QString busyNoticeText(VoicePhase phase, bool cancelling, const QString& prepara
 
 } // namespace
 
-DictationSession::DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
-                                   ComparisonController& comparison, MicrophoneController& microphones)
+DictationSession::DictationSession(AppModel& model, Services services, Controllers controllers)
     : model_(model)
-    , run_(run)
-    , settings_(settings)
-    , comparison_(comparison)
-    , microphones_(microphones)
+    , run_(controllers.run)
+    , settings_(controllers.settings)
+    , comparison_(controllers.comparison)
+    , microphones_(controllers.microphones)
+    , vocabulary_(controllers.vocabulary)
+    , translation_(controllers.translation)
+    , mail_(controllers.mail)
+    , engine_(services.engine)
+    , polisher_(services.polisher)
+    , translator_(services.translator)
+    , windowReader_(services.windowReader)
 {
 }
 
@@ -154,15 +163,15 @@ void DictationSession::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
 void DictationSession::showBusyNotice(const QString& text)
 {
     model_.busyNotice.set(text);
-    model_.notifyVisualChange();
+    run_.current().notifyVisualChange();
     busyNoticeClear_.cancel();
     const QPointer<AppModel> self(&model_);
-    busyNoticeClear_ =
-        core::spawn([self, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
+    busyNoticeClear_ = core::spawn(
+        [self, run = &run_, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
             if (!co_await core::sleepFor(duration, token) || !self)
                 co_return;
             self->busyNotice.set({});
-            self->notifyVisualChange();
+            run->current().notifyVisualChange(); // the run identity lives as long as the model
         });
 }
 
@@ -178,13 +187,13 @@ void DictationSession::clearBusyNotice()
 
 void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
 {
-    if (!model_.advancePhase(PhaseEvent::recordingRequested))
+    if (!run_.current().advancePhase(PhaseEvent::recordingRequested))
         return; // a session or operation runs
     clearBusyNotice();
     model_.refreshCapabilities();
     if (model_.styleUsesAI(model_.style.get())
         && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
-        model_.polisher_.prewarm(model_.style.get());
+        polisher_.prewarm(model_.style.get());
     model_.polishPreview.set({});
     model_.recognitionPreview.set({});
     if (model_.correctionSuggestion.get())
@@ -208,15 +217,15 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
             selectedTextError_ = selection.error().description();
     }
 
-    model_.engine_.vocabulary = parseVocabulary(model_.activeDictionaryText()).terms();
+    engine_.vocabulary = parseVocabulary(vocabulary_.activeText()).terms();
     model_.preferredMicrophone.set(model_.inputDeviceUID.get().isEmpty()
                                        ? std::nullopt
                                        : model_.desktop.resolvePreferredMicrophone(model_.inputDeviceUID.get()));
-    model_.engine_.inputDeviceID =
+    engine_.inputDeviceID =
         model_.preferredMicrophone.get() ? model_.preferredMicrophone.get()->id : std::nullopt;
-    model_.engine_.boostsQuietInput = model_.boostsQuietInput.get();
-    model_.engine_.initialBoostGain = initialBoostGain();
-    model_.engine_.comparisonEnabled = model_.comparisonEnabled();
+    engine_.boostsQuietInput = model_.boostsQuietInput.get();
+    engine_.initialBoostGain = initialBoostGain();
+    engine_.comparisonEnabled = model_.comparisonEnabled();
     microphones_.noteSessionStart();
 
     comparison_.forgetTake();
@@ -236,11 +245,12 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.lastPasteSucceeded.set(false);
     model_.elapsed.set(0);
 
-    const QUuid sessionID = run_.begin(RunIdentity::Kind::sessionStart);
+    const Run session = run_.begin(RunIdentity::Kind::sessionStart);
+    const QUuid sessionID = session.id();
     startWindowCapture(fromHotkey, sessionID);
-    model_.notifyVisualChange();
+    session.notifyVisualChange();
     if (model_.comparisonEnabled())
-        model_.engine_.cancelComparisonTasks();
+        engine_.cancelComparisonTasks();
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn([self, session = this, sessionID](core::CancelToken token) -> QCoro::Task<void> {
         if (self)
@@ -253,7 +263,7 @@ double DictationSession::initialBoostGain() const
     if (!model_.boostsQuietInput.get())
         return 1.0;
     // Absent reads 0; a stored NaN or infinity would pass the clamps, so it counts as none.
-    const double stored = settings_.inputBoost(model_.microphoneKey());
+    const double stored = settings_.inputBoost(microphones_.key());
     if (!std::isfinite(stored) || stored < 1.0)
         return 1.0;
     return std::min(stored, highestBoostGain);
@@ -274,44 +284,48 @@ void DictationSession::rememberInputBoost(const SessionSnapshot& snapshot, doubl
 QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::CancelToken token)
 {
     const QPointer<AppModel> self(&model_);
-    const OperationResult<void> started = co_await model_.engine_.start(token);
+    const Run session = run_.run(sessionID);
+    const OperationResult<void> started = co_await engine_.start(token);
     if (!self)
         co_return;
     if (started) {
-        if (model_.engine_.microphoneFellBackToDefault())
-            microphones_.noteUnopenedDevice();
-        if (!run_.isCurrent(sessionID, token))
+        if (!session.isCurrent(token))
             co_return;
-        model_.ready.set(model_.comparisonEnabled() ? model_.engine_.isPrepared(model_.recognitionModel.get()) : true);
+        // The fallback is noted for this take only: a start that is over would add it to
+        // the note of the take that replaced it.
+        if (engine_.microphoneFellBackToDefault())
+            microphones_.noteUnopenedDevice();
+        model_.ready.set(model_.comparisonEnabled() ? engine_.isPrepared(model_.recognitionModel.get()) : true);
         model_.refreshCapabilities();
         beginTake();
         if (!advance(PhaseEvent::microphoneStarted, sessionID))
             co_return;
         if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
             emit model_.windowReferenceChanged(*frame);
-        model_.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
+        session.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
                                   : u"録音中。"_s + model_.stopHint() + u"。結果はこの画面に残ります。"_s);
         if (stopWhenReady_) {
             finishRecording();
         } else {
             startClock();
-            model_.notifyVisualChange();
+            session.notifyVisualChange();
         }
         co_return;
     }
-    if (!run_.isCurrent(sessionID))
+    if (!session.isCurrent())
         co_return;
     acceptsHotkeyCancel_ = false;
     stopWindowCapture();
     selectedText_.reset();
     selectedTextError_.reset();
     target_.reset();
-    model_.advancePhase(PhaseEvent::ended);
+    if (!session.advancePhase(PhaseEvent::ended))
+        co_return;
     if (started.error().isCancellation()) {
-        model_.notifyVisualChange();
+        session.notifyVisualChange();
         co_return;
     }
-    model_.setStatus(started.error().message());
+    session.setStatus(started.error().message());
     // Pressed from another application, the main window's status line is out of sight:
     // the HUD says it too, for as long as a busy notice.
     showBusyNotice(started.error().message());
@@ -377,18 +391,19 @@ void DictationSession::tickElapsedClock()
 
 void DictationSession::finishRecording()
 {
-    if (!transition(model_.phase.get(), PhaseEvent::recordingStopped))
+    // A second stop (the key and the time limit together) is refused quietly.
+    const Run session = run_.current();
+    if (!session.advancePhase(PhaseEvent::recordingStopped, StateWriter::Refusal::expected))
         return;
     acceptsHotkeyCancel_ = false;
     clock_.cancel();
     clock_ = {};
     if (model_.styleUsesAI(model_.style.get())
         && model_.polishWarmSchedule(model_.recognitionModel.get()) == PolishWarmSchedule::duringRecognition)
-        model_.polisher_.prewarm(model_.style.get());
-    model_.advancePhase(PhaseEvent::recordingStopped);
-    model_.setStatus(u"文字起こしを確定しています…"_s);
+        polisher_.prewarm(model_.style.get());
+    session.setStatus(u"文字起こしを確定しています…"_s);
     SessionSnapshot snapshot = takeSnapshot();
-    model_.notifyVisualChange();
+    session.notifyVisualChange();
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn(
         [self, session = this, snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
@@ -400,13 +415,13 @@ void DictationSession::finishRecording()
 SessionSnapshot DictationSession::takeSnapshot()
 {
     SessionSnapshot snapshot;
-    snapshot.sessionID = run_.current();
+    snapshot.sessionID = run_.current().id();
     snapshot.comparisonEnabled = model_.comparisonEnabled();
     snapshot.recogniser = model_.recognitionModel.get();
     snapshot.translationAllowed = sessionAllowsTranslation_;
     snapshot.selection = selectedText_;
     snapshot.selectionError = selectedTextError_;
-    snapshot.vocabulary = parseVocabulary(model_.activeDictionaryText());
+    snapshot.vocabulary = parseVocabulary(vocabulary_.activeText());
     snapshot.style = model_.style.get();
     snapshot.styleUsesModel = model_.styleUsesAI(snapshot.style);
     snapshot.cleanStyleUsesModel = model_.cleanStyleUsesAI.get();
@@ -419,14 +434,14 @@ SessionSnapshot DictationSession::takeSnapshot()
         .screenText = {},
         .uncertainWords = {},
     };
-    snapshot.microphoneNote = model_.microphoneFallbackNote();
+    snapshot.microphoneNote = microphones_.fallbackNote();
     snapshot.pastesAutomatically = model_.autoPaste.get();
     snapshot.target = target_;
     snapshot.replyWindow =
         target_ && model_.desktop.isDefaultMailApp(target_->pid) && isReplySubject(target_->windowTitle);
     snapshot.opensMailApp = model_.emailFormat.get().opensMailApp;
     snapshot.boostsQuietInput = model_.boostsQuietInput.get();
-    snapshot.microphoneKey = model_.microphoneKey();
+    snapshot.microphoneKey = microphones_.key();
     return snapshot;
 }
 
@@ -453,13 +468,12 @@ void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionI
         pendingWindowReference_ = window->bounds;
     model_.contextNote.set(SessionTexts::readingWindow());
     const QPointer<AppModel> self(&model_);
-    windowCapture_ = core::spawn([self, run = &run_, window = *window,
-                                  sessionID](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
+    windowCapture_ = core::spawn([self, reader = &windowReader_, session = run_.run(sessionID),
+                                  window = *window](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
         if (!self)
             co_return WindowContextSnapshot{};
-        WindowContextSnapshot snapshot = co_await self->windowReader_.read(window, token);
-        // The run identity lives as long as the model.
-        if (self && run->isCurrent(sessionID, token))
+        WindowContextSnapshot snapshot = co_await reader->read(window, token);
+        if (self && session.isCurrent(token))
             self->contextNote.set(snapshot.note);
         co_return snapshot;
     });
@@ -470,7 +484,7 @@ void DictationSession::stopWindowCapture()
     pendingWindowReference_.reset();
     windowCapture_.cancel();
     windowCapture_ = {};
-    model_.windowReader_.cancel();
+    windowReader_.cancel();
 }
 
 void DictationSession::stopAcceptingHotkeyCancel()
@@ -483,16 +497,19 @@ void DictationSession::stopAcceptingHotkeyCancel()
 void DictationSession::cancelOperation()
 {
     const VoicePhase cancelled = model_.phase.get();
-    if (!transition(cancelled, PhaseEvent::cancelRequested) || model_.isCancelling.get())
+    const bool wasSessionStart = cancelled == VoicePhase::preparing && run_.isSessionStart();
+    // Nothing runs while idle, and a paste is too short to interrupt: refused quietly.
+    if (model_.isCancelling.get()
+        || !run_.current().advancePhase(PhaseEvent::cancelRequested, StateWriter::Refusal::expected))
         return;
     model_.isCancelling.set(true);
-    const bool wasSessionStart = cancelled == VoicePhase::preparing && run_.isSessionStart();
     acceptsHotkeyCancel_ = false;
     const QString kept = model_.rawTranscript.get().isEmpty() ? model_.transcript.get() : model_.rawTranscript.get();
-    const QUuid cancelID = run_.end();
-    model_.polisher_.cancel();
-    if (model_.translator_.requestID())
-        model_.translator_.cancel();
+    const Run quiet = run_.end();
+    const QUuid cancelID = quiet.id();
+    polisher_.cancel();
+    if (translator_.requestID())
+        translator_.cancel();
     selectedText_.reset();
     selectedTextError_.reset();
     if (cancelled == VoicePhase::translating) {
@@ -503,14 +520,13 @@ void DictationSession::cancelOperation()
     model_.contextNote.set({});
     clock_.cancel();
     clock_ = {};
-    model_.advancePhase(PhaseEvent::cancelRequested);
-    model_.setStatus(u"処理を中止しています…"_s);
+    quiet.setStatus(u"処理を中止しています…"_s);
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
         && !comparison_.adoptInFlight()) {
         comparison_.forgetTake();
-        model_.engine_.cancelComparisonTasks();
+        engine_.cancelComparisonTasks();
         comparisonsCancelled = true;
     }
     const QPointer<AppModel> self(&model_);
@@ -526,16 +542,16 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
                                                          bool comparisonsCancelled)
 {
     const QPointer<AppModel> self(&model_);
-    co_await model_.engine_.cancel();
+    co_await engine_.cancel();
     if (!self)
         co_return;
     if (comparisonsCancelled) {
-        co_await model_.engine_.cancelComparisons();
+        co_await engine_.cancelComparisons();
         if (!self)
             co_return;
     }
     // A session started meanwhile keeps the screen; only the flag is ours to reset.
-    if (run_.isCurrent(cancelID)) {
+    if (const Run quiet = run_.run(cancelID); quiet.isCurrent()) {
         QString outcome;
         switch (cancelledPhase) {
         case VoicePhase::translating:
@@ -554,9 +570,10 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             outcome = u"処理を中止し、原文を残しました。"_s;
             break;
         }
-        model_.advancePhase(PhaseEvent::ended);
-        model_.setStatus(outcome);
-        model_.notifyVisualChange();
+        if (quiet.advancePhase(PhaseEvent::ended)) {
+            quiet.setStatus(outcome);
+            quiet.notifyVisualChange();
+        }
     }
     model_.isCancelling.set(false);
 }
@@ -568,7 +585,7 @@ void DictationSession::handleEngineFailure(const QString& message)
     const bool dictation = failed != VoicePhase::idle && (failed != VoicePhase::preparing || run_.isSessionStart());
     const bool keepsLiveText = takeOnScreen();
     // Whatever the phase, the session ends here and every continuation of it is stale.
-    run_.end();
+    const Run after = run_.end();
     stopWhenReady_ = false;
     sessionUsesHold_ = false;
     clock_.cancel();
@@ -582,12 +599,13 @@ void DictationSession::handleEngineFailure(const QString& message)
     // Before any arrived the box still holds the text from before, which is not this take's.
     if (keepsLiveText && model_.rawTranscript.get().isEmpty())
         model_.rawTranscript.set(model_.transcript.get());
-    model_.advancePhase(PhaseEvent::ended);
-    model_.setStatus(message);
+    if (!after.advancePhase(PhaseEvent::ended))
+        return;
+    after.setStatus(message);
     if (dictation)
         showBusyNotice(message);
     else
-        model_.notifyVisualChange();
+        after.notifyVisualChange();
 }
 
 } // namespace parlo

@@ -24,22 +24,47 @@
 
 namespace parlo {
 
+class DictationEngine;
+class LocalTranslator;
+class MailController;
 class MicrophoneController;
+class Run;
 class RunIdentity;
 class SettingsPersistence;
+class TextPolisher;
+class TranslationController;
+class VocabularyController;
 
 // The dictation session of the model: presses of the recording shortcut, starting,
 // recording, cancelling, the finishing pipeline, delivery and the polishing of typed
 // text. It writes the model's published fields; its own bookkeeping stays here. It
-// begins and ends runs through the model's run identity, and reaches the comparison and
-// the microphones through the controllers the model hands it.
+// begins and ends runs through the model's run identity and writes phase and status
+// through their guards; it reaches the comparison, microphones, vocabulary, translation
+// and mail through the controllers the model hands it.
 //
 // Owned by the model and used on its thread only. Its coroutines hold the model
 // weakly: once the model is gone they end without touching the session.
 class DictationSession {
 public:
-    DictationSession(AppModel& model, RunIdentity& run, SettingsPersistence& settings, ComparisonController& comparison,
-                     MicrophoneController& microphones);
+    // The services a session works with.
+    struct Services {
+        DictationEngine& engine;
+        TextPolisher& polisher;
+        LocalTranslator& translator;
+        WindowContextReader& windowReader;
+    };
+    // The run identity and the controllers it works with.
+    struct Controllers {
+        RunIdentity& run;
+        SettingsPersistence& settings;
+        ComparisonController& comparison;
+        MicrophoneController& microphones;
+        VocabularyController& vocabulary;
+        TranslationController& translation;
+        MailController& mail;
+    };
+
+    DictationSession(AppModel& model, Services services, Controllers controllers);
     DictationSession(const DictationSession&) = delete;
     DictationSession& operator=(const DictationSession&) = delete;
 
@@ -94,7 +119,7 @@ private:
                                            QString keptText, bool comparisonsCancelled);
 
     // --- typed text ---
-    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
                            core::Clock::TimePoint started, const core::CancelToken& token);
 
     // --- finishing ---
@@ -124,13 +149,20 @@ private:
                                         ReplySource::Kind kind, core::CancelToken token);
     QCoro::Task<void> pasteResult(SessionSnapshot snapshot, FinishingValues values, core::CancelToken token);
     // The closing status, with the partial-recognition note when the text is partial.
-    void setClosingStatus(const QString& text, const FinishingValues& values);
+    void setClosingStatus(const QUuid& sessionID, const QString& text, const FinishingValues& values);
 
     AppModel& model_;
     RunIdentity& run_;
     SettingsPersistence& settings_;
     ComparisonController& comparison_;
     MicrophoneController& microphones_;
+    VocabularyController& vocabulary_;
+    TranslationController& translation_;
+    MailController& mail_;
+    DictationEngine& engine_;
+    TextPolisher& polisher_;
+    LocalTranslator& translator_;
+    WindowContextReader& windowReader_;
     core::TaskHandle<void> clock_; // the 1 s elapsed-time clock of a recording
     core::TaskHandle<void> cancellation_; // the unwinding of the last cancelOperation
     bool stopWhenReady_ = false; // finish as soon as recording has started

@@ -5,7 +5,10 @@
 
 #include "correction/ReadingMatcher.h"
 #include "polishing/TextPolisher.h"
+#include "session/MailController.h"
 #include "session/RunIdentity.h"
+#include "session/TranslationController.h"
+#include "session/VocabularyController.h"
 #include "session/SessionTexts.h"
 #include "vocabulary/Vocabulary.h"
 
@@ -38,7 +41,7 @@ bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken
 
 bool DictationSession::advance(PhaseEvent event, const QUuid& sessionID)
 {
-    if (model_.advancePhase(event))
+    if (run_.run(sessionID).advancePhase(event))
         return true;
     completeSession(sessionID);
     return false;
@@ -46,14 +49,15 @@ bool DictationSession::advance(PhaseEvent event, const QUuid& sessionID)
 
 void DictationSession::completeSession(const QUuid& sessionID)
 {
-    if (!run_.isCurrent(sessionID))
+    const Run session = run_.run(sessionID);
+    if (!session.isCurrent())
         return;
     stopWindowCapture();
     selectedText_.reset();
     selectedTextError_.reset();
     target_.reset();
-    model_.advancePhase(PhaseEvent::ended);
-    model_.notifyVisualChange();
+    if (session.advancePhase(PhaseEvent::ended))
+        session.notifyVisualChange();
 }
 
 // Publishes the polished result (none: no text was recognised), then pastes it, keeps
@@ -72,7 +76,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         model_.processingSeconds.set(core::secondsSince(values.started));
         if (!advance(PhaseEvent::resultSettling, sessionID))
             co_return;
-        model_.notifyVisualChange();
+        run_.run(sessionID).notifyVisualChange();
     }
 
     const double gap = model_.microphoneGap.get();
@@ -83,7 +87,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     const bool pastePossible = snapshot.pastesAutomatically && snapshot.target;
 
     if (model_.transcript.get().isEmpty()) {
-        model_.setStatus(model_.noSpeechMessage());
+        run_.run(sessionID).setStatus(model_.noSpeechMessage());
         completeSession(sessionID);
         co_return;
     }
@@ -92,6 +96,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
             co_return;
         model_.aiNote.set(withSpace(model_.aiNote.get()) + model_.quietInputWarning(model_.microphoneReading.get()));
         setClosingStatus(
+            sessionID,
             pastePossible
                 ? u"マイクの音が小さかったため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s
                 : u"文章ができました。マイクの音が小さかったため、内容をご確認ください。"_s,
@@ -101,6 +106,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     }
     if (gap >= refusingGapSeconds) {
         setClosingStatus(
+            sessionID,
             pastePossible
                 ? u"録音の途中でマイクの音声が途切れたため、貼り付けは行いませんでした。内容を確認して「コピー」で貼り付けられます。"_s
                 : u"文章ができました。録音の途中でマイクの音声が途切れたため、内容をご確認ください。"_s,
@@ -113,7 +119,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         if (endsStale(sessionID, token))
             co_return;
         const QPointer<AppModel> self(&model_);
-        const bool opened = co_await model_.composeNewMail();
+        const bool opened = co_await mail_.composeNewMail();
         if (!self)
             co_return;
         if (run_.isCurrent(sessionID))
@@ -127,7 +133,7 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     }
     if (endsStale(sessionID, token))
         co_return;
-    setClosingStatus(u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s, values);
+    setClosingStatus(sessionID, u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s, values);
     completeSession(sessionID);
 }
 
@@ -138,8 +144,8 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     const QUuid sessionID = snapshot.sessionID;
     if (!advance(PhaseEvent::pasteStarted, sessionID))
         co_return;
-    model_.setStatus(u"入力欄に文章を貼り付けています…"_s);
-    model_.notifyVisualChange();
+    run_.run(sessionID).setStatus(u"入力欄に文章を貼り付けています…"_s);
+    run_.run(sessionID).notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
     const bool pasted = co_await paste(model_.transcript.get(), *snapshot.target, token);
     if (!self)
@@ -147,7 +153,7 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     if (endsStale(sessionID, token))
         co_return;
     model_.lastPasteSucceeded.set(pasted);
-    setClosingStatus(pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_s
+    setClosingStatus(sessionID, pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_s
                             : u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_s,
                      values);
     completeSession(sessionID);
@@ -167,7 +173,7 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
     model_.replyDraftReady.set(true);
     if (!advance(PhaseEvent::resultSettling, sessionID))
         co_return;
-    setClosingStatus(kind == ReplySource::Kind::appleMail
+    setClosingStatus(sessionID, kind == ReplySource::Kind::appleMail
                          ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_s
                          : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s,
                      values);
@@ -175,9 +181,9 @@ QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, 
     co_return;
 }
 
-void DictationSession::setClosingStatus(const QString& text, const FinishingValues& values)
+void DictationSession::setClosingStatus(const QUuid& sessionID, const QString& text, const FinishingValues& values)
 {
-    model_.setStatus(values.textIsPartial ? text + values.partialNote : text);
+    run_.run(sessionID).setStatus(values.textIsPartial ? text + values.partialNote : text);
 }
 
 // ----- Typed text ----------------------------------------------------------------------------
@@ -194,7 +200,7 @@ void DictationSession::polishTypedText()
     model_.rawTranscript.set(model_.transcript.get());
 
     // The same corrections as a dictation's.
-    const Vocabulary vocabulary = parseVocabulary(model_.activeDictionaryText());
+    const Vocabulary vocabulary = parseVocabulary(vocabulary_.activeText());
     const QString corrected = ReadingMatcher::applyWithVocabulary(model_.transcript.get(), vocabulary).text;
     const PolishStyle polishStyle = model_.style.get();
     const bool usesModel = model_.cleanStyleUsesAI.get();
@@ -207,43 +213,46 @@ void DictationSession::polishTypedText()
         .uncertainWords = {},
     };
 
-    if (!model_.advancePhase(PhaseEvent::polishingStarted))
+    if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
         return;
-    const QUuid sessionID = run_.begin();
+    const Run polish = run_.begin();
+    const QUuid polishID = polish.id();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
-    model_.setStatus(SessionTexts::polishing());
+    polish.setStatus(SessionTexts::polishing());
     model_.aiNote.set({});
-    model_.notifyVisualChange();
+    polish.notifyVisualChange();
 
     const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn([self, session = this, corrected, polishStyle, context, usesModel,
-                           sessionID](core::CancelToken token) -> QCoro::Task<void> {
+    run_.hold(core::spawn([self, session = this, polisher = &polisher_, corrected, polishStyle, context, usesModel,
+                           polishID](core::CancelToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const core::Clock::TimePoint started = core::Clock::now();
-        const PolishResult result = co_await self->polisher_.polish(corrected, polishStyle, context, usesModel, token);
+        const PolishResult result = co_await polisher->polish(corrected, polishStyle, context, usesModel, token);
         if (self)
-            session->finishTypedPolish(result, polishStyle, sessionID, started, token);
+            session->finishTypedPolish(result, polishStyle, polishID, started, token);
     }));
 }
 
-void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& sessionID,
+void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
                                          core::Clock::TimePoint started, const core::CancelToken& token)
 {
     // A cancel resets the phase itself; a newer operation owns the screen.
-    if (!run_.isCurrent(sessionID, token))
+    const Run polish = run_.run(polishID);
+    if (!polish.isCurrent(token))
         return;
     // The observer resets the correction baseline.
     model_.transcript.set(model_.formatForEmailStyle(result.text, polishedStyle, false));
     model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
     model_.aiNote.set(result.note);
     model_.processingSeconds.set(core::secondsSince(started));
-    model_.advancePhase(PhaseEvent::ended);
-    model_.setStatus(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_s
-                                              : u"文章を確認できます。整文の状態をご確認ください。"_s);
-    model_.notifyVisualChange();
+    if (!polish.advancePhase(PhaseEvent::ended))
+        return;
+    polish.setStatus(model_.lastUsedAI.get() ? u"文章を整えました。原文と見比べられます。"_s
+                                             : u"文章を確認できます。整文の状態をご確認ください。"_s);
+    polish.notifyVisualChange();
 }
 
 } // namespace parlo

@@ -11,7 +11,10 @@
 #include "polishing/TextPolisher.h"
 #include "recognition/DictationEngine.h"
 #include "session/FinishedText.h"
+#include "session/MailController.h"
 #include "session/RunIdentity.h"
+#include "session/TranslationController.h"
+#include "session/VocabularyController.h"
 #include "session/SessionTexts.h"
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
@@ -48,8 +51,8 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
         co_return;
     const auto failed = [this, &sessionID](const OperationFailure& failure) {
         // The recognisers' and the comparison's errors carry their own Japanese text.
-        if (run_.isCurrent(sessionID) && !failure.isCancellation())
-            model_.setStatus(failure.message());
+        if (!failure.isCancellation())
+            run_.run(sessionID).setStatus(failure.message());
         completeSession(sessionID);
     };
     if (!recognised) {
@@ -63,7 +66,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
 
     if (snapshot.translationAllowed && isTranslateCommand(engineText, true)) {
         if (extra)
-            model_.engine_.cancelComparisonTasks();
+            engine_.cancelComparisonTasks();
         // A translation neither reads the window nor pastes.
         stopWindowCapture();
         target_.reset();
@@ -71,7 +74,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
             co_return;
         model_.transcript.set({}); // the observer resets the correction baseline
         model_.rawTranscript.set({});
-        co_await model_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
+        co_await translation_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
         if (self)
             completeSession(sessionID);
         co_return;
@@ -80,7 +83,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
     if (snapshot.comparisonEnabled) {
         const double seconds = core::secondsSince(values.started);
         OperationResult<QString> compared = co_await comparison_.runComparisonStep(
-            engineText, model_.engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, sessionID,
+            engineText, engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, sessionID,
             extra, seconds, token);
         if (!self)
             co_return;
@@ -119,7 +122,7 @@ QCoro::Task<bool> DictationSession::readScreenForCorrections(QUuid sessionID, Sc
         co_return false;
     if (!window) {
         windowCapture_.cancel();
-        model_.windowReader_.cancel();
+        windowReader_.cancel();
         model_.contextNote.set(u"画面の文字認識が間に合わなかったため、画面参照を省略しました"_s);
     } else {
         screen.text = window->succeeded ? window->text : QString();
@@ -138,8 +141,8 @@ PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapsh
     const bool whisperPastesComparison =
         snapshot.comparisonEnabled && snapshot.recogniser == SpeechRecognitionModel::whisper;
     const FinishedText finished = correctFinishedText(
-        engineText, whisperPastesComparison ? QList<QStringList>() : model_.engine_.lastCandidateSegments(),
-        whisperPastesComparison ? QStringList() : model_.engine_.lastLowConfidenceSpans(), snapshot.vocabulary,
+        engineText, whisperPastesComparison ? QList<QStringList>() : engine_.lastCandidateSegments(),
+        whisperPastesComparison ? QStringList() : engine_.lastLowConfidenceSpans(), snapshot.vocabulary,
         screen.text);
     values.candidateNote = finished.candidateNote;
     model_.rawTranscript.set(engineText);
@@ -153,13 +156,13 @@ PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapsh
     }
 
     values.quietInput = model_.inputWasQuiet();
-    if (model_.engine_.lastResultWasPartial()) {
+    if (engine_.lastResultWasPartial()) {
         values.textIsPartial = !whisperPastesComparison;
         values.partialNote = whisperPastesComparison
             ? SessionTexts::fastTextPartial(shortLabel(SpeechRecognitionModel::whisper))
             : u"文章の確定が間に合わなかったため、途中までの認識です。もう一度お試しください。"_s;
     }
-    const double boost = model_.engine_.lastBoostDecibels();
+    const double boost = engine_.lastBoostDecibels();
     rememberInputBoost(snapshot, boost);
     values.boostNote = inputBoostNote(boost);
     model_.aiNote.set(values.notes(snapshot.microphoneNote));
@@ -179,13 +182,14 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
                                                      PolishContext context, core::CancelToken token)
 {
     const QPointer<AppModel> self(&model_);
+    const Run session = run_.run(snapshot.sessionID);
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
         if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
             co_return;
-        model_.setStatus(u"返信の下書きを作っています…"_s);
-        model_.notifyVisualChange();
-        PolishResult draft = co_await model_.draftReply(model_.transcript.get(), source);
+        session.setStatus(u"返信の下書きを作っています…"_s);
+        session.notifyVisualChange();
+        PolishResult draft = co_await mail_.draftReply(model_.transcript.get(), source);
         if (!self)
             co_return;
         co_await deliverReplyDraft(std::move(snapshot), std::move(values), std::move(draft), source.kind, token);
@@ -194,10 +198,10 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     if (!model_.transcript.get().isEmpty()) {
         if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
             co_return;
-        model_.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
-                                                                  : SessionTexts::polishing());
-        model_.notifyVisualChange();
-        PolishResult polished = co_await model_.polisher_.polish(model_.transcript.get(), snapshot.style, context,
+        session.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
+                                                                   : SessionTexts::polishing());
+        session.notifyVisualChange();
+        PolishResult polished = co_await polisher_.polish(model_.transcript.get(), snapshot.style, context,
                                                                  snapshot.cleanStyleUsesModel, token);
         if (!self)
             co_return;
@@ -206,7 +210,7 @@ QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, F
     }
     if (!advance(PhaseEvent::resultSettling, snapshot.sessionID))
         co_return;
-    model_.notifyVisualChange();
+    session.notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }
 
@@ -218,13 +222,13 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
 {
     const QPointer<AppModel> self(&model_);
     if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
-        co_return co_await model_.engine_.finish(token);
-    std::vector<float> samples = co_await model_.engine_.handOverCapture();
+        co_return co_await engine_.finish(token);
+    std::vector<float> samples = co_await engine_.handOverCapture();
     if (!self || !run_.isCurrent(snapshot.sessionID, token))
         co_return cancelled();
     if (samples.empty())
-        co_return co_await model_.engine_.finish(token);
-    DictationEngine* engine = &model_.engine_;
+        co_return co_await engine_.finish(token);
+    DictationEngine* engine = &engine_;
     auto finishing = core::spawn(
         [engine](core::CancelToken childToken) -> QCoro::Task<OperationResult<QString>> {
             co_return co_await engine->finish(childToken);
@@ -232,8 +236,14 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
         token);
     ComparisonTasks tasks = co_await comparison_.startExtraRecognitions(std::move(samples), snapshot.recogniser);
     OperationResult<QString> text = co_await finishing;
+    // Once the take is over, the comparison tasks the engine holds may be a newer take's.
+    if (!self || !run_.isCurrent(snapshot.sessionID, token)) {
+        for (const auto& [model, task] : tasks)
+            task.cancel(); // this take's own, whoever holds the engine now
+        co_return cancelled();
+    }
     if (!text) {
-        model_.engine_.cancelComparisonTasks();
+        engine_.cancelComparisonTasks();
         co_return text;
     }
     extra = std::move(tasks);
@@ -263,7 +273,7 @@ void DictationSession::warmAfterRecognition(const SessionSnapshot& snapshot, con
         return;
     const QString cleaned = TextPolisher::removeFillers(removeSpacesAroundJapanese(text));
     if (!TextPolisher::punctuateShortSentence(cleaned, snapshot.style, snapshot.baseContext))
-        model_.polisher_.prewarm(snapshot.style);
+        polisher_.prewarm(snapshot.style);
 }
 
 } // namespace parlo

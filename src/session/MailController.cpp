@@ -4,6 +4,7 @@
 #include "polishing/TextPolisher.h"
 #include "session/AppModel.h"
 #include "session/RunIdentity.h"
+#include "session/VocabularyController.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QPointer>
@@ -18,35 +19,20 @@ constexpr qint64 longestMailBody = 4000; // characters of the message answered
 
 } // namespace
 
-MailController::MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher)
+MailController::MailController(AppModel& model, RunIdentity& run, VocabularyController& vocabulary,
+                               TextPolisher& polisher)
     : model_(model)
     , run_(run)
+    , vocabulary_(vocabulary)
     , polisher_(polisher)
 {
 }
 
 // ----- Reply sessions ------------------------------------------------------------------------------
 
-void MailController::handleReplyHotkeyPress()
+QCoro::Task<std::optional<ReplySource>> MailController::chooseReplySource()
 {
-    if (model_.phase.get() == VoicePhase::idle) {
-        const QPointer<AppModel> self(&model_);
-        replyStart_ = core::spawn([self, controller = this]() -> QCoro::Task<void> {
-            if (self)
-                co_await controller->startReplyDictation();
-        });
-        return;
-    }
-    if (model_.phase.get() == VoicePhase::recording && model_.replySessionActive.get())
-        model_.finishRecording();
-}
-
-QCoro::Task<void> MailController::startReplyDictation()
-{
-    if (model_.phase.get() != VoicePhase::idle)
-        co_return;
     const QPointer<AppModel> self(&model_);
-
     // Text selected in another application; in the mail application (or Parlo) the
     // selection is part of a message, which is read as a whole below instead.
     std::optional<ReplySource> source;
@@ -58,28 +44,24 @@ QCoro::Task<void> MailController::startReplyDictation()
             selection && isLikelyMessageText(selection->text))
             source = replySourceFromSelection(*selection);
     }
-
     if (!source) {
         const auto readSelectedMail = model_.desktop.readSelectedMail;
         const AppModelPlatform::SelectedMail mail = co_await readSelectedMail(longestMailBody);
         if (!self)
-            co_return;
+            co_return std::nullopt;
         // Else the message answered last, else the one the main window previews.
         if (mail)
             source = *mail;
         else
             source = model_.replySource.get() ? model_.replySource.get() : model_.mailSelectionPreview.get();
     }
-    if (model_.phase.get() != VoicePhase::idle)
-        co_return;
+    co_return source;
+}
 
-    if (source) {
-        model_.replySource.set(source);
-        model_.startRecording(false, false, true);
-        co_return;
-    }
-    model_.setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
-                     + model_.replyShortcutLabel() + u" を押してください。"_s);
+void MailController::sayNoReplySource()
+{
+    run_.current().setStatus(u"返信の相手が見つかりません。メール で1通選ぶか、返信したい文章を選択してから "_s
+                             + model_.replyShortcutLabel() + u" を押してください。"_s);
 }
 
 QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource source)
@@ -100,7 +82,7 @@ QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource
     const PolishContext context{
         .appName = source.appName,
         .surroundingText = {},
-        .dictionaryTerms = parseVocabulary(model_.activeDictionaryText()).terms(),
+        .dictionaryTerms = parseVocabulary(vocabulary_.activeText()).terms(),
         .customInstructions = instructions,
         .screenText = {},
         .uncertainWords = {},
@@ -127,14 +109,14 @@ QCoro::Task<bool> MailController::composeNewMail()
 {
     const QPointer<AppModel> self(&model_);
     // Cancelling ends the run and every new operation begins another.
-    const QUuid sessionID = run_.current();
-    const auto stale = [&self, run = &run_, &sessionID] { return !self || !run->isCurrent(sessionID); };
+    const Run session = run_.current();
+    const auto stale = [&self, &session] { return !self || !session.isCurrent(); };
     const EmailFormat format = model_.emailFormat.get();
     const QString body = newMailBody(model_.transcript.get());
 
     QString subject;
     if (format.subjectByAI) {
-        model_.setStatus(u"件名を考えています…"_s);
+        session.setStatus(u"件名を考えています…"_s);
         const std::optional<QString> drafted = co_await polisher_.draftMailSubject(body);
         // A cancel while the subject was drafted ends the session here: no draft opens
         // and the cancel's status stays.
@@ -154,7 +136,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         if (!failure) {
             const QString senderNote =
                 sender.isEmpty() ? u"差出人は メール の既定です。"_s : u"差出人 "_s + sender + u"。"_s;
-            model_.setStatus(appName + u" の新規メッセージに入れました。"_s
+            session.setStatus(appName + u" の新規メッセージに入れました。"_s
                               + (subjectNote.isEmpty() ? QString() : subjectNote + u"、"_s) + senderNote
                               + u"宛先を入れて送れます。"_s);
             co_return true;
@@ -164,7 +146,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         const bool opened = co_await openDraft(subject, body);
         if (stale())
             co_return opened;
-        model_.setStatus(opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
+        session.setStatus(opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
                                 : u"メールソフトを開けませんでした（"_s + reason
                                  + u"）。「コピー」で貼り付けられます。"_s);
         co_return opened;
@@ -175,7 +157,7 @@ QCoro::Task<bool> MailController::composeNewMail()
     // A cancel while the mail application was started keeps the cancel's status.
     if (stale())
         co_return opened;
-    model_.setStatus(opened ? appName + u" の新規メッセージに入れました。"_s
+    session.setStatus(opened ? appName + u" の新規メッセージに入れました。"_s
                               + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_s)
                               + u"宛先を入れて送れます。"_s
                              : u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_s);

@@ -10,6 +10,7 @@ namespace parlo {
 
 class AppModel;
 class RunIdentity;
+class VocabularyController;
 class TextPolisher;
 
 // Mail: the reply dictation (choosing the message answered, drafting the reply) and
@@ -18,12 +19,15 @@ class TextPolisher;
 // documented there). Main thread only.
 class MailController {
 public:
-    MailController(AppModel& model, RunIdentity& run, TextPolisher& polisher);
+    MailController(AppModel& model, RunIdentity& run, VocabularyController& vocabulary, TextPolisher& polisher);
     MailController(const MailController&) = delete;
     MailController& operator=(const MailController&) = delete;
 
-    void handleReplyHotkeyPress();
-    QCoro::Task<void> startReplyDictation();
+    // The message a reply dictation answers: the selection of another application, else
+    // the mail application's selected message, else the last one; none when there is none.
+    QCoro::Task<std::optional<ReplySource>> chooseReplySource();
+    // The status says that no message to answer was found.
+    void sayNoReplySource();
     QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
     QCoro::Task<bool> composeNewMail();
     QString newMailBody(const QString& text) const;
@@ -31,8 +35,8 @@ public:
 private:
     AppModel& model_;
     RunIdentity& run_;
+    VocabularyController& vocabulary_;
     TextPolisher& polisher_;
-    core::TaskHandle<void> replyStart_; // a reply dictation choosing its message
 };
 
 } // namespace parlo

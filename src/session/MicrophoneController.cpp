@@ -27,8 +27,9 @@ std::optional<QString> knownName(const std::optional<QString>& name)
 
 } // namespace
 
-MicrophoneController::MicrophoneController(AppModel& model, SettingsPersistence& settings)
+MicrophoneController::MicrophoneController(AppModel& model, RunIdentity& run, SettingsPersistence& settings)
     : model_(model)
+    , run_(run)
     , settings_(settings)
 {
 }
@@ -91,7 +92,7 @@ void MicrophoneController::refresh()
     if (note.isEmpty())
         return;
     m.microphoneChangeNote.set(note);
-    m.setStatus(note + next);
+    run_.current().setStatus(note + next);
 }
 
 void MicrophoneController::selectInputDevice(const QString& uid)
@@ -120,11 +121,11 @@ void MicrophoneController::selectInputDevice(const QString& uid)
     settings_.store(SettingsKeys::inputDeviceName, name);
     m.microphoneChangeNote.set({});
     if (uid.isEmpty()) {
-        m.setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_s)));
+        run_.current().setStatus(SessionTexts::recordsWithDefault(knownName(m.defaultMicrophone.get().name).value_or(u"不明"_s)));
     } else if (m.preferredMicrophone.get() && m.preferredMicrophone.get()->name) {
-        m.setStatus(SessionTexts::recordsWithChosen(name));
+        run_.current().setStatus(SessionTexts::recordsWithChosen(name));
     } else {
-        m.setStatus(missingNote());
+        run_.current().setStatus(missingNote());
     }
 }
 

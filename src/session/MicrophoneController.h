@@ -7,6 +7,7 @@
 namespace parlo {
 
 class AppModel;
+class RunIdentity;
 class SettingsPersistence;
 
 // The microphones of the model: the listed and pinned devices kept current by a 2 s
@@ -16,7 +17,7 @@ class SettingsPersistence;
 // Owned by the model; main thread only.
 class MicrophoneController {
 public:
-    MicrophoneController(AppModel& model, SettingsPersistence& settings);
+    MicrophoneController(AppModel& model, RunIdentity& run, SettingsPersistence& settings);
     ~MicrophoneController();
     MicrophoneController(const MicrophoneController&) = delete;
     MicrophoneController& operator=(const MicrophoneController&) = delete;
@@ -43,6 +44,7 @@ public:
 
 private:
     AppModel& model_;
+    RunIdentity& run_;
     SettingsPersistence& settings_;
     QString fallbackNote_;
     bool requestDeferred_ = false;

@@ -4,17 +4,59 @@
 
 namespace parlo {
 
+bool Run::isCurrent() const
+{
+    const std::shared_ptr<const detail::RunRecord> record = record_.lock();
+    return record && record->current == id_;
+}
+
+StateWriter* Run::writer() const
+{
+    const std::shared_ptr<const detail::RunRecord> record = record_.lock();
+    return record && record->current == id_ ? record->writer : nullptr;
+}
+
+void Run::setStatus(const QString& text) const
+{
+    if (StateWriter* writer = this->writer())
+        writer->setStatus(text);
+}
+
+void Run::setStatusSilently(const QString& text) const
+{
+    if (StateWriter* writer = this->writer())
+        writer->setStatusSilently(text);
+}
+
+bool Run::advancePhase(PhaseEvent event, StateWriter::Refusal refusal) const
+{
+    StateWriter* writer = this->writer();
+    return writer && writer->advancePhase(event, refusal);
+}
+
+void Run::notifyVisualChange() const
+{
+    if (StateWriter* writer = this->writer())
+        writer->notifyVisualChange();
+}
+
+RunIdentity::RunIdentity(StateWriter& writer)
+    : record_(std::make_shared<detail::RunRecord>())
+{
+    record_->writer = &writer;
+}
+
 RunIdentity::~RunIdentity()
 {
     work_.cancel();
 }
 
-QUuid RunIdentity::begin(Kind kind)
+Run RunIdentity::begin(Kind kind)
 {
-    current_ = QUuid::createUuid();
+    record_->current = QUuid::createUuid();
     if (kind == Kind::sessionStart)
-        sessionStart_ = current_;
-    return current_;
+        record_->sessionStart = record_->current;
+    return current();
 }
 
 void RunIdentity::hold(core::TaskHandle<void> work)
@@ -22,11 +64,11 @@ void RunIdentity::hold(core::TaskHandle<void> work)
     work_ = std::move(work);
 }
 
-QUuid RunIdentity::end()
+Run RunIdentity::end()
 {
-    current_ = QUuid::createUuid();
+    record_->current = QUuid::createUuid();
     std::exchange(work_, {}).cancel();
-    return current_;
+    return current();
 }
 
 } // namespace parlo

@@ -31,9 +31,12 @@ struct Reader {
 
 } // namespace
 
-SettingsPersistence::SettingsPersistence(AppModel& model, platform::SettingsStore& store)
+SettingsPersistence::SettingsPersistence(AppModel& model, RunIdentity& run, platform::SettingsStore& store,
+                                         DictationEngine& engine)
     : model_(model)
+    , run_(run)
     , store_(store)
+    , engine_(engine)
 {
 }
 
@@ -71,7 +74,7 @@ void SettingsPersistence::start()
     settleStartValues();
 
     if (const QString& note = notes_.startNote(); !note.isEmpty()) {
-        m.setStatusSilently(note);
+        run_.current().setStatusSilently(note);
         pendingNote_ = note;
     }
     m.settingsNotice.setSilently(notes_.text());
@@ -79,8 +82,8 @@ void SettingsPersistence::start()
         m.vocabularyResetNotice.setSilently(SettingsFileNotes::vocabularyResetMessage(*reset));
 
     // No recogniser is cached yet, so this only records the build.
-    m.engine_.setWhisperBuild(m.whisperBuild.get());
-    (void)m.engine_.select(m.recognitionModel.get()); // a refusal keeps the engine's selection
+    engine_.setWhisperBuild(m.whisperBuild.get());
+    (void)engine_.select(m.recognitionModel.get()); // a refusal keeps the engine's selection
 }
 
 void SettingsPersistence::loadRecognition()
@@ -185,7 +188,7 @@ void SettingsPersistence::settleStartValues()
     if (store_.boolValue(SettingsKeys::comparisonMode))
         store_.set(SettingsKeys::comparisonMode, false);
     settleRecogniser();
-    m.engine_.comparisonEnabled = m.comparisonEnabled();
+    engine_.comparisonEnabled = m.comparisonEnabled();
 }
 
 // A stored recogniser or build that cannot run here is replaced by one that can, and
@@ -198,7 +201,7 @@ void SettingsPersistence::settleRecogniser()
     const auto choose = [this, &m](SpeechRecognitionModel model, const QString& why) {
         m.recognitionModel.setSilently(model);
         store_.set(SettingsKeys::recognitionModel, rawValue(model));
-        m.setStatusSilently(why);
+        run_.current().setStatusSilently(why);
     };
     using Model = SpeechRecognitionModel;
     if (m.recognitionModel.get() == Model::apple && !machine.hasSystemRecogniser)
@@ -207,14 +210,14 @@ void SettingsPersistence::settleRecogniser()
         if (machine.hasSystemRecogniser)
             choose(Model::apple, SessionTexts::switchedToFastRecogniser(gigabytes));
         else
-            m.setStatusSilently(*machine.whisperProblem(Model::whisper, 0));
+            run_.current().setStatusSilently(*machine.whisperProblem(Model::whisper, 0));
         return;
     }
     if (machine.buildMemoryProblem(m.whisperBuild.get())) {
         m.whisperBuild.setSilently(WhisperModelVariant::largeV3Compact947);
         store_.set(SettingsKeys::whisperBuild, rawValue(WhisperModelVariant::largeV3Compact947));
         if (m.recognitionModel.get() == Model::whisper)
-            m.setStatusSilently(SessionTexts::switchedToCompactBuild(gigabytes));
+            run_.current().setStatusSilently(SessionTexts::switchedToCompactBuild(gigabytes));
     }
 }
 
@@ -257,7 +260,7 @@ void SettingsPersistence::saved(const std::optional<platform::SettingsSaveFailur
     if (const QString text = notes_.text(); text != model_.settingsNotice.get())
         model_.settingsNotice.set(text);
     if (note)
-        model_.setStatus(*note);
+        run_.current().setStatus(*note);
 }
 
 void SettingsPersistence::dismissVocabularyResetNotice()
@@ -271,7 +274,7 @@ void SettingsPersistence::dismissVocabularyResetNotice()
 void SettingsPersistence::showPendingNote()
 {
     if (!pendingNote_.isEmpty())
-        model_.setStatus(std::exchange(pendingNote_, {}) + u" "_s + model_.status.get());
+        run_.current().setStatus(std::exchange(pendingNote_, {}) + u" "_s + model_.status.get());
 }
 
 } // namespace parlo

@@ -13,6 +13,8 @@
 namespace parlo {
 
 class AppModel;
+class DictationEngine;
+class RunIdentity;
 
 // The model's settings in the store: every setting read at start (with the defaults
 // of this machine and the migrations of older values), each setting stored when it is
@@ -23,7 +25,7 @@ class AppModel;
 class SettingsPersistence {
 public:
     // `store`: where the settings are kept; it must outlive this.
-    SettingsPersistence(AppModel& model, platform::SettingsStore& store);
+    SettingsPersistence(AppModel& model, RunIdentity& run, platform::SettingsStore& store, DictationEngine& engine);
     SettingsPersistence(const SettingsPersistence&) = delete;
     SettingsPersistence& operator=(const SettingsPersistence&) = delete;
 
@@ -56,7 +58,9 @@ private:
     void saved(const std::optional<platform::SettingsSaveFailure>& failure);
 
     AppModel& model_;
+    RunIdentity& run_;
     platform::SettingsStore& store_;
+    DictationEngine& engine_;
     SettingsFileNotes notes_;
     QString pendingNote_; // shown again once the first preparation has written its status
 };

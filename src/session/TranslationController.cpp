@@ -88,19 +88,17 @@ void TranslationController::handleTranslateHotkey()
 void TranslationController::beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
                                                       std::optional<QString> errorText)
 {
-    if (!model_.advancePhase(PhaseEvent::translationStarted))
+    if (!run_.current().advancePhase(PhaseEvent::translationStarted))
         return; // a session or operation runs
-    const QUuid sessionID = run_.begin();
+    const Run translation = run_.begin();
     const QPointer<AppModel> self(&model_);
     run_.hold(core::spawn([self, controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
-                           sessionID]() -> QCoro::Task<void> {
+                           translation]() -> QCoro::Task<void> {
         if (!self)
             co_return;
-        co_await controller->runSelectionTranslation(snapshot, errorText, sessionID);
-        if (!self || !controller->run_.isCurrent(sessionID))
-            co_return;
-        self->advancePhase(PhaseEvent::ended);
-        self->notifyVisualChange();
+        co_await controller->runSelectionTranslation(snapshot, errorText, translation.id());
+        if (translation.advancePhase(PhaseEvent::ended))
+            translation.notifyVisualChange();
     }));
 }
 
@@ -193,11 +191,12 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
 // ----- The translation ----------------------------------------------------------------------------
 
 QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                                                 std::optional<QString> errorText, QUuid sessionID)
+                                                                 std::optional<QString> errorText, QUuid runID)
 {
     // Started in a later turn: one cancelled or replaced before then never begins, or it
     // would show itself as running over the outcome of the cancel.
-    if (!run_.isCurrent(sessionID))
+    const Run run = run_.run(runID);
+    if (!run.isCurrent())
         co_return;
     const QPointer<AppModel> self(&model_);
     model_.contextNote.set({});
@@ -212,14 +211,14 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     model_.pasteNotice.set({});
 
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_s : u"選択した英文"_s;
-    model_.setStatus(label + u"を日本語に翻訳しています…"_s);
+    run.setStatus(label + u"を日本語に翻訳しています…"_s);
     model_.translationStatus.set(TranslationStatusTexts::translating());
     translator_.setOnProgress([self, controller = this](int done, int total) {
         if (self)
             controller->showTranslationProgress(done, total);
     });
     emit model_.translationShowRequested();
-    model_.notifyVisualChange();
+    run.notifyVisualChange();
 
     if (!snapshot) {
         model_.translationFailed.set(true);
@@ -227,8 +226,8 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
             u"選択した英文を取得できませんでした。英文が選択されていないか、このアプリが選択文字の取得に対応していない可能性があります。"_s));
         // The way round a missing selection is no way where nothing can be translated.
         const bool canTranslate = model_.translationAvailability.get() != TranslationAvailability::unsupported;
-        model_.setStatus(model_.translationStatus.get()
-                          + (canTranslate ? u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s : QString()));
+        run.setStatus(model_.translationStatus.get()
+                      + (canTranslate ? u"コピーした英文や貼り付けた英文は、翻訳の表示で翻訳できます。"_s : QString()));
         co_return;
     }
 
@@ -238,25 +237,25 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const QString english = glossed ? glossed->first : snapshot->text;
     // Cancelling ends the run and stops the translator; a new operation begins another.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
-    if (!self || !run_.isCurrent(sessionID))
+    if (!self || !run.isCurrent())
         co_return;
     if (result) {
         model_.translationText.set(*result);
         recordTranslation(*snapshot, *result);
         model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
                                              : TranslationStatusTexts::translatedWithoutGlossary());
-        model_.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
+        run.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
         co_return;
     }
     if (result.error().isCancellation()) {
         // Stopped by the translator itself while the session went on.
         model_.translationStatus.set(TranslationStatusTexts::cancelled());
-        model_.setStatus(model_.translationStatus.get());
+        run.setStatus(model_.translationStatus.get());
         co_return;
     }
     model_.translationFailed.set(true);
     model_.translationStatus.set(result.error().message());
-    model_.setStatus(model_.translationStatus.get());
+    run.setStatus(model_.translationStatus.get());
 }
 
 void TranslationController::showTranslationProgress(int done, int total)
@@ -267,8 +266,6 @@ void TranslationController::showTranslationProgress(int done, int total)
 
 void TranslationController::clearTranslation()
 {
-    if (model_.phase.get() == VoicePhase::translating)
-        model_.cancelOperation();
     clipboardWait_.cancel();
     clipboardWait_ = {};
     model_.translationSource.set({});
@@ -402,21 +399,20 @@ void TranslationController::exportTranslation()
     const QByteArray content = exportText(model_.translationText.get(), model_.translationSource.get(),
                                           model_.translationPageTitle.get(), model_.translationPageURL.get())
                                    .toUtf8();
+    // No run holds the export: the file chosen is written whatever runs meanwhile, but
+    // its outcome yields the status line to any run begun while the dialog was open.
     const QPointer<AppModel> self(&model_);
-    exportTask_ =
-        core::spawn([self, content, name = exportFileName(QDateTime::currentDateTime())]() -> QCoro::Task<void> {
-            if (!self)
-                co_return;
-            const auto choose = self->desktop.chooseExportLocation;
-            const std::optional<QString> path = co_await choose(name);
-            if (!self || !path || path->isEmpty())
-                co_return;
-            const auto written = core::writeFileAtomically(*path, content);
-            if (written)
-                self->setStatus(u"翻訳を書き出しました："_s + QFileInfo(*path).fileName());
-            else
-                self->setStatus(u"翻訳を書き出せませんでした："_s + written.error().message);
-        });
+    exportTask_ = core::spawn([self, owner = run_.current(), choose = model_.desktop.chooseExportLocation, content,
+                               name = exportFileName(QDateTime::currentDateTime())]() -> QCoro::Task<void> {
+        const std::optional<QString> path = co_await choose(name);
+        if (!self || !path || path->isEmpty())
+            co_return;
+        const auto written = core::writeFileAtomically(*path, content);
+        if (written)
+            owner.setStatus(u"翻訳を書き出しました："_s + QFileInfo(*path).fileName());
+        else
+            owner.setStatus(u"翻訳を書き出せませんでした："_s + written.error().message);
+    });
 }
 
 // ----- View values --------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ public:
     void handleTranslateHotkey();
     void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
     QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                              std::optional<QString> errorText, QUuid sessionID);
+                                              std::optional<QString> errorText, QUuid runID);
     void insertTranslationSample();
     void translatePastedText();
     void translateClipboard();

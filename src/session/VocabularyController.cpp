@@ -23,8 +23,10 @@ using core::Characters::equalsIgnoringCase;
 
 } // namespace
 
-VocabularyController::VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay)
+VocabularyController::VocabularyController(AppModel& model, RunIdentity& run, SettingsPersistence& settings,
+                                           double settleDelay)
     : model_(model)
+    , run_(run)
     , settings_(settings)
     , settleDelay_(settleDelay)
 {
@@ -169,7 +171,7 @@ std::optional<QString> VocabularyController::addEntry(const QString& heardText, 
     // recogniser is ready the line says why, and there is no ready line to return to.
     if (status_.isEmpty() || m.status.get() != status_)
         covered_ = m.phase.get() == VoicePhase::idle ? m.status.get() : QString();
-    m.setStatus(message);
+    run_.current().setStatus(message);
     status_ = message;
     return std::nullopt;
 }
@@ -191,7 +193,7 @@ void VocabularyController::retireStatus()
         return;
     status_.clear();
     covered_.clear();
-    model_.setStatus(back);
+    run_.current().setStatus(back);
 }
 
 // ----- Correction suggestions ------------------------------------------------------------
@@ -284,7 +286,7 @@ void VocabularyController::acceptSuggestion(const CorrectionLearner::Suggestion&
                                             const QString& written)
 {
     if (const std::optional<QString> error = addEntry(heard, written, false)) {
-        model_.setStatus(*error);
+        run_.current().setStatus(*error);
         return;
     }
     answeredCorrections_.insert(shown);

@@ -14,6 +14,7 @@
 namespace parlo {
 
 class AppModel;
+class RunIdentity;
 class SettingsPersistence;
 
 // The user's vocabulary as the model keeps it: the text and pack ledger stored on every
@@ -25,7 +26,7 @@ class SettingsPersistence;
 class VocabularyController {
 public:
     // `settleDelay`: seconds of quiet after a hand edit before a correction check.
-    VocabularyController(AppModel& model, SettingsPersistence& settings, double settleDelay);
+    VocabularyController(AppModel& model, RunIdentity& run, SettingsPersistence& settings, double settleDelay);
     ~VocabularyController();
     VocabularyController(const VocabularyController&) = delete;
     VocabularyController& operator=(const VocabularyController&) = delete;
@@ -64,6 +65,7 @@ private:
     void dropStaleUndo();
 
     AppModel& model_;
+    RunIdentity& run_;
     SettingsPersistence& settings_;
     bool applyingChange_ = false; // text and ledger are written together
     std::optional<ActiveDictionary> activeCache_;

@@ -22,6 +22,16 @@ platform::AppPaths pathsIn(const QTemporaryDir& folder)
     return {folder.filePath(u"data"_s), folder.filePath(u"config"_s)};
 }
 
+// The application's own composition leaves no desktop closure of the model unset (the
+// model would refuse to start).
+TEST(Services, TheApplicationsGraphSetsEveryDesktopClosure)
+{
+    QTemporaryDir folder;
+    app::Services services{pathsIn(folder)};
+    EXPECT_EQ(services.model().desktop.unset(), QStringList());
+    EXPECT_EQ(AppModelPlatform().unset().size(), 31); // every closure but the optional one
+}
+
 TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)
 {
     QTemporaryDir folder;

@@ -1,6 +1,10 @@
 #include "SessionFixture.h"
 
 #include "audio/RecognitionError.h"
+#include "core/OneShot.h"
+#include "session/ComparisonController.h"
+#include "session/RunIdentity.h"
+#include "session/SettingsPersistence.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,13 @@ using namespace parlo;
 namespace {
 
 using Model = SpeechRecognitionModel;
+
+// Owned state for a run identity of the test's own.
+struct OwnedState : core::ObservableModel {
+    StateWriter::Phase phase{this, VoicePhase::idle};
+    StateWriter::Status status{this, QString()};
+    StateWriter writer{phase, status, [] {}};
+};
 
 struct Comparison : test::SessionFixture, ::testing::Test {
     Comparison()
@@ -167,6 +178,79 @@ TEST_F(Comparison, OutcomesOfAnEarlierTakeAreDropped)
     EXPECT_EQ(model.comparisonTally.get().comparisons, 1);
     model.cancelOperation();
     ASSERT_TRUE(reaches(VoicePhase::idle));
+}
+
+// A take whose recogniser fails after the take was ended leaves the comparison of the
+// take that runs by then alone: its decoding goes on and its text is pasted.
+TEST_F(Comparison, AnEndedTakeLeavesTheNextTakesComparisonAlone)
+{
+    AppModel& model = built();
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    apple->holding = true; // the first take's final text is held
+    model.finishRecording();
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    apple->fail(u"認識が止まりました。"_s);
+    ASSERT_EQ(model.phase.get(), VoicePhase::idle);
+
+    // The next take reaches its comparison while the first one's recogniser still finishes.
+    apple->holding = false;
+    whisper->holding = true;
+    whisper->cancelHolds = true; // the first take's decodings are let go only when told
+    whisper->transcribeResult = u"次の文"_s;
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.finishRecording();
+    settle();
+    whisper->releaseCancel();
+    settle();
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    ASSERT_TRUE(row(model, Model::whisper).pending);
+
+    apple->finishResult = failure(RecognitionError{u"確定できませんでした。"_s});
+    apple->release(); // the first take's recogniser answers now, with a failure
+    settle();
+    whisper->release();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    EXPECT_EQ(pastedTexts, QStringList{u"次の文"_s});
+    EXPECT_EQ(row(model, Model::whisper).text, u"次の文"_s);
+}
+
+// The comparison's own contract, over a run identity of the test: once the take's run has
+// ended without stopping its decodings (as a recogniser that breaks down ends it), the
+// failure of the pasted recogniser cannot put the fast recogniser's text on screen.
+TEST_F(Comparison, ADecodingThatEndsAfterItsRunEndedWritesNothing)
+{
+    AppModel& model = built();
+    model.transcript.set(u"打ち直した文"_s);
+    OwnedState state;
+    RunIdentity run{state.writer};
+    SettingsPersistence settings(model, run, defaults, engine);
+    ComparisonController comparison(model, run, settings, engine, polisher);
+
+    core::OneShot<> decoded;
+    ComparisonTasks tasks;
+    tasks.emplace(Model::whisper, core::spawn([decoded]() -> QCoro::Task<ComparisonOutcome> {
+                      co_await decoded;
+                      co_return ComparisonOutcome{Model::whisper, std::nullopt, u"デコードに失敗しました。"_s, 1};
+                  }));
+    const QUuid take = run.begin().id();
+    const core::TaskHandle<OperationResult<QString>> step =
+        core::spawn([&]() -> QCoro::Task<OperationResult<QString>> {
+            co_return co_await comparison.runComparisonStep(u"アップルの文"_s, {}, Model::whisper, Vocabulary(), take,
+                                                            tasks, 1.0, core::CancelToken());
+        });
+    settle();
+    const QString status = state.status.get(); // written while the take was current
+    run.end(); // the take is over; its decodings were not stopped
+    decoded.resume();
+    const OperationResult<QString> outcome = test::resultOf(step);
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(outcome.error().isCancellation());
+    EXPECT_EQ(model.transcript.get(), u"打ち直した文"_s);
+    EXPECT_EQ(model.rawTranscript.get(), QString());
+    EXPECT_EQ(state.status.get(), status);
 }
 
 TEST_F(Comparison, WithoutKeptSamplesEveryPendingRowSaysSo)

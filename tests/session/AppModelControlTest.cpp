@@ -430,7 +430,12 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
     apple->releaseCancel();
     ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
-    EXPECT_NE(model.status.get(), u"録音を破棄しました。"_s);
+    // The newer session goes on recording and its status line is its own.
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    EXPECT_EQ(model.status.get(), u"録音中。"_s + model.stopHint() + u"。結果はこの画面に残ります。"_s);
+    settle();
+    EXPECT_EQ(model.phase.get(), VoicePhase::recording);
+    EXPECT_EQ(model.status.get(), u"録音中。"_s + model.stopHint() + u"。結果はこの画面に残ります。"_s);
 }
 
 // A start asked for while a take records (a caller out of step with the phase) is

@@ -100,4 +100,30 @@ TEST_F(History, ExportWritesTheShownTranslationWhereTheUserChose)
     ASSERT_TRUE(test::runUntil([&] { return model.status.get().startsWith(u"翻訳を書き出せませんでした："_s); }));
 }
 
+// The dialog belongs to no run: a dictation started while it is open keeps the status
+// line, and the file is written all the same.
+TEST_F(History, AnExportAnsweredDuringADictationLeavesItsStatus)
+{
+    AppModel& model = build();
+    model.translationText.set(u"訳文"_s);
+    core::OneShot<> answered;
+    const QString path = folder.filePath(u"後で.txt"_s);
+    model.desktop.chooseExportLocation = [&](QString) -> QCoro::Task<std::optional<QString>> {
+        co_await answered;
+        co_return path;
+    };
+    model.exportTranslation();
+    settle();
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    const QString recording = model.status.get();
+
+    answered.resume();
+    settle();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(model.status.get(), recording);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+}
+
 } // namespace

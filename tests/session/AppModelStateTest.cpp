@@ -109,6 +109,28 @@ TEST_F(ModelState, ASupportPageThatDoesNotOpenSaysSo)
     EXPECT_EQ(opened, (QList<QUrl>{page, page}));
 }
 
+// The browser's answer belongs to no run: a dictation started meanwhile keeps the status.
+TEST_F(ModelState, ASupportPageAnsweredDuringADictationLeavesItsStatus)
+{
+    core::OneShot<> answered;
+    desktop.openUrl = [&](QUrl) -> QCoro::Task<bool> {
+        co_await answered;
+        co_return false;
+    };
+    AppModel& model = build();
+    model.openSupportPage(QUrl(u"https://support.parlo.app/"_s));
+    settle();
+    model.toggleRecording(false);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    const QString recording = model.status.get();
+
+    answered.resume();
+    settle();
+    EXPECT_EQ(model.status.get(), recording);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+}
+
 TEST_F(ModelState, DerivedValues)
 {
     machine.physicalMemoryBytes = 12 * test::GiB;

@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 
 #include "platform/desktop/Clipboard.h"
+#include "session/TranslationController.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -218,7 +219,7 @@ TEST_F(Translation, InputIsCheckedWithTheWordingOfItsSource)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.outcome.left(40).toStdString());
-        const auto checked = AppModel::validateTranslationInput(row.text, row.clipboard);
+        const auto checked = TranslationController::validateTranslationInput(row.text, row.clipboard);
         ASSERT_EQ(checked.hasValue(), row.accepted);
         EXPECT_EQ(row.accepted ? *checked : checked.error(), row.outcome);
     }

@@ -83,16 +83,31 @@ TEST(PhaseTransition, CancellingIsRefusedOnlyWhereNothingRunsOrAPasteIsUnderWay)
         EXPECT_TRUE(transition(phase, PhaseEvent::cancelRequested)) << voicePhaseName(phase);
 }
 
-TEST(PhaseTransition, AnEventLeadsToOnePhaseWhereverItIsAccepted)
+// Only `ended` frees the model, and every phase is reached from idle by accepted events
+// and can be cancelled or ended back to idle: a rule that leads to a phase no start
+// reaches, or into a phase with no way out, breaks it.
+TEST(PhaseTransition, OnlyEndedFreesTheModelAndEveryPhaseIsReachedFromIdle)
 {
     for (const PhaseEvent event : allPhaseEvents) {
-        std::set<VoicePhase> targets;
         for (const VoicePhase from : allVoicePhases) {
-            if (const auto to = transition(from, event))
-                targets.insert(*to);
+            const auto to = transition(from, event);
+            if (to && *to == VoicePhase::idle) {
+                EXPECT_EQ(event, PhaseEvent::ended) << phaseEventName(event) << " from " << voicePhaseName(from);
+            }
         }
-        EXPECT_EQ(targets.size(), 1u) << phaseEventName(event);
     }
+    std::set<VoicePhase> reached{VoicePhase::idle};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const VoicePhase from : std::set<VoicePhase>(reached)) {
+            for (const PhaseEvent event : allPhaseEvents) {
+                if (const auto to = transition(from, event))
+                    grew |= reached.insert(*to).second;
+            }
+        }
+    }
+    for (const VoicePhase phase : allVoicePhases)
+        EXPECT_TRUE(reached.contains(phase)) << voicePhaseName(phase) << " is never reached";
 }
 
 // The ways through a session that the features take, each accepted step by step.

@@ -6,8 +6,17 @@
 #include <gtest/gtest.h>
 
 using namespace parlo;
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// The owned state a run identity writes through: phase, status and the visual cue.
+struct OwnedState : core::ObservableModel {
+    StateWriter::Phase phase{this, VoicePhase::idle};
+    StateWriter::Status status{this, QString()};
+    int visualChanges = 0;
+    StateWriter writer{phase, status, [this] { ++visualChanges; }};
+};
 
 // Work held for a run until the test lets it end; says whether it was asked to stop.
 core::TaskHandle<void> heldWork(core::OneShot<> gate, bool& stopped)
@@ -20,17 +29,18 @@ core::TaskHandle<void> heldWork(core::OneShot<> gate, bool& stopped)
 
 TEST(RunIdentity, ANewRunMakesEveryEarlierOneStale)
 {
-    RunIdentity run;
-    const QUuid first = run.begin();
+    OwnedState state;
+    RunIdentity run{state.writer};
+    const QUuid first = run.begin().id();
     EXPECT_TRUE(run.isCurrent(first));
-    const QUuid second = run.begin(RunIdentity::Kind::sessionStart);
+    const QUuid second = run.begin(RunIdentity::Kind::sessionStart).id();
     EXPECT_FALSE(run.isCurrent(first));
     EXPECT_TRUE(run.isCurrent(second));
-    EXPECT_EQ(run.current(), second);
+    EXPECT_EQ(run.current().id(), second);
     EXPECT_TRUE(run.isSessionStart());
 
     // A preparation after it is no session start, and its cancelled token makes it stale.
-    const QUuid third = run.begin();
+    const QUuid third = run.begin().id();
     EXPECT_FALSE(run.isSessionStart());
     core::CancellationSource cancelled;
     cancelled.cancel();
@@ -40,8 +50,9 @@ TEST(RunIdentity, ANewRunMakesEveryEarlierOneStale)
 
 TEST(RunIdentity, EndingARunStopsItsWorkButNotTheStepsItLetGo)
 {
-    RunIdentity run;
-    const QUuid id = run.begin(RunIdentity::Kind::sessionStart);
+    OwnedState state;
+    RunIdentity run{state.writer};
+    const QUuid id = run.begin(RunIdentity::Kind::sessionStart).id();
     core::OneShot<> firstGate;
     core::OneShot<> secondGate;
     bool firstStopped = false;
@@ -52,7 +63,7 @@ TEST(RunIdentity, EndingARunStopsItsWorkButNotTheStepsItLetGo)
     run.hold(second);
     QCoreApplication::processEvents(); // both are waiting now
 
-    const QUuid after = run.end();
+    const QUuid after = run.end().id();
     EXPECT_FALSE(run.isCurrent(id));
     EXPECT_FALSE(run.isSessionStart());
     EXPECT_TRUE(run.isCurrent(after)); // until the next run begins
@@ -65,6 +76,47 @@ TEST(RunIdentity, EndingARunStopsItsWorkButNotTheStepsItLetGo)
 
     run.begin();
     EXPECT_FALSE(run.isCurrent(after));
+}
+
+// A run's writes of phase and status land only while it is current: once a newer run
+// began, the run ended, or the identity is gone, they are dropped.
+TEST(RunIdentity, AStaleRunWritesNothing)
+{
+    OwnedState state;
+    auto run = std::make_unique<RunIdentity>(state.writer);
+    const parlo::Run first = run->begin();
+    first.setStatus(u"first"_s);
+    EXPECT_TRUE(first.advancePhase(PhaseEvent::preparationRequested));
+    first.notifyVisualChange();
+    EXPECT_EQ(state.status.get(), u"first"_s);
+    EXPECT_EQ(state.phase.get(), VoicePhase::preparing);
+    EXPECT_EQ(state.visualChanges, 1);
+
+    const parlo::Run second = run->begin();
+    first.setStatus(u"late"_s);
+    first.setStatusSilently(u"late"_s);
+    EXPECT_FALSE(first.advancePhase(PhaseEvent::ended));
+    first.notifyVisualChange();
+    EXPECT_FALSE(first.isCurrent());
+    EXPECT_EQ(state.status.get(), u"first"_s);
+    EXPECT_EQ(state.phase.get(), VoicePhase::preparing);
+    EXPECT_EQ(state.visualChanges, 1);
+
+    // Current but refused by the phase table: the phase stays.
+    EXPECT_FALSE(second.advancePhase(PhaseEvent::pasteStarted, StateWriter::Refusal::expected));
+    EXPECT_EQ(state.phase.get(), VoicePhase::preparing);
+
+    const parlo::Run quiet = run->end();
+    second.setStatus(u"ended"_s);
+    EXPECT_EQ(state.status.get(), u"first"_s);
+    EXPECT_TRUE(quiet.advancePhase(PhaseEvent::ended));
+    EXPECT_EQ(state.phase.get(), VoicePhase::idle);
+
+    run.reset(); // the model is gone
+    EXPECT_FALSE(quiet.isCurrent());
+    quiet.setStatus(u"after the model"_s);
+    EXPECT_EQ(state.status.get(), u"first"_s);
+    EXPECT_FALSE(parlo::Run().isCurrent());
 }
 
 } // namespace

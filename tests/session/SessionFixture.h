@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/OneShot.h"
+#include "integration/IntegrationTexts.h"
 #include "core/Sleep.h"
 #include "platform/fakes/FakeLanguageModel.h"
 #include "platform/fakes/FakeTranslationFramework.h"
@@ -213,9 +214,52 @@ struct SessionFixture {
     }
 
 private:
-    AppModelPlatform makeDesktop()
+    // A desktop where nothing is there: no target, no selection, an empty clipboard, a
+    // refused paste, no microphones, no permission, no mail application, no browser.
+    static AppModelPlatform quietDesktop()
     {
         AppModelPlatform closures;
+        closures.playAlertSound = [] {};
+        closures.isAccessibilityTrusted = [] { return false; };
+        closures.screenCaptureAllowed = [] { return false; };
+        closures.captureInsertionTarget = [](bool) { return std::optional<InsertionTarget>(); };
+        closures.captureSelectedText = [] { return SelectedTextCapture(std::nullopt); };
+        closures.readSelectedText = [] { return std::optional<SelectedTextSnapshot>(); };
+        closures.pasteText = [](QString, InsertionTarget, core::CancelToken) -> QCoro::Task<bool> { co_return false; };
+        closures.frontmostApplication = [] { return std::optional<platform::RunningApplication>(); };
+        closures.ownProcessId = [] { return qint32(0); };
+        closures.frontmostWindowTarget = [] { return std::optional<WindowContextTarget>(); };
+        closures.warmUpTextRecognition = [] {};
+        closures.readClipboardText = [] { return std::optional<QString>(); };
+        closures.readClipboardTypes = [] { return QStringList(); };
+        closures.prefetchClipboard = [] {};
+        closures.clipboardRestorePending = [] { return false; };
+        closures.awaitClipboardRestore = []() -> QCoro::Task<void> { co_return; };
+        closures.copyText = [](const QString&) {};
+        closures.readSelectedMail = [](qint64) -> QCoro::Task<AppModelPlatform::SelectedMail> {
+            co_return core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
+        };
+        closures.isDefaultMailApp = [](qint32) { return false; };
+        closures.defaultMailAppName = [] { return u"メールソフト"_s; };
+        closures.defaultMailAppIsAppleMail = [] { return false; };
+        closures.openMailtoDraft = [](QString, QString) -> QCoro::Task<bool> { co_return false; };
+        closures.composeMail = [](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return IntegrationTexts::mailScriptNotMade();
+        };
+        closures.readDefaultMicrophone = [] { return MicrophoneDevice{.source = MicrophoneDevice::Source::systemDefault}; };
+        closures.readInputDevices = [] { return QList<MicrophoneDeviceOption>(); };
+        closures.resolvePreferredMicrophone = [](const QString&) { return std::optional<MicrophoneDevice>(); };
+        closures.openSoundInputSettings = [] { return false; };
+        closures.whisperBuildDirectory = [](WhisperModelVariant) { return QString(); };
+        closures.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return false; };
+        closures.isComposingText = [] { return false; };
+        closures.chooseExportLocation = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        return closures;
+    }
+
+    AppModelPlatform makeDesktop()
+    {
+        AppModelPlatform closures = quietDesktop();
         closures.playAlertSound = [this] { ++beeps; };
         closures.isAccessibilityTrusted = [this] { return trusted; };
         closures.screenCaptureAllowed = [this] { return screenAllowed; };
