@@ -33,7 +33,10 @@ endfunction()
 # One test executable per tests/ folder (subfolders with their own list apart), each case
 # a CTest test.
 function(parlo_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   parlo_folder_sources(sources)
   if(NOT sources)
     return()
@@ -44,7 +47,7 @@ function(parlo_test_suite name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # One benchmark executable per bench/ file group; built with the tests, never timed in CI.

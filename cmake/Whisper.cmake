@@ -1,7 +1,8 @@
 # whisper.cpp (with its ggml), built from the source that scripts/fetch-whisper.sh keeps
 # in its cache folder: the library only, static, CPU backend tuned to this machine, with
 # ggml's llamafile matrix kernels (faster matrix products for the encoder; the large
-# benchmark in bench/whisper builds it with and without them).
+# benchmark in bench/whisper builds it with and without them), and ggml's Vulkan backend
+# for decoding on a GPU.
 if(DEFINED ENV{PARLO_DEPS_CACHE})
   set(parlo_deps_cache "$ENV{PARLO_DEPS_CACHE}")
 elseif(DEFINED ENV{XDG_CACHE_HOME})
@@ -11,10 +12,55 @@ else()
 endif()
 set(PARLO_WHISPER_SOURCE_DIR "${parlo_deps_cache}/whisper.cpp-1.9.1" CACHE PATH "The whisper.cpp 1.9.1 source")
 option(PARLO_WHISPER_LLAMAFILE "Build ggml with the llamafile matrix kernels" ON)
+option(PARLO_WHISPER_VULKAN "Build ggml's Vulkan backend (decodes on a GPU with a Vulkan driver)" ON)
 
 if(NOT EXISTS "${PARLO_WHISPER_SOURCE_DIR}/include/whisper.h")
   message(FATAL_ERROR "whisper.cpp source not found at ${PARLO_WHISPER_SOURCE_DIR}: run scripts/install-deps.sh")
 endif()
+
+# The fetched source stays as published (its digests are checked on every fetch); our
+# patches go to a copy beside it, named after the patches and the source's digests, so that
+# every build tree with the same patches shares one copy (and the compiler cache its
+# objects). The copy is made under a temporary name and renamed when complete, so a build
+# that runs at the same time finds either none or a whole one.
+function(parlo_patched_whisper_source source_dir out_var)
+  file(GLOB patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/patches/whisper.cpp-1.9.1/*.patch")
+  list(SORT patches)
+  set(identity "${source_dir}\n")
+  if(EXISTS "${source_dir}.sha256")
+    file(READ "${source_dir}.sha256" digests)
+    string(APPEND identity "${digests}")
+  endif()
+  foreach(patch IN LISTS patches)
+    file(READ "${patch}" text)
+    string(APPEND identity "${text}")
+  endforeach()
+  string(SHA256 key "${identity}")
+  string(SUBSTRING "${key}" 0 16 key)
+  set(patched "${source_dir}-patched-${key}")
+  if(NOT EXISTS "${patched}/include/whisper.h")
+    find_program(PARLO_PATCH_EXECUTABLE patch REQUIRED)
+    string(RANDOM LENGTH 8 suffix)
+    set(work "${patched}.tmp-${suffix}")
+    file(REMOVE_RECURSE "${work}")
+    file(COPY "${source_dir}/" DESTINATION "${work}")
+    foreach(patch IN LISTS patches)
+      execute_process(COMMAND "${PARLO_PATCH_EXECUTABLE}" -p1 --forward --batch --quiet -i "${patch}"
+        WORKING_DIRECTORY "${work}" RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+      if(failed)
+        file(REMOVE_RECURSE "${work}")
+        message(FATAL_ERROR "${patch} does not apply to ${source_dir}:\n${output}")
+      endif()
+    endforeach()
+    # rename(2) refuses to replace a directory that is not empty
+    file(RENAME "${work}" "${patched}" RESULT renamed)
+    if(NOT renamed STREQUAL "0") # another build made the same copy first
+      file(REMOVE_RECURSE "${work}")
+    endif()
+  endif()
+  set(${out_var} "${patched}" PARENT_SCOPE)
+endfunction()
+parlo_patched_whisper_source("${PARLO_WHISPER_SOURCE_DIR}" parlo_whisper_build_source)
 
 block()
   set(BUILD_SHARED_LIBS OFF)
@@ -28,6 +74,7 @@ block()
   set(GGML_NATIVE ON)
   set(GGML_OPENMP ON)
   set(GGML_LLAMAFILE ${PARLO_WHISPER_LLAMAFILE})
+  set(GGML_VULKAN ${PARLO_WHISPER_VULKAN})
   set(GGML_CCACHE OFF) # the build's own compiler launcher applies
   set(GGML_BUILD_TESTS OFF)
   set(GGML_BUILD_EXAMPLES OFF)
@@ -35,5 +82,5 @@ block()
   # Warnings as errors are for Parlo's own code: the vendored library is built as it comes
   # (GCC 12 warns in ggml at -O3).
   set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
-  add_subdirectory("${PARLO_WHISPER_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory("${parlo_whisper_build_source}" "${CMAKE_BINARY_DIR}/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)
 endblock()

@@ -10,6 +10,9 @@ packages=(
   qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils
   libx11-dev libxtst-dev libxcb-xkb-dev libxcb-xinput-dev libatspi2.0-dev libtesseract-dev tesseract-ocr-jpn tesseract-ocr-eng
   xvfb dbus-daemon at-spi2-core fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n locales xdg-utils
+  # whisper.cpp's GPU backend (Vulkan: headers, shader compiler) and our patches to its source;
+  # Mesa's Vulkan drivers (AMD, Intel, and lavapipe on the processor, which the tests use).
+  patch libvulkan-dev glslc spirv-headers mesa-vulkan-drivers
 )
 
 missing=()

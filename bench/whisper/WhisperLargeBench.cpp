@@ -5,6 +5,7 @@
 // meaningless tokens, so the end of text is suppressed and a take decodes a fixed number
 // of tokens per second of speech; the compute per token does not depend on the weights.
 #include "platform/whisper/LinuxWhisperInference.h"
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperModelFile.h"
 #include "platform/whisper/WhisperThreads.h"
 #include "recognition/whisper/WhisperInferenceBackend.h"
@@ -62,10 +63,14 @@ standard error.
                           (default: all)
   --tokens-per-second X   tokens a take decodes per second of speech (default 6)
   --decoder-tokens N      tokens timed for the decoder's time per token (default 32)
+  --gpu                   load and decode on the first GPU ggml lists (an emulated one
+                          too, such as Mesa's lavapipe chosen with GGML_VK_VISIBLE_DEVICES);
+                          without it, on the processor
   --label TEXT            a note for the row (default: none)
   --header                print the column names before the row
 
-Columns: label, build (llamafile kernels on/off), model type, load (idle or busy CPUs),
+Columns: label, build (llamafile kernels on/off), device (CPU or the GPU's name), model
+type, load (idle or busy CPUs),
 OpenMP wait policy, threads asked, threads the engine used for the takes' windows and
 for the encoder and decoder, file check in s and
 MiB read by it, engine load in s (check included), peak resident memory in MiB, the
@@ -82,6 +87,7 @@ struct Options {
     int decoderTokens = 32;
     QString label = u"-"_s;
     bool header = false;
+    bool gpu = false;
 };
 
 std::optional<Options> parse(int argc, char** argv)
@@ -136,6 +142,8 @@ std::optional<Options> parse(int argc, char** argv)
             o.label = QString::fromStdString(*v);
         } else if (arg == "--header") {
             o.header = true;
+        } else if (arg == "--gpu") {
+            o.gpu = true;
         } else {
             return std::nullopt;
         }
@@ -234,6 +242,7 @@ void keepThreadChoices(QtMsgType, const QMessageLogContext&, const QString& mess
 
 struct Row {
     QString type = u"-"_s;
+    QString device; // CPU or the GPU's name
     int threadsUsed = 0;
     std::optional<double> checkSeconds, checkMiB, loadSeconds, peak, take5, take20, encoder, decoderMs;
 };
@@ -292,11 +301,14 @@ double take(platform::WhisperModelInstance& model, double seconds, const Options
 
 bool measureEngine(const Options& options, Row& row)
 {
-    platform::LinuxWhisperInference engine(options.threads);
+    platform::LinuxWhisperInference engine(options.threads, true);
     platform::WhisperEngineConfiguration configuration;
     const QFileInfo file(options.model);
     configuration.modelFolder = file.absolutePath();
     configuration.modelName = file.fileName();
+    const auto units = options.gpu ? platform::WhisperComputeUnits::cpuAndGPU
+                                   : platform::WhisperComputeUnits::cpuAndNeuralEngine;
+    configuration.melCompute = configuration.audioEncoderCompute = configuration.textDecoderCompute = units;
     const auto start = std::chrono::steady_clock::now();
     const auto loaded = engine.load(configuration);
     row.loadSeconds = since(start);
@@ -305,6 +317,10 @@ bool measureEngine(const Options& options, Row& row)
         return false;
     }
     std::fprintf(stderr, "  engine load: %.2f s\n", *row.loadSeconds);
+    const platform::WhisperPlacement placement = (*loaded)->placement();
+    row.device = placement.gpu.value_or(u"CPU"_s);
+    if (placement.notice)
+        std::fprintf(stderr, "  %s\n", qPrintable(*placement.notice));
     if (options.stages.count("takes")) {
         row.take5 = take(**loaded, 5, options);
         row.take20 = take(**loaded, 20, options);
@@ -324,8 +340,14 @@ struct StateFree {
 void measureStages(const Options& options, Row& row)
 {
     whisper_log_set([](ggml_log_level, const char*, void*) {}, nullptr);
-    std::unique_ptr<whisper_context, ContextFree> context(whisper_init_from_file_with_params_no_state(
-        QFile::encodeName(options.model).constData(), whisper_context_default_params()));
+    whisper_context_params parameters = whisper_context_default_params();
+    const auto gpu = options.gpu ? platform::firstWhisperGPU(true) : std::nullopt;
+    parameters.use_gpu = gpu.has_value();
+    parameters.gpu_device = gpu ? gpu->index : 0;
+    if (row.device.isEmpty())
+        row.device = gpu ? gpu->name : u"CPU"_s;
+    std::unique_ptr<whisper_context, ContextFree> context(
+        whisper_init_from_file_with_params_no_state(QFile::encodeName(options.model).constData(), parameters));
     if (!context)
         return;
     std::unique_ptr<whisper_state, StateFree> state(whisper_init_state(context.get()));
@@ -403,13 +425,14 @@ int main(int argc, char** argv)
         measureStages(options, row);
 
     if (options.header) {
-        std::puts("label\tbuild\tmodel\tload\twait\tthreads\ttake_threads\tstage_threads\tcheck_s\tcheck_MiB\tload_"
+        std::puts("label\tbuild\tdevice\tmodel\tload\twait\tthreads\ttake_threads\tstage_threads\tcheck_s\tcheck_MiB\tload_"
                   "s\tpeak_MiB\ttake5_s\t"
                   "take20_s\tencoder_s\tdecoder_ms_per_token");
     }
     const QStringList fields = {
         options.label,
         ggml_cpu_has_llamafile() ? u"llamafile"_s : u"plain"_s,
+        row.device.isEmpty() ? u"-"_s : row.device,
         row.type,
         options.busyCpus ? QString::number(options.busyCpus) + u" busy"_s : u"idle"_s,
         waitPolicy ? QString::fromLatin1(waitPolicy) : u"default"_s,

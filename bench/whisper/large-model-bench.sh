@@ -6,7 +6,9 @@
 # parlo_bench_whisper_large for every case and prints the table; the rows are kept in
 # build/whisper-large-bench-<time>.tsv. Run it on an otherwise quiet machine: the idle
 # figures assume nothing else runs, the busy ones make their own load. Takes about an
-# hour (--quick: about half).
+# hour (--quick: about half). --gpu adds a row per build and model on the first GPU ggml
+# lists (for Mesa's lavapipe, choose it with GGML_VK_VISIBLE_DEVICES: that row only shows
+# that the path runs, it is no GPU figure).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,6 +17,7 @@ models="f16 q5_0"
 idle=1
 busy=1
 quick=0
+gpu=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --builds) builds="$2"; shift 2 ;;
@@ -22,11 +25,13 @@ while [ $# -gt 0 ]; do
     --idle-only) busy=0; shift ;;
     --busy-only) idle=0; shift ;;
     --quick) quick=1; shift ;;
+    --gpu) gpu=1; shift ;;
     *)
       cat >&2 <<'EOF'
 usage: bench/whisper/large-model-bench.sh [--builds "llamafile plain"] [--models "f16 q5_0"]
-                                          [--idle-only | --busy-only] [--quick]
+                                          [--idle-only | --busy-only] [--quick] [--gpu]
   --quick   fewer tokens per take and for the decoder, and no passive-waiting rows
+  --gpu     also a row on the GPU, idle (lavapipe: GGML_VK_VISIBLE_DEVICES=<its index>)
 EOF
       exit 2 ;;
   esac
@@ -70,6 +75,7 @@ for build in $builds; do
   for model in $models; do
     if [ "$idle" = 1 ]; then
       run app - --tokens-per-second "$tokens_per_second" --decoder-tokens "$decoder_tokens"
+      [ "$gpu" = 1 ] && run gpu - --gpu --tokens-per-second "$tokens_per_second" --decoder-tokens "$decoder_tokens"
       [ "$quick" = 0 ] && run passive OMP_WAIT_POLICY=passive --stages encoder,decoder \
         --decoder-tokens "$decoder_tokens"
     fi

@@ -307,9 +307,13 @@ TEST(WhisperGPUDevices, AGPUIsUsableOnlyWhereABackendFindsOne)
         {{{u"CPU"_s, 0, 1}, {u"BLAS"_s, 0, 1}}, notBuilt}, // an accelerator beside the processor
         {{{u"CPU"_s, 0, 1}, {u"CUDA"_s, 0, 0}}, noDevice},
         {{{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 1, 0}}, std::nullopt},
+        {{{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 0, 0, 1}}, noDevice}, // lavapipe alone: never offered
+        {{{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 1, 0, 1}}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gpuUnavailableReason(c.backends), c.reason) << c.backends.size();
+    // Tests accept lavapipe.
+    EXPECT_EQ(gpuUnavailableReason({{u"CPU"_s, 0, 1}, {u"Vulkan"_s, 0, 0, 1}}, true), std::nullopt);
 
     // The engine answers from ggml's own device list, where the processor is one device.
     const Devices built = whisperBackendDevices();

@@ -46,6 +46,7 @@ struct FakeWhisperInference::State {
     std::optional<QString> gpuUnavailable;
     int gpuQuestions = 0;
     std::shared_ptr<const WhisperTokenizer> tokenizer;
+    WhisperPlacement placement;
     std::deque<Load> loadScript;
     std::deque<Pass> passScript;
     std::vector<WhisperEngineConfiguration> loads;
@@ -74,12 +75,15 @@ private:
 class FakeInstance final : public WhisperModelInstance {
 public:
     FakeInstance(std::shared_ptr<FakeWhisperInference::State> state, WhisperEngineConfiguration configuration,
-                 std::shared_ptr<const WhisperTokenizer> tokenizer)
+                 std::shared_ptr<const WhisperTokenizer> tokenizer, WhisperPlacement placement)
         : state_(std::move(state))
         , configuration_(std::move(configuration))
         , tokenizer_(std::move(tokenizer))
+        , placement_(std::move(placement))
     {
     }
+
+    WhisperPlacement placement() const override { return placement_; }
 
     std::shared_ptr<const WhisperTokenizer> tokenizer() const override { return tokenizer_; }
     core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>
@@ -94,6 +98,7 @@ private:
     std::shared_ptr<FakeWhisperInference::State> state_;
     WhisperEngineConfiguration configuration_;
     std::shared_ptr<const WhisperTokenizer> tokenizer_;
+    WhisperPlacement placement_;
 };
 
 } // namespace
@@ -235,6 +240,12 @@ std::optional<QString> FakeWhisperInference::unavailableReason() const
     return state_->unavailable;
 }
 
+void FakeWhisperInference::setPlacement(WhisperPlacement placement)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->placement = std::move(placement);
+}
+
 void FakeWhisperInference::setGPUUnavailable(std::optional<QString> reason)
 {
     std::lock_guard lock(state_->mutex);
@@ -264,6 +275,7 @@ FakeWhisperInference::load(const WhisperEngineConfiguration& configuration)
 {
     Load script;
     std::shared_ptr<const WhisperTokenizer> tokenizer;
+    WhisperPlacement placement;
     {
         std::lock_guard lock(state_->mutex);
         state_->loads.push_back(configuration);
@@ -272,12 +284,13 @@ FakeWhisperInference::load(const WhisperEngineConfiguration& configuration)
             state_->loadScript.pop_front();
         }
         tokenizer = state_->tokenizer;
+        placement = state_->placement;
     }
     if (script.gate)
         script.gate->wait();
     if (script.error)
         return core::unexpected(*script.error);
-    return std::shared_ptr<WhisperModelInstance>(std::make_shared<FakeInstance>(state_, configuration, tokenizer));
+    return std::shared_ptr<WhisperModelInstance>(std::make_shared<FakeInstance>(state_, configuration, tokenizer, placement));
 }
 
 } // namespace parlo::platform

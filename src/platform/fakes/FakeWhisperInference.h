@@ -86,6 +86,8 @@ public:
     int gpuQuestions() const;
     void setTokenizer(std::shared_ptr<const WhisperTokenizer> tokenizer);
     void queueLoad(Load load);
+    // Where the instances loaded from now on say they compute.
+    void setPlacement(WhisperPlacement placement);
     void queuePass(Pass pass);
 
     std::vector<WhisperEngineConfiguration> loads() const;

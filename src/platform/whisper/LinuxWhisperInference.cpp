@@ -8,9 +8,13 @@
 
 #include <whisper.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <mutex>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace parlo::platform {
 
@@ -30,8 +34,9 @@ void routeLog(ggml_log_level, const char* text, void*)
 
 } // namespace
 
-LinuxWhisperInference::LinuxWhisperInference(std::optional<int> threads)
+LinuxWhisperInference::LinuxWhisperInference(std::optional<int> threads, bool acceptsSoftwareGPUs)
     : threads_(threads ? std::optional(std::max(1, *threads)) : std::nullopt)
+    , acceptsSoftwareGPUs_(acceptsSoftwareGPUs)
 {
     static std::once_flag routed;
     std::call_once(routed, [] { whisper_log_set(routeLog, nullptr); });
@@ -44,7 +49,11 @@ std::optional<QString> LinuxWhisperInference::unavailableReason() const
 
 std::optional<QString> LinuxWhisperInference::gpuUnavailableReason() const
 {
-    return whisperGPUUnavailableReason();
+    QElapsedTimer asking;
+    asking.start();
+    const auto backends = whisperBackendDevices();
+    qCDebug(whisperLog) << "ggml's device list read in" << asking.elapsed() << "ms";
+    return platform::gpuUnavailableReason(backends, acceptsSoftwareGPUs_);
 }
 
 std::shared_ptr<WhisperSegmentSeeker> LinuxWhisperInference::defaultSegmentSeeker() const
@@ -64,7 +73,26 @@ LinuxWhisperInference::load(const WhisperEngineConfiguration& configuration)
                 processors, WhisperThreads::busyCpusOfOthers(processors, WhisperThreads::loadInterval));
         };
     }
-    return WhisperCppModel::load(configuration, defaultSegmentSeeker(), std::move(threads));
+    return WhisperCppModel::load(configuration, defaultSegmentSeeker(), std::move(threads), target(configuration));
+}
+
+WhisperCppModel::Target LinuxWhisperInference::target(const WhisperEngineConfiguration& configuration) const
+{
+    WhisperCppModel::Target target{std::nullopt, std::nullopt, gpuFailed_};
+    if (configuration.audioEncoderCompute != WhisperComputeUnits::cpuAndGPU)
+        return target;
+    if (*gpuFailed_) {
+        target.notice = u"GPUでの計算に失敗したため、WhisperはCPUで計算します。"_s;
+        return target;
+    }
+    const std::optional<WhisperGPU> gpu = firstWhisperGPU(acceptsSoftwareGPUs_);
+    if (!gpu)
+        target.notice = u"Whisperが使えるGPUが見つからないため、CPUで計算します。"_s;
+    else if (!whisperGPUStarts(*gpu))
+        target.notice = u"GPUを使い始められなかったため、WhisperはCPUで計算します。"_s;
+    else
+        target.gpu = gpu;
+    return target;
 }
 
 } // namespace parlo::platform

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace parlo::platform {
 
@@ -240,18 +243,61 @@ void WhisperCppModel::StateFree::operator()(whisper_state* state) const
 }
 
 WhisperCppModel::WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker,
-                                 Threads threads)
+                                 Threads threads, WhisperPlacement placement,
+                                 std::shared_ptr<std::atomic<bool>> gpuFailed)
     : context_(std::move(context))
     , state_(std::move(state))
     , tokenizer_(std::make_shared<CppTokenizer>(context_))
     , seeker_(std::move(seeker))
     , threads_(std::move(threads))
+    , placement_(std::move(placement))
+    , gpuFailed_(std::move(gpuFailed))
 {
 }
 
+namespace {
+
+// One attempt at loading the checked file, onto `gpu` or the processor; none when
+// whisper.cpp refuses.
+std::optional<std::pair<WhisperCppModel::Context, WhisperCppModel::State>>
+loadOnto(std::FILE* file, const std::optional<WhisperGPU>& gpu, const QString& modelName)
+{
+    std::rewind(file);
+    whisper_model_loader loader{};
+    loader.context = file;
+    loader.read = [](void* file, void* output, std::size_t size) {
+        return std::fread(output, 1, size, static_cast<std::FILE*>(file));
+    };
+    loader.eof = [](void* file) { return std::feof(static_cast<std::FILE*>(file)) != 0; };
+    loader.close = [](void*) {}; // the checked file closes itself
+
+    whisper_context_params parameters = whisper_context_default_params();
+    parameters.use_gpu = gpu.has_value();
+    parameters.gpu_device = gpu ? gpu->index : 0;
+    WhisperCppModel::Context context;
+    WhisperCppModel::State state;
+    const QString where = gpu ? u"the GPU "_s + gpu->name : u"the processor"_s;
+    try {
+        context.reset(whisper_init_with_params_no_state(&loader, parameters), WhisperCppModel::ContextFree());
+        if (context)
+            state.reset(whisper_init_state(context.get()));
+    } catch (const std::exception& error) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << modelName << "onto" << where << ":" << error.what();
+        return std::nullopt;
+    }
+    if (!context || !state) {
+        qCWarning(whisperLog) << "whisper.cpp could not load" << modelName << "onto" << where
+                              << (context ? "(no decoder state)" : "(no context)");
+        return std::nullopt;
+    }
+    return std::pair(std::move(context), std::move(state));
+}
+
+} // namespace
+
 core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
 WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
-                      Threads threads)
+                      Threads threads, Target target)
 {
     auto checked = WhisperModelFile::open(configuration.modelFolder + u'/' + configuration.modelName);
     if (!checked) {
@@ -260,35 +306,22 @@ WhisperCppModel::load(const WhisperEngineConfiguration& configuration, std::shar
         return core::unexpected(WhisperInferenceError{WhisperModelFile::message(checked.error()), false});
     }
 
-    whisper_model_loader loader{};
-    loader.context = checked->file.get();
-    loader.read = [](void* file, void* output, std::size_t size) {
-        return std::fread(output, 1, size, static_cast<std::FILE*>(file));
-    };
-    loader.eof = [](void* file) { return std::feof(static_cast<std::FILE*>(file)) != 0; };
-    loader.close = [](void*) {}; // the checked file closes itself
-
-    whisper_context_params parameters = whisper_context_default_params();
-    // Matters only where a GPU backend is compiled in; this build has the CPU backend.
-    parameters.use_gpu = configuration.audioEncoderCompute == WhisperComputeUnits::cpuAndGPU;
-    Context context;
-    State state;
-    try {
-        context.reset(whisper_init_with_params_no_state(&loader, parameters), ContextFree());
-        if (context)
-            state.reset(whisper_init_state(context.get()));
-    } catch (const std::exception& error) {
-        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName << ":" << error.what();
-        return core::unexpected(WhisperInferenceError{loadFailed, false});
+    WhisperPlacement placement{std::nullopt, target.notice};
+    auto loaded = loadOnto(checked->file.get(), target.gpu, configuration.modelName);
+    if (target.gpu) {
+        if (loaded) {
+            placement.gpu = target.gpu->name;
+        } else {
+            placement.notice = u"WhisperをGPUに読み込めなかったため、CPUで計算します。"_s;
+            loaded = loadOnto(checked->file.get(), std::nullopt, configuration.modelName);
+        }
     }
-    if (!context || !state) {
-        qCWarning(whisperLog) << "whisper.cpp could not load" << configuration.modelName
-                              << (context ? "(no decoder state)" : "(no context)");
+    if (!loaded)
         return core::unexpected(WhisperInferenceError{loadFailed, false});
-    }
     const auto seeker = configuration.segmentSeeker ? configuration.segmentSeeker : std::move(standardSeeker);
-    return std::shared_ptr<WhisperModelInstance>(
-        new WhisperCppModel(std::move(context), std::move(state), seeker, std::move(threads)));
+    return std::shared_ptr<WhisperModelInstance>(new WhisperCppModel(std::move(loaded->first), std::move(loaded->second),
+                                                                     seeker, std::move(threads), std::move(placement),
+                                                                     std::move(target.gpuFailed)));
 }
 
 core::Expected<WhisperCppModel::Window, WhisperInferenceError>
@@ -327,6 +360,8 @@ WhisperCppModel::decodeWindow(const std::vector<float>& samples, int seek, int s
     }
     if (status != 0) {
         qCWarning(whisperLog, "whisper_full_with_state failed with status %d on window %d", status, windowId);
+        if (placement_.gpu && gpuFailed_)
+            *gpuFailed_ = true; // the next load goes to the processor
         return core::unexpected(
             WhisperInferenceError{QStringLiteral("Whisperの認識に失敗しました（コード %1）。").arg(status), false});
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/whisper/WhisperGPUDevices.h"
 #include "platform/whisper/WhisperInference.h"
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -27,10 +30,21 @@ public:
     // How many threads the next window is decoded with; asked before each window.
     using Threads = std::function<int()>;
 
-    // Checks the file, then loads it; every failure is a Japanese text.
+    // Where the model is loaded: onto `gpu` when set, else onto the processor, with
+    // `notice` where a GPU was asked for. A decode that fails on the GPU sets `gpuFailed`.
+    struct Target {
+        std::optional<WhisperGPU> gpu;
+        std::optional<QString> notice;
+        std::shared_ptr<std::atomic<bool>> gpuFailed;
+    };
+
+    // Checks the file, then loads it; a model that does not load onto the GPU is loaded
+    // onto the processor, with the notice. Every failure is a Japanese text.
     static core::Expected<std::shared_ptr<WhisperModelInstance>, WhisperInferenceError>
     load(const WhisperEngineConfiguration& configuration, std::shared_ptr<WhisperSegmentSeeker> standardSeeker,
-         Threads threads);
+         Threads threads, Target target);
+
+    WhisperPlacement placement() const override { return placement_; }
 
     std::shared_ptr<const WhisperTokenizer> tokenizer() const override { return tokenizer_; }
     core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>
@@ -40,7 +54,8 @@ public:
     struct Window; // one decoded window
 
 private:
-    WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, Threads threads);
+    WhisperCppModel(Context context, State state, std::shared_ptr<WhisperSegmentSeeker> seeker, Threads threads,
+                    WhisperPlacement placement, std::shared_ptr<std::atomic<bool>> gpuFailed);
 
     core::Expected<Window, WhisperInferenceError> decodeWindow(const std::vector<float>& samples, int seek, int size,
                                                                const WhisperDecodingOptions& options, float temperature,
@@ -53,6 +68,8 @@ private:
     std::shared_ptr<const WhisperTokenizer> tokenizer_;
     std::shared_ptr<WhisperSegmentSeeker> seeker_;
     Threads threads_;
+    WhisperPlacement placement_;
+    std::shared_ptr<std::atomic<bool>> gpuFailed_;
 };
 
 } // namespace parlo::platform

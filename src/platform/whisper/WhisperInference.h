@@ -172,11 +172,22 @@ struct WhisperInferenceError {
 // engine's threads.
 using WhisperProgressCallback = std::function<bool(const WhisperProgress&)>;
 
+// Where a loaded model computes: on a GPU (the driver's name for it) or, when `gpu` is
+// none, on the processor. `notice` when the load asked for a GPU and the model went to the
+// processor instead: one Japanese line that says so and why, for the user.
+struct WhisperPlacement {
+    std::optional<QString> gpu;
+    std::optional<QString> notice;
+
+    bool operator==(const WhisperPlacement&) const = default;
+};
+
 // A loaded model. `transcribe` blocks until the decode ends: call it off the main
 // thread. One decode at a time.
 class WhisperModelInstance {
 public:
     virtual ~WhisperModelInstance() = default;
+    virtual WhisperPlacement placement() const = 0;
     // None when the model came without a tokenizer.
     virtual std::shared_ptr<const WhisperTokenizer> tokenizer() const = 0;
     virtual core::Expected<std::vector<WhisperTranscriptionResult>, WhisperInferenceError>
@@ -190,6 +201,10 @@ public:
 // Contract: `unavailableReason`, `gpuUnavailableReason` and `defaultSegmentSeeker` may be
 // called from any thread.
 // `load` blocks while it loads (minutes on a first load): call it off the main thread.
+// A load whose configuration asks for the GPU (`cpuAndGPU`) goes to the processor when no
+// GPU can be used, the GPU does not start or the model does not load onto it (too little
+// memory, a failing driver), and after a decode failed on the GPU: the instance's
+// `placement` then carries the notice. A decode that fails on the GPU fails as any decode.
 class WhisperInference {
 public:
     virtual ~WhisperInference() = default;

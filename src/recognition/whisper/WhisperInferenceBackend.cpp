@@ -125,8 +125,10 @@ QCoro::Task<OperationResult<void>> WhisperInferenceBackend::prepare(TextHandler 
                 co_return finish(cancelled()); // the new instance is dropped
             model_ = *loaded;
             loadedVariant_ = build;
-            if (status)
-                status(displayName(build) + u"の準備ができました"_s);
+            if (status) {
+                const auto notice = model_->placement().notice;
+                status(displayName(build) + (notice ? u"の準備ができました。"_s + *notice : u"の準備ができました"_s));
+            }
             co_return finish({});
         }
         if (loaded.error().cancelled || token.isCancelled())

@@ -40,6 +40,8 @@ public:
     // Decodes one take of 16 kHz mono samples into its final text.
     virtual QCoro::Task<OperationResult<QString>> transcribe(std::vector<float> samples,
                                                              std::shared_ptr<RecognitionOperation> control) = 0;
+    // Whether a model is loaded; a decode that failed on the GPU drops it.
+    virtual bool hasModel() const = 0;
     // Where the partial text of the next decode goes; called on any thread.
     virtual void setPartialSink(TextHandler sink) = 0;
     // The presence report of the take about to be decoded; used by one decode.
@@ -70,6 +72,7 @@ public:
     QCoro::Task<OperationResult<void>> prepare(TextHandler status, core::CancelToken token) override;
     QCoro::Task<OperationResult<QString>> transcribe(std::vector<float> samples,
                                                      std::shared_ptr<RecognitionOperation> control) override;
+    bool hasModel() const override { return model_ != nullptr; }
     void setPartialSink(TextHandler sink) override { partialSink_ = std::move(sink); }
     void setSpeechPresence(std::optional<SpeechPresence::Report> report) override
     {
@@ -80,6 +83,8 @@ public:
     bool usesGPU() const { return usesGPU_; }
     WhisperModelVariant variant() const { return variant_; }
     std::optional<WhisperModelVariant> loadedVariant() const { return loadedVariant_; }
+    // Where the loaded model computes; the processor when none is loaded.
+    platform::WhisperPlacement placement() const { return model_ ? model_->placement() : platform::WhisperPlacement{}; }
 
     static platform::WhisperDecodingOptions firstPassOptions();
     static platform::WhisperDecodingOptions secondPassOptions();

@@ -212,7 +212,12 @@ QCoro::Task<OperationResult<QString>> WhisperInferenceBackend::transcribe(std::v
     if (!decoded) {
         if (auto checked = control->checkpoint(); !checked) // stopped for the operation's cancel or deadline
             co_return finish(core::unexpected(checked.error()));
-        co_return finish(decoded.error().cancelled ? cancelled() : failure(core::Error{decoded.error().description}));
+        if (decoded.error().cancelled)
+            co_return finish(cancelled());
+        // The engine loads the next model onto the processor; this one is not used again.
+        if (instance->placement().gpu && model_ == instance)
+            unload();
+        co_return finish(failure(core::Error{decoded.error().description}));
     }
     if (auto checked = control->checkpoint(); !checked)
         co_return finish(core::unexpected(checked.error()));

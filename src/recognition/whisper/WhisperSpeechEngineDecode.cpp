@@ -133,6 +133,9 @@ QCoro::Task<OperationResult<QString>> WhisperSpeechEngine::runInference(Samples 
     inferenceTask.cancel();
     if (sessionID_ == identity)
         endInference_ = {};
+    // A model the backend dropped after a failed decode is loaded again by the next start.
+    if (!result && !backend_->hasModel())
+        prepared_ = false;
     co_return result;
 }
 

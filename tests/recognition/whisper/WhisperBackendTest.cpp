@@ -124,6 +124,34 @@ TEST_F(Backend, PreparesOnceWithTheChosenComputeUnits)
     EXPECT_EQ(engine->loads().size(), 1u);
 }
 
+// A model that went to the processor instead of the GPU says so in the ready line. A
+// decode that fails on the GPU fails as any decode and drops the model, so that the next
+// preparation loads it again (onto the processor: the engine remembers the failure); one
+// that fails on the processor keeps it.
+TEST_F(Backend, AGPUThatFailsLeavesTheProcessor)
+{
+    const QString notice = u"WhisperをGPUに読み込めなかったため、CPUで計算します。"_s;
+    backend->setUsesGPU(true);
+    engine->setPlacement({std::nullopt, notice});
+    ASSERT_TRUE(prepare().hasValue());
+    EXPECT_EQ(statuses.back(), u"Whisper large-v3（省メモリ版）の準備ができました。"_s + notice);
+    EXPECT_TRUE(backend->usesGPU()) << "the choice is kept";
+
+    FakeWhisperInference::Pass failing;
+    failing.error = platform::WhisperInferenceError{u"Whisperの認識に失敗しました（コード -1）。"_s, false};
+    for (const bool onGPU : {false, true}) {
+        backend->setUsesGPU(false); // unloads what is loaded
+        backend->setUsesGPU(true);
+        engine->setPlacement({onGPU ? std::optional(u"GPU"_s) : std::nullopt, std::nullopt});
+        ASSERT_TRUE(prepare().hasValue());
+        engine->queuePass(failing);
+        const auto failed = transcribe(take(3, 0.5, 2.5));
+        ASSERT_FALSE(failed.hasValue());
+        EXPECT_EQ(failed.error().message(), failing.error->description);
+        EXPECT_EQ(backend->hasModel(), !onGPU) << onGPU;
+    }
+}
+
 TEST_F(Backend, UnavailableEngineFetchesNothing)
 {
     backend = std::make_shared<WhisperInferenceBackend>(compact, platform::makeWhisperInference());

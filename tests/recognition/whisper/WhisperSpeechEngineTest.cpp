@@ -64,8 +64,11 @@ struct ScriptedBackend final : WhisperRecognitionBackend {
             co_return failure(core::Error{*error});
         co_return QString(text); // a copy: the promise moves what it is given
     }
+    bool hasModel() const override { return model; }
     void setPartialSink(TextHandler partial) override { sink = std::move(partial); }
     void setSpeechPresence(std::optional<SpeechPresence::Report> presence) override { report = std::move(presence); }
+
+    bool model = true; // false: dropped, as after a decode that failed on the GPU
 };
 
 SpeechPresence::Classifier speechAt(double confidence)
@@ -299,6 +302,28 @@ TEST_F(Engine, CancelDuringADecodeDropsItsText)
     EXPECT_TRUE(await(finishing).error().isCancellation());
     EXPECT_EQ(updates, QStringList{QString()});
     EXPECT_EQ(engine->state(), WhisperSpeechEngine::State::idle);
+}
+
+// A failed decode keeps the engine prepared while the backend keeps its model; one whose
+// model the backend dropped (a failing GPU) is prepared again by the next take.
+TEST_F(Engine, AFailedDecodeThatDroppedTheModelPreparesTheNextTake)
+{
+    backend->error = u"Whisperの認識に失敗しました（コード -1）。"_s;
+    const auto kept = record(quietTone());
+    ASSERT_FALSE(kept.hasValue());
+    EXPECT_EQ(kept.error().message(), *backend->error);
+    EXPECT_TRUE(engine->isPrepared());
+    EXPECT_EQ(backend->prepares, 1);
+
+    backend->model = false; // this failure drops it
+    ASSERT_FALSE(record(quietTone()).hasValue());
+    EXPECT_FALSE(engine->isPrepared());
+    EXPECT_EQ(backend->prepares, 1);
+
+    backend->model = true;
+    backend->error.reset();
+    EXPECT_EQ(record(quietTone()).value(), u"今日は晴れです"_s);
+    EXPECT_EQ(backend->prepares, 2);
 }
 
 TEST_F(Engine, ADecodeErrorThatMeetsACancelEndsAsTheCancel)

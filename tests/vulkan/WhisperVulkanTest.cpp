@@ -1,0 +1,194 @@
+// Each test chooses the Vulkan devices ggml sees (GGML_VK_VISIBLE_DEVICES) before ggml
+// first lists them, which it does once per process: ctest runs every test on its own.
+#include "platform/whisper/LinuxWhisperInference.h"
+#include "platform/whisper/VulkanDevices.h"
+#include "platform/whisper/WhisperGPUDevices.h"
+#include "recognition/whisper/WhisperInferenceBackend.h"
+#include "support/Async.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TinyWhisperModel.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace parlo {
+namespace {
+
+using platform::LinuxWhisperInference;
+using platform::WhisperComputeUnits;
+using platform::WhisperPlacement;
+
+const QString script = u"東京本社会議室予約確認"_s;
+const QString noGPU = u"Whisperが使えるGPUが見つからないため、計算はCPUで行います。"_s;
+
+// Mesa's lavapipe, the Vulkan device of the processor type.
+std::optional<platform::VulkanDevice> lavapipe(int& index)
+{
+    const std::vector<platform::VulkanDevice> devices = platform::vulkanDevices();
+    for (index = 0; index < int(devices.size()); ++index)
+        if (devices[std::size_t(index)].processorType)
+            return devices[std::size_t(index)];
+    return std::nullopt;
+}
+
+// Makes lavapipe the one device ggml lists; its name. Two threads of its own: the suites
+// run side by side and lavapipe's threads would otherwise wait on every core.
+QString chooseLavapipe()
+{
+    qputenv("LP_NUM_THREADS", "2");
+    int index = 0;
+    const auto device = lavapipe(index);
+    if (!device)
+        return {};
+    qputenv("GGML_VK_VISIBLE_DEVICES", QByteArray::number(index));
+    return device->name;
+}
+
+std::vector<float> tone(double seconds)
+{
+    std::vector<float> samples(std::size_t(seconds * 16000));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.3 * std::sin(double(i) * 0.05) + 0.05 * std::sin(double(i) * 0.71));
+    return samples;
+}
+
+class WhisperVulkan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::TinyWhisperModel scripted;
+        scripted.script = script;
+        ASSERT_TRUE(scripted.write(folder.filePath(u"ggml-scripted.bin"_s)));
+    }
+
+    // Loads the scripted model, on the GPU where `gpu`, and decodes two seconds of a tone.
+    std::pair<WhisperPlacement, QString> loadAndDecode(LinuxWhisperInference& engine, bool gpu)
+    {
+        platform::WhisperEngineConfiguration configuration;
+        configuration.modelFolder = folder.path();
+        configuration.modelName = u"ggml-scripted.bin"_s;
+        const auto units = gpu ? WhisperComputeUnits::cpuAndGPU : WhisperComputeUnits::cpuAndNeuralEngine;
+        configuration.melCompute = configuration.audioEncoderCompute = configuration.textDecoderCompute = units;
+        auto model = engine.load(configuration);
+        if (!model)
+            return {{}, u"load failed: "_s + model.error().description};
+        platform::WhisperDecodingOptions options;
+        options.language = u"ja"_s;
+        options.skipSpecialTokens = true;
+        const auto decoded = (*model)->transcribe(tone(2), options, {});
+        if (!decoded)
+            return {(*model)->placement(), u"decode failed: "_s + decoded.error().description};
+        return {(*model)->placement(), decoded->front().text};
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(WhisperVulkan, TheScriptedSentenceReadsTheSameOnTheVulkanDeviceAsOnTheProcessor)
+{
+    const QString name = chooseLavapipe();
+    ASSERT_FALSE(name.isEmpty()) << "no Vulkan device of the processor type: install mesa-vulkan-drivers";
+    LinuxWhisperInference engine(2, true);
+    EXPECT_EQ(engine.gpuUnavailableReason(), std::nullopt);
+
+    const auto [onGPU, gpuText] = loadAndDecode(engine, true);
+    EXPECT_EQ(onGPU, (WhisperPlacement{name, std::nullopt}));
+    EXPECT_EQ(gpuText, script);
+    const auto [onProcessor, processorText] = loadAndDecode(engine, false);
+    EXPECT_EQ(onProcessor, WhisperPlacement{});
+    EXPECT_EQ(processorText, script);
+}
+
+// Users never choose lavapipe, even where it is listed: it is slower than the processor.
+TEST_F(WhisperVulkan, AGPUEmulatedOnTheProcessorIsNeverOffered)
+{
+    ASSERT_FALSE(chooseLavapipe().isEmpty()) << "no Vulkan device of the processor type: install mesa-vulkan-drivers";
+    LinuxWhisperInference engine(2);
+    EXPECT_EQ(engine.gpuUnavailableReason(), noGPU);
+    const auto backends = platform::whisperBackendDevices();
+    EXPECT_TRUE(std::find(backends.begin(), backends.end(), platform::WhisperBackendDevices{u"Vulkan"_s, 0, 0, 1})
+                != backends.end());
+
+    const auto [placement, text] = loadAndDecode(engine, true);
+    EXPECT_EQ(placement, (WhisperPlacement{std::nullopt, u"Whisperが使えるGPUが見つからないため、CPUで計算します。"_s}));
+    EXPECT_EQ(text, script);
+}
+
+TEST_F(WhisperVulkan, WithoutAVulkanDeviceTheSwitchIsUnavailableAndTakesDecodeOnTheProcessor)
+{
+    qputenv("GGML_VK_VISIBLE_DEVICES", "");
+    LinuxWhisperInference engine(2, true);
+    EXPECT_EQ(engine.gpuUnavailableReason(), noGPU);
+    const auto [placement, text] = loadAndDecode(engine, true);
+    EXPECT_EQ(placement, (WhisperPlacement{std::nullopt, u"Whisperが使えるGPUが見つからないため、CPUで計算します。"_s}));
+    EXPECT_EQ(text, script);
+}
+
+// A device whose buffers cannot hold the model's tensors stands for a GPU with too little
+// memory or a failing driver.
+TEST_F(WhisperVulkan, AModelThatDoesNotLoadOntoTheGPUIsLoadedOntoTheProcessor)
+{
+    ASSERT_FALSE(chooseLavapipe().isEmpty()) << "no Vulkan device of the processor type: install mesa-vulkan-drivers";
+    qputenv("GGML_VK_FORCE_MAX_ALLOCATION_SIZE", "4096");
+    qputenv("GGML_VK_FORCE_MAX_BUFFER_SIZE", "4096");
+    LinuxWhisperInference engine(2, true);
+    EXPECT_EQ(engine.gpuUnavailableReason(), std::nullopt);
+    const auto [placement, text] = loadAndDecode(engine, true);
+    EXPECT_EQ(placement, (WhisperPlacement{std::nullopt, u"WhisperをGPUに読み込めなかったため、CPUで計算します。"_s}));
+    EXPECT_EQ(text, script);
+}
+
+// The switch on and off: each change unloads the model, and the next preparation loads
+// it onto the device and back.
+TEST(WhisperVulkanBackend, TheSwitchReloadsOntoTheDeviceAndBack)
+{
+    const QString name = chooseLavapipe();
+    ASSERT_FALSE(name.isEmpty()) << "no Vulkan device of the processor type: install mesa-vulkan-drivers";
+    const QByteArray model = test::TinyWhisperModel().bytes();
+    test::LoopbackHttpServer server;
+    server.setHandler([&](const test::LoopbackHttpServer::Request& request) {
+        return test::LoopbackHttpServer::file(model, request);
+    });
+    QTemporaryDir home;
+    WhisperInferenceBackend::Sources sources;
+    sources.folder = [&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_s); };
+    sources.artifacts = [&](WhisperModelVariant) {
+        return std::vector<WhisperModelStore::Artifact>{
+            {u"ggml-large-v3.bin"_s, server.url(u"/model"_s).toString(), model.size(),
+             QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()),
+             WhisperModelStore::DigestAlgorithm::sha1}};
+    };
+    sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
+    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
+    auto backend = std::make_shared<WhisperInferenceBackend>(
+        WhisperModelVariant::largeV3, std::make_shared<LinuxWhisperInference>(2, true), sources);
+
+    QStringList statuses;
+    const auto prepare = [&] {
+        statuses.clear();
+        const auto prepared = test::run(backend->prepare([&](const QString& text) { statuses.append(text); }, {}), 120000);
+        EXPECT_TRUE(prepared.hasValue()) << statuses.join(u" / "_s).toStdString();
+    };
+    EXPECT_FALSE(backend->setUsesGPU(true)) << "nothing loaded yet";
+    prepare();
+    EXPECT_EQ(backend->placement(), (WhisperPlacement{name, std::nullopt}));
+    EXPECT_EQ(statuses.last(), u"Whisper large-v3の準備ができました"_s);
+
+    EXPECT_TRUE(backend->setUsesGPU(false));
+    EXPECT_FALSE(backend->hasModel());
+    prepare();
+    EXPECT_EQ(backend->placement(), WhisperPlacement{});
+
+    EXPECT_TRUE(backend->setUsesGPU(true));
+    prepare();
+    EXPECT_EQ(backend->placement(), (WhisperPlacement{name, std::nullopt}));
+}
+
+} // namespace
+} // namespace parlo
