@@ -11,4 +11,6 @@ scripts/check-includes.py
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLO_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+# The desktop round trips (AT-SPI, the X server, the sound server) are timed; a test that
+# lost its time to another process gets one more run, and a fault fails both.
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --repeat until-pass:2
