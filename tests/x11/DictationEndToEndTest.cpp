@@ -61,24 +61,6 @@ void pause(int ms)
     test::runUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
 }
 
-// The user's Ctrl+Alt+Space, through XTest.
-void typeRecordingKey()
-{
-    platform::X11Connection x11;
-    platform::X11Keyboard keyboard(x11);
-    const auto post = [&](KeySym symbol, bool press) {
-        const KeyCode code = XKeysymToKeycode(x11.display(), symbol);
-        ASSERT_NE(code, 0) << symbol;
-        ASSERT_TRUE(keyboard.post({code, press}));
-    };
-    post(XK_Control_L, true);
-    post(XK_Alt_L, true);
-    post(XK_space, true);
-    post(XK_space, false);
-    post(XK_Alt_L, false);
-    post(XK_Control_L, false);
-}
-
 // One sound server for every case: the toolkit's audio layer keeps its first connection.
 class FirstDictation : public ::testing::TestWithParam<quint64> {
 public:
@@ -172,7 +154,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
         }));
 
         // The recording key, speech into the microphone, the key again.
-        typeRecordingKey();
+        test::typeControlAlt(XK_space); // the recording key
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }, 60000))
             << statuses.join(u" | "_s).toStdString();
         // On a busy machine the capture stream may open a while after the phase changes:
@@ -181,7 +163,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
         ASSERT_TRUE(sound->play(speech));
         ASSERT_TRUE(test::runUntil([&] { return !sound->playing(); }, 30000));
         pause(500);
-        typeRecordingKey();
+        test::typeControlAlt(XK_space); // the recording key
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 120000))
             << statuses.join(u" | "_s).toStdString();
 

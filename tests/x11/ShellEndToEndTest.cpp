@@ -52,24 +52,6 @@ using namespace parlo;
 
 namespace {
 
-// Ctrl+Alt+`key`, through XTest.
-void typeControlAlt(KeySym key)
-{
-    platform::X11Connection x11;
-    platform::X11Keyboard keyboard(x11);
-    const auto post = [&](KeySym symbol, bool press) {
-        const KeyCode code = XKeysymToKeycode(x11.display(), symbol);
-        ASSERT_NE(code, 0) << symbol;
-        ASSERT_TRUE(keyboard.post({code, press}));
-    };
-    post(XK_Control_L, true);
-    post(XK_Alt_L, true);
-    post(key, true);
-    post(key, false);
-    post(XK_Alt_L, false);
-    post(XK_Control_L, false);
-}
-
 // The whole application over a home folder of its own, its Whisper model (a scripted
 // test model) served from a loopback server, and no sound server to record from.
 class ShellEndToEnd : public ::testing::Test {
@@ -166,7 +148,7 @@ TEST_F(ShellEndToEnd, AFailedStartShowsOnlyItsMessage)
     ASSERT_NO_FATAL_FAILURE(focusEditor(editor));
 
     const qsizetype before = statuses.size();
-    typeControlAlt(XK_space);
+    test::typeControlAlt(XK_space);
     ASSERT_TRUE(test::runUntil([&] { return statuses.size() > before && model.phase.get() == VoicePhase::idle; }, 60000))
         << log();
     ASSERT_FALSE(model.busyNotice.get().isEmpty()) << log();
@@ -204,7 +186,7 @@ TEST_F(ShellEndToEnd, TheFirstTranslationKeyReadsTheSelection)
     QObject::connect(&model, &AppModel::sessionChanged, [&] {
         translating = translating || model.phase.get() == VoicePhase::translating;
     });
-    typeControlAlt(XK_t);
+    test::typeControlAlt(XK_t);
     ASSERT_TRUE(test::runUntil([&] { return translating && model.phase.get() == VoicePhase::idle; }, 30000)) << log();
     const QStringList after = statuses.mid(before);
     ASSERT_FALSE(after.isEmpty()) << log();

@@ -48,4 +48,7 @@ private:
     QProcess process_;
 };
 
+// Ctrl+Alt+`keysym` (an X11 KeySym), typed through XTest as the user would.
+void typeControlAlt(unsigned long keysym);
+
 } // namespace parlo::test
