@@ -154,7 +154,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
         }));
 
         // The recording key, speech into the microphone, the key again.
-        test::typeControlAlt(XK_space); // the recording key
+        ASSERT_TRUE(test::typeControlAlt(XK_space)); // the recording key
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }, 60000))
             << statuses.join(u" | "_s).toStdString();
         // On a busy machine the capture stream may open a while after the phase changes:
@@ -163,7 +163,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
         ASSERT_TRUE(sound->play(speech));
         ASSERT_TRUE(test::runUntil([&] { return !sound->playing(); }, 30000));
         pause(500);
-        test::typeControlAlt(XK_space); // the recording key
+        ASSERT_TRUE(test::typeControlAlt(XK_space)); // the recording key
         ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 120000))
             << statuses.join(u" | "_s).toStdString();
 

@@ -148,7 +148,7 @@ TEST_F(ShellEndToEnd, AFailedStartShowsOnlyItsMessage)
     ASSERT_NO_FATAL_FAILURE(focusEditor(editor));
 
     const qsizetype before = statuses.size();
-    test::typeControlAlt(XK_space);
+    ASSERT_TRUE(test::typeControlAlt(XK_space));
     ASSERT_TRUE(test::runUntil([&] { return statuses.size() > before && model.phase.get() == VoicePhase::idle; }, 60000))
         << log();
     ASSERT_FALSE(model.busyNotice.get().isEmpty()) << log();
@@ -186,7 +186,7 @@ TEST_F(ShellEndToEnd, TheFirstTranslationKeyReadsTheSelection)
     QObject::connect(&model, &AppModel::sessionChanged, [&] {
         translating = translating || model.phase.get() == VoicePhase::translating;
     });
-    test::typeControlAlt(XK_t);
+    ASSERT_TRUE(test::typeControlAlt(XK_t));
     ASSERT_TRUE(test::runUntil([&] { return translating && model.phase.get() == VoicePhase::idle; }, 30000)) << log();
     const QStringList after = statuses.mid(before);
     ASSERT_FALSE(after.isEmpty()) << log();

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <gtest/gtest.h>
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
@@ -136,21 +135,16 @@ QByteArray FixtureApp::ask(const QByteArray& command, bool base64)
     return base64 ? QByteArray::fromBase64(line) : line;
 }
 
-void typeControlAlt(unsigned long keysym)
+bool typeControlAlt(unsigned long keysym)
 {
     platform::X11Connection x11;
     platform::X11Keyboard keyboard(x11);
     const auto post = [&](KeySym symbol, bool press) {
         const KeyCode code = XKeysymToKeycode(x11.display(), symbol);
-        ASSERT_NE(code, 0) << symbol;
-        ASSERT_TRUE(keyboard.post({code, press}));
+        return code != 0 && keyboard.post({code, press});
     };
-    post(XK_Control_L, true);
-    post(XK_Alt_L, true);
-    post(keysym, true);
-    post(keysym, false);
-    post(XK_Alt_L, false);
-    post(XK_Control_L, false);
+    return post(XK_Control_L, true) && post(XK_Alt_L, true) && post(keysym, true)
+        && post(keysym, false) && post(XK_Alt_L, false) && post(XK_Control_L, false);
 }
 
 } // namespace parlo::test

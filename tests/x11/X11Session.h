@@ -48,7 +48,8 @@ private:
     QProcess process_;
 };
 
-// Ctrl+Alt+`keysym` (an X11 KeySym), typed through XTest as the user would.
-void typeControlAlt(unsigned long keysym);
+// Ctrl+Alt+`keysym` (an X11 KeySym), typed through XTest as the user would; false when
+// the keyboard has no such key or a post fails.
+bool typeControlAlt(unsigned long keysym);
 
 } // namespace parlo::test
