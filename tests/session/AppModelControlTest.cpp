@@ -610,6 +610,18 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
         "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s))
         << model.aiNote.get().toStdString();
     EXPECT_TRUE(model.showsSessionNote());
+
+    // A start cancelled while the microphone opens, and opening on the default late,
+    // adds nothing to the notes of the take begun after it.
+    apple->holding = true;
+    model.toggleRecording(true);
+    ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    apple->fellBack = false;
+    recording();
+    EXPECT_EQ(model.microphoneFallbackNote(),
+              u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"_s);
 }
 
 TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
