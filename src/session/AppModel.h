@@ -15,7 +15,6 @@
 #include "integration/WindowContextReader.h"
 #include "platform/desktop/AppAppearance.h"
 #include "polishing/PolishContext.h"
-#include "polishing/PolishResult.h"
 #include "polishing/PolishStyle.h"
 #include "recognition/ModelComparison.h"
 #include "recognition/SpeechRecognitionModel.h"
@@ -426,8 +425,6 @@ public:
     core::Expected<void> clearTranslationHistory();
     // There is history to clear: shown, or in a file (also while keeping is off).
     bool hasSavedTranslationHistory() const;
-    // Saves the shown history; a failure becomes the history notice.
-    void saveTranslationHistory();
     // Asks where to save the shown translation and writes it as plain text.
     void exportTranslation();
     // The export file's text and proposed name.
@@ -441,14 +438,6 @@ public:
     // mail application's selected message, else the last one) and starts a reply
     // dictation; says why when there is none. Only from idle.
     QCoro::Task<void> startReplyDictation();
-    // The reply to `source` that the spoken instruction asks for, formatted as a mail;
-    // when no draft could be written, the spoken text polished as a mail. Never fails.
-    QCoro::Task<PolishResult> draftReply(QString spoken, ReplySource source);
-    // Opens the finished transcript as a new message (subject from the language model
-    // or derived from the text) and says how in `status`; true when a draft opened.
-    // Belongs to the session current when it is called: once that session is cancelled
-    // or superseded, nothing more is done or shown.
-    QCoro::Task<bool> composeNewMail();
 
     // ===== Selection and pasted-text translation =========================================
     void handleTranslateHotkey(); // the translation shortcut or menu command

@@ -39,14 +39,6 @@ QCoro::Task<void> AppModel::startReplyDictation()
     session_->startRecording(false, false, true);
 }
 
-QCoro::Task<PolishResult> AppModel::draftReply(QString spoken, ReplySource source)
-{
-    return mail_->draftReply(std::move(spoken), std::move(source));
-}
 
-QCoro::Task<bool> AppModel::composeNewMail()
-{
-    return mail_->composeNewMail();
-}
 
 } // namespace parlo

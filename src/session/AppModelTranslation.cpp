@@ -91,10 +91,6 @@ bool AppModel::hasSavedTranslationHistory() const
     return translation_->hasSavedTranslationHistory();
 }
 
-void AppModel::saveTranslationHistory()
-{
-    translation_->saveTranslationHistory();
-}
 
 void AppModel::exportTranslation()
 {

@@ -49,6 +49,7 @@ public:
     void loadTranslationHistory();
     core::Expected<void> clearTranslationHistory();
     bool hasSavedTranslationHistory() const;
+    // Saves the shown history; a failure becomes the history notice.
     void saveTranslationHistory();
     bool showTranslationRecord(const QUuid& id);
     void deleteTranslationRecord(const QUuid& id);

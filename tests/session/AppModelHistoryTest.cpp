@@ -17,6 +17,15 @@ namespace {
 
 struct History : test::SessionFixture, ::testing::Test {
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+
+    // Translates pasted English, which adds it to the history and saves the history.
+    void translate(AppModel& model, const QString& english)
+    {
+        model.pastedEnglish.set(english);
+        model.translatePastedText();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        settle();
+    }
 };
 
 TEST_F(History, LoadsTheFileOrMovesABrokenOneAside)
@@ -42,10 +51,12 @@ TEST_F(History, LoadsTheFileOrMovesABrokenOneAside)
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.front().startsWith(u"translation-history.broken-"_s));
 
-    reloaded.translationHistory.set({record});
-    reloaded.saveTranslationHistory();
+    translate(reloaded, u"Hello."_s);
+    ASSERT_EQ(reloaded.translationHistory.get().size(), 1u);
     EXPECT_EQ(reloaded.translationHistoryNotice.get(), QString());
-    EXPECT_EQ(history.load().size(), 1u);
+    const std::vector<TranslationRecord> saved = history.load();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front().source, u"Hello."_s);
 }
 
 TEST_F(History, AFailedSaveIsShown)
@@ -53,8 +64,8 @@ TEST_F(History, AFailedSaveIsShown)
     AppModel& model = build();
     // A folder where the file should be: nothing can be written there.
     ASSERT_TRUE(QDir(folder.path()).mkpath(u"translation-history.json/inside"_s));
-    model.translationHistory.set({TranslationRecord::make(u"Hi"_s, u"やあ"_s, {}, {}, {})});
-    model.saveTranslationHistory();
+    translate(model, u"Hi."_s);
+    EXPECT_EQ(model.translationHistory.get().size(), 1u); // shown, though not saved
     EXPECT_TRUE(model.translationHistoryNotice.get().startsWith(u"翻訳履歴を保存できませんでした"_s))
         << model.translationHistoryNotice.get().toStdString();
 }

@@ -96,6 +96,17 @@ struct Mail : test::SessionFixture, ::testing::Test {
         model.handleReplyHotkeyPress();
         settle();
     }
+
+    // Answers the chosen message by saying `spoken`, and lets the draft be written.
+    void dictateReply(AppModel& model, const QString& spoken)
+    {
+        apple->finishResult = spoken;
+        pressReply(model);
+        ASSERT_TRUE(reaches(VoicePhase::recording));
+        model.handleReplyHotkeyPress();
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        ASSERT_TRUE(model.replyDraftReady.get()) << model.status.get().toStdString();
+    }
 };
 
 // ----- Choosing the message ----------------------------------------------------------------------
@@ -240,12 +251,13 @@ TEST_F(Mail, ADraftIsFormattedForTheSenderOfTheMail)
 {
     AppModel& model = build();
     model.emailFormat.set(format());
+    selectedMail = mailFromYamada();
     languageModel->queue(FakeLanguageModel::Response::answer(u"来週の打ち合わせに参加いたします。"_s));
-    const PolishResult result = test::run(model.draftReply(u"参加しますと伝えて"_s, mailFromYamada()));
-    EXPECT_EQ(result.text, format().formatBody(u"来週の打ち合わせに参加いたします。"_s, u"山田 太郎"_s, true, true));
-    EXPECT_TRUE(result.text.startsWith(u"山田 太郎様"_s));
-    EXPECT_TRUE(result.usedAI) << result.note.toStdString();
-    EXPECT_FALSE(result.markedWithoutModel);
+    dictateReply(model, u"参加しますと伝えて"_s);
+    EXPECT_EQ(model.transcript.get(),
+              format().formatBody(u"来週の打ち合わせに参加いたします。"_s, u"山田 太郎"_s, true, true));
+    EXPECT_TRUE(model.transcript.get().startsWith(u"山田 太郎様"_s));
+    EXPECT_TRUE(model.lastUsedAI.get()) << model.aiNote.get().toStdString();
     ASSERT_EQ(languageModel->requests().size(), 1u);
     EXPECT_TRUE(languageModel->requests().front().prompt.contains(u"参加しますと伝えて"_s));
 }
@@ -255,32 +267,50 @@ TEST_F(Mail, WithoutADraftTheSpokenTextIsPolishedAsAMail)
     languageModel->setAvailable(false);
     AppModel& model = build();
     model.emailFormat.set(format());
-    ReplySource source = mailFromYamada();
-    source.kind = ReplySource::Kind::selection; // no salutation for a selection
-    source.sender.clear();
-    const PolishResult result = test::run(model.draftReply(u"来週の打ち合わせに参加します"_s, source));
-    EXPECT_FALSE(result.usedAI);
-    EXPECT_FALSE(result.markedWithoutModel);
-    EXPECT_EQ(result.note, polisher.availabilityStatus() + u" 返信文を作れなかったため、話した内容だけを整えました。"_s);
-    EXPECT_TRUE(result.text.startsWith(u"お世話になっております。\n\n"_s)) << result.text.toStdString();
-    EXPECT_TRUE(result.text.contains(u"来週の打ち合わせに参加します"_s));
-    EXPECT_TRUE(result.text.endsWith(u"\n\n佐藤"_s));
+    // A selection has no sender: no salutation.
+    frontmost = application(u"com.slack.Slack"_s);
+    readableSelection = selectionOf(u"来週の打ち合わせは可能でしょうか。"_s);
+    dictateReply(model, u"来週の打ち合わせに参加します"_s);
+    EXPECT_FALSE(model.lastUsedAI.get());
+    EXPECT_EQ(model.aiNote.get(),
+              polisher.availabilityStatus() + u" 返信文を作れなかったため、話した内容だけを整えました。"_s);
+    const QString text = model.transcript.get();
+    EXPECT_TRUE(text.startsWith(u"お世話になっております。\n\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"来週の打ち合わせに参加します"_s));
+    EXPECT_TRUE(text.endsWith(u"\n\n佐藤"_s));
 }
 
 // ----- New mail ------------------------------------------------------------------------------------
 
 struct NewMail : Mail {
-    AppModel& finished(const QString& text)
+    // Dictates `text` in the mail style, to be opened as a new message of the mail
+    // application, and leaves the session handing it over. The language model keeps the
+    // text as said; `subject` is its answer for the subject.
+    AppModel& startNewMail(const QString& text, EmailFormat format,
+                           FakeLanguageModel::Response subject = FakeLanguageModel::Response::answer(u"会議時間の変更"_s))
     {
         if (this->model) {
-            EXPECT_TRUE(enter(VoicePhase::idle)); // the last row's take ends first
+            EXPECT_TRUE(enter(VoicePhase::idle));
         }
         AppModel& model = build();
-        EXPECT_TRUE(enter(VoicePhase::finishing)); // the take's text is being settled
-        model.transcript.set(text);
+        format.opensMailApp = true;
+        model.emailFormat.set(format);
+        model.style.set(PolishStyle::email);
+        apple->finishResult = text;
+        languageModel->queue(FakeLanguageModel::Response::answer(text));
+        languageModel->queue(std::move(subject));
+        model.toggleRecording(false);
+        EXPECT_TRUE(reaches(VoicePhase::recording));
+        model.finishRecording();
         return model;
     }
-    bool compose(AppModel& model) { return test::run(model.composeNewMail()); }
+    // The same to its end: whether the mail application opened.
+    bool dictateNewMail(const QString& text, const EmailFormat& format, const QString& subject = u"会議時間の変更"_s)
+    {
+        AppModel& model = startNewMail(text, format, FakeLanguageModel::Response::answer(subject));
+        EXPECT_TRUE(reaches(VoicePhase::idle));
+        return model.lastPasteSucceeded.get();
+    }
 };
 
 TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
@@ -301,12 +331,10 @@ TEST_F(NewMail, TheSubjectComesFromTheModelIsDerivedOrLeftOut)
         SCOPED_TRACE(row.name);
         mailtoDrafts.clear();
         languageModel->setAvailable(row.modelAvailable);
-        languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_s));
-        AppModel& model = finished(text);
         EmailFormat format;
         format.subjectByAI = row.subjectByAI;
-        model.emailFormat.set(format);
-        EXPECT_TRUE(compose(model));
+        EXPECT_TRUE(dictateNewMail(text, format));
+        const AppModel& model = *this->model;
         ASSERT_EQ(mailtoDrafts.size(), 1);
         EXPECT_EQ(mailtoDrafts.front(), std::pair(row.subject, text));
         EXPECT_EQ(model.status.get(), u"Thunderbird の新規メッセージに入れました。"_s
@@ -320,22 +348,20 @@ TEST_F(NewMail, WithoutAMailApplicationNothingOpens)
 {
     mailtoOpens = false;
     mailAppName = u"メールソフト"_s;
-    AppModel& model = finished(u"本文です。"_s);
     EmailFormat format;
     format.subjectByAI = false;
-    model.emailFormat.set(format);
-    EXPECT_FALSE(compose(model));
-    EXPECT_EQ(model.status.get(), u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_s);
+    EXPECT_FALSE(dictateNewMail(u"本文です。"_s, format));
+    EXPECT_EQ(model->status.get(), u"メールソフトを開けませんでした。「コピー」で貼り付けられます。"_s);
 }
 
 TEST_F(NewMail, TheSignatureIsLeftToTheMailApplicationWhenAsked)
 {
-    AppModel& model = finished(u"本文です。\n\n佐藤"_s);
-    EmailFormat format = this->format();
+    EmailFormat format;
+    format.signature = u"佐藤"_s;
     format.subjectByAI = false;
     format.signatureInMailApp = false;
-    model.emailFormat.set(format);
-    compose(model);
+    dictateNewMail(u"本文です。"_s, format);
+    EXPECT_EQ(model->transcript.get(), u"本文です。\n\n佐藤"_s); // the text box keeps it
     ASSERT_EQ(mailtoDrafts.size(), 1);
     EXPECT_EQ(mailtoDrafts.front().second, u"本文です。"_s);
 }
@@ -369,58 +395,35 @@ TEST_F(NewMail, TheScriptableMailApplicationSetsTheSenderOrFallsBack)
         mailtoOpens = row.mailtoOpens;
         composed.clear();
         mailtoDrafts.clear();
-        languageModel->queue(FakeLanguageModel::Response::answer(subject));
-        AppModel& model = finished(u"本文です。"_s);
         EmailFormat format;
         format.senderAddress = row.sender;
-        model.emailFormat.set(format);
-        EXPECT_EQ(compose(model), row.opened);
+        EXPECT_EQ(dictateNewMail(u"本文です。"_s, format, subject), row.opened);
+        const AppModel& model = *this->model;
         ASSERT_EQ(composed.size(), 1);
         EXPECT_EQ(composed.front(), (QStringList{subject, u"本文です。"_s, row.sender.trimmed()}));
         EXPECT_EQ(mailtoDrafts.size(), row.failure ? 1 : 0);
         EXPECT_EQ(model.status.get(), row.status);
     }
-    // The last row's take is still being settled: cancel it and let it unwind.
-    EXPECT_TRUE(enter(VoicePhase::idle));
 }
 
+// Escape while the subject is drafted opens nothing, in the scriptable mail application
+// or by a mailto: address.
 TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
 {
-    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間の変更"_s, core::seconds(3.0)));
-    AppModel& model = finished(u"本文です。"_s);
-    const core::TaskHandle<void> composing =
-        core::spawn([&model]() -> QCoro::Task<void> { co_await model.composeNewMail(); });
-    after(core::seconds(1.0));
-    EXPECT_EQ(model.status.get(), u"件名を考えています…"_s);
-    model.cancelOperation();
-    after(core::seconds(10.0));
-    EXPECT_TRUE(composing.isFinished());
-    EXPECT_TRUE(mailtoDrafts.isEmpty());
-    EXPECT_TRUE(composed.isEmpty());
-    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
-}
-
-TEST_F(NewMail, EscapeWhileADictatedMailsSubjectIsDraftedOpensNothing)
-{
-    AppModel& model = build();
-    model.style.set(PolishStyle::email);
-    EmailFormat format;
-    format.opensMailApp = true;
-    model.emailFormat.set(format);
-    apple->finishResult = u"明日の会議は午後4時からです"_s;
-    languageModel->queue(FakeLanguageModel::Response::answer(u"明日の会議は午後4時からです。"_s)); // polishing
-    languageModel->queue(FakeLanguageModel::Response::answer(u"会議時間"_s, core::seconds(3.0))); // the subject
-    model.toggleRecording(false);
-    ASSERT_TRUE(reaches(VoicePhase::recording));
-    model.finishRecording();
-    ASSERT_TRUE(test::runUntil([&] { return model.status.get() == u"件名を考えています…"_s; }));
-    model.cancelOperation();
-    after(core::seconds(10.0));
-    EXPECT_TRUE(mailtoDrafts.isEmpty());
-    EXPECT_EQ(model.phase.get(), VoicePhase::idle);
-    EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
-    EXPECT_FALSE(model.lastPasteSucceeded.get());
+    for (const bool scriptable : {true, false}) {
+        SCOPED_TRACE(scriptable ? "scriptable" : "mailto");
+        appleMail = scriptable;
+        const auto slowSubject = FakeLanguageModel::Response::answer(u"会議時間"_s, core::seconds(3.0));
+        AppModel& model = startNewMail(u"明日の会議は午後4時からです。"_s, {}, slowSubject);
+        ASSERT_TRUE(test::runUntil([&] { return model.status.get() == u"件名を考えています…"_s; }));
+        model.cancelOperation();
+        after(core::seconds(10.0));
+        EXPECT_TRUE(mailtoDrafts.isEmpty());
+        EXPECT_TRUE(composed.isEmpty());
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+        EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
+        EXPECT_FALSE(model.lastPasteSucceeded.get());
+    }
 }
 
 } // namespace
