@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <variant>
 
 namespace parlo::platform {
 
@@ -197,6 +198,20 @@ AtspiAccessible* activeWindowOf(AtspiAccessible* application)
             g_object_unref(window);
     }
     return only;
+}
+
+// The active window of `pid`'s application (a reference the caller releases), or why
+// there is none.
+std::variant<AtspiAccessible*, AccessibilityFailure> activeWindowOfProcess(qint32 pid, const SearchClock& search)
+{
+    AtspiAccessible* application = applicationOf(pid, search);
+    if (!application)
+        return search.expired() ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
+    AtspiAccessible* window = activeWindowOf(application);
+    g_object_unref(application);
+    if (!window)
+        return AccessibilityFailure::unreadable;
+    return window;
 }
 
 // The focused descendant of `root`, searched depth-first through shown elements,
@@ -386,13 +401,10 @@ AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedElement(qint32
         return AccessibilityFailure::unreadable;
     const SearchClock search(std::max(timeout, searchTimeout));
     setTimeout(timeout);
-    AtspiAccessible* application = applicationOf(pid, search);
-    if (!application)
-        return search.expired() ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
-    AtspiAccessible* window = activeWindowOf(application);
-    g_object_unref(application);
-    if (!window)
-        return AccessibilityFailure::unreadable;
+    const auto found = activeWindowOfProcess(pid, search);
+    if (const auto* failure = std::get_if<AccessibilityFailure>(&found))
+        return *failure;
+    AtspiAccessible* window = std::get<AtspiAccessible*>(found);
     bool timedOut = false;
     AtspiAccessible* focused = focusedDescendant(window, search, timedOut);
     g_object_unref(window);
@@ -408,14 +420,10 @@ AccessibilityResult<AccessibleElement> AtspiAccessibility::focusedWindow(qint32 
         return AccessibilityFailure::unreadable;
     const SearchClock search(std::max(timeout, searchTimeout));
     setTimeout(timeout);
-    AtspiAccessible* application = applicationOf(pid, search);
-    if (!application)
-        return search.expired() ? AccessibilityFailure::cannotComplete : AccessibilityFailure::unreadable;
-    AtspiAccessible* window = activeWindowOf(application);
-    g_object_unref(application);
-    if (!window)
-        return AccessibilityFailure::unreadable;
-    return wrap(window);
+    const auto found = activeWindowOfProcess(pid, search);
+    if (const auto* failure = std::get_if<AccessibilityFailure>(&found))
+        return *failure;
+    return wrap(std::get<AtspiAccessible*>(found));
 }
 
 AccessibilityResult<AccessibleRole> AtspiAccessibility::role(const AccessibleElement& element, core::Duration timeout)
