@@ -121,7 +121,6 @@ public:
     struct RefusedPress {
         VoicePhase phase = VoicePhase::idle;
         bool cancelling = false;
-        bool operator==(const RefusedPress&) const = default;
     };
 
     // `desktop` must have every closure set (AppModelPlatform::unset); the model refuses
@@ -368,26 +367,16 @@ public:
     void startRecording(bool fromHotkey, bool hold, bool reply);
     // Ends the recording and starts finishing it; nothing unless recording.
     void finishRecording();
-    void refuseBusyPress(VoicePhase phase, bool cancelling);
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
     // The shell's shortcut cancel may cancel the running session (a held-key session
     // started from the shortcut, until it stops recording).
     bool acceptsHotkeyCancel() const;
-    // A press refused while the Fn key is held in hold mode, waiting for its release.
-    std::optional<RefusedPress> refusedFunctionPress() const;
-    // Takes the refused press over (the shell's cancel of the Fn key): none is shown.
+    // Takes over a press refused while the Fn key is held in hold mode, which would be
+    // refused at its release (the shell's cancel of the Fn key): none is shown.
     std::optional<RefusedPress> takeRefusedFunctionPress();
-    // The session holds the field captured at its start (and may paste into it), the
-    // selection captured with it, a reading of the frontmost window.
-    bool hasInsertionTarget() const;
-    bool holdsSelection() const;
-    bool readsWindow() const;
-    // The elapsed-time clock of a recording is running.
-    bool elapsedClockRunning() const;
 
     // ===== Microphones ==================================================================
-    void refreshMicrophones(); // run by the 2 s poll
     void selectInputDevice(const QString& uid); // empty: follow the system default
     QString missingMicrophoneNote() const;
     QString activeMicrophoneName() const; // the microphone in use, for the main window

@@ -4,11 +4,6 @@
 
 namespace parlo {
 
-void AppModel::refreshMicrophones()
-{
-    microphones_->refresh();
-}
-
 void AppModel::selectInputDevice(const QString& uid)
 {
     microphones_->selectInputDevice(uid);

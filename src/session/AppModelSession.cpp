@@ -32,11 +32,6 @@ void AppModel::finishRecording()
     session_->finishRecording();
 }
 
-void AppModel::refuseBusyPress(VoicePhase refusedPhase, bool cancelling)
-{
-    session_->refuseBusyPress(refusedPhase, cancelling);
-}
-
 void AppModel::clearBusyNotice()
 {
     session_->clearBusyNotice();
@@ -62,34 +57,9 @@ bool AppModel::acceptsHotkeyCancel() const
     return session_->acceptsHotkeyCancel();
 }
 
-std::optional<AppModel::RefusedPress> AppModel::refusedFunctionPress() const
-{
-    return session_->refusedFunctionPress();
-}
-
 std::optional<AppModel::RefusedPress> AppModel::takeRefusedFunctionPress()
 {
     return session_->takeRefusedFunctionPress();
-}
-
-bool AppModel::hasInsertionTarget() const
-{
-    return session_->hasInsertionTarget();
-}
-
-bool AppModel::holdsSelection() const
-{
-    return session_->holdsSelection();
-}
-
-bool AppModel::readsWindow() const
-{
-    return session_->readsWindow();
-}
-
-bool AppModel::elapsedClockRunning() const
-{
-    return session_->clockRunning();
 }
 
 bool AppModel::preparesModelOnly() const

@@ -74,7 +74,6 @@ public:
     void toggleRecording(bool fromHotkey);
     void startRecording(bool fromHotkey, bool hold, bool reply);
     void finishRecording();
-    void refuseBusyPress(VoicePhase phase, bool cancelling);
     void showBusyNotice(const QString& text);
     void clearBusyNotice();
     void cancelOperation();
@@ -93,18 +92,15 @@ public:
     // ----- Observed by the model -----
     bool usesHold() const { return sessionUsesHold_; }
     bool acceptsHotkeyCancel() const { return acceptsHotkeyCancel_; }
-    const std::optional<AppModel::RefusedPress>& refusedFunctionPress() const { return refusedFunctionPress_; }
     std::optional<AppModel::RefusedPress> takeRefusedFunctionPress()
     {
         return std::exchange(refusedFunctionPress_, {});
     }
-    bool hasInsertionTarget() const { return target_.has_value(); }
-    bool holdsSelection() const { return selectedText_.has_value(); }
-    bool readsWindow() const { return static_cast<bool>(windowCapture_); }
-    bool clockRunning() const { return static_cast<bool>(clock_); }
+    bool readsWindow() const { return static_cast<bool>(windowCapture_); } // the frontmost window is being read
 
 private:
     // --- control ---
+    void refuseBusyPress(VoicePhase phase, bool cancelling);
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
     void beginTake();
     // The text box holds the current session's take (its live text or its result), not

@@ -24,7 +24,6 @@ public:
 
     // Lists the microphones now and again every 2 s.
     void startPolling();
-    void refresh();
     void selectInputDevice(const QString& uid);
     QString missingNote() const;
     QString activeName() const;
@@ -43,6 +42,8 @@ public:
     void endRequestDeferral() { requestDeferred_ = false; }
 
 private:
+    void refresh();
+
     AppModel& model_;
     RunIdentity& run_;
     SettingsPersistence& settings_;

@@ -326,10 +326,22 @@ TEST_F(Shell, FunctionKeyCancelDropsARefusalOrCancelsAHeldSession)
     model.shortcut.set(HotKeyShortcut::function);
     model.recordingMode.set(RecordingMode::hold);
     ASSERT_TRUE(enter(VoicePhase::finishing));
+    const QString processingNotice = u"前の文章を処理中です。終わってからもう一度押してください"_s;
     model.handleHotkeyPress();
-    ASSERT_EQ(model.refusedFunctionPress(), (AppModel::RefusedPress{VoicePhase::finishing, false}));
+    EXPECT_EQ(beeps, 0);
+    model.handleHotkeyRelease();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(model.busyNotice.get(), processingNotice);
+    after(core::seconds(2)); // the notice goes
+    ASSERT_EQ(model.busyNotice.get(), QString());
+    // The shell's cancel of the Fn key drops the refusal before its release, and
+    // cancels nothing.
+    model.handleHotkeyPress();
     shell.handleHotkeyCancel();
-    EXPECT_FALSE(model.refusedFunctionPress());
+    model.handleHotkeyRelease();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(model.busyNotice.get(), QString());
+    EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
     EXPECT_FALSE(model.isCancelling.get());
     ASSERT_TRUE(enter(VoicePhase::idle));
     model.shortcut.set(HotKeyShortcut::controlOptionSpace);

@@ -79,16 +79,18 @@ TEST_F(Control, PressesActByModeShortcutAndPhase)
         model.handleHotkeyPress();
         EXPECT_EQ(model.phase.get(), row.after);
         EXPECT_EQ(beeps, row.beeps);
-        EXPECT_EQ(model.refusedFunctionPress().has_value(), row.deferred);
         if (row.phase == idle) {
             // A held-key session ends at the key's release.
             EXPECT_EQ(model.stopHint() == u"キーを離すと終了"_s, row.mode == RecordingMode::hold);
             EXPECT_EQ(model.acceptsHotkeyCancel(), row.mode == RecordingMode::hold);
-            EXPECT_TRUE(model.hasInsertionTarget()); // started from a shortcut
+            // Started from a shortcut: the take is for the focused field.
+            ASSERT_TRUE(reaches(recording));
+            EXPECT_EQ(model.status.get(), u"テキストエディタ に入力します。"_s + model.stopHint() + u"。"_s);
         }
+        // The release refuses a press deferred while the Fn key was held, and only that.
+        model.handleHotkeyRelease();
+        EXPECT_EQ(beeps, row.beeps + (row.deferred ? 1 : 0));
         if (row.deferred) {
-            model.handleHotkeyRelease();
-            EXPECT_EQ(beeps, 1);
             EXPECT_EQ(model.busyNotice.get(), processingNotice);
         }
         model.cancelOperation();
@@ -191,7 +193,7 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
     AppModel& model = build();
     ASSERT_TRUE(enter(VoicePhase::finishing));
     QSignalSpy visualChanges(&model, &AppModel::visualStateChanged);
-    model.refuseBusyPress(VoicePhase::finishing, false);
+    model.handleHotkeyPress(); // refused while the text is finished
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(visualChanges.count(), 1);
     // A short refusal: 1.5 s.
@@ -201,8 +203,9 @@ TEST_F(Control, BusyNoticeClearsAfterItsTimeOrAtIdle)
     EXPECT_EQ(model.busyNotice.get(), QString());
     EXPECT_EQ(visualChanges.count(), 2);
 
-    model.refuseBusyPress(VoicePhase::preparing, false);
+    model.handleHotkeyPress();
     after(core::seconds(0.5));
+    EXPECT_EQ(model.busyNotice.get(), processingNotice);
     ASSERT_TRUE(enter(VoicePhase::idle));
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
@@ -236,7 +239,6 @@ TEST_F(Control, DictationFromPressToPaste)
     EXPECT_EQ(model.status.get(), u"テキストエディタ へ貼り付け操作を行いました。原文も確認できます。"_s);
     EXPECT_EQ(model.lastRecognitionModel.get(), SpeechRecognitionModel::apple);
     EXPECT_TRUE(model.processingSeconds.get().has_value());
-    EXPECT_FALSE(model.hasInsertionTarget());
     EXPECT_GE(visualChanges.count(), 4);
 
     // A refused paste keeps the text for copying.
@@ -289,7 +291,8 @@ TEST_F(Control, StopAskedWhilePreparingFinishesAsSoonAsItRecords)
     apple->release();
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() != VoicePhase::preparing; }));
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
-    EXPECT_FALSE(model.elapsedClockRunning());
+    after(core::seconds(3)); // no recording clock counts meanwhile
+    EXPECT_EQ(model.elapsed.get(), 0);
     ASSERT_TRUE(reaches(VoicePhase::idle));
 }
 
@@ -459,8 +462,7 @@ TEST_F(Control, AStartWhileBusyIsRefusedAndTheTakeGoesOn)
 
 TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
 {
-    AppModel& model = build();
-    model.refreshMicrophones();
+    AppModel& model = build(true); // the microphones are listed at once
     const QString key = u"inputBoost.default:内蔵マイク"_s;
     const std::pair<std::optional<double>, double> rows[] = {
         {std::nullopt, 1.0}, {0.5, 1.0}, {3.0, 3.0}, {25.0, 10.0},
@@ -487,10 +489,10 @@ TEST_F(Control, FailedStartReturnsToIdleWithTheEngineText)
     apple->startResults.push_back(failure(DictationError{u"マイクを開けませんでした。"_s}));
     AppModel& model = build();
     model.handleHotkeyPress();
-    EXPECT_TRUE(model.hasInsertionTarget());
+    EXPECT_EQ(capturedWithSurrounding, QList<bool>{false}); // the press took the focused field
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
     EXPECT_EQ(model.status.get(), u"マイクを開けませんでした。"_s);
-    EXPECT_FALSE(model.hasInsertionTarget());
+    EXPECT_TRUE(pastedTexts.isEmpty());
     EXPECT_FALSE(model.acceptsHotkeyCancel());
     // Pressed from another application: the HUD shows the reason for as long as a notice.
     EXPECT_EQ(model.busyNotice.get(), u"マイクを開けませんでした。"_s);

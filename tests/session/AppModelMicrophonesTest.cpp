@@ -53,21 +53,19 @@ TEST_F(Microphones, APinnedMicrophoneAbsentAtLaunchIsAnnouncedWhenPluggedIn)
 {
     defaults.set("inputDeviceUID", "usb-21");
     defaults.set("inputDeviceName", "USB Mic");
-    AppModel& model = build();
-    model.refreshMicrophones();
+    AppModel& model = build(true);
     EXPECT_EQ(model.microphoneChangeNote.get(), QString());
     presentMicrophones.insert(u"usb-21"_s, usb);
-    model.refreshMicrophones();
+    after(core::seconds(2)); // the next poll
     EXPECT_EQ(model.microphoneChangeNote.get(), u"選択したマイク「USB Mic」が接続されました。"_s);
 }
 
 TEST_F(Microphones, ANewDefaultMicrophoneIsNotedAndHasItsOwnBoostKey)
 {
-    AppModel& model = build();
-    model.refreshMicrophones();
+    AppModel& model = build(true);
     EXPECT_EQ(model.microphoneKey(), u"default:内蔵マイク"_s);
     systemMicrophone = usb;
-    model.refreshMicrophones();
+    after(core::seconds(2)); // the next poll
     EXPECT_EQ(model.microphoneChangeNote.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。"_s);
     EXPECT_EQ(model.status.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。録音前にご確認ください。"_s);
     EXPECT_EQ(model.microphoneKey(), u"default:USB Mic"_s);
@@ -77,8 +75,7 @@ TEST_F(Microphones, ChoosingAMicrophone)
 {
     microphones = {usbOption};
     presentMicrophones.insert(u"usb-21"_s, usb);
-    AppModel& model = build();
-    model.refreshMicrophones();
+    AppModel& model = build(true); // the microphones are listed at once
 
     model.selectInputDevice(u"usb-21"_s);
     EXPECT_EQ(model.inputDeviceName.get(), u"USB Mic"_s);

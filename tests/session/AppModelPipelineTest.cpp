@@ -125,8 +125,6 @@ TEST_F(Pipeline, FromEachRecognitionResultToItsClosingRow)
             EXPECT_EQ(model.aiNote.get(), QString());
         else
             EXPECT_TRUE(model.aiNote.get().endsWith(row.noteEnd)) << model.aiNote.get().toStdString();
-        EXPECT_FALSE(model.hasInsertionTarget());
-        EXPECT_FALSE(model.readsWindow());
         if (QString(row.name) == u"punctuation only"_s) {
             EXPECT_EQ(model.rawTranscript.get(), QString());
         }
@@ -333,7 +331,7 @@ TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
     EXPECT_TRUE(pastedTexts.isEmpty());
     EXPECT_EQ(model.transcript.get(), QString());
     EXPECT_EQ(model.rawTranscript.get(), QString());
-    EXPECT_FALSE(model.holdsSelection());
+    EXPECT_EQ(model.translationSource.get(), u"Hello there."_s);
 
     // Without the selection capture (the record button) the same words are dictated.
     model.toggleRecording(false);

@@ -231,12 +231,11 @@ TEST_F(ModelState, EngineFailureEndsTheSessionAndItsLateResult)
     EXPECT_EQ(model.rawTranscript.get(), u"ここまで話した"_s);
     EXPECT_EQ(model.busyNotice.get(), u"マイクが使えなくなりました。"_s); // the HUD says it too
     EXPECT_EQ(visualChanges.count(), 1);
-    EXPECT_FALSE(model.elapsedClockRunning());
 
     apple->update(u"遅れて届いた文"_s); // the engine no longer forwards the failed take
     after(core::seconds(2));
     EXPECT_EQ(model.transcript.get(), u"ここまで話した"_s);
-    EXPECT_EQ(model.elapsed.get(), 0);
+    EXPECT_EQ(model.elapsed.get(), 0); // the recording clock stopped with the take
     EXPECT_EQ(model.busyNotice.get(), QString());
 }
 
