@@ -41,7 +41,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QRectF>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -344,8 +343,6 @@ public:
     std::optional<QString> whisperBuildHint() const;
 
     // ===== Settings =====================================================================
-    // The vocabulary without the lines of switched-off packs.
-    QString activeDictionaryText();
     // Replaces text and ledger together, keeping the previous pair for one undo.
     void applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs, const QString& label);
     void setPackEntryEnabled(const QString& packID, bool enabled);
@@ -482,9 +479,6 @@ public:
     void retireDictionaryStatus();
     // The user has seen vocabularyResetNotice: it goes, also for later runs.
     void dismissVocabularyResetNotice();
-    // The transcript as the model last wrote it, and the suggestions answered since.
-    const QString& handEditBaseline() const;
-    const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const;
 
     // ===== Comparison of recognisers ====================================================
     // The row's "採用" button: its text replaces the result (re-polished when the take

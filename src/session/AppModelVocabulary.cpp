@@ -14,11 +14,6 @@ void AppModel::dictionaryPacksWritten()
     vocabulary_->dictionaryPacksWritten();
 }
 
-QString AppModel::activeDictionaryText()
-{
-    return vocabulary_->activeText();
-}
-
 void AppModel::applyDictionaryChange(const QString& text, const DictionaryPackLedger& packs, const QString& label)
 {
     vocabulary_->applyChange(text, packs, label);
@@ -53,16 +48,6 @@ void AppModel::resetCorrectionBaseline()
 void AppModel::setTranscriptKeepingBaseline(const QString& text)
 {
     vocabulary_->setTranscriptKeepingBaseline(text);
-}
-
-const QString& AppModel::handEditBaseline() const
-{
-    return vocabulary_->handEditBaseline();
-}
-
-const QSet<CorrectionLearner::Suggestion>& AppModel::answeredCorrections() const
-{
-    return vocabulary_->answeredCorrections();
 }
 
 void AppModel::scheduleCorrectionCheck()

@@ -50,8 +50,6 @@ public:
                   const QList<Vocabulary::Entry>& entries) const;
     void acceptSuggestion(const CorrectionLearner::Suggestion& shown, const QString& heard, const QString& written);
     void dismissSuggestion();
-    const QString& handEditBaseline() const { return handEditBaseline_; }
-    const QSet<CorrectionLearner::Suggestion>& answeredCorrections() const { return answeredCorrections_; }
 
 private:
     // The vocabulary text in effect, remembered for the text and ledger it came from.

@@ -19,6 +19,19 @@ namespace {
 
 struct Settings : test::SessionFixture, ::testing::Test {
     std::optional<SettingValue> stored(const QString& key) const { return defaults.object(key); }
+
+    // The vocabulary terms a take hands the recogniser: a take is started and cancelled.
+    QStringList recognitionHints()
+    {
+        if (!enter(VoicePhase::recording)) {
+            ADD_FAILURE() << "no take started";
+            return {};
+        }
+        const QStringList terms =
+            (engine.recordingModel() == SpeechRecognitionModel::apple ? apple : whisper)->vocabulary();
+        EXPECT_TRUE(enter(VoicePhase::idle));
+        return terms;
+    }
 };
 
 TEST_F(Settings, FreshDefaultsFollowTheMemoryClass)
@@ -271,7 +284,7 @@ TEST_F(Settings, PackLedgerLoadsPrunedRecoveredOrSetAside)
     ASSERT_EQ(pruned.dictionaryPacks.get().packs.value(u"tech"_s).items.size(), 1);
     EXPECT_FALSE(pruned.dictionaryPacks.get().packs.value(u"tech"_s).enabled);
     EXPECT_EQ(defaults.object("dictionaryPacks"), SettingValue(*pruned.dictionaryPacks.get().encoded()));
-    EXPECT_FALSE(pruned.activeDictionaryText().contains(u"GitHub"_s)); // the switched-off pack's line is left out
+    EXPECT_EQ(recognitionHints(), QStringList{u"Parlo"_s}); // the switched-off pack's line is left out
 
     // Not data: set aside as it was, rebuilt from the text, stored at the next write.
     defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", "{broken"}};
@@ -399,6 +412,7 @@ TEST_F(Settings, SwitchingAPackWritesOnlyARealChange)
     ledger.packs.insert(u"tech"_s, {1, true, {{{}, u"GitHub"_s}}});
     defaults = InMemorySettingsStore{{"dictionary", text}, {"dictionaryPacks", *ledger.encoded()}};
     AppModel& model = build();
+    EXPECT_EQ(recognitionHints(), QStringList{text});
     defaults.clearWrites();
 
     model.setPackEntryEnabled(u"missing"_s, false);
@@ -409,7 +423,7 @@ TEST_F(Settings, SwitchingAPackWritesOnlyARealChange)
     ASSERT_EQ(defaults.writes().size(), 1u);
     EXPECT_FALSE(model.dictionaryPacks.get().packs.value(u"tech"_s).enabled);
     EXPECT_EQ(model.dictionary.get(), text);
-    EXPECT_FALSE(model.activeDictionaryText().contains(u"GitHub"_s));
+    EXPECT_TRUE(recognitionHints().isEmpty());
 }
 
 TEST_F(Settings, LabelsAndHints)

@@ -165,24 +165,38 @@ TEST_F(ModelState, DerivedValues)
 
 TEST_F(ModelState, ModelRewritesMoveTheCorrectionBaselineEditorWritesDoNot)
 {
+    using Suggestion = CorrectionLearner::Suggestion;
+    correctionSettleDelay = 0; // a correction check runs at once
     AppModel& model = build();
     QSignalSpy results(&model, &AppModel::resultChanged);
-    model.transcript.set(u"講演は明日です"_s);
-    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_s);
+    const auto recognised = [&model](const QString& text) {
+        model.rawTranscript.set(text);
+        model.transcript.set(text);
+    };
+    // What the transcript editor does; the suggestion then shown.
+    const auto handEdit = [&model](const QString& text) {
+        model.setTranscriptKeepingBaseline(text);
+        model.scheduleCorrectionCheck();
+        return model.correctionSuggestion.get();
+    };
+    const Suggestion claude{u"クロード"_s, u"Claude"_s};
+    const Suggestion gitHub{u"ギットハブ"_s, u"GitHub"_s};
+
+    recognised(u"クロードとギットハブに聞く"_s);
     EXPECT_GE(results.count(), 1);
+    EXPECT_EQ(handEdit(u"ClaudeとGitHubに聞く"_s), claude); // measured against the model's text
+    model.dismissCorrectionSuggestion(); // answers it: the next pair follows
+    EXPECT_EQ(model.correctionSuggestion.get(), gitHub);
+    // An editor write leaves the suggestion shown, the baseline and the answers.
+    model.setTranscriptKeepingBaseline(u"ClaudeとGitHubに聞いて"_s);
+    EXPECT_EQ(model.correctionSuggestion.get(), gitHub);
+    EXPECT_EQ(handEdit(u"ClaudeとGitHubに聞いてね"_s), gitHub);
 
-    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"あ"_s, u"い"_s});
-    model.dismissCorrectionSuggestion(); // answers it
-    model.correctionSuggestion.set(CorrectionLearner::Suggestion{u"こうえん"_s, u"講演"_s});
-    model.setTranscriptKeepingBaseline(u"公演は明日です"_s);
-    EXPECT_EQ(model.handEditBaseline(), u"講演は明日です"_s);
-    EXPECT_TRUE(model.correctionSuggestion.get());
-    EXPECT_EQ(model.answeredCorrections().size(), 1);
-
-    model.transcript.set(u"新しい文"_s);
-    EXPECT_EQ(model.handEditBaseline(), u"新しい文"_s);
+    // A model rewrite clears the suggestion, forgets the answers and becomes the baseline
+    // (against the old one this edit would read クロード→スラック).
+    recognised(u"スラックとクロードに聞く"_s);
     EXPECT_FALSE(model.correctionSuggestion.get());
-    EXPECT_TRUE(model.answeredCorrections().isEmpty());
+    EXPECT_EQ(handEdit(u"スラックとClaudeに聞く"_s), claude);
 }
 
 TEST_F(ModelState, EngineCallbacksRespectThePhase)

@@ -32,6 +32,14 @@ struct Suggestions : test::SessionFixture, ::testing::Test {
         model.setTranscriptKeepingBaseline(text);
         model.scheduleCorrectionCheck();
     }
+
+    // The suggestion a hand edit leads to once the typing has paused.
+    std::optional<Suggestion> offers(AppModel& model, const QString& text)
+    {
+        edit(model, text);
+        after(core::seconds(2));
+        return model.correctionSuggestion.get();
+    }
 };
 
 TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
@@ -50,12 +58,11 @@ TEST_F(Suggestions, OfferedAfterAPauseAndNotDuringComposition)
 
     // "今回は不要": not offered again until the model replaces the text.
     model.dismissCorrectionSuggestion();
-    EXPECT_TRUE(model.answeredCorrections().contains(expected));
     after(core::seconds(2));
     EXPECT_FALSE(model.correctionSuggestion.get());
+    EXPECT_EQ(offers(model, u"Claudeに聞いて"_s), std::nullopt); // the same correction, typed on
     model.transcript.set(u"クロードに聞いてください"_s);
-    EXPECT_TRUE(model.answeredCorrections().isEmpty());
-    EXPECT_EQ(model.handEditBaseline(), u"クロードに聞いてください"_s);
+    EXPECT_EQ(offers(model, u"Claudeに聞いてください"_s), expected);
 }
 
 TEST_F(Suggestions, OnlyUsablePairsAreOffered)
@@ -87,14 +94,16 @@ TEST_F(Suggestions, OnlyUsablePairsAreOffered)
 
 TEST_F(Suggestions, RegisteringEntries)
 {
-    AppModel& model = withResult(u"クロードとクロードに聞く"_s);
+    AppModel& model = withResult(u"クロード コードとクロードに聞く"_s);
     model.doubtfulWords.set({u"クロード"_s, u"聞く"_s});
     // From the popover while idle: the current text is rewritten too.
     EXPECT_EQ(model.addDictionaryEntry(u" クロード\n"_s, u"Claude"_s, true), std::nullopt);
     EXPECT_EQ(model.status.get(), u"辞書に「クロード=Claude」を登録しました。今回の文章にも反映しました。"_s);
-    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_s);
-    EXPECT_EQ(model.handEditBaseline(), u"ClaudeとClaudeに聞く"_s);
+    EXPECT_EQ(model.transcript.get(), u"Claude コードとClaudeに聞く"_s);
     EXPECT_EQ(model.doubtfulWords.get(), QStringList{u"聞く"_s});
+    // So is the baseline: a later hand edit is measured against the rewritten text
+    // (against the recognised one it would read クロード コード→Claude Code).
+    EXPECT_EQ(offers(model, u"Claude CodeとClaudeに聞く"_s), (Suggestion{u"コード"_s, u"Code"_s}));
     EXPECT_EQ(model.dictionary.get(), u"クロード=Claude"_s);
 
     // Present already: said so, and the words still leave the doubtful list.
@@ -110,7 +119,7 @@ TEST_F(Suggestions, RegisteringEntries)
     // While busy only the vocabulary changes.
     ASSERT_TRUE(enter(VoicePhase::polishing));
     EXPECT_EQ(model.addDictionaryEntry(u"ツカウ"_s, u"使う"_s, true), std::nullopt);
-    EXPECT_EQ(model.transcript.get(), u"ClaudeとClaudeに聞く"_s);
+    EXPECT_EQ(model.transcript.get(), u"Claude CodeとClaudeに聞く"_s);
     ASSERT_TRUE(enter(VoicePhase::idle));
 
     // Full at 800 entries.
@@ -162,10 +171,13 @@ TEST_F(Suggestions, AcceptingRegistersAndMovesOn)
     edit(model, u"Claudeに聞いてください"_s);
     const std::optional<Suggestion> shown = model.correctionSuggestion.get();
     ASSERT_TRUE(shown);
-    model.acceptCorrectionSuggestion(*shown, shown->heard, u"Claude AI"_s);
-    EXPECT_EQ(model.dictionary.get(), u"クロード=Claude AI"_s);
-    EXPECT_TRUE(model.answeredCorrections().contains(*shown));
+    // Both texts as the user left them on the card.
+    model.acceptCorrectionSuggestion(*shown, u"くろーど"_s, u"Claude AI"_s);
+    EXPECT_EQ(model.dictionary.get(), u"くろーど=Claude AI"_s);
+    // The pair shown is answered: still usable (neither text went in as shown), it is not
+    // offered again, not even after more typing.
     EXPECT_FALSE(model.correctionSuggestion.get());
+    EXPECT_EQ(offers(model, u"Claudeに聞いて"_s), std::nullopt);
 }
 
 } // namespace

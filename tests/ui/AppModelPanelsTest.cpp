@@ -37,17 +37,26 @@ TEST_F(AppModelPanelsTest, ComparisonPanelFollowsTheModel)
 
 TEST_F(AppModelPanelsTest, DismissingAnswersTheShownSuggestion)
 {
-    const CorrectionLearner::Suggestion suggestion{u"くらうど"_s, u"Claude"_s};
-    model->correctionSuggestion.set(suggestion);
+    // A hand edit of a recognised text; the suggestion shown once the typing has paused.
+    const auto offered = [this](const QString& edited) {
+        model->setTranscriptKeepingBaseline(edited);
+        model->scheduleCorrectionCheck();
+        after(core::seconds(2));
+        return model->correctionSuggestion.get();
+    };
+    const CorrectionLearner::Suggestion suggestion{u"クラウド"_s, u"Claude"_s};
+    model->rawTranscript.set(u"クラウドに聞く"_s);
+    model->transcript.set(u"クラウドに聞く"_s);
+    ASSERT_EQ(offered(u"Claudeに聞く"_s), suggestion);
     dismissCorrectionSuggestion(*model);
-    EXPECT_TRUE(model->answeredCorrections().contains(suggestion));
     EXPECT_FALSE(model->correctionSuggestion.get().has_value());
+    EXPECT_EQ(offered(u"Claudeに聞いて"_s), std::nullopt); // answered: not offered again
 
     // Without a suggestion there is nothing to answer.
-    model->transcript.set(u"新しい文"_s); // a new text from the model clears the answers
-    ASSERT_TRUE(model->answeredCorrections().isEmpty());
+    model->transcript.set(u"クラウドに聞く"_s); // a new text from the model clears the answers
+    ASSERT_FALSE(model->correctionSuggestion.get().has_value());
     dismissCorrectionSuggestion(*model);
-    EXPECT_TRUE(model->answeredCorrections().isEmpty());
+    EXPECT_EQ(offered(u"Claudeに聞く"_s), suggestion);
 }
 
 TEST_F(AppModelPanelsTest, DictionaryFormRegistersThroughTheModel)

@@ -265,21 +265,33 @@ struct BoundMainView : test::SessionFixture, ::testing::Test {
 
 TEST_F(BoundMainView, HandEditsKeepTheBaselineAndPreeditNeverCounts)
 {
-    model->transcript.set(QStringLiteral("きょうは"));
-    binding->refresh();
-    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("きょうは"));
     ASSERT_NE(textView, nullptr);
-    textView->setFocus();
-    textView->moveCursor(QTextCursor::End);
+    // A recognised text on screen, and the user typing on at its end.
+    const auto recognised = [this](const QString& text) {
+        model->rawTranscript.set(text);
+        model->transcript.set(text);
+        binding->refresh();
+        textView->setFocus();
+        textView->moveCursor(QTextCursor::End);
+    };
+    const auto settled = [this] {
+        after(core::seconds(2));
+        return model->correctionSuggestion.get();
+    };
+    using Suggestion = CorrectionLearner::Suggestion;
 
-    compose(QStringLiteral("かいぎ"));
-    EXPECT_EQ(model->transcript.get(), QStringLiteral("きょうは"));
-    commit(QStringLiteral("会議"));
-    EXPECT_EQ(model->transcript.get(), QStringLiteral("きょうは会議"));
-    // The hand edit leaves the baseline; a new recognition replaces it.
-    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("きょうは"));
-    model->transcript.set(QStringLiteral("新しい認識"));
-    EXPECT_EQ(model->handEditBaseline(), QStringLiteral("新しい認識"));
+    recognised(QStringLiteral("会議はチーム"));
+    compose(QStringLiteral("ず"));
+    EXPECT_EQ(model->transcript.get(), QStringLiteral("会議はチーム"));
+    commit(QStringLiteral("ズ"));
+    EXPECT_EQ(model->transcript.get(), QStringLiteral("会議はチームズ"));
+    // The hand edit leaves the baseline: measured against it, the word was corrected.
+    EXPECT_EQ(settled(), (Suggestion{QStringLiteral("チーム"), QStringLiteral("チームズ")}));
+
+    // A new recognition replaces it (measured against the old one, this edit offers nothing).
+    recognised(QStringLiteral("資料はドロップ"));
+    commit(QStringLiteral("ボックス"));
+    EXPECT_EQ(settled(), (Suggestion{QStringLiteral("ドロップ"), QStringLiteral("ドロップボックス")}));
 }
 
 TEST_F(BoundMainView, DictationThroughTheWindow)
