@@ -28,13 +28,12 @@
 #include "recognition/RecognitionTexts.h"
 #include "recognition/whisper/WhisperBuilds.h"
 #include "support/Async.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/ServedWhisperModel.h"
 #include "support/PrivateSoundServer.h"
 #include "support/QtPrinters.h"
 #include "support/TinyWhisperModel.h"
 #include "support/WavFile.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -86,24 +85,12 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
 
     test::TinyWhisperModel scripted;
     scripted.script = spoken;
-    const QByteArray modelFile = scripted.bytes();
-    test::LoopbackHttpServer server;
-    server.setHandler([&](const test::LoopbackHttpServer::Request& request) {
-        return test::LoopbackHttpServer::file(modelFile, request);
-    });
+    test::ServedWhisperModel served(scripted.bytes());
+    test::LoopbackHttpServer& server = served.server;
 
     QTemporaryDir home;
-    WhisperInferenceBackend::Sources models;
-    models.folder = [&](WhisperModelVariant build) { return home.filePath(u"data/Models/"_s + rawValue(build)); };
-    models.artifacts = [&](WhisperModelVariant build) {
-        const QString name = WhisperBuilds::modelFileName(build);
-        return std::vector<WhisperModelStore::Artifact>{
-            {name, server.url(u"/"_s + name).toString(), modelFile.size(),
-             QString::fromLatin1(QCryptographicHash::hash(modelFile, QCryptographicHash::Sha1).toHex()),
-             WhisperModelStore::DigestAlgorithm::sha1}};
-    };
-    models.revision = [](WhisperModelVariant) { return u"scripted"_s; };
-    models.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
+    const WhisperInferenceBackend::Sources models = served.sources(
+        [&](WhisperModelVariant build) { return home.filePath(u"data/Models/"_s + rawValue(build)); }, u"scripted"_s);
 
     auto presenter = std::make_unique<test::ScriptedPresenter>();
     test::ScriptedPresenter& moveAlerts = *presenter;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -112,6 +113,31 @@ bool hasKeyboardFocus(Display* display, Window window)
     return focus == window;
 }
 
+// Gives the keyboard to `pid`'s one window, the offer, as a window manager would (the
+// test's X server has none), then types `keysym` until `answered` holds: a freshly
+// focused dialog may not take keys yet. False when the keys were not taken in time.
+bool answerOffer(platform::X11Connection& x11, qint64 pid, KeySym keysym, const std::function<bool()>& answered)
+{
+    Display* display = x11.display();
+    const QList<Window> windows = windowsOf(display, pid);
+    if (windows.size() != 1)
+        return false;
+    const Window offer = windows.front();
+    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
+    XSync(display, False);
+    if (!test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000))
+        return false;
+    platform::X11Keyboard keyboard(x11);
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!keyboard.post({key, true}) || !keyboard.post({key, false}))
+            return false;
+        if (test::runUntil(answered, 1000))
+            return true;
+    }
+    return false;
+}
+
 void copyFile(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).path());
@@ -186,21 +212,9 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     Display* display = x11.display();
     ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, first.processId()).size() == 1; }, 30000))
         << "the offer is the first window shown";
-    // There is no window manager to give the new window the keyboard: do as one would.
-    const Window offer = windowsOf(display, first.processId()).front();
-    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
-    XSync(display, False);
-    ASSERT_TRUE(test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000));
-    // A freshly focused dialog may not take keys yet: Return again until the offer is gone.
-    platform::X11Keyboard keyboard(x11);
-    const KeyCode returnKey = XKeysymToKeycode(display, XK_Return);
-    bool answered = false;
-    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
-        ASSERT_TRUE(keyboard.post({returnKey, true}));
-        ASSERT_TRUE(keyboard.post({returnKey, false}));
-        answered = test::runUntil([&] { return windowsOf(display, first.processId()).isEmpty(); }, 1000);
-    }
-    ASSERT_TRUE(answered) << "Return accepts the offer";
+    ASSERT_TRUE(answerOffer(x11, first.processId(), XK_Return,
+                            [&] { return windowsOf(display, first.processId()).isEmpty(); }))
+        << "Return accepts the offer";
 
     ASSERT_TRUE(first.waitForFinished(60000)) << "the old copy quits once the moved one was started";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
@@ -282,19 +296,9 @@ TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
         parlo.waitForFinished(5000);
     });
     ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000));
-    const Window offer = windowsOf(display, parlo.processId()).front();
-    XSetInputFocus(display, offer, RevertToParent, CurrentTime);
-    XSync(display, False);
-    ASSERT_TRUE(test::runUntil([&] { return hasKeyboardFocus(display, offer); }, 10000));
-    platform::X11Keyboard keyboard(x11);
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    bool answered = false;
-    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
-        ASSERT_TRUE(keyboard.post({escape, true}));
-        ASSERT_TRUE(keyboard.post({escape, false}));
-        answered = test::runUntil([&] { return copy.settings().contains(u"moveToApplicationsDeferredVersion"_s); }, 1000);
-    }
-    ASSERT_TRUE(answered) << "Escape answers あとで";
+    ASSERT_TRUE(answerOffer(x11, parlo.processId(), XK_Escape,
+                            [&] { return copy.settings().contains(u"moveToApplicationsDeferredVersion"_s); }))
+        << "Escape answers あとで";
     ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 2; }, 30000))
         << "the main window and the guide";
     ::kill(pid_t(parlo.processId()), SIGTERM);

@@ -24,16 +24,14 @@
 #include "platform/input/X11Keyboard.h"
 #include "platform/languagemodel/LanguageModel.h"
 #include "platform/updates/UpdateFramework.h"
-#include "recognition/whisper/WhisperBuilds.h"
 #include "support/Async.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/ServedWhisperModel.h"
 #include "support/QtPrinters.h"
 #include "support/TinyWhisperModel.h"
 #include "session/OnboardingStep.h"
 #include "ui/hud/RecordingHUD.h"
 #include "ui/onboarding/OnboardingView.h"
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWidget>
@@ -60,21 +58,10 @@ protected:
     {
         // Nothing to record from: a start fails at the microphone.
         qputenv("PULSE_SERVER", "unix:/nonexistent/parlo-no-sound");
-        modelFile = scripted.bytes();
-        server.setHandler([this](const test::LoopbackHttpServer::Request& request) {
-            return test::LoopbackHttpServer::file(modelFile, request);
-        });
-        WhisperInferenceBackend::Sources models;
-        models.folder = [this](WhisperModelVariant build) { return home.filePath(u"data/Models/"_s + rawValue(build)); };
-        models.artifacts = [this](WhisperModelVariant build) {
-            const QString name = WhisperBuilds::modelFileName(build);
-            return std::vector<WhisperModelStore::Artifact>{
-                {name, server.url(u"/"_s + name).toString(), modelFile.size(),
-                 QString::fromLatin1(QCryptographicHash::hash(modelFile, QCryptographicHash::Sha1).toHex()),
-                 WhisperModelStore::DigestAlgorithm::sha1}};
-        };
-        models.revision = [](WhisperModelVariant) { return u"scripted"_s; };
-        models.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
+        served = std::make_unique<test::ServedWhisperModel>(scripted.bytes());
+        const WhisperInferenceBackend::Sources models = served->sources(
+            [this](WhisperModelVariant build) { return home.filePath(u"data/Models/"_s + rawValue(build)); },
+            u"scripted"_s);
 
         app::Application::Backends backends = app::Application::Backends::system();
         backends.paths = {home.filePath(u"data"_s), home.filePath(u"config"_s)};
@@ -121,8 +108,7 @@ protected:
 
     QTemporaryDir home;
     test::TinyWhisperModel scripted;
-    QByteArray modelFile;
-    test::LoopbackHttpServer server;
+    std::unique_ptr<test::ServedWhisperModel> served;
     std::unique_ptr<app::Application> parlo;
     QStringList statuses;
 };

@@ -7,11 +7,10 @@
 #include "platform/whisper/LinuxWhisperInference.h"
 #include "recognition/whisper/WhisperSpeechEngine.h"
 #include "support/Async.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/ServedWhisperModel.h"
 #include "support/QtPrinters.h"
 #include "support/TinyWhisperModel.h"
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,22 +23,10 @@ using namespace parlo;
 
 TEST(RealWhisperEngine, RecordsDownloadsLoadsAndDecodesATake)
 {
-    const QByteArray model = test::TinyWhisperModel().bytes();
-    test::LoopbackHttpServer server;
-    server.setHandler([&](const test::LoopbackHttpServer::Request& request) {
-        return test::LoopbackHttpServer::file(model, request);
-    });
+    test::ServedWhisperModel served(test::TinyWhisperModel().bytes());
     QTemporaryDir home;
-    WhisperInferenceBackend::Sources sources;
-    sources.folder = [&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_s); };
-    sources.artifacts = [&](WhisperModelVariant) {
-        return std::vector<WhisperModelStore::Artifact>{
-            {u"ggml-large-v3.bin"_s, server.url(u"/model"_s).toString(), model.size(),
-             QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()),
-             WhisperModelStore::DigestAlgorithm::sha1}};
-    };
-    sources.revision = [](WhisperModelVariant) { return u"tiny"_s; };
-    sources.policy = platform::DownloadPolicy{[](const QUrl& url) { return url.host() == u"127.0.0.1"_s; }};
+    const WhisperInferenceBackend::Sources sources =
+        served.sources([&](WhisperModelVariant) { return home.filePath(u"Whisper-tiny"_s); }, u"tiny"_s);
     auto backend = std::make_shared<WhisperInferenceBackend>(
         WhisperModelVariant::largeV3, std::make_shared<platform::LinuxWhisperInference>(2), sources);
 
