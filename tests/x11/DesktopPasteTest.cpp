@@ -33,19 +33,13 @@ TEST(DesktopPaste, PastesIntoAnotherApplicationAndGivesTheClipboardBack)
     ASSERT_TRUE(accessibility.isTrusted()); // starts the accessibility bus before the editor
 
     test::FixtureApp editor(u"field"_s);
-    ASSERT_TRUE(editor.waitReady());
+    ASSERT_TRUE(editor.waitFrontmost());
 
     platform::X11Connection x11;
     platform::LinuxWorkspace workspace(x11);
     platform::QtClipboard clipboard;
     platform::X11Keyboard keyboard(x11);
     ClipboardPaste paste(clipboard, keyboard, workspace);
-
-    // Without a window manager the frontmost application is the one with the input focus.
-    ASSERT_TRUE(test::runUntil([&] {
-        const auto front = workspace.frontmostApplication();
-        return front && front->pid == editor.pid();
-    }));
     EXPECT_FALSE(paste.modifiersHeld());
 
     // The focused field, found through AT-SPI.

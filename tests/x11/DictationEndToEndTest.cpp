@@ -17,9 +17,7 @@
 #include "core/MainThread.h"
 #include "platform/desktop/ColorSchemeProbe.h"
 #include "platform/desktop/DesktopSettings.h"
-#include "platform/desktop/LinuxWorkspace.h"
 #include "platform/desktop/RunningApplications.h"
-#include "platform/desktop/X11Connection.h"
 #include "platform/input/GlobalShortcuts.h"
 #include "platform/input/KeyMonitor.h"
 #include "platform/input/X11Keyboard.h"
@@ -132,13 +130,7 @@ TEST_P(FirstDictation, FromAnEmptySettingsFolderToTextInAnotherApplication)
 
         // Another application's text field has the focus.
         test::FixtureApp editor(u"field"_s);
-        ASSERT_TRUE(editor.waitReady());
-        platform::X11Connection x11;
-        platform::LinuxWorkspace workspace(x11);
-        ASSERT_TRUE(test::runUntil([&] {
-            const auto front = workspace.frontmostApplication();
-            return front && front->pid == editor.pid();
-        }));
+        ASSERT_TRUE(editor.waitFrontmost());
 
         // The recording key, speech into the microphone, the key again.
         ASSERT_TRUE(test::typeControlAlt(XK_space)); // the recording key

@@ -179,6 +179,22 @@ struct DownloadedCopy {
     }
 };
 
+// The copy's program started by `start` (a program and its arguments); killed, if it
+// still runs, when the test leaves.
+struct Launched : QProcess {
+    Launched(const DownloadedCopy& copy, const std::pair<QString, QStringList>& start)
+    {
+        setProcessEnvironment(copy.environment);
+        setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcess::start(start.first, start.second);
+    }
+    ~Launched() override
+    {
+        kill();
+        waitForFinished(5000);
+    }
+};
+
 // The real program in a home folder of its own: a copy started from the Downloads
 // folder offers the move, and accepting the offer (Return chooses the default button)
 // moves it into ~/Applications, starts the moved copy and quits; the moved copy waits
@@ -259,15 +275,8 @@ TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
     Display* display = x11.display();
 
     for (int launch = 1; launch <= 2; ++launch) {
-        QProcess parlo;
-        parlo.setProcessEnvironment(copy.environment);
-        parlo.setProcessChannelMode(QProcess::ForwardedChannels);
-        parlo.start(start->first, start->second);
+        Launched parlo(copy, *start);
         ASSERT_TRUE(parlo.waitForStarted());
-        const auto endIt = qScopeGuard([&] {
-            parlo.kill();
-            parlo.waitForFinished(5000);
-        });
         ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000))
             << "the offer is the first window shown, at launch " << launch;
         // The offer stays the only window: the launch waits for its answer.
@@ -286,15 +295,8 @@ TEST(MoveToApplications, ATerminationWhileTheOfferIsUpAnswersNothing)
 
     // Answered with あとで (Escape), the launch goes on to the main window and the
     // first-run guide; a termination with the guide open does not count as its close.
-    QProcess parlo;
-    parlo.setProcessEnvironment(copy.environment);
-    parlo.setProcessChannelMode(QProcess::ForwardedChannels);
-    parlo.start(start->first, start->second);
+    Launched parlo(copy, *start);
     ASSERT_TRUE(parlo.waitForStarted());
-    const auto endIt = qScopeGuard([&] {
-        parlo.kill();
-        parlo.waitForFinished(5000);
-    });
     ASSERT_TRUE(test::runUntil([&] { return windowsOf(display, parlo.processId()).size() == 1; }, 30000));
     ASSERT_TRUE(answerOffer(x11, parlo.processId(), XK_Escape,
                             [&] { return copy.settings().contains(u"moveToApplicationsDeferredVersion"_s); }))

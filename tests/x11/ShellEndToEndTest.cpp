@@ -16,9 +16,7 @@
 #include "integration/SelectedTextCapture.h"
 #include "platform/desktop/ColorSchemeProbe.h"
 #include "platform/desktop/DesktopSettings.h"
-#include "platform/desktop/LinuxWorkspace.h"
 #include "platform/desktop/RunningApplications.h"
-#include "platform/desktop/X11Connection.h"
 #include "platform/input/GlobalShortcuts.h"
 #include "platform/input/KeyMonitor.h"
 #include "platform/input/X11Keyboard.h"
@@ -97,13 +95,7 @@ protected:
     // Another application's text field has the focus.
     void focusEditor(test::FixtureApp& editor)
     {
-        ASSERT_TRUE(editor.waitReady());
-        platform::X11Connection x11;
-        platform::LinuxWorkspace workspace(x11);
-        ASSERT_TRUE(test::runUntil([&] {
-            const auto front = workspace.frontmostApplication();
-            return front && front->pid == editor.pid();
-        }));
+        ASSERT_TRUE(editor.waitFrontmost());
     }
 
     QTemporaryDir home;

@@ -1,7 +1,9 @@
 #include "X11Session.h"
 
+#include "platform/desktop/LinuxWorkspace.h"
 #include "platform/desktop/X11Connection.h"
 #include "platform/input/X11Keyboard.h"
+#include "support/Async.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,6 +127,18 @@ QByteArray FixtureApp::readLine(int timeoutMs)
 bool FixtureApp::waitReady()
 {
     return process_.waitForStarted(10000) && readLine(20000) == "ready";
+}
+
+bool FixtureApp::waitFrontmost()
+{
+    if (!waitReady())
+        return false;
+    platform::X11Connection x11;
+    platform::LinuxWorkspace workspace(x11);
+    return runUntil([&] {
+        const auto front = workspace.frontmostApplication();
+        return front && front->pid == pid();
+    });
 }
 
 QByteArray FixtureApp::ask(const QByteArray& command, bool base64)

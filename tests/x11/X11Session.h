@@ -38,6 +38,9 @@ public:
     ~FixtureApp();
 
     bool waitReady();
+    // Ready, and the frontmost application: without a window manager, the one whose
+    // window has the input focus (the fixture's window takes it itself).
+    bool waitFrontmost();
     // Sends one command and returns its one-line answer (decoded from base64 when asked).
     QByteArray ask(const QByteArray& command, bool base64 = false);
     qint64 pid() const { return process_.processId(); }
