@@ -38,7 +38,7 @@ void BM_FinishRecordingToPaste(benchmark::State& state)
         test::runUntil([&] { return model.phase.get() == VoicePhase::recording; });
         pastedAfter.reset();
         elapsed.start();
-        model.finishRecording();
+        model.toggleRecording(false);
         test::runUntil([&] { return pastedAfter.has_value(); });
         state.SetIterationTime(double(*pastedAfter) / 1e9);
         test::runUntil([&] { return model.phase.get() == VoicePhase::idle; });

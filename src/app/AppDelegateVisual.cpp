@@ -59,10 +59,7 @@ QCoro::Task<bool> AppDelegate::shouldTerminate()
         .phase = [self] { return self->model_.phase.get(); },
         .clipboardRestorePending = [self] { return self->model_.desktop.clipboardRestorePending(); },
         .awaitClipboardRestore = [awaitRestore] { return awaitRestore(); },
-        .setStatus = [self](const QString& text) {
-            if (self)
-                self->model_.showShellNotice(text);
-        },
+        .statusNow = [self] { return self->model_.shellNoticeForCurrentRun(); },
     });
 }
 

@@ -28,12 +28,13 @@ QCoro::Task<bool> confirmQuit(QuitHooks hooks)
     const auto alive = [&] { return !hooks.shellAlive || hooks.shellAlive(); };
     if (!alive())
         co_return true;
+    const std::function<void(const QString&)> setStatus = hooks.statusNow();
     switch (quitAnswer(hooks.relaunchingAfterMove(), hooks.phase(), hooks.clipboardRestorePending())) {
     case QuitAnswer::now:
         co_return true;
     case QuitAnswer::refuse:
         qCDebug(appLog, "quit refused: the session is busy");
-        hooks.setStatus(quitBusyText());
+        setStatus(quitBusyText());
         co_return false;
     case QuitAnswer::afterRestore:
         break;
@@ -43,7 +44,7 @@ QCoro::Task<bool> confirmQuit(QuitHooks hooks)
     const bool shellAlive = alive();
     if (quitAfterRestore(shellAlive, shellAlive ? hooks.phase() : VoicePhase::idle))
         co_return true;
-    hooks.setStatus(quitBusyText());
+    setStatus(quitBusyText());
     co_return false;
 }
 

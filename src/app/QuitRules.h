@@ -33,7 +33,9 @@ struct QuitHooks {
     std::function<VoicePhase()> phase;
     std::function<bool()> clipboardRestorePending;
     std::function<QCoro::Task<void>()> awaitClipboardRestore;
-    std::function<void(const QString&)> setStatus;
+    // The status line as the run current now writes it; taken before the wait, so a
+    // refusal after it leaves the line of a take begun meanwhile alone.
+    std::function<std::function<void(const QString&)>()> statusNow;
 };
 
 // The one quit rule for every way of quitting: true when the application may end now.

@@ -103,9 +103,10 @@ void AppModel::installCallbacks()
         if (self)
             self->session_->showRecognisedText(text);
     });
+    // A report belongs to the run that set the recogniser going, not to whichever runs now.
     engine_.setOnStatus([self](const QString& text) {
         if (self)
-            self->state_.setStatus(text);
+            self->run_.recogniserOwner().setStatus(text);
     });
     engine_.setOnMicrophone([self](const MicrophoneReading& reading) {
         if (!self || !meters(self->phase.get()))
@@ -138,10 +139,8 @@ void AppModel::startMonitoring()
     refreshCapabilities();
     // Known from the start, so no screen offers a translation this computer cannot make.
     refreshTranslationModelStatus();
-    const QPointer<AppModel> self(this);
-    core::spawn([self]() -> QCoro::Task<void> {
-        if (self)
-            self->prepareRecognizer();
+    firstPreparation_ = core::spawn([lifetime = run_.lifetime(), model = this]() -> QCoro::Task<void> {
+        lifetime.apply([&] { model->prepareRecognizer(); });
         co_return;
     });
 }
@@ -161,7 +160,7 @@ void AppModel::openSupportPage(const QUrl& page)
     const auto open = desktop.openUrl;
     // No run holds the opening: its answer yields to any run begun meanwhile (and is
     // dropped once the model is gone).
-    core::spawn([owner = run_.current(), open, page]() -> QCoro::Task<void> {
+    supportPage_ = core::spawn([owner = run_.current(), open, page]() -> QCoro::Task<void> {
         const bool opened = co_await open(page);
         if (!opened)
             owner.setStatus(u"サポートページを開けませんでした。ブラウザで "_s + page.toString() + u" を開いてください。"_s);
@@ -170,14 +169,19 @@ void AppModel::openSupportPage(const QUrl& page)
 
 void AppModel::showShellNotice(const QString& text)
 {
-    state_.setStatus(text);
+    run_.current().setStatus(text);
+}
+
+std::function<void(const QString&)> AppModel::shellNoticeForCurrentRun() const
+{
+    return [owner = run_.current()](const QString& text) { owner.setStatus(text); };
 }
 
 bool AppModel::showShellNoticeOverReadyLine(const QString& text)
 {
     if (status.get() != readyMessage())
         return false;
-    state_.setStatus(text);
+    run_.current().setStatus(text);
     return true;
 }
 

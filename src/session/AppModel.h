@@ -151,13 +151,13 @@ signals:
 
 public:
     // ===== Session state =================================================================
-    // Changes only through the state writer's advancePhase.
+    // Changes only through a run's guard (the state writer's advancePhase).
     StateWriter::Phase phase{this, VoicePhase::idle, [this](const VoicePhase&) { phaseWritten(); }};
     core::Published<int> elapsed{this, 0, announce(&AppModel::sessionChanged)}; // whole seconds recorded
     core::Published<bool> isCancelling{this, false, announce(&AppModel::sessionChanged)};
     // A refused press or a recording that could not start, for 1.5 s.
     core::Published<QString> busyNotice{this, {}, announce(&AppModel::sessionChanged)};
-    // Written by the model and its controllers only (through the state writer); the shell
+    // Written by the model and its controllers only (through a run's guard); the shell
     // hands its notices in (showShellNotice).
     StateWriter::Status status{this, QStringLiteral("話した言葉を、使える文章へ。"), announce(&AppModel::sessionChanged)};
     core::Published<bool> ready{this, false, announce(&AppModel::sessionChanged)}; // the recogniser is prepared
@@ -320,6 +320,9 @@ public:
     void showShellNotice(const QString& text);
     // Shows `text` only while the status line holds the ready line; true when shown.
     bool showShellNoticeOverReadyLine(const QString& text);
+    // The shell's notice for after a wait: shown only while the run current now still
+    // is, so a take begun meanwhile keeps its own line.
+    std::function<void(const QString&)> shellNoticeForCurrentRun() const;
 
     // ===== Capabilities, notices and derived values =====================================
     // Re-reads microphone access, Accessibility trust, screen reading and the language
@@ -339,8 +342,6 @@ public:
     // Preparing a recogniser without starting a recording (the warm-up, "モデルを準備").
     bool preparesModelOnly() const;
     std::optional<MicrophoneDeviceOption> builtInMicrophoneOption() const;
-    std::optional<QString> whisperSpeedHint() const;
-    std::optional<QString> whisperBuildHint() const;
 
     // ===== Settings =====================================================================
     // Replaces text and ledger together, keeping the previous pair for one undo.
@@ -361,9 +362,9 @@ public:
     void handleHotkeyRelease(); // key up of the recording shortcut
     // The record button (fromHotkey false) and the menu command (true).
     void toggleRecording(bool fromHotkey);
+    // A start with every choice given (the model's own reply dictation); refused, with a
+    // warning, unless idle.
     void startRecording(bool fromHotkey, bool hold, bool reply);
-    // Ends the recording and starts finishing it; nothing unless recording.
-    void finishRecording();
     // Escape and every cancel button: stops what runs (not while idle or inserting).
     void cancelOperation();
     // The shell's shortcut cancel may cancel the running session (a held-key session
@@ -377,8 +378,6 @@ public:
     void selectInputDevice(const QString& uid); // empty: follow the system default
     QString missingMicrophoneNote() const;
     QString activeMicrophoneName() const; // the microphone in use, for the main window
-    // The key of the remembered input boost: the pinned uid, else "default:" + name.
-    QString microphoneKey() const;
     // Why the chosen microphone was not used this session; empty when it was.
     const QString& microphoneFallbackNote() const;
     void openSoundInputSettings();
@@ -413,10 +412,6 @@ public:
     bool hasSavedTranslationHistory() const;
     // Asks where to save the shown translation and writes it as plain text.
     void exportTranslation();
-    // The export file's text and proposed name.
-    static QString exportText(const QString& translation, const QString& source, const QString& pageTitle,
-                              const QString& pageURL);
-    static QString exportFileName(const QDateTime& now);
 
     // ===== Mail replies and new mail =====================================================
     void handleReplyHotkeyPress(); // key down of the reply shortcut
@@ -434,7 +429,6 @@ public:
     core::TaskHandle<void> refreshTranslationModelStatus();
     // The settings' preparation of the translation models did not complete.
     void reportTranslationPreparationFailed();
-    void showTranslationProgress(int done, int total);
     bool showTranslationRecord(const QUuid& id); // false: busy, or no such record
     void deleteTranslationRecord(const QUuid& id);
     bool translationFailedWithoutSource() const;
@@ -542,6 +536,7 @@ private:
                                                core::CancelToken token);
     QCoro::Task<bool> settleMicrophoneAccess(Run preparation, QString prefix, core::CancelToken token);
     QCoro::Task<void> runPreparation(Run preparation, WhisperModelVariant build, core::CancelToken token);
+    void endPreparation(const Run& preparation, const std::optional<OperationFailure>& failure);
     // Asks the engine once, off the main thread, whether it can decode on a GPU.
     void askWhisperGPU(std::function<std::optional<QString>()> ask);
 
@@ -558,14 +553,15 @@ private:
     std::function<std::optional<quint64>()> measureFreeDisk_;
 
     core::TaskHandle<void> gpuCheck_; // the engine being asked about its GPU
+    core::TaskHandle<void> firstPreparation_; // the preparation queued when monitoring starts
+    core::TaskHandle<void> engineSetting_; // a build or GPU choice handed to the engine outside a preparation
+    core::TaskHandle<void> supportPage_; // the support page being opened
     bool permissionNeedsHotkeyRefresh_ = false; // Accessibility trust changed, shell not told yet
 
-    // The one writer of phase and status, kept by the model; the controllers write through
-    // the guards of the run identity.
-    StateWriter state_{phase, status, [this] { emit visualStateChanged(); }};
-    // The owner of the current asynchronous work, shared by the features; the controllers
-    // are handed it and change it only through its operations.
-    RunIdentity run_{state_};
+    // The owner of the current asynchronous work, shared by the features, and the one
+    // writer of phase and status: the model and its controllers write them through its
+    // guards and change it only through its operations.
+    RunIdentity run_{phase, status, [this] { emit visualStateChanged(); }};
     // Built after every published field, gone before them; each after the ones it is handed.
     std::unique_ptr<SettingsPersistence> settings_;
     std::unique_ptr<VocabularyController> vocabulary_;

@@ -3,7 +3,6 @@
 #include "session/DictationSession.h"
 #include "session/MailController.h"
 
-#include <QPointer>
 
 namespace parlo {
 
@@ -12,10 +11,9 @@ namespace parlo {
 void AppModel::handleReplyHotkeyPress()
 {
     if (phase.get() == VoicePhase::idle) {
-        const QPointer<AppModel> self(this);
-        replyStart_ = core::spawn([self]() -> QCoro::Task<void> {
-            if (self)
-                co_await self->startReplyDictation();
+        replyStart_ = core::spawn([lifetime = run_.lifetime(), model = this]() -> QCoro::Task<void> {
+            if (lifetime.alive())
+                co_await model->startReplyDictation();
         });
         return;
     }
@@ -27,18 +25,20 @@ QCoro::Task<void> AppModel::startReplyDictation()
 {
     if (phase.get() != VoicePhase::idle)
         co_return;
-    const QPointer<AppModel> self(this);
+    // Taken before the wait: a take begun meanwhile (even one already over) owns the
+    // screen, and the reply neither speaks over its result nor records on top of it.
+    const Run owner = run_.current();
     const std::optional<ReplySource> source = co_await mail_->chooseReplySource();
-    if (!self || phase.get() != VoicePhase::idle)
-        co_return;
-    if (!source) {
-        mail_->sayNoReplySource();
-        co_return;
-    }
-    replySource.set(source);
-    session_->startRecording(false, false, true);
+    owner.apply([&] {
+        if (phase.get() != VoicePhase::idle)
+            return;
+        if (!source) {
+            mail_->sayNoReplySource();
+            return;
+        }
+        replySource.set(source);
+        startRecording(false, false, true);
+    });
 }
-
-
 
 } // namespace parlo

@@ -19,11 +19,6 @@ QString AppModel::activeMicrophoneName() const
     return microphones_->activeName();
 }
 
-QString AppModel::microphoneKey() const
-{
-    return microphones_->key();
-}
-
 const QString& AppModel::microphoneFallbackNote() const
 {
     return microphones_->fallbackNote();

@@ -8,7 +8,6 @@
 #include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,7 +56,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
     const quint64 pending =
         MachineProfile::pendingWhisperDownloadBytes(model, whisperBuild.get(), desktop.whisperBuildDirectory);
     if (const auto problem = measuredMachine().whisperProblem(model, pending)) {
-        state_.setStatus(*problem + compactBuildHint(model));
+        run_.current().setStatus(*problem + compactBuildHint(model));
         return;
     }
     const SpeechRecognitionModel previous = recognitionModel.get();
@@ -67,7 +66,7 @@ void AppModel::selectRecognitionModel(SpeechRecognitionModel model)
     if (!selected) {
         recognitionModel.set(previous);
         engine_.comparisonEnabled = comparisonEnabled();
-        state_.setStatus(selected.error().message());
+        run_.current().setStatus(selected.error().message());
         return;
     }
     settings_->store(SettingsKeys::recognitionModel, rawValue(model));
@@ -80,7 +79,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
     if (phase.get() != VoicePhase::idle || build == whisperBuild.get())
         return;
     if (const auto problem = machine_.buildMemoryProblem(build)) {
-        state_.setStatus(*problem);
+        run_.current().setStatus(*problem);
         return;
     }
     const bool inUse = recognitionModel.get() == SpeechRecognitionModel::whisper || comparisonMode.get();
@@ -88,7 +87,7 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
         const quint64 pending = MachineProfile::pendingWhisperDownloadBytes(SpeechRecognitionModel::whisper, build,
                                                                             desktop.whisperBuildDirectory);
         if (const auto problem = measuredMachine().diskSpaceProblem(build, pending)) {
-            state_.setStatus(*problem);
+            run_.current().setStatus(*problem);
             return;
         }
     }
@@ -100,10 +99,9 @@ void AppModel::selectWhisperBuild(WhisperModelVariant build)
         return;
     }
     // The cached recognisers learn it for later.
-    const QPointer<AppModel> self(this);
-    core::spawn([self, build]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->engine_.setWhisperBuild(build);
+    engineSetting_ = core::spawn([lifetime = run_.lifetime(), engine = &engine_, build]() -> QCoro::Task<void> {
+        if (lifetime.alive())
+            co_await engine->setWhisperBuild(build);
     });
 }
 
@@ -114,54 +112,48 @@ void AppModel::prepareRecognizer()
     if (const auto problem = machine_.whisperProblem(recognitionModel.get(), 0)) {
         if (transition(phase.get(), PhaseEvent::preparationRequested)) {
             ready.set(false);
-            state_.setStatus(*problem);
+            run_.current().setStatus(*problem);
         }
         return;
     }
-    if (!state_.advancePhase(PhaseEvent::preparationRequested, StateWriter::Refusal::expected))
+    if (!run_.current().advancePhase(PhaseEvent::preparationRequested, StateWriter::Refusal::expected))
         return; // a session or operation runs
     session_->stopAcceptingHotkeyCancel();
     // A new owner, but no session start: a press now is refused as preparing.
     const Run preparation = run_.begin();
+    run_.lendRecogniser(preparation);
     preparation.setStatus(u"音声認識を準備しています…"_s);
     engine_.comparisonEnabled = comparisonEnabled();
-    const QPointer<AppModel> self(this);
-    run_.hold(
-        core::spawn([self, preparation, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await self->runPreparation(preparation, build, token);
+    run_.hold(core::spawn(
+        [preparation, model = this, build = whisperBuild.get()](core::CancelToken token) -> QCoro::Task<void> {
+            if (preparation.isCurrent())
+                co_await model->runPreparation(preparation, build, token);
         }));
 }
 
+// Every step after a suspension goes through the preparation's guard (current implies the
+// model is alive); the engine learns the build and the GPU choice also for a preparation
+// that is over, as the next one would tell it the same.
 QCoro::Task<void> AppModel::runPreparation(Run preparation, WhisperModelVariant build, core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
+    const core::LifetimeWatch lifetime = run_.lifetime();
     // The GPU choice applies once the engine has said whether it has a GPU.
     if (gpuCheck_ && !gpuCheck_.isFinished()) {
         const core::TaskHandle<void> check = gpuCheck_;
         co_await check;
-        if (!self || !preparation.isCurrent(token))
+        if (!preparation.isCurrent(token))
             co_return;
     }
     co_await engine_.setWhisperBuild(build);
-    if (!self)
+    bool usesGPU = false;
+    if (!lifetime.apply([&] { usesGPU = usesGPUForWhisper(); }))
         co_return;
-    co_await engine_.setUsesGPU(usesGPUForWhisper());
-    if (!self || !preparation.isCurrent(token))
+    co_await engine_.setUsesGPU(usesGPU);
+    if (!preparation.isCurrent(token))
         co_return;
     const OperationResult<void> prepared = co_await engine_.prepare(token);
-    if (!self)
-        co_return;
     if (!prepared) {
-        if (!preparation.isCurrent())
-            co_return;
-        preparation.setStatus(prepared.error().isCancellation() ? SessionTexts::preparationStopped()
-                                                                : prepared.error().message());
-        showPendingSettingsNote();
-        if (!preparation.advancePhase(PhaseEvent::ended))
-            co_return;
-        refreshCapabilities();
-        preparation.notifyVisualChange();
+        preparation.apply([&] { endPreparation(preparation, prepared.error()); });
         co_return;
     }
     if (!preparation.isCurrent(token))
@@ -169,20 +161,22 @@ QCoro::Task<void> AppModel::runPreparation(Run preparation, WhisperModelVariant 
 
     QString prefix;
     bool microphoneStep = true;
-    if (comparisonEnabled()) {
-        const bool current = co_await prepareSecondRecognisers(preparation, prefix, microphoneStep, token);
-        if (!self || !current)
-            co_return;
-    }
-    if (microphoneStep) {
-        const bool current = co_await settleMicrophoneAccess(preparation, prefix, token);
-        if (!self || !current)
-            co_return;
-    }
+    if (comparisonEnabled() && !co_await prepareSecondRecognisers(preparation, prefix, microphoneStep, token))
+        co_return;
+    if (microphoneStep && !co_await settleMicrophoneAccess(preparation, prefix, token))
+        co_return;
+    endPreparation(preparation, std::nullopt);
+}
 
+// The preparation's last step, through its guard: the settings note, the phase, and
+// what the shell shows. With a failure its status says why first.
+void AppModel::endPreparation(const Run& preparation, const std::optional<OperationFailure>& failure)
+{
+    if (failure)
+        preparation.setStatus(failure->isCancellation() ? SessionTexts::preparationStopped() : failure->message());
     showPendingSettingsNote();
     if (!preparation.advancePhase(PhaseEvent::ended))
-        co_return;
+        return;
     refreshCapabilities();
     preparation.notifyVisualChange();
 }
@@ -193,7 +187,6 @@ QCoro::Task<void> AppModel::runPreparation(Run preparation, WhisperModelVariant 
 QCoro::Task<bool> AppModel::prepareSecondRecognisers(Run preparation, QString& prefix, bool& microphoneStep,
                                                      core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
     const std::vector<SpeechRecognitionModel> second = secondRecognisers(comparisonMode.get(), recognitionModel.get());
     std::optional<QString> problem = MachineProfile::downloadProblemSummary(second, measuredMachine(), whisperBuild.get(),
                                                                             desktop.whisperBuildDirectory);
@@ -204,7 +197,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(Run preparation, QString& p
         preparation.setStatus((comparisonMode.get() ? u"比較用のモデル（"_s : u"貼り付け用のモデル（"_s)
                               + labels.join(u"・"_s) + u"）を準備しています…"_s);
         const OperationResult<void> extra = co_await engine_.prepareComparisonModels(second, token);
-        if (!self || !preparation.isCurrent(token))
+        if (!preparation.isCurrent(token))
             co_return false;
         if (!extra)
             problem = extra.error().isCancellation() ? SessionTexts::preparationStopped() : extra.error().message();
@@ -228,7 +221,7 @@ QCoro::Task<bool> AppModel::prepareSecondRecognisers(Run preparation, QString& p
 // what is left to do. False when the preparation ended meanwhile.
 QCoro::Task<bool> AppModel::settleMicrophoneAccess(Run preparation, QString prefix, core::CancelToken token)
 {
-    const QPointer<AppModel> self(this);
+    const core::LifetimeWatch lifetime = run_.lifetime();
     ready.set(true);
     using Status = MicrophonePermission::Status;
     const Status access = microphonePermission_.status();
@@ -236,26 +229,24 @@ QCoro::Task<bool> AppModel::settleMicrophoneAccess(Run preparation, QString pref
     if (!microphoneRequestDeferred() && access == Status::notDetermined) {
         const auto request = microphonePermission_.request;
         granted = co_await request();
-        if (!self)
-            co_return false;
     }
-    // Deliberately before the run check: the user's answer is a fact about this computer,
-    // not a result of the preparation, and stays true after a cancel.
-    microphone.set(granted);
-    if (!preparation.isCurrent(token))
+    // Through the model's lifetime, not the run's: the user's answer is a fact about this
+    // computer, not a result of the preparation, and stays true after a cancel.
+    if (!lifetime.apply([&] { microphone.set(granted); }))
         co_return false;
-    switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
-    case PreparedAccess::ready:
-        preparation.setStatus(prefix + readyMessage());
-        break;
-    case PreparedAccess::leftToGuide:
-        preparation.setStatus(prefix + MicrophoneAccessTexts::leftToGuide);
-        break;
-    case PreparedAccess::leftToPreparation:
-        preparation.setStatus(prefix + MicrophoneAccessTexts::leftToPreparation);
-        break;
-    }
-    co_return true;
+    co_return preparation.apply(token, [&] {
+        switch (preparedAccess(granted, microphoneRequestDeferred(), access)) {
+        case PreparedAccess::ready:
+            preparation.setStatus(prefix + readyMessage());
+            break;
+        case PreparedAccess::leftToGuide:
+            preparation.setStatus(prefix + MicrophoneAccessTexts::leftToGuide);
+            break;
+        case PreparedAccess::leftToPreparation:
+            preparation.setStatus(prefix + MicrophoneAccessTexts::leftToPreparation);
+            break;
+        }
+    });
 }
 
 QString AppModel::readyMessage() const
@@ -270,7 +261,7 @@ void AppModel::endMicrophoneRequestDeferral()
     microphones_->endRequestDeferral();
     const QString& text = status.get();
     if (text.endsWith(MicrophoneAccessTexts::leftToGuide))
-        state_.setStatus(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);
+        run_.current().setStatus(text.chopped(MicrophoneAccessTexts::leftToGuide.size()) + MicrophoneAccessTexts::leftToPreparation);
 }
 
 } // namespace parlo

@@ -27,11 +27,6 @@ void AppModel::startRecording(bool fromHotkey, bool hold, bool reply)
     session_->startRecording(fromHotkey, hold, reply);
 }
 
-void AppModel::finishRecording()
-{
-    session_->finishRecording();
-}
-
 void AppModel::clearBusyNotice()
 {
     session_->clearBusyNotice();

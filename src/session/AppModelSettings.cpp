@@ -9,7 +9,6 @@
 #include "vocabulary/DictionaryPackRecovery.h"
 #include "vocabulary/DictionaryPacks.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +99,7 @@ void AppModel::reloadWhisperForGPU()
 {
     if (phase.get() != VoicePhase::idle) {
         // Stored already; the next preparation uses it.
-        state_.setStatus(u"録音や文字起こしが終わってから切り替えます。"_s);
+        run_.current().setStatus(u"録音や文字起こしが終わってから切り替えます。"_s);
         return;
     }
     const bool useGPU = usesGPUForWhisper();
@@ -108,13 +107,12 @@ void AppModel::reloadWhisperForGPU()
         ready.set(false);
         prepareRecognizer();
         if (phase.get() == VoicePhase::preparing)
-            state_.setStatus(SessionTexts::reloadingWhisper(useGPU));
+            run_.current().setStatus(SessionTexts::reloadingWhisper(useGPU));
         return;
     }
-    const QPointer<AppModel> self(this);
-    core::spawn([self, useGPU]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->engine_.setUsesGPU(useGPU);
+    engineSetting_ = core::spawn([lifetime = run_.lifetime(), engine = &engine_, useGPU]() -> QCoro::Task<void> {
+        if (lifetime.alive())
+            co_await engine->setUsesGPU(useGPU);
     });
 }
 

@@ -3,7 +3,6 @@
 #include "audio/QuietInputSettings.h"
 #include "platform/audio/MicrophoneDeviceReading.h"
 #include "polishing/TextPolisher.h"
-#include "recognition/whisper/WhisperBuildHints.h"
 #include "session/DictationSession.h"
 #include "session/Logging.h"
 #include "session/MicrophoneAccessTexts.h"
@@ -63,7 +62,7 @@ void AppModel::refreshCapabilities()
         if (ready.get() && phase.get() == VoicePhase::idle
             && (text.endsWith(MicrophoneAccessTexts::leftToGuide)
                 || text.endsWith(MicrophoneAccessTexts::leftToPreparation)))
-            state_.setStatus(readyMessage());
+            run_.current().setStatus(readyMessage());
     }
 
     const bool trusted = desktop.isAccessibilityTrusted();
@@ -147,16 +146,6 @@ std::optional<MicrophoneDeviceOption> AppModel::builtInMicrophoneOption() const
             return option;
     }
     return std::nullopt;
-}
-
-std::optional<QString> AppModel::whisperSpeedHint() const
-{
-    return parlo::whisperSpeedHint(machine_, whisperBuild.get());
-}
-
-std::optional<QString> AppModel::whisperBuildHint() const
-{
-    return parlo::whisperBuildHint(machine_, whisperBuild.get());
 }
 
 } // namespace parlo

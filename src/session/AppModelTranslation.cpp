@@ -44,10 +44,6 @@ void AppModel::reportTranslationPreparationFailed()
     translation_->reportPreparationFailed();
 }
 
-void AppModel::showTranslationProgress(int done, int total)
-{
-    translation_->showTranslationProgress(done, total);
-}
 
 bool AppModel::showTranslationRecord(const QUuid& id)
 {
@@ -97,15 +93,5 @@ void AppModel::exportTranslation()
     translation_->exportTranslation();
 }
 
-QString AppModel::exportText(const QString& translation, const QString& source, const QString& pageTitle,
-                             const QString& pageURL)
-{
-    return TranslationController::exportText(translation, source, pageTitle, pageURL);
-}
-
-QString AppModel::exportFileName(const QDateTime& now)
-{
-    return TranslationController::exportFileName(now);
-}
 
 } // namespace parlo

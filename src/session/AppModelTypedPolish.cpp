@@ -15,7 +15,7 @@ void AppModel::insertSampleText()
     if (phase.get() != VoicePhase::idle || !transcript.get().isEmpty())
         return;
     transcript.set(sampleText);
-    state_.setStatus(u"例文です。「整える」で、マイクを使わずに試せます。"_s);
+    run_.current().setStatus(u"例文です。「整える」で、マイクを使わずに試せます。"_s);
 }
 
 void AppModel::revertToOriginal()
@@ -55,7 +55,7 @@ void AppModel::copyResult(bool showOriginal)
     if (phase.get() != VoicePhase::idle || text.isEmpty())
         return;
     desktop.copyText(text); // concealed from clipboard managers
-    state_.setStatus(u"コピーしました。入力欄で Ctrl+V を押してください。"_s);
+    run_.current().setStatus(u"コピーしました。入力欄で Ctrl+V を押してください。"_s);
 }
 
 } // namespace parlo

@@ -13,7 +13,6 @@
 #include "session/SettingsPersistence.h"
 #include "vocabulary/VocabularyMatching.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +77,6 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
                                                                               std::optional<ComparisonTasks> tasks,
                                                                               double seconds, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
     const Run run = run_.run(sessionID);
     shownTake_ = sessionID;
     model_.comparisonNote.set({});
@@ -100,9 +98,8 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
             run.notifyVisualChange();
         }
         ComparisonTasks started = co_await engine_.runComparison(std::move(samples), compared);
-        if (!self || !run.isCurrent(token))
+        if (!run.apply(token, [&] { tasks = std::move(started); }))
             co_return cancelled();
-        tasks = std::move(started);
     } else {
         model_.comparisonRows.set(rowsWithoutAudio(model_.comparisonRows.get()));
         if (pasted == SpeechRecognitionModel::apple)
@@ -120,24 +117,30 @@ QCoro::Task<OperationResult<QString>> ComparisonController::runComparisonStep(QS
     const ComparisonOutcome outcome = co_await task;
     // A take that ended meanwhile (cancelled, superseded, or a recogniser that broke
     // down) keeps its hands off the text on screen.
-    if (!self || task.isCancelled() || !run.isCurrent(token))
-        co_return cancelled();
-    if (!outcome.error)
-        co_return outcome.text.value_or(QString());
-    co_return failure(core::Error{shortLabel(pasted) + u": "_s + *outcome.error + u" "_s
-                                  + keepAppleTextAfterFailure(text, vocabulary)});
+    OperationResult<QString> answer = cancelled();
+    run.apply(token, [&] {
+        if (task.isCancelled())
+            return;
+        if (!outcome.error)
+            answer = outcome.text.value_or(QString());
+        else
+            answer = failure(core::Error{shortLabel(pasted) + u": "_s + *outcome.error + u" "_s
+                                         + keepAppleTextAfterFailure(text, vocabulary)});
+    });
+    co_return answer;
 }
 
 // Each recogniser's row fills in as its decoding ends, while the rows are this take's.
 void ComparisonController::showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary)
 {
-    const QPointer<AppModel> self(&model_);
     const QUuid rowsToken = shownTake_;
     for (const auto& [model, task] : tasks) {
-        core::spawn([self, comparison = this, task, rowsToken, vocabulary]() -> QCoro::Task<void> {
+        core::spawn([lifetime = run_.lifetime(), comparison = this, task, rowsToken, vocabulary]() -> QCoro::Task<void> {
             const ComparisonOutcome outcome = co_await task;
-            if (self && comparison->shownTake_ == rowsToken)
-                comparison->applyComparisonOutcome(outcome, vocabulary);
+            lifetime.apply([&] {
+                if (comparison->shownTake_ == rowsToken)
+                    comparison->applyComparisonOutcome(outcome, vocabulary);
+            });
         });
     }
 }
@@ -250,6 +253,10 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
         std::find_if(rows.begin(), rows.end(), [&](const ModelComparisonRow& row) { return row.model == model; });
     if (model_.phase.get() != VoicePhase::idle || found == rows.end() || found->pending || found->error)
         return;
+    // Advance or return: a text that is polished again is written only once polishing
+    // has been accepted.
+    if (polishContext_ && !run_.current().advancePhase(PhaseEvent::polishingStarted))
+        return;
     for (ModelComparisonRow& row : rows)
         row.isAdopted = row.model == model;
     const QString text = found->text;
@@ -276,46 +283,47 @@ void ComparisonController::adoptComparisonCandidate(SpeechRecognitionModel model
         run_.current().setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
         return;
     }
-    if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
-        return;
+    startAdoptedRepolish(text, message, tallyText);
+}
+
+bool ComparisonController::adoptInFlight() const
+{
+    return run_.isCurrent(adoption_);
+}
+
+void ComparisonController::startAdoptedRepolish(const QString& text, const QString& message, const QString& tallyText)
+{
     const Run adoption = run_.begin();
-    const QUuid adoptID = adoption.id();
-    adoptInFlight_ = true;
+    adoption_ = adoption.id();
     model_.lastPasteSucceeded.set(false);
     adoption.setStatus(message
                        + (model_.style.get() == PolishStyle::verbatim ? u"画面の表記を確認しています…"_s
                                                                       : SessionTexts::polishing()));
     adoption.notifyVisualChange();
-    const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn([self, comparison = this, text, style = model_.style.get(), context = *polishContext_,
-                           usesModel = model_.cleanStyleUsesAI.get(), adoptID, message,
+    run_.hold(core::spawn([adoption, comparison = this, text, style = model_.style.get(), context = *polishContext_,
+                           usesModel = model_.cleanStyleUsesAI.get(), message,
                            tallyText](core::CancelToken token) -> QCoro::Task<void> {
-        if (self)
-            co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoptID, message, tallyText,
-                                                          token);
+        if (adoption.isCurrent(token))
+            co_await comparison->repolishAdoptedCandidate(text, style, context, usesModel, adoption, message,
+                                                          tallyText, token);
     }));
 }
 
 QCoro::Task<void> ComparisonController::repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context,
-                                                                 bool usesModel, QUuid adoptID, QString message,
+                                                                 bool usesModel, Run adoption, QString message,
                                                                  QString tallyText, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
     const PolishResult result = co_await polisher_.polish(text, style, context, usesModel, token);
-    if (!self)
-        co_return;
-    adoptInFlight_ = false;
-    const Run adoption = run_.run(adoptID);
-    if (!adoption.isCurrent(token))
-        co_return;
-    model_.transcript.set(model_.formatForEmailStyle(result.text, style, false));
-    model_.rawTranscript.set(text);
-    model_.aiNote.set(result.note);
-    model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
-    if (!adoption.advancePhase(PhaseEvent::ended))
-        co_return;
-    adoption.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
-    adoption.notifyVisualChange();
+    adoption.apply(token, [&] {
+        model_.transcript.set(model_.formatForEmailStyle(result.text, style, false));
+        model_.rawTranscript.set(text);
+        model_.aiNote.set(result.note);
+        model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);
+        if (!adoption.advancePhase(PhaseEvent::ended))
+            return;
+        adoption.setStatus(message + u"「コピー」で貼り付けられます。"_s + tallyText);
+        adoption.notifyVisualChange();
+    });
 }
 
 } // namespace parlo

@@ -19,6 +19,7 @@ namespace parlo {
 
 class AppModel;
 class DictationEngine;
+class Run;
 class RunIdentity;
 class SettingsPersistence;
 class TextPolisher;
@@ -42,8 +43,9 @@ public:
     void turnOffComparisonMode(const QString& prefix);
     // The rows of the last take leave the screen; outcomes still arriving for it are dropped.
     void forgetTake();
-    // An adopted text is being polished again (a cancel leaves the rows alone meanwhile).
-    bool adoptInFlight() const { return adoptInFlight_; }
+    // An adopted text is being polished again: the current run is that adoption's (a
+    // cancel, asked before it ends the run, leaves the rows alone meanwhile).
+    bool adoptInFlight() const;
     // The context the take was polished in, for polishing an adopted text again.
     void rememberPolishContext(const PolishContext& context) { polishContext_ = context; }
 
@@ -64,8 +66,9 @@ private:
     void showComparisonOutcomes(const ComparisonTasks& tasks, const Vocabulary& vocabulary);
     QString keepAppleTextAfterFailure(const QString& appleText, const Vocabulary& vocabulary);
     void applyComparisonOutcome(const ComparisonOutcome& outcome, const Vocabulary& vocabulary);
+    void startAdoptedRepolish(const QString& text, const QString& message, const QString& tallyText);
     QCoro::Task<void> repolishAdoptedCandidate(QString text, PolishStyle style, PolishContext context, bool usesModel,
-                                               QUuid adoptID, QString message, QString tallyText,
+                                               Run adoption, QString message, QString tallyText,
                                                core::CancelToken token);
     void castComparisonVote(SpeechRecognitionModel model);
 
@@ -77,7 +80,7 @@ private:
     QUuid shownTake_ = QUuid::createUuid(); // the run whose rows are shown
     std::optional<SpeechRecognitionModel> vote_;
     std::optional<PolishContext> polishContext_;
-    bool adoptInFlight_ = false;
+    QUuid adoption_; // the run of the last re-polish of an adopted text
     bool takeCounted_ = false; // the rows of this take were counted in the tally
 };
 

@@ -15,7 +15,6 @@
 #include "translation/TranslationStatusTexts.h"
 #include "vocabulary/Vocabulary.h"
 
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -164,14 +163,15 @@ void DictationSession::showBusyNotice(const QString& text)
     model_.busyNotice.set(text);
     run_.current().notifyVisualChange();
     busyNoticeClear_.cancel();
-    const QPointer<AppModel> self(&model_);
-    busyNoticeClear_ = core::spawn(
-        [self, run = &run_, duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
-            if (!co_await core::sleepFor(duration, token) || !self)
-                co_return;
-            self->busyNotice.set({});
-            run->current().notifyVisualChange(); // the run identity lives as long as the model
+    busyNoticeClear_ = core::spawn([lifetime = run_.lifetime(), session = this,
+                                    duration = busyNoticeDuration(text)](core::CancelToken token) -> QCoro::Task<void> {
+        if (!co_await core::sleepFor(duration, token))
+            co_return;
+        lifetime.apply([&] {
+            session->model_.busyNotice.set({});
+            session->run_.current().notifyVisualChange();
         });
+    });
 }
 
 void DictationSession::clearBusyNotice()
@@ -187,12 +187,10 @@ void DictationSession::clearBusyNotice()
 void DictationSession::startClock()
 {
     clock_.cancel();
-    const QPointer<AppModel> self(&model_);
-    clock_ = core::spawn([self, session = this](core::CancelToken token) -> QCoro::Task<void> {
+    clock_ = core::spawn([lifetime = run_.lifetime(), session = this](core::CancelToken token) -> QCoro::Task<void> {
         while (co_await core::sleepFor(clockInterval, token)) {
-            if (!self)
+            if (!lifetime.apply([&] { session->tickElapsedClock(); }))
                 co_return;
-            session->tickElapsedClock();
         }
     });
 }
@@ -224,12 +222,11 @@ void DictationSession::finishRecording()
     session.setStatus(u"文字起こしを確定しています…"_s);
     SessionSnapshot snapshot = takeSnapshot();
     session.notifyVisualChange();
-    const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn(
-        [self, session = this, snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
-            if (self)
-                co_await session->finishPipeline(snapshot, token);
-        }));
+    run_.hold(core::spawn([lifetime = run_.lifetime(), session = this,
+                           snapshot = std::move(snapshot)](core::CancelToken token) -> QCoro::Task<void> {
+        if (lifetime.alive())
+            co_await session->finishPipeline(snapshot, token);
+    }));
 }
 
 SessionSnapshot DictationSession::takeSnapshot()
@@ -271,6 +268,7 @@ void DictationSession::cancelOperation()
 {
     const VoicePhase cancelled = model_.phase.get();
     const bool wasSessionStart = cancelled == VoicePhase::preparing && run_.isSessionStart();
+    const bool adopting = comparison_.adoptInFlight(); // asked before the run ends
     // Nothing runs while idle, and a paste is too short to interrupt: refused quietly.
     if (model_.isCancelling.get()
         || !run_.current().advancePhase(PhaseEvent::cancelRequested, StateWriter::Refusal::expected))
@@ -297,15 +295,14 @@ void DictationSession::cancelOperation()
     target_.reset();
     bool comparisonsCancelled = false;
     if (cancelled != VoicePhase::preparing && cancelled != VoicePhase::translating && model_.comparisonEnabled()
-        && !comparison_.adoptInFlight()) {
+        && !adopting) {
         comparison_.forgetTake();
         engine_.cancelComparisonTasks();
         comparisonsCancelled = true;
     }
-    const QPointer<AppModel> self(&model_);
-    cancellation_ = core::spawn([self, session = this, cancelID, cancelled, wasSessionStart, kept,
-                                 comparisonsCancelled]() -> QCoro::Task<void> {
-        if (self)
+    cancellation_ = core::spawn([lifetime = run_.lifetime(), session = this, cancelID, cancelled, wasSessionStart,
+                                 kept, comparisonsCancelled]() -> QCoro::Task<void> {
+        if (lifetime.alive())
             co_await session->completeCancellation(cancelID, cancelled, wasSessionStart, kept, comparisonsCancelled);
     });
 }
@@ -314,17 +311,23 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
                                                          bool wasSessionStart, QString keptText,
                                                          bool comparisonsCancelled)
 {
-    const QPointer<AppModel> self(&model_);
+    const core::LifetimeWatch lifetime = run_.lifetime();
+    const Run quiet = run_.run(cancelID);
     co_await engine_.cancel();
-    if (!self)
-        co_return;
-    if (comparisonsCancelled) {
+    if (comparisonsCancelled && lifetime.alive())
         co_await engine_.cancelComparisons();
-        if (!self)
-            co_return;
-    }
     // A session started meanwhile keeps the screen; only the flag is ours to reset.
-    if (const Run quiet = run_.run(cancelID); quiet.isCurrent()) {
+    lifetime.apply([&] {
+        endCancellation(quiet, cancelledPhase, wasSessionStart, keptText);
+        model_.isCancelling.set(false);
+    });
+}
+
+// The cancelled run's outcome, through the guard of the quiet time after it.
+void DictationSession::endCancellation(const Run& quiet, VoicePhase cancelledPhase, bool wasSessionStart,
+                                       const QString& keptText)
+{
+    quiet.apply([&] {
         QString outcome;
         switch (cancelledPhase) {
         case VoicePhase::translating:
@@ -347,8 +350,7 @@ QCoro::Task<void> DictationSession::completeCancellation(QUuid cancelID, VoicePh
             quiet.setStatus(outcome);
             quiet.notifyVisualChange();
         }
-    }
-    model_.isCancelling.set(false);
+    });
 }
 
 void DictationSession::handleEngineFailure(const QString& message)

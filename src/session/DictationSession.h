@@ -102,6 +102,8 @@ private:
     // --- control ---
     void refuseBusyPress(VoicePhase phase, bool cancelling);
     QCoro::Task<void> runRecordingStart(QUuid sessionID, core::CancelToken token);
+    void showRecordingStarted(const Run& session);
+    void showRecordingNotStarted(const Run& session, const OperationFailure& failure);
     void beginTake();
     // The text box holds the current session's take (its live text or its result), not
     // the text from before it.
@@ -113,10 +115,11 @@ private:
     double initialBoostGain() const;
     QCoro::Task<void> completeCancellation(QUuid cancelID, VoicePhase cancelledPhase, bool wasSessionStart,
                                            QString keptText, bool comparisonsCancelled);
+    void endCancellation(const Run& quiet, VoicePhase cancelledPhase, bool wasSessionStart, const QString& keptText);
 
     // --- typed text ---
-    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
-                           core::Clock::TimePoint started, const core::CancelToken& token);
+    void finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const Run& polish,
+                           core::Clock::TimePoint started);
 
     // --- finishing ---
     // Completes session `sessionID` (when it is still the model's) once it was cancelled

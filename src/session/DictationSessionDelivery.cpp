@@ -194,6 +194,10 @@ void DictationSession::polishTypedText()
     if (model_.phase.get() != VoicePhase::idle
         || core::Characters::trimmedWhitespaceAndNewlines(model_.transcript.get()).isEmpty())
         return;
+    // Advance or return: nothing is written before polishing has been accepted.
+    if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
+        return;
+    const Run polish = run_.begin();
     model_.refreshCapabilities();
     stopWindowCapture();
     model_.contextNote.set({});
@@ -213,10 +217,6 @@ void DictationSession::polishTypedText()
         .uncertainWords = {},
     };
 
-    if (!run_.current().advancePhase(PhaseEvent::polishingStarted))
-        return;
-    const Run polish = run_.begin();
-    const QUuid polishID = polish.id();
     model_.lastPasteSucceeded.set(false);
     model_.microphoneGap.set(0);
     model_.polishPreview.set({}); // the last session's streamed text is not this one's
@@ -224,25 +224,21 @@ void DictationSession::polishTypedText()
     model_.aiNote.set({});
     polish.notifyVisualChange();
 
-    const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn([self, session = this, polisher = &polisher_, corrected, polishStyle, context, usesModel,
-                           polishID](core::CancelToken token) -> QCoro::Task<void> {
-        if (!self)
+    run_.hold(core::spawn([polish, session = this, polisher = &polisher_, corrected, polishStyle, context,
+                           usesModel](core::CancelToken token) -> QCoro::Task<void> {
+        if (!polish.isCurrent(token))
             co_return;
         const core::Clock::TimePoint started = core::Clock::now();
         const PolishResult result = co_await polisher->polish(corrected, polishStyle, context, usesModel, token);
-        if (self)
-            session->finishTypedPolish(result, polishStyle, polishID, started, token);
+        polish.apply(token, [&] { session->finishTypedPolish(result, polishStyle, polish, started); });
     }));
 }
 
-void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const QUuid& polishID,
-                                         core::Clock::TimePoint started, const core::CancelToken& token)
+// Runs through the polish's guard: a cancel resets the phase itself, and a newer
+// operation owns the screen.
+void DictationSession::finishTypedPolish(const PolishResult& result, PolishStyle polishedStyle, const Run& polish,
+                                         core::Clock::TimePoint started)
 {
-    // A cancel resets the phase itself; a newer operation owns the screen.
-    const Run polish = run_.run(polishID);
-    if (!polish.isCurrent(token))
-        return;
     // The observer resets the correction baseline.
     model_.transcript.set(model_.formatForEmailStyle(result.text, polishedStyle, false));
     model_.lastUsedAI.set(result.usedAI || result.markedWithoutModel);

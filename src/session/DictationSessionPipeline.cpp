@@ -74,7 +74,7 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
             co_return;
         model_.transcript.set({}); // the observer resets the correction baseline
         model_.rawTranscript.set({});
-        co_await translation_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, sessionID);
+        co_await translation_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, run_.run(sessionID));
         if (self)
             completeSession(sessionID);
         co_return;

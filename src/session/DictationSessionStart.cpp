@@ -9,7 +9,6 @@
 #include "session/VocabularyController.h"
 #include "vocabulary/Vocabulary.h"
 
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -89,14 +88,14 @@ void DictationSession::startRecording(bool fromHotkey, bool hold, bool reply)
     model_.elapsed.set(0);
 
     const Run session = run_.begin(RunIdentity::Kind::sessionStart);
+    run_.lendRecogniser(session);
     const QUuid sessionID = session.id();
     startWindowCapture(fromHotkey, sessionID);
     session.notifyVisualChange();
     if (model_.comparisonEnabled())
         engine_.cancelComparisonTasks();
-    const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn([self, session = this, sessionID](core::CancelToken token) -> QCoro::Task<void> {
-        if (self)
+    run_.hold(core::spawn([lifetime = run_.lifetime(), session = this, sessionID](core::CancelToken token) -> QCoro::Task<void> {
+        if (lifetime.alive())
             co_await session->runRecordingStart(sessionID, token);
     }));
 }
@@ -126,52 +125,56 @@ void DictationSession::rememberInputBoost(const SessionSnapshot& snapshot, doubl
 
 QCoro::Task<void> DictationSession::runRecordingStart(QUuid sessionID, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
     const Run session = run_.run(sessionID);
     const OperationResult<void> started = co_await engine_.start(token);
-    if (!self)
-        co_return;
-    if (started) {
-        if (!session.isCurrent(token))
-            co_return;
-        // The fallback is noted for this take only: a start that is over would add it to
-        // the note of the take that replaced it.
-        if (engine_.microphoneFellBackToDefault())
-            microphones_.noteUnopenedDevice();
-        model_.ready.set(model_.comparisonEnabled() ? engine_.isPrepared(model_.recognitionModel.get()) : true);
-        model_.refreshCapabilities();
-        beginTake();
-        if (!advance(PhaseEvent::microphoneStarted, sessionID))
-            co_return;
-        if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
-            emit model_.windowReferenceChanged(*frame);
-        session.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
-                                  : u"録音中。"_s + model_.stopHint() + u"。結果はこの画面に残ります。"_s);
-        if (stopWhenReady_) {
-            finishRecording();
-        } else {
-            startClock();
-            session.notifyVisualChange();
-        }
-        co_return;
+    if (started)
+        session.apply(token, [&] { showRecordingStarted(session); });
+    else
+        session.apply([&] { showRecordingNotStarted(session, started.error()); });
+}
+
+// Through the take's guard: the take has begun, and the status says where it goes.
+void DictationSession::showRecordingStarted(const Run& session)
+{
+    // The fallback is noted for this take only: a start that is over would add it to
+    // the note of the take that replaced it.
+    if (engine_.microphoneFellBackToDefault())
+        microphones_.noteUnopenedDevice();
+    model_.ready.set(model_.comparisonEnabled() ? engine_.isPrepared(model_.recognitionModel.get()) : true);
+    model_.refreshCapabilities();
+    beginTake();
+    if (!advance(PhaseEvent::microphoneStarted, session.id()))
+        return;
+    if (const std::optional<QRectF> frame = std::exchange(pendingWindowReference_, std::nullopt))
+        emit model_.windowReferenceChanged(*frame);
+    session.setStatus(target_ ? target_->name + u" に入力します。"_s + model_.stopHint() + u"。"_s
+                              : u"録音中。"_s + model_.stopHint() + u"。結果はこの画面に残ります。"_s);
+    if (stopWhenReady_) {
+        finishRecording();
+    } else {
+        startClock();
+        session.notifyVisualChange();
     }
-    if (!session.isCurrent())
-        co_return;
+}
+
+// Through the take's guard: a start that failed or was cancelled ends the take.
+void DictationSession::showRecordingNotStarted(const Run& session, const OperationFailure& failure)
+{
     acceptsHotkeyCancel_ = false;
     stopWindowCapture();
     selectedText_.reset();
     selectedTextError_.reset();
     target_.reset();
     if (!session.advancePhase(PhaseEvent::ended))
-        co_return;
-    if (started.error().isCancellation()) {
+        return;
+    if (failure.isCancellation()) {
         session.notifyVisualChange();
-        co_return;
+        return;
     }
-    session.setStatus(started.error().message());
+    session.setStatus(failure.message());
     // Pressed from another application, the main window's status line is out of sight:
     // the HUD says it too, for as long as a busy notice.
-    showBusyNotice(started.error().message());
+    showBusyNotice(failure.message());
 }
 
 // The recording has started: only now does the previous text and what was said about
@@ -227,14 +230,12 @@ void DictationSession::startWindowCapture(bool fromHotkey, const QUuid& sessionI
     if (includesWindow(model_.screenGlow.get()) && window->bounds.width() > 0)
         pendingWindowReference_ = window->bounds;
     model_.contextNote.set(SessionTexts::readingWindow());
-    const QPointer<AppModel> self(&model_);
-    windowCapture_ = core::spawn([self, reader = &windowReader_, session = run_.run(sessionID),
+    windowCapture_ = core::spawn([model = &model_, reader = &windowReader_, session = run_.run(sessionID),
                                   window = *window](core::CancelToken token) -> QCoro::Task<WindowContextSnapshot> {
-        if (!self)
+        if (!session.isCurrent())
             co_return WindowContextSnapshot{};
         WindowContextSnapshot snapshot = co_await reader->read(window, token);
-        if (self && session.isCurrent(token))
-            self->contextNote.set(snapshot.note);
+        session.apply(token, [&] { model->contextNote.set(snapshot.note); });
         co_return snapshot;
     });
 }

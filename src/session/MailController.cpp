@@ -7,7 +7,6 @@
 #include "session/VocabularyController.h"
 #include "vocabulary/Vocabulary.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +31,7 @@ MailController::MailController(AppModel& model, RunIdentity& run, VocabularyCont
 
 QCoro::Task<std::optional<ReplySource>> MailController::chooseReplySource()
 {
-    const QPointer<AppModel> self(&model_);
+    const core::LifetimeWatch lifetime = run_.lifetime();
     // Text selected in another application; in the mail application (or Parlo) the
     // selection is part of a message, which is read as a whole below instead.
     std::optional<ReplySource> source;
@@ -47,13 +46,13 @@ QCoro::Task<std::optional<ReplySource>> MailController::chooseReplySource()
     if (!source) {
         const auto readSelectedMail = model_.desktop.readSelectedMail;
         const AppModelPlatform::SelectedMail mail = co_await readSelectedMail(longestMailBody);
-        if (!self)
-            co_return std::nullopt;
         // Else the message answered last, else the one the main window previews.
-        if (mail)
-            source = *mail;
-        else
-            source = model_.replySource.get() ? model_.replySource.get() : model_.mailSelectionPreview.get();
+        lifetime.apply([&] {
+            if (mail)
+                source = *mail;
+            else
+                source = model_.replySource.get() ? model_.replySource.get() : model_.mailSelectionPreview.get();
+        });
     }
     co_return source;
 }
@@ -66,7 +65,7 @@ void MailController::sayNoReplySource()
 
 QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource source)
 {
-    const QPointer<AppModel> self(&model_);
+    const core::LifetimeWatch lifetime = run_.lifetime();
     const EmailFormat format = model_.emailFormat.get();
     const QString instructions = format.styleInstructions(model_.customInstructions.get());
     const std::optional<QString> recipient =
@@ -75,14 +74,15 @@ QCoro::Task<PolishResult> MailController::draftReply(QString spoken, ReplySource
     const PolishResult draft = co_await polisher_.draftMailReply(source, spoken, format.tone, instructions);
     if (!core::Characters::trimmedWhitespaceAndNewlines(draft.text).isEmpty())
         co_return PolishResult{format.formatBody(draft.text, recipient, true, true), draft.usedAI, draft.note, false};
-    if (!self)
-        co_return draft;
 
     // No draft: the spoken text itself, polished as a mail.
+    QStringList terms;
+    if (!lifetime.apply([&] { terms = parseVocabulary(vocabulary_.activeText()).terms(); }))
+        co_return draft;
     const PolishContext context{
         .appName = source.appName,
         .surroundingText = {},
-        .dictionaryTerms = parseVocabulary(vocabulary_.activeText()).terms(),
+        .dictionaryTerms = terms,
         .customInstructions = instructions,
         .screenText = {},
         .uncertainWords = {},
@@ -107,10 +107,9 @@ QString MailController::newMailBody(const QString& text) const
 // address, or the scriptable mail application's parameters; never as script text.
 QCoro::Task<bool> MailController::composeNewMail()
 {
-    const QPointer<AppModel> self(&model_);
-    // Cancelling ends the run and every new operation begins another.
+    // Cancelling ends the run and every new operation begins another; the run's guard
+    // (current implies the model is alive) is the step after every suspension.
     const Run session = run_.current();
-    const auto stale = [&self, &session] { return !self || !session.isCurrent(); };
     const EmailFormat format = model_.emailFormat.get();
     const QString body = newMailBody(model_.transcript.get());
 
@@ -120,7 +119,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         const std::optional<QString> drafted = co_await polisher_.draftMailSubject(body);
         // A cancel while the subject was drafted ends the session here: no draft opens
         // and the cancel's status stays.
-        if (stale())
+        if (!session.isCurrent())
             co_return false;
         subject = drafted && !drafted->isEmpty() ? *drafted : format.derivedSubject(body);
     }
@@ -131,7 +130,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         const QString sender = core::Characters::trimmedWhitespaceAndNewlines(format.senderAddress);
         const auto compose = model_.desktop.composeMail;
         const std::optional<QString> failure = co_await compose(subject, body, sender);
-        if (stale())
+        if (!session.isCurrent())
             co_return !failure;
         if (!failure) {
             const QString senderNote =
@@ -144,7 +143,7 @@ QCoro::Task<bool> MailController::composeNewMail()
         const QString reason = *failure;
         const auto openDraft = model_.desktop.openMailtoDraft;
         const bool opened = co_await openDraft(subject, body);
-        if (stale())
+        if (!session.isCurrent())
             co_return opened;
         session.setStatus(opened ? appName + u" の新規メッセージに入れました（差出人は手動で。"_s + reason + u"）"_s
                                 : u"メールソフトを開けませんでした（"_s + reason
@@ -155,7 +154,7 @@ QCoro::Task<bool> MailController::composeNewMail()
     const auto openDraft = model_.desktop.openMailtoDraft;
     const bool opened = co_await openDraft(subject, body);
     // A cancel while the mail application was started keeps the cancel's status.
-    if (stale())
+    if (!session.isCurrent())
         co_return opened;
     session.setStatus(opened ? appName + u" の新規メッセージに入れました。"_s
                               + (subjectNote.isEmpty() ? QString() : subjectNote + u"。"_s)

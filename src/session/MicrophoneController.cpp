@@ -2,10 +2,10 @@
 
 #include "core/Sleep.h"
 #include "session/AppModel.h"
+#include "session/MicrophoneDevices.h"
 #include "session/SessionTexts.h"
 #include "session/SettingsPersistence.h"
 
-#include <QPointer>
 
 #include <utility>
 
@@ -43,13 +43,10 @@ void MicrophoneController::startPolling()
 {
     refresh();
     // The controller lives as long as the model.
-    const QPointer<AppModel> self(&model_);
-    MicrophoneController* const controller = this;
-    pollTimer_ = core::spawn([self, controller](core::CancelToken token) -> QCoro::Task<void> {
+    pollTimer_ = core::spawn([lifetime = run_.lifetime(), controller = this](core::CancelToken token) -> QCoro::Task<void> {
         while (co_await core::sleepFor(microphonePollInterval, token)) {
-            if (!self)
+            if (!lifetime.apply([&] { controller->refresh(); }))
                 co_return;
-            controller->refresh();
         }
     });
 }
@@ -150,9 +147,7 @@ QString MicrophoneController::activeName() const
 
 QString MicrophoneController::key() const
 {
-    if (!model_.inputDeviceUID.get().isEmpty())
-        return model_.inputDeviceUID.get();
-    return u"default:"_s + model_.defaultMicrophone.get().name.value_or(QString());
+    return MicrophoneDevices::microphoneBoostKey(model_.inputDeviceUID.get(), model_.defaultMicrophone.get());
 }
 
 void MicrophoneController::noteSessionStart()

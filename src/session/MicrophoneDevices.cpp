@@ -79,4 +79,11 @@ std::optional<MicrophoneDevice> resolveMicrophoneByUID(const QString& uid, const
     return device;
 }
 
+QString microphoneBoostKey(const QString& pinnedUID, const MicrophoneDevice& defaultMicrophone)
+{
+    if (!pinnedUID.isEmpty())
+        return pinnedUID;
+    return QStringLiteral("default:") + defaultMicrophone.name.value_or(QString());
+}
+
 } // namespace parlo::MicrophoneDevices

@@ -28,4 +28,8 @@ QList<MicrophoneDeviceOption> listInputDevices(const platform::MicrophoneDeviceR
 // The pinned device when it is present, alive and named; nothing otherwise.
 std::optional<MicrophoneDevice> resolveMicrophoneByUID(const QString& uid, const platform::MicrophoneDeviceReading& reader);
 
+// The key the input boost of a microphone is remembered under: the pinned device's uid,
+// else "default:" and the name of the system's default microphone.
+QString microphoneBoostKey(const QString& pinnedUID, const MicrophoneDevice& defaultMicrophone);
+
 } // namespace parlo::MicrophoneDevices

@@ -40,10 +40,11 @@ void Run::notifyVisualChange() const
         writer->notifyVisualChange();
 }
 
-RunIdentity::RunIdentity(StateWriter& writer)
-    : record_(std::make_shared<detail::RunRecord>())
+RunIdentity::RunIdentity(StateWriter::Phase& phase, StateWriter::Status& status, std::function<void()> visualChanged)
+    : writer_(phase, status, std::move(visualChanged))
+    , record_(std::make_shared<detail::RunRecord>())
 {
-    record_->writer = &writer;
+    record_->writer = &writer_;
 }
 
 RunIdentity::~RunIdentity()

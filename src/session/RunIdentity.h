@@ -1,16 +1,24 @@
 #pragma once
 
 #include "core/Cancellation.h"
+#include "core/Lifetime.h"
 #include "core/Task.h"
 #include "session/PhaseTransition.h"
 #include "session/StateWriter.h"
 
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace parlo {
+
+class AppModel;
+namespace test {
+struct RunIdentityProbe; // builds one over owned state of a test's own
+}
 
 namespace detail {
 // What the run identity shares with its guards; gone with the identity.
@@ -25,15 +33,32 @@ struct RunRecord {
 // writes of the model's owned state (phase and status), which happen only while the run
 // is current. Once a newer run began, the run ended or the model is gone, they are
 // dropped, so a late continuation cannot overwrite what a newer run shows. Cheap to
-// copy; coroutines keep it across their suspensions.
+// copy; coroutines take it before their first suspension and keep it across them (a
+// guard taken after a suspension guards nothing).
 class Run {
 public:
     Run() = default; // no run: never current, writes nothing
 
     const QUuid& id() const { return id_; }
+    // Current implies the model is alive: the record goes with the model.
     bool isCurrent() const;
     // Current, and the work's own token not cancelled.
     bool isCurrent(const core::CancelToken& token) const { return isCurrent() && !token.isCancelled(); }
+
+    // The one step work resumes through after a suspension: `write` (any write of the
+    // model or its controllers) runs only while this run is current, and, with a token,
+    // that token is not cancelled. True when it ran; for a write that answers (an
+    // advance of the phase), its answer. A coroutine ends when it answers false.
+    template<typename Write>
+    bool apply(Write&& write) const
+    {
+        return core::applyIf(isCurrent(), std::forward<Write>(write));
+    }
+    template<typename Write>
+    bool apply(const core::CancelToken& token, Write&& write) const
+    {
+        return core::applyIf(isCurrent(token), std::forward<Write>(write));
+    }
 
     void setStatus(const QString& text) const;
     void setStatusSilently(const QString& text) const;
@@ -62,8 +87,9 @@ private:
 // run it was started for and writes the model's phase and status through it; after every
 // suspension it publishes nothing else unless that run is still the current one.
 //
-// Owned by the model over its state writer, and handed to its controllers; main thread
-// only. Only its own operations change the current run.
+// Owned by the model, which alone builds it over its two owned fields, and handed to its
+// controllers; it keeps the one StateWriter. Main thread only. Only its own operations
+// change the current run.
 class RunIdentity {
 public:
     enum class Kind {
@@ -71,7 +97,6 @@ public:
         sessionStart, // a dictation whose recording is being started
     };
 
-    explicit RunIdentity(StateWriter& writer);
     ~RunIdentity();
     RunIdentity(const RunIdentity&) = delete;
     RunIdentity& operator=(const RunIdentity&) = delete;
@@ -100,9 +125,25 @@ public:
     // The current run is a session start (its recording may still be starting).
     bool isSessionStart() const { return record_->sessionStart == record_->current; }
 
+    // The guard of work that belongs to the model rather than to a run (a status refresh
+    // of its own, rows of a take kept by their own token): alive while the model is.
+    core::LifetimeWatch lifetime() const { return core::LifetimeWatch(record_); }
+
+    // The run whose work the recogniser is doing (a preparation, the start of a take); what
+    // the recogniser reports goes through its guard, so a report of work that is over
+    // reaches no newer run.
+    void lendRecogniser(const Run& owner) { recogniserOwner_ = owner; }
+    const Run& recogniserOwner() const { return recogniserOwner_; }
+
 private:
+    friend class AppModel;
+    friend struct test::RunIdentityProbe;
+    RunIdentity(StateWriter::Phase& phase, StateWriter::Status& status, std::function<void()> visualChanged);
+
+    StateWriter writer_;
     std::shared_ptr<detail::RunRecord> record_;
     core::TaskHandle<void> work_;
+    Run recogniserOwner_;
 };
 
 } // namespace parlo

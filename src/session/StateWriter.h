@@ -10,11 +10,14 @@
 
 namespace parlo {
 
+class Run;
+class RunIdentity;
+
 // The one writer of the model's owned session state: `phase`, which moves only as the
 // phase table allows, and the `status` line, with the cue that what the shell shows
-// (status item, HUD, glow) changed. The model builds it over its own two fields and
-// keeps it; its controllers never hold it, they write through a Run of the run identity,
-// whose writes happen only while that run is current.
+// (status item, HUD, glow) changed. Only the run identity builds it (over the model's two
+// fields) and keeps it; everyone, the model included, writes through a Run of the run
+// identity, whose writes happen only while that run is current.
 //
 // Main thread only.
 class StateWriter {
@@ -26,9 +29,13 @@ public:
     // (a second stop, a press while busy).
     enum class Refusal { warns, expected };
 
-    StateWriter(Phase& phase, Status& status, std::function<void()> visualChanged);
     StateWriter(const StateWriter&) = delete;
     StateWriter& operator=(const StateWriter&) = delete;
+
+private:
+    friend class Run;
+    friend class RunIdentity;
+    StateWriter(Phase& phase, Status& status, std::function<void()> visualChanged);
 
     // Moves the phase where `transition` leads for `event` (the one way the phase changes).
     // An event the table does not allow from the current phase is refused: false, and the
@@ -39,7 +46,6 @@ public:
     // Phase, status or result changed as the shell shows them.
     void notifyVisualChange() { visualChanged_(); }
 
-private:
     Phase& phase_;
     Status& status_;
     std::function<void()> visualChanged_;

@@ -1,5 +1,7 @@
 #include "session/TranslationController.h"
 
+#include "session/TranslationExport.h"
+
 #include "core/Characters.h"
 #include "core/Files.h"
 #include "core/Formatting.h"
@@ -14,7 +16,6 @@
 #include "translation/TranslationStatusTexts.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -91,12 +92,13 @@ void TranslationController::beginSelectionTranslation(std::optional<SelectedText
     if (!run_.current().advancePhase(PhaseEvent::translationStarted))
         return; // a session or operation runs
     const Run translation = run_.begin();
-    const QPointer<AppModel> self(&model_);
-    run_.hold(core::spawn([self, controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
+    run_.hold(core::spawn([controller = this, snapshot = std::move(snapshot), errorText = std::move(errorText),
                            translation]() -> QCoro::Task<void> {
-        if (!self)
+        // Started in a later turn: one cancelled or replaced before then never begins, or
+        // it would show itself as running over the outcome of the cancel.
+        if (!translation.isCurrent())
             co_return;
-        co_await controller->runSelectionTranslation(snapshot, errorText, translation.id());
+        co_await controller->runSelectionTranslation(snapshot, errorText, translation);
         if (translation.advancePhase(PhaseEvent::ended))
             translation.notifyVisualChange();
     }));
@@ -134,16 +136,17 @@ void TranslationController::translateClipboard()
     // Until the user's clipboard is back it still holds the text Parlo pasted.
     model_.pasteNotice.set({});
     clipboardWait_.cancel();
-    const QPointer<AppModel> self(&model_);
-    clipboardWait_ = core::spawn([self, controller = this](core::CancelToken token) -> QCoro::Task<void> {
-        if (!self)
+    clipboardWait_ = core::spawn([lifetime = run_.lifetime(), controller = this](core::CancelToken token) -> QCoro::Task<void> {
+        std::function<QCoro::Task<void>()> awaitRestore;
+        if (!lifetime.apply([&] { awaitRestore = controller->model_.desktop.awaitClipboardRestore; }))
             co_return;
-        const auto awaitRestore = self->desktop.awaitClipboardRestore;
         co_await awaitRestore();
-        if (!self || token.isCancelled() || self->phase.get() != VoicePhase::idle)
-            co_return;
-        controller->clipboardWait_ = {};
-        controller->translateClipboardNow();
+        lifetime.apply(token, [&] {
+            if (controller->model_.phase.get() != VoicePhase::idle)
+                return;
+            controller->clipboardWait_ = {};
+            controller->translateClipboardNow();
+        });
     });
 }
 
@@ -191,14 +194,8 @@ core::Expected<QString, QString> TranslationController::validateTranslationInput
 // ----- The translation ----------------------------------------------------------------------------
 
 QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                                                 std::optional<QString> errorText, QUuid runID)
+                                                                 std::optional<QString> errorText, Run run)
 {
-    // Started in a later turn: one cancelled or replaced before then never begins, or it
-    // would show itself as running over the outcome of the cancel.
-    const Run run = run_.run(runID);
-    if (!run.isCurrent())
-        co_return;
-    const QPointer<AppModel> self(&model_);
     model_.contextNote.set({});
 
     model_.translationSource.set(snapshot ? snapshot->text : QString());
@@ -213,9 +210,8 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const QString label = snapshot && snapshot->appName == pastedMarker ? u"貼り付けた英文"_s : u"選択した英文"_s;
     run.setStatus(label + u"を日本語に翻訳しています…"_s);
     model_.translationStatus.set(TranslationStatusTexts::translating());
-    translator_.setOnProgress([self, controller = this](int done, int total) {
-        if (self)
-            controller->showTranslationProgress(done, total);
+    translator_.setOnProgress([run, controller = this](int done, int total) {
+        run.apply([&] { controller->showTranslationProgress(done, total); });
     });
     emit model_.translationShowRequested();
     run.notifyVisualChange();
@@ -237,25 +233,23 @@ QCoro::Task<void> TranslationController::runSelectionTranslation(std::optional<S
     const QString english = glossed ? glossed->first : snapshot->text;
     // Cancelling ends the run and stops the translator; a new operation begins another.
     const LocalTranslationResult result = co_await translator_.translateEnglishToJapanese(english);
-    if (!self || !run.isCurrent())
-        co_return;
-    if (result) {
-        model_.translationText.set(*result);
-        recordTranslation(*snapshot, *result);
-        model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
-                                             : TranslationStatusTexts::translatedWithoutGlossary());
-        run.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
-        co_return;
-    }
-    if (result.error().isCancellation()) {
-        // Stopped by the translator itself while the session went on.
-        model_.translationStatus.set(TranslationStatusTexts::cancelled());
-        run.setStatus(model_.translationStatus.get());
-        co_return;
-    }
-    model_.translationFailed.set(true);
-    model_.translationStatus.set(result.error().message());
-    run.setStatus(model_.translationStatus.get());
+    run.apply([&] {
+        if (result) {
+            model_.translationText.set(*result);
+            recordTranslation(*snapshot, *result);
+            model_.translationStatus.set(glossed ? TranslationStatusTexts::translated(glossed->second)
+                                                 : TranslationStatusTexts::translatedWithoutGlossary());
+            run.setStatus(label + u"を日本語に翻訳しました。翻訳の表示で確認できます。"_s);
+        } else if (result.error().isCancellation()) {
+            // Stopped by the translator itself while the session went on.
+            model_.translationStatus.set(TranslationStatusTexts::cancelled());
+            run.setStatus(model_.translationStatus.get());
+        } else {
+            model_.translationFailed.set(true);
+            model_.translationStatus.set(result.error().message());
+            run.setStatus(model_.translationStatus.get());
+        }
+    });
 }
 
 void TranslationController::showTranslationProgress(int done, int total)
@@ -282,15 +276,17 @@ void TranslationController::clearTranslation()
 
 core::TaskHandle<void> TranslationController::refreshTranslationModelStatus()
 {
-    const QPointer<AppModel> self(&model_);
-    modelStatusTask_ = core::spawn([self, controller = this]() -> QCoro::Task<void> {
-        if (!self)
+    // The newest refresh answers: an earlier one still asking lands nothing.
+    modelStatusTask_.cancel();
+    modelStatusTask_ = core::spawn([lifetime = run_.lifetime(), controller = this](core::CancelToken token) -> QCoro::Task<void> {
+        // Begun in a later turn: the translator goes with the graph the model belongs to.
+        if (!lifetime.alive())
             co_return;
         const TranslationAvailability availability = co_await controller->translator_.backend().availability();
-        if (!self)
-            co_return;
-        self->translationAvailability.set(availability);
-        self->translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
+        lifetime.apply(token, [&] {
+            controller->model_.translationAvailability.set(availability);
+            controller->model_.translationModelStatus.set(TranslationStatusTexts::modelStatus(availability));
+        });
     });
     return modelStatusTask_;
 }
@@ -371,47 +367,30 @@ void TranslationController::saveTranslationHistory()
         model_.translationHistoryNotice.set(saved.error().message);
 }
 
-QString TranslationController::exportText(const QString& translation, const QString& source, const QString& pageTitle,
-                                          const QString& pageURL)
-{
-    QStringList lines;
-    if (!pageTitle.isEmpty())
-        lines.append(pageTitle);
-    if (!pageURL.isEmpty())
-        lines.append(pageURL);
-    if (!lines.isEmpty())
-        lines.append(QString());
-    lines << u"■ 訳文"_s << translation << QString() << u"■ 原文"_s << source;
-    return lines.join(u'\n');
-}
-
-QString TranslationController::exportFileName(const QDateTime& now)
-{
-    return u"翻訳 "_s + now.toString(u"yyyy-MM-dd HHmm"_s) + u".txt"_s;
-}
-
 void TranslationController::exportTranslation()
 {
     if (model_.translationText.get().isEmpty())
         return;
     // What is shown when the user asks is what gets written, even if the view
     // changes while the dialog is open.
-    const QByteArray content = exportText(model_.translationText.get(), model_.translationSource.get(),
+    const QByteArray content = translationExportText(model_.translationText.get(), model_.translationSource.get(),
                                           model_.translationPageTitle.get(), model_.translationPageURL.get())
                                    .toUtf8();
     // No run holds the export: the file chosen is written whatever runs meanwhile, but
     // its outcome yields the status line to any run begun while the dialog was open.
-    const QPointer<AppModel> self(&model_);
-    exportTask_ = core::spawn([self, owner = run_.current(), choose = model_.desktop.chooseExportLocation, content,
-                               name = exportFileName(QDateTime::currentDateTime())]() -> QCoro::Task<void> {
+    exportTask_ = core::spawn([lifetime = run_.lifetime(), owner = run_.current(),
+                               choose = model_.desktop.chooseExportLocation, content,
+                               name = translationExportFileName(QDateTime::currentDateTime())]() -> QCoro::Task<void> {
         const std::optional<QString> path = co_await choose(name);
-        if (!self || !path || path->isEmpty())
+        if (!path || path->isEmpty())
             co_return;
-        const auto written = core::writeFileAtomically(*path, content);
-        if (written)
-            owner.setStatus(u"翻訳を書き出しました："_s + QFileInfo(*path).fileName());
-        else
-            owner.setStatus(u"翻訳を書き出せませんでした："_s + written.error().message);
+        lifetime.apply([&] {
+            const auto written = core::writeFileAtomically(*path, content);
+            if (written)
+                owner.setStatus(u"翻訳を書き出しました："_s + QFileInfo(*path).fileName());
+            else
+                owner.setStatus(u"翻訳を書き出せませんでした："_s + written.error().message);
+        });
     });
 }
 

@@ -14,6 +14,7 @@ namespace parlo {
 
 class AppModel;
 class LocalTranslator;
+class Run;
 class RunIdentity;
 class TranslationHistoryStore;
 
@@ -34,7 +35,7 @@ public:
     void handleTranslateHotkey();
     void beginSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot, std::optional<QString> errorText);
     QCoro::Task<void> runSelectionTranslation(std::optional<SelectedTextSnapshot> snapshot,
-                                              std::optional<QString> errorText, QUuid runID);
+                                              std::optional<QString> errorText, Run run);
     void insertTranslationSample();
     void translatePastedText();
     void translateClipboard();
@@ -54,9 +55,6 @@ public:
     bool showTranslationRecord(const QUuid& id);
     void deleteTranslationRecord(const QUuid& id);
     void exportTranslation();
-    static QString exportText(const QString& translation, const QString& source, const QString& pageTitle,
-                              const QString& pageURL);
-    static QString exportFileName(const QDateTime& now);
 
     // ----- View values -----
     bool translationFailedWithoutSource() const;

@@ -9,7 +9,6 @@
 #include "vocabulary/VocabularyInsertion.h"
 #include "vocabulary/VocabularyMatching.h"
 
-#include <QPointer>
 
 #include <utility>
 
@@ -226,16 +225,17 @@ void VocabularyController::scheduleCheck()
     if (model_.correctionSuggestion.get())
         model_.correctionSuggestion.set(std::nullopt);
     // The controller lives as long as the model.
-    const QPointer<AppModel> self(&model_);
-    VocabularyController* const controller = this;
     const core::Duration delay = core::seconds(settleDelay_);
-    settle_ = core::spawn([self, controller, delay](core::CancelToken token) -> QCoro::Task<void> {
+    settle_ = core::spawn([lifetime = run_.lifetime(), controller = this, delay](core::CancelToken token) -> QCoro::Task<void> {
         // Waits for a pause in typing, and for an input-method composition to be committed.
-        do {
-            if (!co_await core::sleepFor(delay, token) || !self)
+        bool composing = true;
+        while (composing) {
+            if (!co_await core::sleepFor(delay, token))
                 co_return;
-        } while (self->desktop.isComposingText());
-        controller->evaluateSuggestion();
+            if (!lifetime.apply([&] { composing = controller->model_.desktop.isComposingText(); }))
+                co_return;
+        }
+        lifetime.apply([&] { controller->evaluateSuggestion(); });
     });
 }
 

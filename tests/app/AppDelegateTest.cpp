@@ -206,7 +206,7 @@ TEST_F(Shell, EscapeCancelsOnlyAnAbortablePhase)
     EXPECT_EQ(model.phase.get(), VoicePhase::recording);
 
     apple->holding = true;
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
     ASSERT_TRUE(keys.isRunning());
     keys.type({escape, true, 0x1}); // with Shift: not a cancel
@@ -368,7 +368,7 @@ TEST_F(Shell, QuitFollowsTheOneRuleFromEveryPath)
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_EQ(model.status.get(), quitBusyText());
     EXPECT_EQ(model.phase.get(), VoicePhase::recording);
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
 
     // Right after a paste: the quit waits for the user's clipboard to come back.
@@ -471,10 +471,13 @@ TEST_F(Shell, AQuitWaitingForTheClipboardIsRefusedWhenADictationStarted)
     settle();
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
+    const QString recordingLine = model.status.get();
     restored.resume();
     settle();
     EXPECT_TRUE(exits.isEmpty());
-    EXPECT_EQ(model.status.get(), quitBusyText());
+    // The refusal belongs to the run the quit began in: the take keeps its recording line.
+    EXPECT_EQ(model.status.get(), recordingLine);
+    EXPECT_NE(recordingLine, quitBusyText());
 }
 
 } // namespace

@@ -35,7 +35,9 @@ protected:
             [this] { return phase; },
             [this] { return restore.has_value(); },
             [this]() -> QCoro::Task<void> { co_await *restore; },
-            [this](const QString& text) { status = text; },
+            [this] {
+                return [this](const QString& text) { status = text; };
+            },
         };
     }
 

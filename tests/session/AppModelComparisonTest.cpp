@@ -2,9 +2,6 @@
 
 #include "audio/RecognitionError.h"
 #include "core/OneShot.h"
-#include "session/ComparisonController.h"
-#include "session/RunIdentity.h"
-#include "session/SettingsPersistence.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +13,6 @@ using namespace parlo;
 namespace {
 
 using Model = SpeechRecognitionModel;
-
-// Owned state for a run identity of the test's own.
-struct OwnedState : core::ObservableModel {
-    StateWriter::Phase phase{this, VoicePhase::idle};
-    StateWriter::Status status{this, QString()};
-    StateWriter writer{phase, status, [] {}};
-};
 
 struct Comparison : test::SessionFixture, ::testing::Test {
     Comparison()
@@ -49,7 +39,7 @@ struct Comparison : test::SessionFixture, ::testing::Test {
         AppModel& model = this->model ? *this->model : built();
         model.toggleRecording(true);
         EXPECT_TRUE(reaches(VoicePhase::recording));
-        model.finishRecording();
+        model.toggleRecording(false);
         EXPECT_TRUE(reaches(VoicePhase::idle));
         settle(); // the rows' outcomes land
         return model;
@@ -188,7 +178,7 @@ TEST_F(Comparison, AnEndedTakeLeavesTheNextTakesComparisonAlone)
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     apple->holding = true; // the first take's final text is held
-    model.finishRecording();
+    model.toggleRecording(false);
     settle();
     ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
     apple->fail(u"認識が止まりました。"_s);
@@ -201,7 +191,7 @@ TEST_F(Comparison, AnEndedTakeLeavesTheNextTakesComparisonAlone)
     whisper->transcribeResult = u"次の文"_s;
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    model.finishRecording();
+    model.toggleRecording(false);
     settle();
     whisper->releaseCancel();
     settle();
@@ -217,40 +207,34 @@ TEST_F(Comparison, AnEndedTakeLeavesTheNextTakesComparisonAlone)
     EXPECT_EQ(row(model, Model::whisper).text, u"次の文"_s);
 }
 
-// The comparison's own contract, over a run identity of the test: once the take's run has
-// ended without stopping its decodings (as a recogniser that breaks down ends it), the
-// failure of the pasted recogniser cannot put the fast recogniser's text on screen.
+// Once the take's run has ended without stopping its decodings (comparison switched off
+// in the settings while the take finishes, then cancelled), the failure of the pasted
+// recogniser cannot put the fast recogniser's text on screen.
 TEST_F(Comparison, ADecodingThatEndsAfterItsRunEndedWritesNothing)
 {
+    apple->finishResult = u"アップルの文"_s;
+    whisper->transcribeResult = failure(RecognitionError{u"デコードに失敗しました。"_s});
+    whisper->holding = true;
     AppModel& model = built();
-    model.transcript.set(u"打ち直した文"_s);
-    OwnedState state;
-    RunIdentity run{state.writer};
-    SettingsPersistence settings(model, run, defaults, engine);
-    ComparisonController comparison(model, run, settings, engine, polisher);
-
-    core::OneShot<> decoded;
-    ComparisonTasks tasks;
-    tasks.emplace(Model::whisper, core::spawn([decoded]() -> QCoro::Task<ComparisonOutcome> {
-                      co_await decoded;
-                      co_return ComparisonOutcome{Model::whisper, std::nullopt, u"デコードに失敗しました。"_s, 1};
-                  }));
-    const QUuid take = run.begin().id();
-    const core::TaskHandle<OperationResult<QString>> step =
-        core::spawn([&]() -> QCoro::Task<OperationResult<QString>> {
-            co_return co_await comparison.runComparisonStep(u"アップルの文"_s, {}, Model::whisper, Vocabulary(), take,
-                                                            tasks, 1.0, core::CancelToken());
-        });
+    model.toggleRecording(true);
+    ASSERT_TRUE(reaches(VoicePhase::recording));
+    model.toggleRecording(false);
     settle();
-    const QString status = state.status.get(); // written while the take was current
-    run.end(); // the take is over; its decodings were not stopped
-    decoded.resume();
-    const OperationResult<QString> outcome = test::resultOf(step);
-    ASSERT_FALSE(outcome);
-    EXPECT_TRUE(outcome.error().isCancellation());
-    EXPECT_EQ(model.transcript.get(), u"打ち直した文"_s);
-    EXPECT_EQ(model.rawTranscript.get(), QString());
-    EXPECT_EQ(state.status.get(), status);
+    ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
+    ASSERT_TRUE(row(model, Model::whisper).pending);
+
+    model.comparisonMode.set(false);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    const QString transcript = model.transcript.get();
+    const QString raw = model.rawTranscript.get();
+    const QString status = model.status.get();
+    whisper->release();
+    after(core::seconds(1));
+    EXPECT_EQ(model.transcript.get(), transcript);
+    EXPECT_EQ(model.rawTranscript.get(), raw);
+    EXPECT_EQ(model.status.get(), status);
+    EXPECT_NE(model.status.get(), u"精度重視: デコードに失敗しました。 速さ重視の結果は比較欄に残しています。"_s);
 }
 
 TEST_F(Comparison, WithoutKeptSamplesEveryPendingRowSaysSo)

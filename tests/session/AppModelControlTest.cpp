@@ -244,7 +244,7 @@ TEST_F(Control, DictationFromPressToPaste)
     // A refused paste keeps the text for copying.
     pasteSucceeds = false;
     recording();
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_FALSE(model.lastPasteSucceeded.get());
     EXPECT_EQ(model.status.get(), u"入力先が変わったか、入力できませんでした。「コピー」で貼り付けられます。"_s);
@@ -349,7 +349,7 @@ TEST_F(Control, CancellingEachAbortablePhase)
              recording();
              apple->update(u"途中まで"_s);
              apple->holding = true;
-             model.finishRecording();
+             model.toggleRecording(false);
          },
          u"処理を中止し、原文を残しました。"_s, u"途中まで"_s, u"途中まで"_s},
         {"polishing",
@@ -413,7 +413,7 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
         co_return true;
     };
     recording();
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::inserting));
     model.cancelOperation();
     EXPECT_FALSE(model.isCancelling.get());
@@ -429,7 +429,7 @@ TEST_F(Control, CancelIsIgnoredWhileIdleOrInsertingAndYieldsToANewSession)
     // While the cancel unwinds the recogniser breaks down, and a newer session owns the screen.
     apple->fail(u"マイクが使えなくなりました。"_s);
     ASSERT_EQ(model.phase.get(), VoicePhase::idle);
-    model.startRecording(false, false, false);
+    model.toggleRecording(false);
     ASSERT_EQ(model.phase.get(), VoicePhase::preparing);
     apple->releaseCancel();
     ASSERT_TRUE(test::runUntil([&] { return !model.isCancelling.get(); }));
@@ -455,7 +455,7 @@ TEST_F(Control, AStartWhileBusyIsRefusedAndTheTakeGoesOn)
     EXPECT_EQ(model.phase.get(), VoicePhase::recording);
     EXPECT_EQ(model.status.get(), status);
     apple->finishResult = u"続いています"_s;
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_EQ(pastedTexts.size(), 1); // the take went on to its paste
 }
@@ -471,7 +471,7 @@ TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
     for (const auto& [stored, gain] : rows) {
         if (stored)
             defaults.set(key, *stored);
-        model.startRecording(false, false, false);
+        model.toggleRecording(false);
         EXPECT_EQ(engine.initialBoostGain, gain) << (stored ? *stored : -1);
         ASSERT_TRUE(reaches(VoicePhase::recording));
         model.cancelOperation();
@@ -479,7 +479,7 @@ TEST_F(Control, InputBoostStartsFromTheRememberedGainWithinItsBounds)
     }
     defaults.set(key, 4.0);
     model.boostsQuietInput.set(false);
-    model.startRecording(false, false, false);
+    model.toggleRecording(false);
     EXPECT_EQ(engine.initialBoostGain, 1.0);
     EXPECT_FALSE(engine.boostsQuietInput);
 }
@@ -605,7 +605,7 @@ TEST_F(Control, MicrophoneNotesOfTheSession)
               "選択したマイク「USBマイク」を開けなかったため、システムの既定マイクで録音しました。"_s);
     EXPECT_EQ(engine.inputDeviceID, std::nullopt);
     // The notes of the take open with why the chosen microphone was not used.
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_TRUE(model.aiNote.get().startsWith(
         u"選択したマイク「USBマイク」が見つからなかったため、システムの既定マイクで録音しました。"
@@ -652,7 +652,7 @@ TEST_F(Control, WindowContextIsReadOnlyForShortcutSessions)
     frontWindow.reset();
     screenAllowed = false;
     model.refreshCapabilities();
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     model.toggleRecording(true);
     EXPECT_EQ(model.contextNote.get(), u"画面参照は未許可です。設定から画面の読み取りを許可できます。"_s);

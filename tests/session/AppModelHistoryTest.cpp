@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 
 #include "core/Files.h"
+#include "session/TranslationExport.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -73,13 +74,13 @@ TEST_F(History, AFailedSaveIsShown)
 TEST_F(History, ExportTextAndName)
 {
     const QString translation = u"一行目\n二行目"_s;
-    EXPECT_EQ(AppModel::exportText(translation, u"Source"_s, {}, {}),
+    EXPECT_EQ(translationExportText(translation, u"Source"_s, {}, {}),
               u"■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_s);
-    EXPECT_EQ(AppModel::exportText(translation, u"Source"_s, {}, u"https://example.com/a"_s),
+    EXPECT_EQ(translationExportText(translation, u"Source"_s, {}, u"https://example.com/a"_s),
               u"https://example.com/a\n\n■ 訳文\n一行目\n二行目\n\n■ 原文\nSource"_s);
-    EXPECT_EQ(AppModel::exportText(u"訳"_s, u"S"_s, u"記事"_s, u"https://example.com"_s),
+    EXPECT_EQ(translationExportText(u"訳"_s, u"S"_s, u"記事"_s, u"https://example.com"_s),
               u"記事\nhttps://example.com\n\n■ 訳文\n訳\n\n■ 原文\nS"_s);
-    EXPECT_EQ(AppModel::exportFileName(QDateTime(QDate(2026, 3, 3), QTime(14, 5))), u"翻訳 2026-03-03 1405.txt"_s);
+    EXPECT_EQ(translationExportFileName(QDateTime(QDate(2026, 3, 3), QTime(14, 5))), u"翻訳 2026-03-03 1405.txt"_s);
 }
 
 TEST_F(History, ExportWritesTheShownTranslationWhereTheUserChose)

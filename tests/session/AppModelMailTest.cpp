@@ -218,7 +218,7 @@ TEST_F(Mail, TheReplyKeyIgnoresOtherSessionsAndBusyPhases)
     EXPECT_FALSE(model.replySessionActive.get());
 
     apple->holding = true;
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_EQ(model.phase.get(), VoicePhase::finishing);
     pressReply(model);
     EXPECT_EQ(model.phase.get(), VoicePhase::finishing);
@@ -301,7 +301,7 @@ struct NewMail : Mail {
         languageModel->queue(std::move(subject));
         model.toggleRecording(false);
         EXPECT_TRUE(reaches(VoicePhase::recording));
-        model.finishRecording();
+        model.toggleRecording(false);
         return model;
     }
     // The same to its end: whether the mail application opened.
@@ -423,6 +423,40 @@ TEST_F(NewMail, EscapeWhileTheSubjectIsDraftedOpensNothing)
         EXPECT_EQ(model.phase.get(), VoicePhase::idle);
         EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
         EXPECT_FALSE(model.lastPasteSucceeded.get());
+    }
+}
+
+// A take that starts (and ends) while the reply looks for its message owns the screen:
+// the reply neither says it found none over the take's result nor records on top of it.
+TEST_F(Mail, ATakeBegunWhileTheMessageIsChosenKeepsTheScreen)
+{
+    AppModel& model = build();
+    frontmost = application(u"org.mozilla.firefox"_s);
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        core::OneShot<> read;
+        model.desktop.readSelectedMail = [read, found](qint64) -> QCoro::Task<AppModelPlatform::SelectedMail> {
+            core::OneShot<> gate = read;
+            co_await gate;
+            if (found)
+                co_return AppModelPlatform::SelectedMail(mailFromYamada());
+            co_return core::unexpected(MailReader::Failure{MailReader::Failure::Kind::notRunning, {}});
+        };
+        pressReply(model);
+        apple->finishResult = u"割り込んだ文"_s;
+        model.toggleRecording(false);
+        ASSERT_TRUE(reaches(VoicePhase::recording));
+        model.toggleRecording(false);
+        ASSERT_TRUE(reaches(VoicePhase::idle));
+        const QString status = model.status.get();
+        const QString result = model.transcript.get();
+        ASSERT_FALSE(result.isEmpty());
+        read.resume();
+        settle();
+        EXPECT_EQ(model.phase.get(), VoicePhase::idle);
+        EXPECT_EQ(model.status.get(), status);
+        EXPECT_EQ(model.transcript.get(), result);
+        EXPECT_FALSE(model.replySessionActive.get());
     }
 }
 

@@ -63,12 +63,12 @@ TEST_F(Microphones, APinnedMicrophoneAbsentAtLaunchIsAnnouncedWhenPluggedIn)
 TEST_F(Microphones, ANewDefaultMicrophoneIsNotedAndHasItsOwnBoostKey)
 {
     AppModel& model = build(true);
-    EXPECT_EQ(model.microphoneKey(), u"default:内蔵マイク"_s);
+    EXPECT_EQ(MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get()), u"default:内蔵マイク"_s);
     systemMicrophone = usb;
     after(core::seconds(2)); // the next poll
     EXPECT_EQ(model.microphoneChangeNote.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。"_s);
     EXPECT_EQ(model.status.get(), u"既定のマイクが「内蔵マイク」から「USB Mic」に変わりました。録音前にご確認ください。"_s);
-    EXPECT_EQ(model.microphoneKey(), u"default:USB Mic"_s);
+    EXPECT_EQ(MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get()), u"default:USB Mic"_s);
 }
 
 TEST_F(Microphones, ChoosingAMicrophone)
@@ -82,7 +82,7 @@ TEST_F(Microphones, ChoosingAMicrophone)
     EXPECT_EQ(defaults.object("inputDeviceUID"), platform::SettingValue("usb-21"));
     EXPECT_EQ(defaults.object("inputDeviceName"), platform::SettingValue("USB Mic"));
     EXPECT_EQ(model.status.get(), u"「USB Mic」で録音します。システムの既定マイクが変わっても、このマイクを使います。"_s);
-    EXPECT_EQ(model.microphoneKey(), u"usb-21"_s);
+    EXPECT_EQ(MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get()), u"usb-21"_s);
 
     // The same device again, or any device while busy, changes nothing at all.
     model.showShellNotice(u"そのまま"_s);

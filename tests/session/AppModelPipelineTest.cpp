@@ -2,6 +2,7 @@
 
 #include "audio/RecognitionError.h"
 #include "core/OneShot.h"
+#include "session/MicrophoneDevices.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ struct Pipeline : test::SessionFixture, ::testing::Test {
         EXPECT_TRUE(reaches(VoicePhase::recording));
         if (whileRecording)
             whileRecording(model);
-        model.finishRecording();
+        model.toggleRecording(false);
         EXPECT_TRUE(reaches(VoicePhase::idle));
         return model;
     }
@@ -156,7 +157,7 @@ TEST_F(Pipeline, CorrectsPolishesWithTheModelAndPastes)
     ASSERT_FALSE(languageModel->requests().empty());
     EXPECT_TRUE(languageModel->requests().back().prompt.contains(u"Claudeの変更をGitHubに送ります"_s));
     // The gain the microphone needed is remembered for its next take.
-    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.4125, 0.001);
+    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get())), 1.4125, 0.001);
 }
 
 TEST_F(Pipeline, NotesOfCorrectionsDoubtsAndBoost)
@@ -173,24 +174,24 @@ TEST_F(Pipeline, NotesOfCorrectionsDoubtsAndBoost)
         u"読みの近さで「ガタナ」→「Katana」。聞き取りに自信のない語: 「一」「二」「三」「四」「五」「六」。"_s))
         << model.aiNote.get().toStdString();
     EXPECT_FALSE(model.aiNote.get().contains(u"補正して認識しました"_s)); // 2.9 dB
-    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.396, 0.001);
+    EXPECT_NEAR(defaults.doubleValue(u"inputBoost."_s + MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get())), 1.396, 0.001);
 
     // The take's own setting decides, not a change made while it finishes.
     apple->boostDecibels = 30;
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
     apple->holding = true;
-    model.finishRecording();
+    model.toggleRecording(false);
     model.boostsQuietInput.set(false);
     apple->release();
     ASSERT_TRUE(reaches(VoicePhase::idle));
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 10.0);
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get())), 10.0);
     apple->boostDecibels = -6;
     dictate();
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 10.0); // boosting was off
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get())), 10.0); // boosting was off
     model.boostsQuietInput.set(true);
     dictate();
-    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + model.microphoneKey()), 1.0);
+    EXPECT_DOUBLE_EQ(defaults.doubleValue(u"inputBoost."_s + MicrophoneDevices::microphoneBoostKey(model.inputDeviceUID.get(), model.defaultMicrophone.get())), 1.0);
 }
 
 TEST_F(Pipeline, WindowTextCountsOnlyWithinItsTime)
@@ -262,7 +263,7 @@ TEST_F(Pipeline, AbandonedAtEachWaitLeavesNoTrace)
             ASSERT_TRUE(reaches(VoicePhase::recording));
             row.hold(*this);
             apple->update(u"途中"_s);
-            model.finishRecording();
+            model.toggleRecording(false);
             ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == row.waitingIn; }));
             settle();
             model.cancelOperation();
@@ -308,7 +309,7 @@ TEST_F(Pipeline, PasteThatEndsAfterTheModelIsGoneWritesNothing)
     };
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::inserting));
     model.cancelOperation(); // refused: a paste is not interrupted
     EXPECT_EQ(model.phase.get(), VoicePhase::inserting);
@@ -336,7 +337,7 @@ TEST_F(Pipeline, SpokenTranslateCommandHandsTheSelectionOver)
     // Without the selection capture (the record button) the same words are dictated.
     model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(reaches(VoicePhase::idle));
     EXPECT_EQ(model.transcript.get(), u"これを日本語に翻訳して"_s);
 }

@@ -149,4 +149,34 @@ TEST_F(Recognisers, FailedPreparationsAndTheComparisonModel)
     EXPECT_TRUE(model.ready.get());
 }
 
+// What a recogniser reports belongs to the run that set it going: a report that arrives
+// once a newer run owns the status line is dropped, from the recording recogniser as
+// from the comparison model preparing beside it.
+TEST_F(Recognisers, ALateReportOfARecogniserLeavesANewerRunsStatusAlone)
+{
+    AppModel& model = build();
+    model.prepareRecognizer();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    ASSERT_TRUE(enter(VoicePhase::polishing));
+    const QString polishing = model.status.get();
+    apple->status(u"遅れた報告"_s);
+    EXPECT_EQ(model.status.get(), polishing);
+    ASSERT_TRUE(enter(VoicePhase::idle));
+
+    model.comparisonMode.set(true);
+    whisper->holding = true;
+    model.prepareRecognizer();
+    ASSERT_TRUE(test::runUntil([&] { return !whisper->calls.empty() && whisper->calls.back() == "prepare"; }));
+    whisper->status(u"比較用のモデルを読み込んでいます"_s); // its own run: shown
+    EXPECT_EQ(model.status.get(), u"比較用のモデルを読み込んでいます"_s);
+    model.cancelOperation();
+    ASSERT_TRUE(reaches(VoicePhase::idle));
+    ASSERT_TRUE(enter(VoicePhase::polishing));
+    const QString again = model.status.get();
+    whisper->status(u"遅れた報告"_s);
+    EXPECT_EQ(model.status.get(), again);
+    whisper->release();
+    ASSERT_TRUE(enter(VoicePhase::idle));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "recognition/whisper/WhisperBuildHints.h"
 #include "support/QtPrinters.h"
 
 #include <QSignalSpy>
@@ -137,7 +138,7 @@ TEST_F(ModelState, DerivedValues)
     AppModel& exactly = build();
     EXPECT_TRUE(exactly.comparisonEnabled());
     EXPECT_EQ(exactly.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(exactly.whisperBuildHint(), std::nullopt);
+    EXPECT_EQ(whisperBuildHint(exactly.machine(), exactly.whisperBuild.get()), std::nullopt); // what the build picker shows
     machine.physicalMemoryBytes = 12 * test::GiB - 1;
     defaults.set("recognitionModel", "whisper");
     defaults.set("whisperBuild", "largeV3");
@@ -145,7 +146,7 @@ TEST_F(ModelState, DerivedValues)
     EXPECT_FALSE(below.comparisonEnabled());
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::whisper), PolishWarmSchedule::afterRecognition);
     EXPECT_EQ(below.polishWarmSchedule(SpeechRecognitionModel::apple), PolishWarmSchedule::duringRecognition);
-    EXPECT_EQ(below.whisperBuildHint(), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_s);
+    EXPECT_EQ(whisperBuildHint(below.machine(), below.whisperBuild.get()), u"このコンピューターでは認識に時間がかかる場合があります。省メモリ版のほうが速く動きます。"_s);
     below.comparisonMode.set(true);
     EXPECT_TRUE(below.comparisonEnabled());
 
@@ -218,7 +219,7 @@ TEST_F(ModelState, EngineCallbacksRespectThePhase)
     }
     EXPECT_EQ(model.microphoneGap.get(), 2.5);
 
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(test::runUntil([&] { return !apple->calls.empty() && apple->calls.back() == "finish"; }));
     apple->interim(u"確定中"_s);
     EXPECT_EQ(model.recognitionPreview.get(), u"確定中"_s);

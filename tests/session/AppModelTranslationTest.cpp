@@ -140,7 +140,7 @@ TEST_F(Translation, TheSpokenCommandTranslatesTheSelectionOfItsSession)
     });
     model.toggleRecording(true);
     ASSERT_TRUE(reaches(VoicePhase::recording));
-    model.finishRecording();
+    model.toggleRecording(false);
     finishes();
     EXPECT_EQ(model.translationText.get(), u"訳:Hello world."_s);
     EXPECT_EQ(model.translationPageTitle.get(), u"Example page"_s);
@@ -449,10 +449,17 @@ TEST_F(Translation, HistoryRecordsAreShownOnlyWhenIdleAndDeletedAnytime)
 TEST_F(Translation, ProgressAndModelStatus)
 {
     AppModel& model = built();
-    model.showTranslationProgress(2, 3);
+    // The progress the translator reports (through what the translation hands it).
+    ASSERT_TRUE(enter(VoicePhase::translating));
+    settle(); // the translation has begun and handed the translator its progress
+    const LocalTranslationBackend::Progress earlier = translator.onProgress();
+    ASSERT_TRUE(enter(VoicePhase::idle));
+    model.clearTranslation();
+    earlier(2, 3);
     EXPECT_EQ(model.translationStatus.get(), model.translationHint()); // only while translating
     ASSERT_TRUE(enter(VoicePhase::translating));
-    model.showTranslationProgress(2, 3);
+    settle();
+    translator.onProgress()(2, 3);
     EXPECT_EQ(model.translationStatus.get(), u"このコンピューターで翻訳しています…（2/3）"_s);
 
     const std::pair<platform::LanguagePairStatus, QString> rows[] = {
@@ -465,6 +472,28 @@ TEST_F(Translation, ProgressAndModelStatus)
         test::resultOf(model.refreshTranslationModelStatus());
         EXPECT_EQ(model.translationModelStatus.get(), text);
     }
+}
+
+// The newest refresh of the model status answers: an earlier one still asking when a
+// newer one lands leaves it alone.
+TEST_F(Translation, AnEarlierModelStatusRefreshGivesWayToANewerOne)
+{
+    AppModel& model = built();
+    settle();
+    translation->setStatus(platform::LanguagePairStatus::supported);
+    translation->setStatusDelay(core::seconds(2));
+    const core::TaskHandle<void> earlier = model.refreshTranslationModelStatus();
+    settle(); // it has asked and waits for the answer
+    translation->setStatus(platform::LanguagePairStatus::installed);
+    translation->setStatusDelay(core::Duration::zero());
+    test::resultOf(model.refreshTranslationModelStatus());
+    const QString installed = u"英語 → 日本語：準備済み（このコンピューター内で翻訳）"_s;
+    EXPECT_EQ(model.translationModelStatus.get(), installed);
+    translation->setStatus(platform::LanguagePairStatus::supported); // what the earlier query answers, late
+    after(core::seconds(3));
+    ASSERT_TRUE(earlier.isFinished());
+    EXPECT_EQ(model.translationModelStatus.get(), installed);
+    EXPECT_EQ(model.translationAvailability.get(), TranslationAvailability::installed);
 }
 
 } // namespace

@@ -15,8 +15,26 @@ struct OwnedState : core::ObservableModel {
     StateWriter::Phase phase{this, VoicePhase::idle};
     StateWriter::Status status{this, QString()};
     int visualChanges = 0;
-    StateWriter writer{phase, status, [this] { ++visualChanges; }};
 };
+
+} // namespace
+
+namespace parlo::test {
+
+// Only the model builds a run identity; the tests build one over state of their own.
+struct RunIdentityProbe {
+    static std::unique_ptr<RunIdentity> over(OwnedState& state)
+    {
+        return std::unique_ptr<RunIdentity>(
+            new RunIdentity(state.phase, state.status, [&state] { ++state.visualChanges; }));
+    }
+};
+
+} // namespace parlo::test
+
+namespace {
+
+using test::RunIdentityProbe;
 
 // Work held for a run until the test lets it end; says whether it was asked to stop.
 core::TaskHandle<void> heldWork(core::OneShot<> gate, bool& stopped)
@@ -30,7 +48,8 @@ core::TaskHandle<void> heldWork(core::OneShot<> gate, bool& stopped)
 TEST(RunIdentity, ANewRunMakesEveryEarlierOneStale)
 {
     OwnedState state;
-    RunIdentity run{state.writer};
+    const std::unique_ptr<RunIdentity> identity = RunIdentityProbe::over(state);
+    RunIdentity& run = *identity;
     const QUuid first = run.begin().id();
     EXPECT_TRUE(run.isCurrent(first));
     const QUuid second = run.begin(RunIdentity::Kind::sessionStart).id();
@@ -51,7 +70,8 @@ TEST(RunIdentity, ANewRunMakesEveryEarlierOneStale)
 TEST(RunIdentity, EndingARunStopsItsWorkButNotTheStepsItLetGo)
 {
     OwnedState state;
-    RunIdentity run{state.writer};
+    const std::unique_ptr<RunIdentity> identity = RunIdentityProbe::over(state);
+    RunIdentity& run = *identity;
     const QUuid id = run.begin(RunIdentity::Kind::sessionStart).id();
     core::OneShot<> firstGate;
     core::OneShot<> secondGate;
@@ -83,7 +103,7 @@ TEST(RunIdentity, EndingARunStopsItsWorkButNotTheStepsItLetGo)
 TEST(RunIdentity, AStaleRunWritesNothing)
 {
     OwnedState state;
-    auto run = std::make_unique<RunIdentity>(state.writer);
+    std::unique_ptr<RunIdentity> run = RunIdentityProbe::over(state);
     const parlo::Run first = run->begin();
     first.setStatus(u"first"_s);
     EXPECT_TRUE(first.advancePhase(PhaseEvent::preparationRequested));
@@ -114,9 +134,39 @@ TEST(RunIdentity, AStaleRunWritesNothing)
 
     run.reset(); // the model is gone
     EXPECT_FALSE(quiet.isCurrent());
+    EXPECT_FALSE(quiet.apply([] {}));
     quiet.setStatus(u"after the model"_s);
     EXPECT_EQ(state.status.get(), u"first"_s);
     EXPECT_FALSE(parlo::Run().isCurrent());
+}
+
+// The step after a suspension: a write runs only while its run is current and its token
+// not cancelled, and a write that answers (an advance) passes its answer on.
+TEST(RunIdentity, AGuardedStepRunsOnlyForTheCurrentRun)
+{
+    OwnedState state;
+    std::unique_ptr<RunIdentity> identity = RunIdentityProbe::over(state);
+    const parlo::Run first = identity->begin();
+    core::CancellationSource source;
+    int writes = 0;
+    EXPECT_TRUE(first.apply([&] { ++writes; }));
+    EXPECT_TRUE(first.apply(source.token(), [&] { ++writes; }));
+    EXPECT_TRUE(first.apply([&] { return first.advancePhase(PhaseEvent::preparationRequested); }));
+    EXPECT_FALSE(
+        first.apply([&] { return first.advancePhase(PhaseEvent::pasteStarted, StateWriter::Refusal::expected); }));
+    source.cancel();
+    EXPECT_FALSE(first.apply(source.token(), [&] { ++writes; }));
+    identity->begin();
+    EXPECT_FALSE(first.apply([&] { ++writes; }));
+    EXPECT_EQ(writes, 2);
+
+    // Work of the model rather than of a run: it goes on across runs, not after the model.
+    const core::LifetimeWatch lifetime = identity->lifetime();
+    identity->end();
+    EXPECT_TRUE(lifetime.apply([&] { ++writes; }));
+    identity.reset();
+    EXPECT_FALSE(lifetime.apply([&] { ++writes; }));
+    EXPECT_EQ(writes, 3);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ struct SessionFixture {
             if (!enter(VoicePhase::recording))
                 return false;
             recogniser.holding = true;
-            model.finishRecording();
+            model.toggleRecording(false);
             return model.phase.get() == VoicePhase::finishing;
         case VoicePhase::translating:
             translation->setTranslationDelay(core::seconds(60));
@@ -191,7 +191,7 @@ struct SessionFixture {
             model.toggleRecording(true);
             if (!reaches(VoicePhase::recording))
                 return false;
-            model.finishRecording();
+            model.toggleRecording(false);
             return reaches(VoicePhase::inserting);
         }
         return false;

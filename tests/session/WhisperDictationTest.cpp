@@ -98,7 +98,7 @@ TEST(WhisperDictation, AWholeDictationThroughTheRealEngineReachesDelivery)
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::recording; }, 120000))
         << model.status.get().toStdString();
     test::runUntil([] { return false; }, 2500); // speak
-    model.finishRecording();
+    model.toggleRecording(false);
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }, 120000))
         << model.status.get().toStdString();
 
