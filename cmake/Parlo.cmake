@@ -31,9 +31,11 @@ function(parlo_library name)
 endfunction()
 
 # One test executable per tests/ folder (subfolders with their own list apart), each case
-# a CTest test.
+# a CTest test. TIMED names the cases (a GoogleTest filter, "*" for all) that make timed
+# round trips through a service outside the process (the X server, AT-SPI, the sound
+# server, Vulkan): they carry the label "timed", which the test command runs apart.
 function(parlo_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;TIMED" "DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -44,9 +46,22 @@ function(parlo_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE parlo_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set(untimed_filter "")
+  if(ARG_TIMED)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_TIMED}"
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${ARG_TIMEOUT} LABELS timed)
+    if(ARG_TIMED STREQUAL "*")
+      return()
+    endif()
+    set(untimed_filter TEST_FILTER "-${ARG_TIMED}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${untimed_filter}
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 

@@ -11,6 +11,18 @@ scripts/check-includes.py
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLO_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
-# The desktop round trips (AT-SPI, the X server, the sound server) are timed; a test that
-# lost its time to another process gets one more run, and a fault fails both.
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --repeat until-pass:2
+# The locales generated above are there: a test that needs one fails without it.
+export PARLO_TESTS_NEED_LOCALES=1
+# Every test runs once, except the timed round trips (the X server, AT-SPI, the sound
+# server, Vulkan, start-and-quit; labelled "timed"): one that lost its time to another
+# process gets one more run, and a fault fails both. Either run failing fails the command,
+# and its last line counts both.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE timed 2>&1 | tee "$log" || status=1
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" -L timed --repeat until-pass:2 2>&1 | tee -a "$log" || status=1
+awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
+     /\(Skipped\)$/ { skipped++ }
+     END { printf "tests: %d passed, %d failed, %d skipped\n", total - failed - skipped, failed, skipped }' "$log"
+exit "$status"

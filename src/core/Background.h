@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/Cancellation.h"
 #include "core/OneShot.h"
 
 #include <QCoro/QCoroTask>
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -21,6 +23,7 @@ template<typename R>
 struct Delivered {
     std::conditional_t<std::is_void_v<R>, std::monostate, R> value{};
     std::exception_ptr error;
+    bool givenUp = false; // the caller stopped waiting before the answer came
 };
 
 template<typename Fn>
@@ -62,6 +65,32 @@ QCoro::Task<std::invoke_result_t<Fn&>> onDedicatedThread(Fn fn)
     OneShot<detail::Delivered<R>> done;
     std::thread(detail::deliverTo(done, std::move(fn))).detach();
     co_return detail::unwrap<R>(co_await done);
+}
+
+// The same, given up when `token` is cancelled first: the caller resumes at once with
+// nothing (in a later event-loop turn), and the call's answer, when it comes, is dropped.
+// The call itself runs on; it must not rely on what the caller lets go after the
+// cancellation. For an answer the caller may do without: one it must wait for at exit
+// would leave the caller's frame behind while the call hangs.
+template<typename Fn>
+    requires(!std::is_void_v<std::invoke_result_t<Fn&>>)
+QCoro::Task<std::optional<std::invoke_result_t<Fn&>>> onDedicatedThread(Fn fn, CancelToken token)
+{
+    using R = std::invoke_result_t<Fn&>;
+    if (token.isCancelled())
+        co_return std::nullopt;
+    OneShot<detail::Delivered<R>> done;
+    std::thread(detail::deliverTo(done, std::move(fn))).detach();
+    auto registration = token.onCancel([done] {
+        detail::Delivered<R> givenUp;
+        givenUp.givenUp = true;
+        done.resume(std::move(givenUp));
+    });
+    detail::Delivered<R> delivered = co_await done;
+    registration.reset();
+    if (delivered.givenUp)
+        co_return std::nullopt;
+    co_return detail::unwrap<R>(std::move(delivered));
 }
 
 // Runs short CPU-bound work (text recognition, measuring, parsing) on the worker

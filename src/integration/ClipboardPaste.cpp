@@ -34,6 +34,11 @@ ClipboardPaste::ClipboardPaste(platform::Clipboard& clipboard, platform::Synthet
 {
 }
 
+ClipboardPaste::~ClipboardPaste()
+{
+    restores_.cancel();
+}
+
 core::TaskHandle<QList<platform::ClipboardItem>> ClipboardPaste::readClipboard()
 {
     platform::Clipboard* clipboard = &clipboard_; // lives as long as the application
@@ -128,15 +133,18 @@ QCoro::Task<bool> ClipboardPaste::pasteText(PreparedPaste prepared, QString text
 
     const core::Duration delay = pasteRestoreDelay(target.pid);
     const quint64 id = nextRestoreId_++;
-    auto task = core::spawn([this, alive, id, delay, changeCount, saved = prepared.savedItems]() -> QCoro::Task<void> {
-        co_await core::sleepFor(delay);
-        if (!alive)
-            co_return;
-        restoreIfUnchanged(changeCount, saved);
-        // A later paste may have replaced this task in the slot; its restore is still due.
-        if (pendingPasteboardRestore_ && pendingPasteboardRestore_->id == id)
-            pendingPasteboardRestore_.reset();
-    });
+    auto task = core::spawn(
+        [this, alive, id, delay, changeCount,
+         saved = prepared.savedItems](core::CancelToken token) -> QCoro::Task<void> {
+            co_await core::sleepFor(delay, token);
+            if (!alive)
+                co_return;
+            restoreIfUnchanged(changeCount, saved);
+            // A later paste may have replaced this task in the slot; its restore is still due.
+            if (pendingPasteboardRestore_ && pendingPasteboardRestore_->id == id)
+                pendingPasteboardRestore_.reset();
+        },
+        restores_.token());
     pendingPasteboardRestore_ = PendingRestore{id, task};
     co_return true;
 }

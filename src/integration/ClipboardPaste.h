@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/DelayedCall.h"
 #include "core/Lifetime.h"
@@ -41,6 +42,11 @@ class ClipboardPaste {
 public:
     ClipboardPaste(platform::Clipboard& clipboard, platform::SyntheticKeyboard& keyboard,
                    const platform::Workspace& workspace);
+    // A restore still waiting ends without putting anything back: at exit no timer fires
+    // to end its wait.
+    ~ClipboardPaste();
+    ClipboardPaste(const ClipboardPaste&) = delete;
+    ClipboardPaste& operator=(const ClipboardPaste&) = delete;
 
     // A copy read ahead and never used is let go after this long.
     static constexpr core::Duration prefetchLifetime = core::seconds(600);
@@ -96,6 +102,7 @@ private:
     std::optional<Prefetch> prefetch_;
     core::DelayedCall prefetchExpiry_;
     quint64 nextRestoreId_ = 1;
+    core::CancellationSource restores_; // cancelled with this object: ends the restores' waits
     core::LifetimeGuard lifetime_;
 };
 

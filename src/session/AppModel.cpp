@@ -126,10 +126,11 @@ void AppModel::askWhisperGPU(std::function<std::optional<QString>()> ask)
 {
     whisperGPUUnavailable.setSilently(SessionTexts::checkingGPU());
     const QPointer<AppModel> self(this);
-    gpuCheck_ = core::spawn([self, ask = std::move(ask)]() -> QCoro::Task<void> {
-        const std::optional<QString> reason = co_await core::onDedicatedThread(ask);
-        if (self)
-            self->whisperGPUUnavailable.set(reason);
+    // Cancelled with the model, the check stops waiting for the engine's answer.
+    gpuCheck_ = core::spawn([self, ask = std::move(ask)](core::CancelToken token) -> QCoro::Task<void> {
+        const auto reason = co_await core::onDedicatedThread(ask, token);
+        if (self && reason)
+            self->whisperGPUUnavailable.set(*reason);
     });
 }
 

@@ -1,51 +1,58 @@
 #include "session/AppModelPlatform.h"
 
-#include <utility>
-
-using namespace Qt::StringLiterals;
+#include <functional>
 
 namespace parlo {
 
+// Every closure that must be set, in the order of the struct. The struct holds nothing but
+// closures, so its size counts them: one added to it and not here fails the build.
+#define PARLO_REQUIRED_CLOSURES(X)                                                                                     \
+    X(playAlertSound)                                                                                                  \
+    X(isAccessibilityTrusted)                                                                                          \
+    X(screenCaptureAllowed)                                                                                            \
+    X(captureInsertionTarget)                                                                                          \
+    X(captureSelectedText)                                                                                             \
+    X(readSelectedText)                                                                                                \
+    X(pasteText)                                                                                                       \
+    X(frontmostApplication)                                                                                            \
+    X(ownProcessId)                                                                                                    \
+    X(frontmostWindowTarget)                                                                                           \
+    X(warmUpTextRecognition)                                                                                           \
+    X(readClipboardText)                                                                                               \
+    X(readClipboardTypes)                                                                                              \
+    X(prefetchClipboard)                                                                                               \
+    X(clipboardRestorePending)                                                                                         \
+    X(awaitClipboardRestore)                                                                                           \
+    X(copyText)                                                                                                        \
+    X(readSelectedMail)                                                                                                \
+    X(isDefaultMailApp)                                                                                                \
+    X(defaultMailAppName)                                                                                              \
+    X(defaultMailAppIsAppleMail)                                                                                       \
+    X(openMailtoDraft)                                                                                                 \
+    X(composeMail)                                                                                                     \
+    X(readDefaultMicrophone)                                                                                           \
+    X(readInputDevices)                                                                                                \
+    X(resolvePreferredMicrophone)                                                                                      \
+    X(openSoundInputSettings)                                                                                          \
+    X(whisperBuildDirectory)                                                                                           \
+    X(openUrl)                                                                                                         \
+    X(isComposingText)                                                                                                 \
+    X(chooseExportLocation)
+
+#define PARLO_COUNT(name) +1
+static_assert(sizeof(AppModelPlatform) == (0 PARLO_REQUIRED_CLOSURES(PARLO_COUNT) + 1) * sizeof(std::function<void()>),
+              "a closure of AppModelPlatform is missing from PARLO_REQUIRED_CLOSURES (polishWarmSchedule, the one "
+              "optional closure, is the + 1)");
+#undef PARLO_COUNT
+
 QStringList AppModelPlatform::unset() const
 {
-    const std::pair<QString, bool> closures[] = {
-        {u"playAlertSound"_s, bool(playAlertSound)},
-        {u"isAccessibilityTrusted"_s, bool(isAccessibilityTrusted)},
-        {u"screenCaptureAllowed"_s, bool(screenCaptureAllowed)},
-        {u"captureInsertionTarget"_s, bool(captureInsertionTarget)},
-        {u"captureSelectedText"_s, bool(captureSelectedText)},
-        {u"readSelectedText"_s, bool(readSelectedText)},
-        {u"pasteText"_s, bool(pasteText)},
-        {u"frontmostApplication"_s, bool(frontmostApplication)},
-        {u"ownProcessId"_s, bool(ownProcessId)},
-        {u"frontmostWindowTarget"_s, bool(frontmostWindowTarget)},
-        {u"warmUpTextRecognition"_s, bool(warmUpTextRecognition)},
-        {u"readClipboardText"_s, bool(readClipboardText)},
-        {u"readClipboardTypes"_s, bool(readClipboardTypes)},
-        {u"prefetchClipboard"_s, bool(prefetchClipboard)},
-        {u"clipboardRestorePending"_s, bool(clipboardRestorePending)},
-        {u"awaitClipboardRestore"_s, bool(awaitClipboardRestore)},
-        {u"copyText"_s, bool(copyText)},
-        {u"readSelectedMail"_s, bool(readSelectedMail)},
-        {u"isDefaultMailApp"_s, bool(isDefaultMailApp)},
-        {u"defaultMailAppName"_s, bool(defaultMailAppName)},
-        {u"defaultMailAppIsAppleMail"_s, bool(defaultMailAppIsAppleMail)},
-        {u"openMailtoDraft"_s, bool(openMailtoDraft)},
-        {u"composeMail"_s, bool(composeMail)},
-        {u"readDefaultMicrophone"_s, bool(readDefaultMicrophone)},
-        {u"readInputDevices"_s, bool(readInputDevices)},
-        {u"resolvePreferredMicrophone"_s, bool(resolvePreferredMicrophone)},
-        {u"openSoundInputSettings"_s, bool(openSoundInputSettings)},
-        {u"whisperBuildDirectory"_s, bool(whisperBuildDirectory)},
-        {u"openUrl"_s, bool(openUrl)},
-        {u"isComposingText"_s, bool(isComposingText)},
-        {u"chooseExportLocation"_s, bool(chooseExportLocation)},
-    };
     QStringList missing;
-    for (const auto& [name, set] : closures) {
-        if (!set)
-            missing.append(name);
-    }
+#define PARLO_CHECK(name)                                                                                              \
+    if (!name)                                                                                                         \
+        missing.append(QStringLiteral(#name));
+    PARLO_REQUIRED_CLOSURES(PARLO_CHECK)
+#undef PARLO_CHECK
     return missing;
 }
 

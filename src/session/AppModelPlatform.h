@@ -112,6 +112,7 @@ struct AppModelPlatform {
     std::function<QCoro::Task<std::optional<QString>>(QString proposedName)> chooseExportLocation;
 
     // The names of the closures left unset (every one but polishWarmSchedule must be set).
+    // A closure added above joins the list in AppModelPlatform.cpp: the build counts them.
     QStringList unset() const;
 };
 

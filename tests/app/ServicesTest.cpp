@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 using namespace parlo;
@@ -29,7 +31,11 @@ TEST(Services, TheApplicationsGraphSetsEveryDesktopClosure)
     QTemporaryDir folder;
     app::Services services{pathsIn(folder)};
     EXPECT_EQ(services.model().desktop.unset(), QStringList());
-    EXPECT_EQ(AppModelPlatform().unset().size(), 31); // every closure but the optional one
+    // An empty desktop names every closure once, all but the optional one; the struct holds
+    // only closures, so its size says how many it has.
+    QStringList names = AppModelPlatform().unset();
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(u", "_s).toStdString();
+    EXPECT_EQ(std::size_t(names.size()) + 1, sizeof(AppModelPlatform) / sizeof(std::function<void()>));
 }
 
 TEST(Services, TheModelWorksOverTheGraphItWasBuiltWith)

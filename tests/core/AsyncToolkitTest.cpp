@@ -9,6 +9,7 @@
 #include "core/Timeout.h"
 #include "support/Async.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -240,6 +241,51 @@ TEST_F(AsyncToolkit, BlockingWorkRunsOffTheMainThread)
     release->store(true);
 
     EXPECT_THROW(run(inBackground([]() -> int { throw std::runtime_error("parse"); })), std::runtime_error);
+}
+
+// A call on a thread of its own that its caller stops waiting for: the caller ends with
+// nothing as soon as it is cancelled (at exit, by draining the queue), and the answer
+// that comes later is dropped.
+TEST_F(AsyncToolkit, ACancelledWaitForAThreadEndsWithoutItsAnswer)
+{
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto answered = std::make_shared<std::atomic<bool>>(false);
+    std::optional<std::optional<int>> got;
+    CancellationSource owner;
+    auto waiting = spawn(
+        [release, answered, &got](CancelToken token) -> QCoro::Task<void> {
+            auto hung = [release, answered] {
+                while (!release->load())
+                    std::this_thread::sleep_for(1ms);
+                answered->store(true);
+                return 7;
+            };
+            got = co_await onDedicatedThread(std::move(hung), token);
+        },
+        owner.token());
+    QCoreApplication::processEvents(); // the call has begun
+    ASSERT_FALSE(waiting.isFinished());
+
+    owner.cancel();
+    drainMainThreadWork();
+    EXPECT_TRUE(waiting.isFinished());
+    EXPECT_EQ(got, std::make_optional(std::optional<int>())); // ended, without an answer
+    release->store(true);
+    ASSERT_TRUE(parlo::test::runUntil([&] { return answered->load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(got, std::make_optional(std::optional<int>())); // the late answer is dropped
+
+    // Not cancelled, it resumes with the answer; cancelled before, it does not start.
+    EXPECT_EQ(run(onDedicatedThread([] { return 6 * 7; }, CancelToken())), std::optional(42));
+    bool started = false;
+    EXPECT_EQ(run(onDedicatedThread(
+                  [&started] {
+                      started = true;
+                      return 1;
+                  },
+                  owner.token())),
+              std::nullopt);
+    EXPECT_FALSE(started);
 }
 
 TEST_F(AsyncToolkit, OwnerDestroyedWhileSuspendedIsNotTouched)

@@ -43,8 +43,8 @@ TEST(Formatting, DecimalIgnoresProcessLocale)
         }
     }
     if (!german) {
-        // scripts/test.sh generates it, so CI always runs this test.
-        if (qEnvironmentVariableIsSet("CI"))
+        // scripts/test.sh generates it and says so: the test command always runs this test.
+        if (qEnvironmentVariableIsSet("PARLO_TESTS_NEED_LOCALES"))
             FAIL() << "no German locale installed (scripts/install-locales.sh de_DE.UTF-8)";
         GTEST_SKIP() << "no German locale installed (scripts/install-locales.sh de_DE.UTF-8)";
     }

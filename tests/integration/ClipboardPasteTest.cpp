@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/MainThread.h"
 #include "core/Sleep.h"
 #include "integration/ClipboardPaste.h"
 #include "integration/InsertionTarget.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -238,6 +241,28 @@ TEST_F(ClipboardPasteTest, ANewerRestoreKeepsItsSlot)
     test::run(paste.awaitClipboardRestore());
     EXPECT_FALSE(paste.clipboardRestorePending());
     EXPECT_EQ(clipboard.text(), u"one"_s); // the second paste saw the first one's text
+}
+
+// A paste object that goes away while its restore waits (the application ends) ends the
+// restore's task with it, and what waited for the restore: at exit no timer fires, only
+// the queued work runs.
+TEST_F(ClipboardPasteTest, ARestoreStillWaitingEndsWithThePasteObject)
+{
+    core::ScopedTimeScale realTime{1.0}; // the 0.9 s restore is still waiting below
+    clipboard.simulateCopy({textItem(u"mine"_s)});
+    auto ending = std::make_unique<ClipboardPaste>(clipboard, keyboard, workspace);
+    const auto prepared = test::run(ending->preparePaste());
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(test::run(ending->pasteText(*prepared, u"dictated"_s, target)));
+    ASSERT_TRUE(ending->clipboardRestorePending());
+    const core::TaskHandle<void> waiting =
+        core::spawn([paste = ending.get()]() -> QCoro::Task<void> { co_await paste->awaitClipboardRestore(); });
+    QCoreApplication::processEvents(); // the wait has begun
+
+    ending.reset();
+    core::drainMainThreadWork();
+    EXPECT_TRUE(waiting.isFinished());
+    EXPECT_EQ(clipboard.text(), u"dictated"_s); // nothing is put back once the object is gone
 }
 
 TEST_F(ClipboardPasteTest, FailedPostingIsNoPaste)

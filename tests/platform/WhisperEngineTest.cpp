@@ -321,5 +321,51 @@ TEST(WhisperGPUDevices, AGPUIsUsableOnlyWhereABackendFindsOne)
     EXPECT_EQ(LinuxWhisperInference(1).gpuUnavailableReason(), gpuUnavailableReason(built));
 }
 
+// Where a load goes: the GPU only when asked for, when it is there and starts, and while
+// no decode has failed on it; a decode that failed there sends every later load to the
+// processor without asking the GPU again.
+TEST(WhisperGPUDevices, ALoadGoesOntoTheGPUOnlyWhileNoDecodeFailedThere)
+{
+    const WhisperGPU gpu{0, u"Radeon"_s};
+    struct Case {
+        const char* name;
+        bool asksForGPU;
+        bool failedBefore;
+        std::optional<WhisperGPU> first;
+        bool starts;
+        std::optional<WhisperGPU> onto;
+        std::optional<QString> notice;
+        bool gpuAsked;
+    };
+    const Case cases[] = {
+        {"processor asked for", false, false, gpu, true, std::nullopt, std::nullopt, false},
+        {"processor asked for after a failure", false, true, gpu, true, std::nullopt, std::nullopt, false},
+        {"GPU", true, false, gpu, true, gpu, std::nullopt, true},
+        {"a decode failed on the GPU before", true, true, gpu, true, std::nullopt,
+         u"GPUでの計算に失敗したため、WhisperはCPUで計算します。"_s, false},
+        {"no GPU", true, false, std::nullopt, true, std::nullopt,
+         u"Whisperが使えるGPUが見つからないため、CPUで計算します。"_s, true},
+        {"a GPU that does not start", true, false, gpu, false, std::nullopt,
+         u"GPUを使い始められなかったため、WhisperはCPUで計算します。"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        const WhisperCppModel::Target target = whisperLoadTarget(
+            c.asksForGPU, c.failedBefore,
+            [&] {
+                asked = true;
+                return c.first;
+            },
+            [&](const WhisperGPU& chosen) {
+                EXPECT_EQ(chosen, gpu);
+                return c.starts;
+            });
+        EXPECT_EQ(target.gpu, c.onto);
+        EXPECT_EQ(target.notice, c.notice);
+        EXPECT_EQ(asked, c.gpuAsked);
+    }
+}
+
 } // namespace
 } // namespace parlo::platform

@@ -1,5 +1,8 @@
 #include "platform/system/DownloadSession.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +64,7 @@ void DownloadSession::invalidateAndCancel()
     invalidated_ = true;
     for (const QPointer<QNetworkReply>& reply : replies_) {
         if (reply)
-            abort(reply);
+            abortFromEventLoop(reply);
     }
 }
 
@@ -69,6 +72,20 @@ void DownloadSession::abort(QNetworkReply* reply)
 {
     if (reply && reply->isRunning() && reply->error() == QNetworkReply::NoError)
         reply->abort();
+}
+
+void DownloadSession::abortFromEventLoop(QNetworkReply* reply)
+{
+    const QPointer<QNetworkReply> guarded(reply);
+    takeArrived(reply);
+    abort(guarded);
+}
+
+void DownloadSession::takeArrived(QNetworkReply* reply)
+{
+    // The network thread's signals reach the reply as queued calls posted to it.
+    if (reply && reply->isRunning())
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
 }
 
 bool DownloadSession::wasRefusedRedirect(const QNetworkReply* reply)

@@ -51,9 +51,18 @@ public:
     bool isInvalidated() const { return invalidated_; }
 
     static bool wasRefusedRedirect(const QNetworkReply* reply);
-    // Ends a running reply as aborted. A reply that has already failed is left to end by
-    // itself (its end is on its way): aborting it again would report a second error.
+    // Ends a running reply as aborted, from inside one of the reply's own signals (the
+    // events of the reply that follow wait behind it). A reply that has already failed is
+    // left to end by itself (its end is on its way): aborting it again would report a
+    // second error.
     static void abort(QNetworkReply* reply);
+    // The same from the event loop (a time-out, a cancellation, the session's end): the
+    // reply first takes what its network thread has already sent (takeArrived), so that
+    // one that failed meanwhile, its failure still on the way, ends by itself too.
+    static void abortFromEventLoop(QNetworkReply* reply);
+    // Delivers the events the reply's network thread has already sent (data, a failure,
+    // the end); from the event loop only, never inside one of the reply's own signals.
+    static void takeArrived(QNetworkReply* reply);
 
 private:
     Configuration configuration_;

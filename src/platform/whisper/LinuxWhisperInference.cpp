@@ -76,22 +76,33 @@ LinuxWhisperInference::load(const WhisperEngineConfiguration& configuration)
     return WhisperCppModel::load(configuration, defaultSegmentSeeker(), std::move(threads), target(configuration));
 }
 
-WhisperCppModel::Target LinuxWhisperInference::target(const WhisperEngineConfiguration& configuration) const
+WhisperCppModel::Target whisperLoadTarget(bool asksForGPU, bool gpuFailedBefore,
+                                          const std::function<std::optional<WhisperGPU>()>& firstGPU,
+                                          const std::function<bool(const WhisperGPU&)>& starts)
 {
-    WhisperCppModel::Target target{std::nullopt, std::nullopt, gpuFailed_};
-    if (configuration.audioEncoderCompute != WhisperComputeUnits::cpuAndGPU)
+    WhisperCppModel::Target target;
+    if (!asksForGPU)
         return target;
-    if (*gpuFailed_) {
+    if (gpuFailedBefore) {
         target.notice = u"GPUでの計算に失敗したため、WhisperはCPUで計算します。"_s;
         return target;
     }
-    const std::optional<WhisperGPU> gpu = firstWhisperGPU(acceptsSoftwareGPUs_);
+    const std::optional<WhisperGPU> gpu = firstGPU();
     if (!gpu)
         target.notice = u"Whisperが使えるGPUが見つからないため、CPUで計算します。"_s;
-    else if (!whisperGPUStarts(*gpu))
+    else if (!starts(*gpu))
         target.notice = u"GPUを使い始められなかったため、WhisperはCPUで計算します。"_s;
     else
         target.gpu = gpu;
+    return target;
+}
+
+WhisperCppModel::Target LinuxWhisperInference::target(const WhisperEngineConfiguration& configuration) const
+{
+    WhisperCppModel::Target target = whisperLoadTarget(
+        configuration.audioEncoderCompute == WhisperComputeUnits::cpuAndGPU, *gpuFailed_,
+        [this] { return firstWhisperGPU(acceptsSoftwareGPUs_); }, whisperGPUStarts);
+    target.gpuFailed = gpuFailed_;
     return target;
 }
 

@@ -4,9 +4,19 @@
 #include "platform/whisper/WhisperInference.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace parlo::platform {
+
+// Where a load goes and the notice it carries. A load that asks for the GPU goes to the
+// processor when a decode failed on the GPU before (the GPU is not asked again), when
+// there is no GPU (`firstGPU`) or when it does not start (`starts`); else onto the GPU.
+// The caller adds the flag a failed decode sets.
+WhisperCppModel::Target whisperLoadTarget(bool asksForGPU, bool gpuFailedBefore,
+                                          const std::function<std::optional<WhisperGPU>()>& firstGPU,
+                                          const std::function<bool(const WhisperGPU&)>& starts);
 
 // Whisper on whisper.cpp (built in: the CPU backend and, where the build has it, ggml's
 // Vulkan backend for GPUs). A build is one ggml model file, `modelName` inside

@@ -57,9 +57,15 @@ struct Transfer {
 
     void fail(OperationFailure why, QNetworkReply* reply)
     {
+        refuse(std::move(why));
+        platform::DownloadSession::abort(reply);
+    }
+
+    // Refused without an abort: the network layer ends an error status's reply itself.
+    void refuse(OperationFailure why)
+    {
         if (!failure)
             failure = std::move(why);
-        platform::DownloadSession::abort(reply);
     }
 
     void deletePart() { QFile::remove(part); }
@@ -77,11 +83,13 @@ struct Transfer {
         file.emplace(std::move(*opened));
     }
 
-    // Accepts or refuses the reply by its status, once.
+    // Accepts or refuses the reply by its status, once. Once cancelled, the transfer takes
+    // nothing from a reply event that was already on its way: accepting a whole file would
+    // empty the part file.
     void decide(QNetworkReply* reply)
     {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (decided || !status.isValid())
+        if (decided || cancelled->load() || !status.isValid())
             return;
         const int code = status.toInt();
         if (code >= 300 && code < 400)
@@ -98,14 +106,18 @@ struct Transfer {
         }
         if (code == 416)
             deletePart();
+        // Aborted now, the reply would still get the error its network thread has sent on
+        // its way, and report it as a second one.
+        if (code >= 400)
+            return refuse(PartDownload::couldNotFetch());
         fail(PartDownload::couldNotFetch(), reply);
     }
 
     void receive(QNetworkReply* reply)
     {
         decide(reply);
-        if (!file || failure) {
-            reply->readAll(); // refused: the body is not kept
+        if (!file || failure || cancelled->load()) {
+            reply->readAll(); // refused or cancelled: the body is not kept
             return;
         }
         const QByteArray chunk = reply->readAll();
@@ -147,9 +159,11 @@ struct Transfer {
         }
         if (failure)
             return void(done.resume(core::unexpected(*failure)));
+        // Also when the reply ended well before its abort: the bytes after the cancel were
+        // not kept.
+        if (cancelled->load())
+            return void(done.resume(parlo::cancelled()));
         if (reply->error() != QNetworkReply::NoError) {
-            if (cancelled->load())
-                return void(done.resume(parlo::cancelled()));
             const QString reason = timedOut ? describe(QNetworkReply::TimeoutError, QString())
                                             : describe(reply->error(), reply->errorString());
             return void(done.resume(parlo::failure(interrupted(reason))));
@@ -248,8 +262,9 @@ QCoro::Task<OperationResult<void>> PartDownload::run(platform::DownloadSession& 
     whole->setSingleShot(true);
     whole->setInterval(core::Clock::toRealMilliseconds(core::seconds(session.configuration().resourceTimeout)));
     const auto expire = [transfer, reply] {
-        if (reply->error() != QNetworkReply::NoError)
-            return; // failed already: its own reason stands
+        platform::DownloadSession::takeArrived(reply);
+        if (!reply->isRunning() || reply->error() != QNetworkReply::NoError)
+            return; // ended or failed already: its own reason stands
         transfer->timedOut = true;
         platform::DownloadSession::abort(reply);
     };
@@ -281,7 +296,7 @@ QCoro::Task<OperationResult<void>> PartDownload::run(platform::DownloadSession& 
         cancelled->store(true);
         core::postToMain([guarded] {
             if (guarded)
-                platform::DownloadSession::abort(guarded);
+                platform::DownloadSession::abortFromEventLoop(guarded);
         });
     });
 

@@ -78,6 +78,38 @@ void writeFirstPass(const std::vector<WhisperSegment>& segments, const std::opti
     }
 }
 
+void writeSilentTake(const std::vector<float>& samples)
+{
+    float peak = 0;
+    for (float sample : samples)
+        peak = std::max(peak, std::fabs(sample));
+    WhisperDiagnostics::write(u"SKIP silent take, not decoded: "_s + decimal(double(samples.size()) / rate, 2)
+                              + u" s, peak "_s + decimal(20 * std::log10(std::max(double(peak), 1e-10)), 1)
+                              + u" dBFS"_s);
+}
+
+// What shows the take's text while it decodes; none for a take without an utterance,
+// whose partial text would only be noise.
+std::shared_ptr<WhisperPartialDisplay> partialDisplay(const std::vector<float>& samples,
+                                                      const std::vector<double>& levels,
+                                                      const std::optional<SpeechPresence::Report>& presence,
+                                                      const platform::WhisperModelInstance& instance)
+{
+    const std::vector<bool> flags = Filter::speechFlags(samples, levels, rate);
+    if (Filter::densestTwoSeconds(flags, 0, double(flags.size()) / 10) < 1.2) {
+        WhisperDiagnostics::write(u"PARTIALS withheld: no utterance in the take"_s);
+        return nullptr;
+    }
+    std::optional<WhisperPartialDisplay::Tokens> layout;
+    if (const auto tokenizer = instance.tokenizer())
+        layout = WhisperPartialDisplay::Tokens{
+            tokenizer->specialTokenBegin(), tokenizer->timeTokenBegin(),
+            [tokenizer](const std::vector<int>& tokens) { return tokenizer->decode(tokens); }};
+    return std::make_shared<WhisperPartialDisplay>(layout, Filter::confirmedByPresence(flags, presence),
+                                                   double(samples.size()) / rate, presence,
+                                                   samples.size() <= longestWindow);
+}
+
 } // namespace
 
 platform::WhisperDecodingOptions WhisperInferenceBackend::firstPassOptions()
@@ -161,12 +193,7 @@ QCoro::Task<OperationResult<QString>> WhisperInferenceBackend::transcribe(std::v
     const std::vector<double> levels = Filter::windowRMSLevels(samples, rate);
     const std::optional<SpeechPresence::Report> presence = std::exchange(speechPresence_, std::nullopt);
     if (Filter::isSilentTake(samples, levels, rate)) {
-        float peak = 0;
-        for (float sample : samples)
-            peak = std::max(peak, std::fabs(sample));
-        WhisperDiagnostics::write(u"SKIP silent take, not decoded: "_s + decimal(double(samples.size()) / rate, 2)
-                                  + u" s, peak "_s + decimal(20 * std::log10(std::max(double(peak), 1e-10)), 1)
-                                  + u" dBFS"_s);
+        writeSilentTake(samples);
         co_return QString();
     }
     if (!model_)
@@ -180,21 +207,8 @@ QCoro::Task<OperationResult<QString>> WhisperInferenceBackend::transcribe(std::v
     const auto instance = model_;
     auto guard = std::make_shared<WhisperDecodeGuard>(control, firstPassTokenLimit, 0);
 
-    std::optional<WhisperPartialDisplay::Tokens> layout;
-    if (const auto tokenizer = instance->tokenizer())
-        layout = WhisperPartialDisplay::Tokens{
-            tokenizer->specialTokenBegin(), tokenizer->timeTokenBegin(),
-            [tokenizer](const std::vector<int>& tokens) { return tokenizer->decode(tokens); }};
-    std::shared_ptr<WhisperPartialDisplay> display;
-    if (partialSink_) {
-        const std::vector<bool> flags = Filter::speechFlags(samples, levels, rate);
-        if (Filter::densestTwoSeconds(flags, 0, double(flags.size()) / 10) >= 1.2)
-            display = std::make_shared<WhisperPartialDisplay>(layout, Filter::confirmedByPresence(flags, presence),
-                                                              double(samples.size()) / rate, presence,
-                                                              samples.size() <= longestWindow);
-        else
-            WhisperDiagnostics::write(u"PARTIALS withheld: no utterance in the take"_s);
-    }
+    const std::shared_ptr<WhisperPartialDisplay> display =
+        partialSink_ ? partialDisplay(samples, levels, presence, *instance) : nullptr;
 
     auto decoding = [instance, guard, display, sink = partialSink_, audio = withTrailingSilence(samples)] {
         return instance->transcribe(audio, firstPassOptions(), [&](const platform::WhisperProgress& report) {

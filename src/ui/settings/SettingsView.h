@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/desktop/AppAppearance.h"
 #include "ui/settings/SettingsPresentation.h"
-#include "ui/shared/AppAppearance.h"
 
 #include <QPointer>
 #include <QWidget>

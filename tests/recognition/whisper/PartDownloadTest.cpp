@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "recognition/whisper/PartDownload.h"
 #include "support/Async.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QNetworkReply>
 #include <QScopeGuard>
@@ -137,6 +139,8 @@ TEST_F(Download, RefusedRepliesAndWhatHappensToThePartFile)
         {"404", LoopbackHttpServer::Response::status_(404), true},
         {"500", LoopbackHttpServer::Response::status_(500), true},
     };
+    // The network layer reports each refused reply's failure once.
+    const test::LogCapture qt("default");
     for (const Case& c : cases) {
         writePart(file.left(1000));
         server.setHandler([&c](const LoopbackHttpServer::Request&) { return c.response; });
@@ -148,6 +152,7 @@ TEST_F(Download, RefusedRepliesAndWhatHappensToThePartFile)
             EXPECT_EQ(partBytes(), file.left(1000)) << c.name;
         }
     }
+    EXPECT_EQ(qt.texts(QtWarningMsg), QStringList());
 }
 
 TEST_F(Download, RedirectsKeepTheRangeAndStayWithinThePolicy)
@@ -229,15 +234,41 @@ TEST_F(Download, InterruptionsKeepTheBytesReceived)
     EXPECT_EQ(stalled.error().message(), PartDownload::stoppedMidway(u"接続がタイムアウトしました"_s).message);
     EXPECT_EQ(partBytes(), file.left(500));
 
-    // Cancelled once the stall has begun.
+    // Cancelled once the stall has begun: this download has reported bytes and holds 500
+    // (the part file holds 500 before it sends any).
     core::CancellationSource cancel;
+    reports.clear();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (partBytes().size() >= 500)
+        if (!reports.empty() && partBytes().size() >= 500)
             cancel.cancel();
     });
     poll.start(5);
     Outcome cancelled = fetch(0, cancel.token());
+    ASSERT_FALSE(cancelled.hasValue());
+    EXPECT_TRUE(cancelled.error().isCancellation());
+    EXPECT_EQ(partBytes(), file.left(500));
+}
+
+// A reply event already on its way when the download is cancelled changes nothing: the
+// answer of a whole file does not empty the part file an earlier attempt left.
+TEST_F(Download, ACancelledDownloadIgnoresLateReplies)
+{
+    writePart(file.left(500));
+    core::CancellationSource cancel;
+    server.setHandler([&](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response firstBytes;
+        firstBytes.body = file;
+        firstBytes.stallAfter = 100; // the headers and 100 bytes go out before the handler's caller returns
+        // Then the main thread is held until the network thread has handed them on to
+        // it; the cancel is queued after them.
+        QTimer::singleShot(0, [&] {
+            QThread::msleep(300);
+            cancel.cancel();
+        });
+        return firstBytes;
+    });
+    const Outcome cancelled = fetch(0, cancel.token());
     ASSERT_FALSE(cancelled.hasValue());
     EXPECT_TRUE(cancelled.error().isCancellation());
     EXPECT_EQ(partBytes(), file.left(500));
@@ -312,6 +343,25 @@ TEST_F(Download, ACancelAfterAFailureDoesNotAbortTheReplyAgain)
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(reply->error(), QNetworkReply::ConnectionRefusedError);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u" | "_s).toStdString();
+
+    // Cancelled from the event loop while the failure is still on its way to the reply
+    // (the main thread was busy when it came): the reply ends with that failure alone.
+    platform::DownloadSession busy{{180, 604800, loopbackOnly()}};
+    QNetworkReply* late = busy.get(QNetworkRequest(QUrl(u"http://127.0.0.1:"_s + QString::number(port) + u"/weight.bin"_s)));
+    ASSERT_NE(late, nullptr);
+    int lateErrors = 0;
+    int lateFinishes = 0;
+    QObject::connect(late, &QNetworkReply::errorOccurred, [&] { ++lateErrors; });
+    QObject::connect(late, &QNetworkReply::finished, [&] { ++lateFinishes; });
+    QTimer::singleShot(0, [&] {
+        QThread::msleep(300); // the request has started; its connection is refused meanwhile
+        busy.invalidateAndCancel();
+    });
+    ASSERT_TRUE(test::runUntil([&] { return lateFinishes > 0; }, 10000));
+    EXPECT_EQ(lateErrors, 1);
+    EXPECT_EQ(lateFinishes, 1);
+    EXPECT_EQ(late->error(), QNetworkReply::ConnectionRefusedError);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u" | "_s).toStdString();
 }
 
