@@ -136,6 +136,11 @@ GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
     return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable, .unavailableReason = {}};
 }
 
+QString aiToggleLabel(bool aiAvailable)
+{
+    return aiAvailable ? ViewTexts::aiToggle : ViewTexts::aiToggleUnavailable;
+}
+
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
 {
     return cleanStyleUsesAI

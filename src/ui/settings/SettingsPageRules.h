@@ -95,6 +95,8 @@ QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offer
 QString contextModeChoiceLabel(VoiceContextMode mode);
 // The switch "AIで文章を整える": on and usable only while the on-device AI is available.
 GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle);
+// The language-model toggle's label: the note on its speed only where the AI can run.
+QString aiToggleLabel(bool aiAvailable);
 // The explanation under the language-model toggle.
 QString cleanStyleExplanation(bool cleanStyleUsesAI);
 inline const QString aiCautionText = QStringLiteral("AI整文は、まれに意味を変えます。注記と原文を確認してください。");

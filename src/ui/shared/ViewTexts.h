@@ -65,6 +65,8 @@ inline const QString waylandSessionNote = QStringLiteral(
 
 // Settings: writing.
 inline const QString aiToggle = QStringLiteral("AIで文章を整える（8GBのコンピューターでは時間がかかります）");
+// The same switch where there is no on-device AI: the note about its speed means nothing.
+inline const QString aiToggleUnavailable = QStringLiteral("AIで文章を整える");
 inline const QString inputFieldContext
     = QStringLiteral("録音を始めた入力欄から最大500文字を取得します。このコンピューター内で処理し、保存しません。");
 inline const QString windowContext
