@@ -10,6 +10,7 @@
 #include "core/Sleep.h"
 #include "platform/fakes/FakeDesktopSettings.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
@@ -329,8 +330,20 @@ TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
     EXPECT_EQ(desktop.prompts, 1);
     EXPECT_EQ(model.refreshes, 0); // the page changes only once the trust is refreshed
     full.settingsButton()->click();
+    EXPECT_TRUE(full.settingsFailureNote()->isHidden());
     EXPECT_EQ(desktop.opened, QList{platform::SettingsPane::accessibility});
 }
+    EXPECT_TRUE(full.settingsFailureNote()->isHidden());
+
+    // Where no page opens, the page still says how to turn the bus on by hand; a settings
+    // program that does not start is said.
+    EXPECT_TRUE(std::ranges::any_of(bare.findChildren<QLabel*>(), [](const QLabel* label) {
+        return label->text().contains(u"gsettings set org.gnome.desktop.interface toolkit-accessibility true"_s);
+    }));
+    desktop.startFails = true;
+    full.settingsButton()->click();
+    EXPECT_FALSE(full.settingsFailureNote()->isHidden());
+    EXPECT_EQ(full.settingsFailureNote()->text(), u"システム設定を開けませんでした。"_s);
 
 TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
 {

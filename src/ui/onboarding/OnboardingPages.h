@@ -83,6 +83,8 @@ public:
     QWidget* grantedNote() const { return granted_; }
     QPushButton* requestButton() const { return request_; }
     QPushButton* settingsButton() const { return settings_; }
+    // Shown once the settings button's program did not start.
+    StyledLabel* settingsFailureNote() const { return settingsFailure_; }
 
 private:
     void addStatus(QVBoxLayout* column, const QString& label);
@@ -99,6 +101,7 @@ private:
     QWidget* ask_ = nullptr; // the request part: buttons and their caption
     QPushButton* request_ = nullptr;
     QPushButton* settings_ = nullptr;
+    StyledLabel* settingsFailure_ = nullptr;
 };
 
 // The last page: the recording key, a try inside the guide and its result. In a Wayland

@@ -152,8 +152,9 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
                                                const PermissionActions& actions);
 
 // The caption under the permission rows: how this desktop grants what is missing, and
-// nothing when everything is granted.
-QString permissionHelp(const PermissionFlags& flags);
+// nothing when everything is granted; first, while accessibility is missing, that the
+// desktop's settings did not open when asked to.
+QString permissionHelp(const PermissionFlags& flags, bool settingsDidNotOpen = false);
 
 // The screen-reading line of the writing group's window block.
 struct ScreenReadingLine {
