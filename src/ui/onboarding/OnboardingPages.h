@@ -117,6 +117,8 @@ public:
     QWidget* keySummary() const { return summary_; }
     QPushButton* recordButton() const { return record_; }
     QPushButton* sampleButton() const { return sample_; }
+    // Why "例文で試す" is off while Parlo's own box holds other text; hidden otherwise.
+    StyledLabel* sampleNote() const { return sampleNote_; }
     QPushButton* clearButton() const { return clear_; }
     QPushButton* prepareButton() const { return prepare_; }
     PhaseIndicator* phaseIndicator() const { return indicator_; }
@@ -135,6 +137,7 @@ private:
     StyledLabel* hint_;
     QPushButton* record_;
     QPushButton* sample_;
+    StyledLabel* sampleNote_;
     QPushButton* clear_;
     PhaseIndicator* indicator_;
     StyledLabel* status_;
