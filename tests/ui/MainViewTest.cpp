@@ -370,11 +370,12 @@ TEST_F(BoundMainView, AllowingAccessibilityWhereNothingOpensSaysHowToDoItByHand)
         EXPECT_TRUE(howTo->text().contains(u"gsettings set org.gnome.desktop.interface toolkit-accessibility true"_s));
         EXPECT_TRUE(howTo->text().endsWith(u"「状態を更新」を押してください。"_s));
 
-        // Turned on, then "状態を更新": the row goes with its explanation.
+        // Turned on, then "状態を更新": the request goes with its explanation.
         trusted = true;
         screen.findChild<QPushButton*>(u"refreshButton"_s)->click();
         QApplication::processEvents();
-        EXPECT_FALSE(screen.findChild<QWidget*>(u"readinessChecklist"_s)->isVisibleTo(&screen)) << c.name;
+        EXPECT_FALSE(screen.findChild<QWidget*>(u"allowAccessibilityButton"_s)->isVisibleTo(&screen)) << c.name;
+        EXPECT_FALSE(howTo->isVisibleTo(&screen)) << c.name;
         trusted = false;
         model->refreshCapabilities();
         QApplication::processEvents();
