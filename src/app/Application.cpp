@@ -82,7 +82,15 @@ Application::Application(Backends backends)
     mover_ = std::make_unique<ApplicationsFolderMover>(
         ApplicationsFolderMover::Services{services_->settings(), *backends_.movePresenter,
                                           std::make_shared<BundleFileManager>(), *backends_.runningApplications,
-                                          ApplicationsFolderMover::launchDetached,
+                                          // The moved copy runs in this process once it has quit.
+                                          [this](const QString& program, const QStringList& arguments)
+                                              -> core::Expected<void, QString> {
+                                              auto successor = Successor::of(program, arguments);
+                                              if (!successor)
+                                                  return core::unexpected(successor.error());
+                                              successor_ = std::move(*successor);
+                                              return {};
+                                          },
                                           ApplicationsFolderMover::pointUsersMenuEntry},
         ApplicationsFolderPolicy::Location::current(ApplicationsFolderPolicy::Places::standard()),
         std::function<void()>{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecognitionSources.h"
+#include "app/Successor.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/system/AppPaths.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace parlo {
 class AppUpdates;
@@ -83,6 +85,10 @@ public:
     AppDelegate& delegate() { return *delegate_; }
     ShellWindows& shell() { return *shell_; }
 
+    // The moved copy to run in place of this process once the run has ended (see
+    // Successor); nothing unless a move asked for it. Taken once.
+    std::optional<Successor> takeSuccessor() { return std::exchange(successor_, std::nullopt); }
+
 private:
     void buildShell();
     void plugLaunchSteps();
@@ -103,6 +109,7 @@ private:
     std::optional<QString> shortVersion_;
     QString versionLabel_;
     bool guideDue_ = false;
+    std::optional<Successor> successor_;
     // Termination signals end the run through the delegate for as long as it lives.
     std::unique_ptr<TerminationSignals> terminationSignals_;
 };

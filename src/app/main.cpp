@@ -1,15 +1,21 @@
 #include "app/AppIcon.h"
 #include "app/Application.h"
 #include "app/QtTranslations.h"
+#include "app/Successor.h"
 #include "core/MainThread.h"
 #include "ui/design/InterfaceFont.h"
 #include "ui/design/ParloStyle.h"
 
 #include <QApplication>
 
+#include <optional>
+
 using namespace parlo;
 
-int main(int argc, char** argv)
+namespace {
+
+// One run of the application; `successor` receives the moved copy to run in its place.
+int run(int argc, char** argv, std::optional<app::Successor>& successor)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlo"));
@@ -28,9 +34,22 @@ int main(int argc, char** argv)
         app::Application parlo;
         parlo.launchWhenRunning();
         code = QApplication::exec();
+        successor = parlo.takeSuccessor();
     }
     // Work cancelled as the objects went away still has its resumption queued: let it end,
     // so that nothing is left half-done in memory.
     core::drainMainThreadWork();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::optional<app::Successor> successor;
+    const int code = run(argc, argv, successor);
+    // After a move: the moved copy, in this process, once everything of this run is gone.
+    if (successor && !app::becomeSuccessor(*successor))
+        return 1;
     return code;
 }

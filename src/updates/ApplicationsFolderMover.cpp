@@ -239,6 +239,10 @@ void ApplicationsFolderMover::storeDeferredVersion(const AppBundleIdentity& runn
 
 bool ApplicationsFolderMover::isPreviousCopyRunning(qint64 processId) const
 {
+    // The moved copy may run in the old one's process (the old program replaced by the
+    // new one): that process is this copy, not one to wait for.
+    if (processId == services_.running.currentProcessId())
+        return false;
     const auto ours = runningIdentity().bundleID;
     const auto executable = services_.running.executablePath(processId);
     if (!ours || !executable || !AppBundle::isBundleExecutable(*executable))

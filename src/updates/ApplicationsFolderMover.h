@@ -25,13 +25,15 @@ namespace parlo {
 // The user-facing side of moving Parlo into an applications folder: the offer at launch
 // and from the settings, carrying out the plan (copy, replace after asking, open another
 // copy, or refuse), the failure alerts, and opening the moved copy with the hand-off
-// arguments before quitting. Also the new copy's side of the hand-off: waiting for the
-// old process and trashing the copy it left behind.
+// arguments as it quits. Also the new copy's side of the hand-off: waiting for the old
+// process (none when the new copy runs in the old one's process) and trashing the copy
+// it left behind.
 //
 // Main thread only, except the left-behind clean-up, which runs on a thread of its own.
 class ApplicationsFolderMover {
 public:
-    // Starts `program` as a new process of its own; the error says why it could not start.
+    // Opens `program`: at once as a process of its own, or in place of this process once
+    // it has quit (the application's choice); the error says why it cannot be opened.
     using Launcher = std::function<core::Expected<void, QString>(const QString& program, const QStringList& arguments)>;
 
     struct Services {
@@ -76,7 +78,8 @@ public:
     // unless a question was cut off by the application's end.
     void perform(std::function<void()> completion);
 
-    // New side of the hand-off: whether `processId` is still a running Parlo.
+    // New side of the hand-off: whether `processId` is still a running Parlo other than
+    // this one (a copy opened in place of the old one has the old one's process id).
     bool isPreviousCopyRunning(qint64 processId) const;
     // Polls every 0.1 s until the old process is gone, asks it once to quit after 10 s,
     // and gives up after 30 s.

@@ -10,7 +10,8 @@
 // update framework (domain "Parlo.Updates").
 namespace parlo::UpdateStatusText {
 
-inline const QString notConfigured = QStringLiteral("自動更新の配信準備中です。");
+// No update feed, or no update framework on this computer: nothing updates the build.
+inline const QString notConfigured = QStringLiteral("このビルドは自動では更新されません。");
 inline const QString ready = QStringLiteral("更新を確認できます。");
 inline const QString startFailed = QStringLiteral("更新機能を開始できませんでした。アプリを再起動してください。");
 inline const QString checking = QStringLiteral("更新を確認しています…");

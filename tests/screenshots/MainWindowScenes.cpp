@@ -36,15 +36,18 @@ ui::MicrophoneStatusSnapshot microphone(VoicePhase phase, double level = 0)
     return snapshot;
 }
 
-Scene mainScene(const QString& name, ui::MainViewState state, bool showOriginal = false)
+Scene mainScene(const QString& name, ui::MainViewState state, bool showOriginal = false,
+                bool accessibilityOpenedNothing = false)
 {
-    return {name, [state, showOriginal](AppAppearance) {
+    return {name, [state, showOriginal, accessibilityOpenedNothing](AppAppearance) {
                 auto* defaults = new platform::InMemorySettingsStore;
                 auto* navigation = new ui::AppNavigation(*defaults);
                 auto* view = new ui::MainView;
                 view->setState(state);
                 view->microphoneStatus()->setSnapshot(microphone(state.phase, 0.62));
                 view->setShowOriginal(showOriginal);
+                if (accessibilityOpenedNothing)
+                    view->showAccessibilityHowTo();
                 auto workspace = std::make_unique<ui::WorkspaceView>(*navigation, view, ui::WorkspaceView::Panes{},
                                                                      [](ui::AuxiliaryPane) {}, [] {});
                 navigation->setParent(workspace.get());
@@ -66,6 +69,8 @@ void addMainWindowScenes(Scenes& scenes)
     missing.accessibility = false;
     missing.status = QStringLiteral("音声入力の準備ができていません。");
     scenes.push_back(mainScene(QStringLiteral("main-readiness"), missing));
+    // "文字入力を許可" on a desktop without an accessibility settings page.
+    scenes.push_back(mainScene(QStringLiteral("main-readiness-by-hand"), missing, false, true));
 
     ui::MainViewState recording = baseState();
     recording.phase = VoicePhase::recording;

@@ -21,6 +21,7 @@ public:
         , snapshot_(std::move(snapshot))
         , history_(std::move(history))
     {
+        snapshot_.hasTranslationHistory = !history_.empty();
     }
 
     ui::TranslationWindowSnapshot snapshot() const override { return snapshot_; }

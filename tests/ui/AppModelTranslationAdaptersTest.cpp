@@ -174,6 +174,10 @@ TEST_F(AppModelTranslationAdaptersTest, AViewWhereTranslationCannotRunSaysSoUpFr
     EXPECT_TRUE(test::runUntil([&] { return badge->text() == translationUnavailableBadge; }));
     EXPECT_EQ(view.findChild<QLabel*>(u"translationResultHint"_s)->text(), reason);
     EXPECT_EQ(view.findChild<QLabel*>(u"translationStatus"_s)->text(), QString());
+    // Nothing promises what a translation would do: no history to fill, no glossary fix.
+    EXPECT_TRUE(view.historyList()->isHidden());
+    EXPECT_TRUE(view.findChild<QLabel*>(u"translationGlossaryTip"_s)->isHidden());
+    EXPECT_TRUE(view.findChild<QLabel*>(u"translationCaption"_s)->isHidden());
 
     QTest::keyClicks(view.pasteBox()->editor()->findChild<QPlainTextEdit*>(), u"Good morning."_s);
     QCoreApplication::processEvents();

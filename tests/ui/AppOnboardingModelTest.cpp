@@ -62,12 +62,16 @@ TEST_F(GuideModel, ShowsOnlyTheCurrentTakesText)
     const ui::TryItPresentation shown = ui::presentTryIt(state, std::nullopt);
     EXPECT_FALSE(shown.sampleEnabled);
     EXPECT_TRUE(shown.resultIsPlaceholder);
+    // The page says why the sample is off, since it does not show that text.
+    EXPECT_EQ(shown.sampleNote, u"Parlo の画面に前の文章が残っているため、例文は試せません。"
+                                u"その文章を Parlo の画面の「消去」で消すと試せます。"_s);
 
     guide.clearTranscript();
     guide.insertSampleText();
     state = guide.state();
     EXPECT_FALSE(state.transcript.isEmpty());
     EXPECT_FALSE(state.holdsOtherText);
+    EXPECT_EQ(ui::presentTryIt(state, std::nullopt).sampleNote, std::nullopt);
 }
 
 } // namespace

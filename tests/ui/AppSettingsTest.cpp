@@ -95,8 +95,16 @@ TEST_F(AppGroup, PermissionRowsAndTheirActions)
     EXPECT_FALSE(settings.permissionHelpText()->text().contains(u"許可画面"_s));
 
     // Accessibility: the desktop's settings (no prompt here); the state waits for a refresh.
+    // A settings program that does not start is said, never a click without an answer.
+    desktopSettings.startFails = true;
     settings.permissionRow(PermissionKind::accessibility).button->click();
     EXPECT_EQ(desktopSettings.opened.last(), platform::SettingsPane::accessibility);
+    EXPECT_EQ(settings.permissionHelpText()->text(),
+              permissionHelp({.microphone = true, .accessibility = false, .screenPermission = false}, true));
+    desktopSettings.startFails = false;
+    settings.permissionRow(PermissionKind::accessibility).button->click();
+    EXPECT_EQ(settings.permissionHelpText()->text(),
+              permissionHelp({.microphone = true, .accessibility = false, .screenPermission = false}));
     desktopSettings.hasTrustPrompt = true;
     settings.permissionRow(PermissionKind::accessibility).button->click();
     EXPECT_EQ(desktopSettings.prompts, 1);

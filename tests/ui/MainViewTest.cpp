@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "ui/design/Labels.h"
 #include "ui/design/ParloFoldout.h"
+#include "platform/fakes/FakeDesktopSettings.h"
 #include "ui/mainwindow/MainViewBinding.h"
 #include "ui/panels/DictionaryEntryPopover.h"
 #include "ui/shared/TranscriptEditor.h"
@@ -329,6 +330,56 @@ TEST_F(BoundMainView, DictationThroughTheWindow)
     binding->refresh();
     view.findChild<QPushButton*>(QStringLiteral("secondButton"))->click();
     EXPECT_TRUE(reaches(VoicePhase::idle));
+}
+
+} // namespace
+
+namespace {
+
+// "文字入力を許可" where the desktop has no accessibility settings page and no prompt
+// (openbox, XFCE, GNOME without its control centre), or where its settings program does
+// not start: the row says how to turn the accessibility bus on, never a silent click;
+// where the page opens, nothing more is said.
+TEST_F(BoundMainView, AllowingAccessibilityWhereNothingOpensSaysHowToDoItByHand)
+{
+    trusted = false;
+    model->refreshCapabilities();
+    struct Case {
+        const char* name;
+        QList<platform::SettingsPane> openable;
+        bool startFails;
+        bool explained;
+    };
+    const Case cases[] = {
+        {"no page on this desktop", {}, false, true},
+        {"the settings program does not start", {platform::SettingsPane::accessibility}, true, true},
+        {"the page opens", {platform::SettingsPane::accessibility}, false, false},
+    };
+    for (const Case& c : cases) {
+        platform::FakeDesktopSettings desktop;
+        desktop.openable = c.openable;
+        desktop.startFails = c.startFails;
+        MainView screen;
+        new MainViewBinding(screen, *model, {.openSettings = {}, .desktopSettings = &desktop});
+        screen.show();
+        auto* howTo = screen.findChild<QLabel*>(u"accessibilityHowTo"_s);
+        ASSERT_NE(howTo, nullptr);
+        EXPECT_FALSE(howTo->isVisibleTo(&screen)) << c.name;
+        screen.findChild<QPushButton*>(u"allowAccessibilityButton"_s)->click();
+        EXPECT_EQ(howTo->isVisibleTo(&screen), c.explained) << c.name;
+        EXPECT_TRUE(howTo->text().contains(u"gsettings set org.gnome.desktop.interface toolkit-accessibility true"_s));
+        EXPECT_TRUE(howTo->text().endsWith(u"「状態を更新」を押してください。"_s));
+
+        // Turned on, then "状態を更新": the request goes with its explanation.
+        trusted = true;
+        screen.findChild<QPushButton*>(u"refreshButton"_s)->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(screen.findChild<QWidget*>(u"allowAccessibilityButton"_s)->isVisibleTo(&screen)) << c.name;
+        EXPECT_FALSE(howTo->isVisibleTo(&screen)) << c.name;
+        trusted = false;
+        model->refreshCapabilities();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

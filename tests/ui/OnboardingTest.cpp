@@ -10,6 +10,7 @@
 #include "core/Sleep.h"
 #include "platform/fakes/FakeDesktopSettings.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
@@ -182,6 +183,7 @@ TEST(OnboardingPresentation, PermissionBadgeAndTryItStates)
     state.transcript = u"こんにちは。"_s;
     TryItPresentation result = presentTryIt(state, std::nullopt);
     EXPECT_FALSE(result.sampleEnabled);
+    EXPECT_EQ(result.sampleNote, std::nullopt); // the guide's own text is in sight
     EXPECT_TRUE(result.showsClear && result.clearEnabled);
     EXPECT_FALSE(result.resultIsPlaceholder);
 }
@@ -328,8 +330,20 @@ TEST(OnboardingPermissionPage, ButtonsExistOnlyWhereTheDesktopHasThem)
     full.requestButton()->click();
     EXPECT_EQ(desktop.prompts, 1);
     EXPECT_EQ(model.refreshes, 0); // the page changes only once the trust is refreshed
+    EXPECT_TRUE(full.settingsFailureNote()->isHidden());
     full.settingsButton()->click();
     EXPECT_EQ(desktop.opened, QList{platform::SettingsPane::accessibility});
+    EXPECT_TRUE(full.settingsFailureNote()->isHidden());
+
+    // Where no page opens, the page still says how to turn the bus on by hand; a settings
+    // program that does not start is said.
+    EXPECT_TRUE(std::ranges::any_of(bare.findChildren<QLabel*>(), [](const QLabel* label) {
+        return label->text().contains(u"gsettings set org.gnome.desktop.interface toolkit-accessibility true"_s);
+    }));
+    desktop.startFails = true;
+    full.settingsButton()->click();
+    EXPECT_FALSE(full.settingsFailureNote()->isHidden());
+    EXPECT_EQ(full.settingsFailureNote()->text(), u"システム設定を開けませんでした。"_s);
 }
 
 TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
@@ -349,6 +363,17 @@ TEST_F(GuideTest, TryItRunsTheSampleAndNamesThePendingDownload)
     EXPECT_TRUE(page->downloadNote()->text().contains(u"約1.1GB"_s));
     EXPECT_TRUE(page->keySummary()->accessibleName().contains(u"Ctrl+Alt+K"_s));
     EXPECT_EQ(page->result()->text(), u"結果がここに表示されます。"_s);
+    EXPECT_TRUE(page->sampleNote()->isHidden());
+
+    // Text left in Parlo's own box, which this page does not show: the sample is off, and
+    // the page says why.
+    model.update([](OnboardingModelState& s) { s.holdsOtherText = true; });
+    ASSERT_TRUE(test::runUntil([&] { return !page->sampleNote()->isHidden(); }, 2000));
+    EXPECT_FALSE(page->sampleButton()->isEnabled());
+    EXPECT_TRUE(page->sampleNote()->text().contains(u"「消去」"_s));
+    model.update([](OnboardingModelState& s) { s.holdsOtherText = false; });
+    ASSERT_TRUE(test::runUntil([&] { return page->sampleNote()->isHidden(); }, 2000));
+    EXPECT_TRUE(page->sampleButton()->isEnabled());
 
     page->sampleButton()->click(); // verbatim: inserted, not polished
     EXPECT_EQ(model.actions, QStringList{u"insertSampleText"_s});

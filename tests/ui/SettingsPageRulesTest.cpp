@@ -183,23 +183,28 @@ TEST(SettingsPageRules, PermissionRows)
 
 TEST(SettingsPageRules, PermissionHelpSaysHowThisDesktopGrantsWhatIsMissing)
 {
+    // "状態を更新" asks the bus again: no restart is needed.
     const QString bus = u"「文字の貼り付け」には、デスクトップのアクセシビリティのバス（AT-SPI）が必要です。"
                         u"デスクトップの設定 › アクセシビリティ で支援技術を有効にするか、GNOME では端末で"
-                        u"「gsettings set org.gnome.desktop.interface toolkit-accessibility true」を実行してから、"
-                        u"Parlo を起動し直してください。"_s;
+                        u"「gsettings set org.gnome.desktop.interface toolkit-accessibility true」を実行してください。"
+                        u"有効にしたら「状態を更新」を押してください。"_s;
     const QString screen = u"画面の読み取りは、画面をヒントに使う場合だけ必要です。"_s;
+    const QString notOpened = u"システム設定を開けませんでした。"_s;
     struct Case {
         PermissionFlags flags;
+        bool settingsDidNotOpen;
         QString help;
     };
     const Case cases[] = {
-        {{}, bus + screen},
-        {{.accessibility = true}, screen},
-        {{.screenPermission = true}, bus},
-        {{.microphone = false, .accessibility = true, .screenPermission = true}, {}},
+        {{}, false, bus + screen},
+        {{.accessibility = true}, false, screen},
+        {{.screenPermission = true}, false, bus},
+        {{.microphone = false, .accessibility = true, .screenPermission = true}, false, {}},
+        {{.screenPermission = true}, true, notOpened + bus},
+        {{.accessibility = true}, true, screen}, // granted meanwhile: the failure is past
     };
     for (const Case& c : cases)
-        EXPECT_EQ(permissionHelp(c.flags), c.help) << c.help.toStdString();
+        EXPECT_EQ(permissionHelp(c.flags, c.settingsDidNotOpen), c.help) << c.help.toStdString();
 }
 
 TEST(SettingsPageRules, ScreenReadingLine)

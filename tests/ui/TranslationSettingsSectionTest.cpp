@@ -170,10 +170,14 @@ TEST_F(TranslationSettingsSectionTest, WithoutATranslationEngineNothingIsOffered
     section.show();
     after(core::Duration{1});
     EXPECT_EQ(section.modelStatusLabel()->text(), u"このコンピューターでは英語 → 日本語の翻訳を利用できません。"_s);
-    for (QPushButton* button : {section.prepareButton(), section.tryButton()}) {
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             section.prepareButton(), section.tryButton(), section.selectionTranslationSwitch()}) {
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
         EXPECT_TRUE(button->toolTip().contains(section.modelStatusLabel()->text())) << button->toolTip().toStdString();
     }
+    // The spoken command shows off; the stored choice waits for a computer that translates.
+    EXPECT_FALSE(section.selectionTranslationSwitch()->isChecked());
+    EXPECT_TRUE(model.enabled);
     EXPECT_TRUE(section.whereCaption()->isHidden());
     section.prepareModel();
     after(core::seconds(2));
@@ -187,8 +191,11 @@ TEST_F(TranslationSettingsSectionTest, WithoutATranslationEngineNothingIsOffered
     after(core::Duration{1});
     EXPECT_TRUE(section.prepareButton()->isEnabled());
     EXPECT_TRUE(section.tryButton()->isEnabled());
+    EXPECT_TRUE(section.selectionTranslationSwitch()->isEnabled());
+    EXPECT_TRUE(section.selectionTranslationSwitch()->isChecked());
     EXPECT_FALSE(section.whereCaption()->isHidden());
     EXPECT_EQ(section.prepareButton()->toolTip(), QString());
+    EXPECT_EQ(section.selectionTranslationSwitch()->toolTip(), QString());
 }
 
 TEST_F(TranslationSettingsSectionTest, ControlsWriteTheModelAndFollowIt)

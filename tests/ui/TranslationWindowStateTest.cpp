@@ -159,10 +159,39 @@ TEST(TranslationWindowState, CaptionHistoryAndResultHeight)
     EXPECT_EQ(TranslationWindowState::of(s).caption, u"元の英文を書き換えません。翻訳表示を閉じると消えます。"_s);
     EXPECT_FALSE(TranslationWindowState::of(s).showsHistoryList);
 
+    EXPECT_TRUE(TranslationWindowState::of(s).showsGlossaryTip);
+
     EXPECT_EQ(TranslationResultHeight::maximum(300), 180); // 135 is below the floor
     EXPECT_EQ(TranslationResultHeight::maximum(1000), 450);
     EXPECT_EQ(TranslationResultHeight::maximum(0), 180);
     EXPECT_EQ(TranslationResultHeight::minimum, 120);
+}
+
+// Where nothing can be translated, nothing promises what a next translation does: no
+// caption, no glossary tip, and a history list only with records kept from before.
+TEST(TranslationWindowState, WhereTranslationCannotRunNothingPromisesTheNextTranslation)
+{
+    struct Case {
+        bool keeps;
+        bool hasHistory;
+        bool historyList;
+    };
+    const Case cases[] = {
+        {true, false, false},
+        {true, true, true},
+        {false, true, false},
+        {false, false, false},
+    };
+    for (const Case& c : cases) {
+        TranslationWindowSnapshot s;
+        s.translationUnavailable = true;
+        s.keepsTranslationHistory = c.keeps;
+        s.hasTranslationHistory = c.hasHistory;
+        const TranslationWindowState state = TranslationWindowState::of(s);
+        EXPECT_EQ(state.showsHistoryList, c.historyList) << c.keeps << c.hasHistory;
+        EXPECT_EQ(state.caption, QString()) << c.keeps << c.hasHistory;
+        EXPECT_FALSE(state.showsGlossaryTip);
+    }
 }
 
 TEST(TranslationModelPreparation, ConfiguresOnceThenInvalidates)

@@ -176,6 +176,22 @@ TEST(EntryEdit, ValidatesAndRewritesTheRow)
     }
 }
 
+TEST(EntryEdit, TheNoticeNamesTheTermAndAChangedSpelling)
+{
+    const struct {
+        const char16_t* before;
+        const char16_t* typed;
+        const char16_t* notice;
+    } cases[] = {
+        {u"Codex", u"Codex", u"「Codex」を変更しました。"},
+        {u"Codex", u"  Codex ", u"「Codex」を変更しました。"},
+        {u"A", u"AB", u"「A」を「AB」に変更しました。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryEditedNotice(QString::fromUtf16(c.before), QString::fromUtf16(c.typed)),
+                  QString::fromUtf16(c.notice));
+}
+
 TEST(EntryEdit, RefusesWhenTheTextChangedEvenForAnUnchangedLine)
 {
     const QString text = u"こーでっくす=Codex"_s;

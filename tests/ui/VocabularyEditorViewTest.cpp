@@ -256,7 +256,9 @@ TEST(VocabularyEditorView, TheEntrySheetRewritesOnlyItsLineAndRefusesConflictsAn
     EXPECT_EQ(editor.model.dictionary.get(), u"codex=Codex\n# メモ\nえー|びー=AB\n"_s);
     EXPECT_FALSE(editor.view->editDraft().has_value());
     EXPECT_EQ(editor.view->editSheet(), nullptr);
-    EXPECT_EQ(editor.view->notice(), QString());
+    // Like a deletion, the edit says what it changed.
+    EXPECT_EQ(editor.view->notice(), u"「A」を「AB」に変更しました。"_s);
+    EXPECT_TRUE(isShown(editor.view.get(), u"editorNotice"_s));
 
     // Registered elsewhere while the sheet is open: even an unchanged line is refused.
     editor.rowButton(0, u"editButton"_s)->click();

@@ -125,6 +125,8 @@ TEST_F(Writing, LanguageModelToggleExplanationAndCaution)
     EXPECT_FALSE(settings.aiToggle()->isChecked());
     EXPECT_FALSE(settings.aiToggle()->isEnabled());
     EXPECT_TRUE(settings.aiToggle()->toolTip().contains(u"端末内AIを利用できません。"_s)); // why it is off
+    // Only the reason shows: no note on how long the AI takes where there is none.
+    EXPECT_EQ(settings.aiToggle()->text(), u"AIで文章を整える"_s);
     EXPECT_EQ(settings.aiExplanation()->text(),
               u"「自然な文章」は端末内AIを使わず、文の終わりに句読点だけを付けて、すぐに入力します。言葉は変えません。"_s);
     EXPECT_FALSE(shown(settings.cautionLine()));
@@ -133,6 +135,7 @@ TEST_F(Writing, LanguageModelToggleExplanationAndCaution)
     EXPECT_TRUE(settings.aiToggle()->isChecked());
     EXPECT_TRUE(settings.aiToggle()->isEnabled());
     EXPECT_EQ(settings.aiToggle()->toolTip(), QString());
+    EXPECT_EQ(settings.aiToggle()->text(), u"AIで文章を整える（8GBのコンピューターでは時間がかかります）"_s);
     EXPECT_TRUE(shown(settings.cautionLine()));
 }
 

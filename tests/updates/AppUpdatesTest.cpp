@@ -72,7 +72,7 @@ TEST(UnconfiguredUpdates, StayOffForTheRun)
         deliverNotices();
         EXPECT_FALSE(updates.isConfigured.get()) << c.name;
         EXPECT_FALSE(updates.canCheckForUpdates.get()) << c.name;
-        EXPECT_EQ(updates.status.get(), u"自動更新の配信準備中です。"_s) << c.name;
+        EXPECT_EQ(updates.status.get(), u"このビルドは自動では更新されません。"_s) << c.name;
     }
     EXPECT_EQ(fake.updatersMade(), 0);
 }

@@ -329,6 +329,9 @@ TEST_F(Mover, RecognisesThePreviousCopyByItsIdentifier)
     EXPECT_FALSE(mover->isPreviousCopyRunning(78));
     EXPECT_FALSE(mover->isPreviousCopyRunning(79));
     EXPECT_FALSE(mover->isPreviousCopyRunning(80));
+    // Opened in place of the old copy, this process has the old one's id: nothing to wait for.
+    running.add(running.currentProcessId(), AppBundle::executablePathIn(userCopy));
+    EXPECT_FALSE(mover->isPreviousCopyRunning(running.currentProcessId()));
 }
 
 TEST_F(Mover, WaitsForThePreviousCopyAndNudgesItOnce)

@@ -4,6 +4,7 @@
 #include "updates/MenuEntry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -195,10 +197,20 @@ struct Launched : QProcess {
     }
 };
 
+// Whether a process `pid` exists, one that has ended but is not yet collected by its
+// parent included: a quit is over only once the process is gone.
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 // The real program in a home folder of its own: a copy started from the Downloads
 // folder offers the move, and accepting the offer (Return chooses the default button)
-// moves it into ~/Applications, starts the moved copy and quits; the moved copy waits
-// for the old one to end and then trashes the copy left in Downloads.
+// moves it into ~/Applications and quits into the moved copy, which runs in the same
+// process, so that whatever started Parlo keeps it; the moved copy trashes the copy left
+// in Downloads. It quits as fast as any copy: the one that started it collects it at once,
+// where a copy started as a process of its own would linger until the system's first
+// process collects it.
 TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunches)
 {
     DownloadedCopy copy;
@@ -232,17 +244,16 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
                             [&] { return windowsOf(display, first.processId()).isEmpty(); }))
         << "Return accepts the offer";
 
-    ASSERT_TRUE(first.waitForFinished(60000)) << "the old copy quits once the moved one was started";
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    ASSERT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_s) == QList{first.processId()}; },
+                               60000))
+        << "the moved copy runs in the process that was started";
+    EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(QFileInfo(moved + u"/bin/parlo"_s).size(), QFileInfo(QStringLiteral(PARLO_EXECUTABLE)).size());
     EXPECT_TRUE(QFileInfo(moved + u"/bin/parlo"_s).isExecutable());
     EXPECT_EQ(QDir(home + u"/Applications"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{u"Parlo"_s})
         << "no staging folder is left";
 
-    EXPECT_TRUE(test::runUntil([&] { return !processesRunning(moved + u"/bin/parlo"_s).isEmpty(); }, 10000))
-        << "the moved copy runs";
     // The desktop's menu starts the moved copy, with its icon.
     QFile entry(home + u"/.local/share/applications/parlo.desktop"_s);
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -252,12 +263,19 @@ TEST(MoveToApplications, ACopyInDownloadsMovesItselfIntoApplicationsAndRelaunche
     EXPECT_TRUE(test::runUntil([&] { return !QFileInfo::exists(downloaded); }, 30000)) << "the old copy is trashed";
     EXPECT_TRUE(QFileInfo::exists(home + u"/.local/share/Trash/files/Parlo/bin/parlo"_s));
 
-    // The moved copy shows its window and quits when asked to.
+    // The moved copy shows its window and quits when asked to, in the time any copy
+    // takes (0.1 to 0.4 s; a copy left to the system's first process took 1.2 to 1.9 s).
     const QList<qint64> running = processesRunning(moved + u"/bin/parlo"_s);
     ASSERT_EQ(running.size(), 1);
     EXPECT_TRUE(test::runUntil([&] { return !windowsOf(display, running.front()).isEmpty(); }, 30000));
+    QElapsedTimer quitting;
+    quitting.start();
     ::kill(pid_t(running.front()), SIGTERM);
-    EXPECT_TRUE(test::runUntil([&] { return processesRunning(moved + u"/bin/parlo"_s).isEmpty(); }, 30000));
+    EXPECT_TRUE(test::runUntil([&] { return !processExists(running.front()); }, 30000));
+    EXPECT_LT(quitting.elapsed(), 1000) << "the quit of the moved copy, until its process is gone";
+    ASSERT_TRUE(test::runUntil([&] { return first.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 // A logout or shutdown while the offer is up is no answer: the program ends without

@@ -103,7 +103,8 @@ public:
     virtual ~Accessibility() = default;
 
     // Whether this process may read other applications' elements (the service is
-    // running and reachable); asking never shows a prompt.
+    // running and reachable); asking never shows a prompt. Each call checks afresh, so a
+    // service started or allowed after this process counts from the next call.
     virtual bool isTrusted() const = 0;
 
     // The element with the keyboard focus in the application of `pid`, and that

@@ -385,6 +385,10 @@ bool AtspiAccessibility::ready() const
 
 bool AtspiAccessibility::isTrusted() const
 {
+    // A bus that did not answer is asked again: the user may turn it on while Parlo runs,
+    // and the next check (the guide's, "状態を更新") is to see it. Once connected, stays so.
+    if (initialised_ == 0)
+        initialised_ = -1;
     if (!ready())
         return false;
     AtspiAccessible* desktop = atspi_get_desktop(0);

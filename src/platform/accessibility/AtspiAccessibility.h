@@ -10,7 +10,8 @@ namespace parlo::platform {
 // AT-SPI counts text offsets in code points; they are converted to UTF-16 here.
 // Caching is turned off for every application read, since nothing here processes
 // AT-SPI's change events. Text-marker selections and window documents are not part of
-// AT-SPI and read as unreadable. "Trusted" means the accessibility bus answers.
+// AT-SPI and read as unreadable. "Trusted" means the accessibility bus answers; until it
+// has, each trust check asks it again, while the other calls use the last answer.
 class AtspiAccessibility final : public Accessibility {
 public:
     AtspiAccessibility();
@@ -38,7 +39,7 @@ public:
 private:
     bool ready() const;
 
-    mutable int initialised_ = -1; // -1 not tried, 0 failed, 1 ready
+    mutable int initialised_ = -1; // -1 not tried, 0 failed (tried again by isTrusted), 1 ready
 };
 
 } // namespace parlo::platform

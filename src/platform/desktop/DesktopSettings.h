@@ -43,12 +43,15 @@ inline bool canRequestAccessibility(const DesktopSettings& settings)
     return settings.canPromptForAccessibility() || settings.canOpen(SettingsPane::accessibility);
 }
 
-inline void requestAccessibility(DesktopSettings& settings)
+// Whether a prompt or a settings page was started; false where neither could be, so
+// nothing appears and the caller has to say how to allow it instead.
+inline bool requestAccessibility(DesktopSettings& settings)
 {
-    if (settings.canPromptForAccessibility())
+    if (settings.canPromptForAccessibility()) {
         settings.promptForAccessibility();
-    else
-        settings.open(SettingsPane::accessibility);
+        return true;
+    }
+    return settings.open(SettingsPane::accessibility);
 }
 
 } // namespace parlo::platform

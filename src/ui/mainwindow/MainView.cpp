@@ -10,9 +10,11 @@
 #include "ui/design/SelectableText.h"
 #include "ui/design/StyledLabel.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/TextStyles.h"
 #include "ui/mainwindow/DictationCanvasLayout.h"
 #include "ui/panels/MicrophoneStatusView.h"
 #include "ui/shared/TranscriptEditor.h"
+#include "ui/shared/ViewTexts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -236,6 +238,12 @@ QWidget* MainView::makeReadinessChecklist()
     connect(refresh, &QPushButton::clicked, this, &MainView::refreshCapabilitiesRequested);
     row->addWidget(refresh);
     layout->addLayout(row);
+    accessibilityHowTo_ =
+        wrappingLabel(ViewTexts::accessibilityBusHowTo + ViewTexts::accessibilityRecheck, TextStyles::caption(),
+                      PaletteColor::secondaryText, checklist_);
+    accessibilityHowTo_->setObjectName(QStringLiteral("accessibilityHowTo"));
+    accessibilityHowTo_->hide();
+    layout->addWidget(accessibilityHowTo_);
     return checklist_;
 }
 
@@ -316,6 +324,7 @@ void MainView::applyTopColumn()
     prepare_->setEnabled(buttons.prepareEnabled);
     checkKey_->setVisible(buttons.checkKey);
     allowAccessibility_->setVisible(buttons.allowAccessibility);
+    accessibilityHowTo_->setVisible(showsAccessibilityHowTo(state_, accessibilityRequestOpenedNothing_));
 
     const PaneHeader header = paneHeader(state_, showOriginal_);
     sample_->setEnabled(header.sampleEnabled);
@@ -372,6 +381,12 @@ void MainView::apply()
     applyDetails();
     if (sheet_)
         sheet_->setPhase(state_.phase);
+}
+
+void MainView::showAccessibilityHowTo()
+{
+    accessibilityRequestOpenedNothing_ = true;
+    applyTopColumn();
 }
 
 void MainView::openDictionaryDraft(const QString& word)

@@ -34,8 +34,8 @@ class WordChipGrid;
 // card, the readiness checklist while something is missing, the style picker, the
 // status line, the text pane (editor or original text) and the notes with the
 // processing details. It shows the state it is given and reports every intent as a
-// signal; its own state is only whether the original text is shown and which word's
-// registration form is open. Main thread only.
+// signal; its own state is only whether the original text is shown, which word's
+// registration form is open and whether a request for accessibility opened nothing. Main thread only.
 class MainView : public QWidget {
     Q_OBJECT
 
@@ -63,6 +63,9 @@ public:
     DictionaryEntryPopover* dictionarySheet() const { return sheet_; }
     // Opens the registration form for `word` as both reading and written form.
     void openDictionaryDraft(const QString& word);
+    // "文字入力を許可" opened no prompt and no settings page: the readiness row says how
+    // to turn the accessibility bus on, until accessibility is there.
+    void showAccessibilityHowTo();
 
     TranscriptEditor* editor() const { return editor_; }
     MicrophoneStatusView* microphoneStatus() const { return microphone_; }
@@ -140,6 +143,8 @@ private:
     QPushButton* prepare_ = nullptr;
     QPushButton* checkKey_ = nullptr;
     QPushButton* allowAccessibility_ = nullptr;
+    StyledLabel* accessibilityHowTo_ = nullptr;
+    bool accessibilityRequestOpenedNothing_ = false;
     QPushButton* sample_ = nullptr;
     QWidget* picker_ = nullptr;
     QButtonGroup* styles_ = nullptr;

@@ -89,9 +89,10 @@ void MainViewBinding::connectIntents()
     connect(&view_, &MainView::prepareRequested, this, [model] { model->prepareRecognizer(); });
     connect(&view_, &MainView::translationShowRequested, this, [model] { model->showTranslationView(); });
     connect(&view_, &MainView::settingsRequested, this, [&actions] { runIfSet(actions.openSettings); });
-    connect(&view_, &MainView::accessibilityRequested, this, [&actions] {
-        if (actions.desktopSettings)
-            platform::requestAccessibility(*actions.desktopSettings);
+    // Where no prompt and no settings page opens, the screen says how to do it by hand.
+    connect(&view_, &MainView::accessibilityRequested, this, [&actions, view = &view_] {
+        if (!actions.desktopSettings || !platform::requestAccessibility(*actions.desktopSettings))
+            view->showAccessibilityHowTo();
     });
     connect(&view_, &MainView::polishRequested, this, [model] { model->polishTypedText(); });
     connect(&view_, &MainView::sampleRequested, this, [model] { model->insertSampleText(); });

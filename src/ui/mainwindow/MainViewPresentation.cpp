@@ -34,6 +34,11 @@ ReadinessButtons readinessButtons(const MainViewState& state)
     return buttons;
 }
 
+bool showsAccessibilityHowTo(const MainViewState& state, bool requestOpenedNothing)
+{
+    return requestOpenedNothing && !state.accessibility;
+}
+
 QString pickerLabel(PolishStyle style)
 {
     // The polished styles read as their notes do; only the picker names the raw one.

@@ -62,6 +62,9 @@ struct ReadinessButtons {
     bool operator==(const ReadinessButtons&) const = default;
 };
 ReadinessButtons readinessButtons(const MainViewState& state);
+// Whether the readiness row explains by hand how to turn the accessibility bus on: after
+// "文字入力を許可" opened nothing, until accessibility is there.
+bool showsAccessibilityHowTo(const MainViewState& state, bool requestOpenedNothing);
 
 // The styles the main picker offers, in order, and their segment labels.
 inline constexpr std::array<PolishStyle, 3> pickerStyles{PolishStyle::clean, PolishStyle::bullets,

@@ -83,6 +83,8 @@ public:
     QWidget* grantedNote() const { return granted_; }
     QPushButton* requestButton() const { return request_; }
     QPushButton* settingsButton() const { return settings_; }
+    // Shown once the settings button's program did not start.
+    StyledLabel* settingsFailureNote() const { return settingsFailure_; }
 
 private:
     void addStatus(QVBoxLayout* column, const QString& label);
@@ -99,6 +101,7 @@ private:
     QWidget* ask_ = nullptr; // the request part: buttons and their caption
     QPushButton* request_ = nullptr;
     QPushButton* settings_ = nullptr;
+    StyledLabel* settingsFailure_ = nullptr;
 };
 
 // The last page: the recording key, a try inside the guide and its result. In a Wayland
@@ -114,6 +117,8 @@ public:
     QWidget* keySummary() const { return summary_; }
     QPushButton* recordButton() const { return record_; }
     QPushButton* sampleButton() const { return sample_; }
+    // Why "例文で試す" is off while Parlo's own box holds other text; hidden otherwise.
+    StyledLabel* sampleNote() const { return sampleNote_; }
     QPushButton* clearButton() const { return clear_; }
     QPushButton* prepareButton() const { return prepare_; }
     PhaseIndicator* phaseIndicator() const { return indicator_; }
@@ -132,6 +137,7 @@ private:
     StyledLabel* hint_;
     QPushButton* record_;
     QPushButton* sample_;
+    StyledLabel* sampleNote_;
     QPushButton* clear_;
     PhaseIndicator* indicator_;
     StyledLabel* status_;

@@ -74,7 +74,11 @@ QPushButton* OnboardingPermissionPage::settingsButton(QWidget* parent)
     if (!desktop_.canOpen(pane))
         return nullptr;
     auto* result = new QPushButton(ViewTexts::openSystemSettings, parent);
-    connect(result, &QPushButton::clicked, this, [this, pane] { desktop_.open(pane); });
+    // A program that does not start is said, above the way to do it by hand.
+    connect(result, &QPushButton::clicked, this, [this, pane] {
+        if (!desktop_.open(pane) && settingsFailure_)
+            settingsFailure_->show();
+    });
     return result;
 }
 
@@ -136,7 +140,14 @@ void OnboardingPermissionPage::buildAccessibility()
         buttons->addWidget(settings_);
     buttons->addStretch(1);
     ask->addLayout(buttons);
-    ask->addWidget(wrappingLabel(ViewTexts::accessibilityHowTo, TextStyles::caption(), PaletteColor::secondaryText, ask_));
+    settingsFailure_ =
+        wrappingLabel(ViewTexts::systemSettingsDidNotOpen, TextStyles::caption(), PaletteColor::warning, ask_);
+    settingsFailure_->setObjectName(u"settingsFailureNote"_s);
+    settingsFailure_->hide();
+    ask->addWidget(settingsFailure_);
+    // The guide asks the bus again while this page is shown, so the badge follows.
+    ask->addWidget(wrappingLabel(ViewTexts::accessibilityBusHowTo + ViewTexts::accessibilityFollowed,
+                                 TextStyles::caption(), PaletteColor::secondaryText, ask_));
     column->addWidget(ask_);
 }
 

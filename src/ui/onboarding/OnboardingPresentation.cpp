@@ -68,6 +68,10 @@ TryItPresentation presentTryIt(const OnboardingModelState& state, const std::opt
     shown.recordEnabled = !busy;
     // The sample is refused, and its polish would rewrite that text, while the box holds any.
     shown.sampleEnabled = idle && !hasTranscript && !state.holdsOtherText;
+    // That text is not shown here: without a word, the button would seem broken.
+    if (idle && !hasTranscript && state.holdsOtherText)
+        shown.sampleNote = u"Parlo の画面に前の文章が残っているため、例文は試せません。"
+                           u"その文章を Parlo の画面の「消去」で消すと試せます。"_s;
     shown.showsClear = hasTranscript;
     shown.clearEnabled = idle;
     shown.result = hasTranscript ? state.transcript : u"結果がここに表示されます。"_s;

@@ -61,6 +61,8 @@ struct TryItPresentation {
     Symbol recordSymbol = Symbol::microphone;
     bool recordEnabled = true; // not while busy
     bool sampleEnabled = true; // only idle with an empty transcript
+    // Why the sample is off while Parlo's own box holds text this page does not show.
+    std::optional<QString> sampleNote;
     bool showsClear = false; // only with a transcript
     bool clearEnabled = true; // only idle
     QString result; // the transcript, or the placeholder

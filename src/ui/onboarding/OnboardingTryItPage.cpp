@@ -64,6 +64,9 @@ OnboardingTryItPage::OnboardingTryItPage(OnboardingModel& model, platform::Deskt
     controls->addWidget(clear_);
     controls->addStretch(1);
     column->addLayout(controls);
+    sampleNote_ = wrappingLabel({}, TextStyles::caption(), PaletteColor::secondaryText, this);
+    sampleNote_->setObjectName(u"sampleNote"_s);
+    column->addWidget(sampleNote_);
     connect(record_, &QPushButton::clicked, this, [this] { model_.toggleRecording(); });
     connect(sample_, &QPushButton::clicked, this, &OnboardingTryItPage::trySample);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clearTranscript(); });
@@ -112,6 +115,8 @@ void OnboardingTryItPage::refresh(const OnboardingModelState& state, const std::
     record_->setIcon(symbolIcon(shown.recordSymbol, palette().color(QPalette::ButtonText)));
     record_->setEnabled(shown.recordEnabled);
     sample_->setEnabled(shown.sampleEnabled);
+    sampleNote_->setVisible(shown.sampleNote.has_value());
+    sampleNote_->setText(shown.sampleNote.value_or(QString()));
     clear_->setVisible(shown.showsClear);
     clear_->setEnabled(shown.clearEnabled);
 

@@ -166,7 +166,7 @@ void AppSettings::refresh()
         parts.button->setVisible(shown.button != PermissionButton::none);
         parts.button->setEnabled(shown.buttonEnabled);
     }
-    permissionHelp_->setText(permissionHelp(flags));
+    permissionHelp_->setText(permissionHelp(flags, accessibilityRequestFailed_));
     permissionHelp_->setVisible(!permissionHelp_->text().isEmpty());
 }
 
@@ -180,9 +180,12 @@ void AppSettings::permissionAction(PermissionKind kind)
             model_.prepareRecognizer();
         break;
     case PermissionKind::accessibility:
-        // The answer shows after "状態を更新" (or the model's own refresh), not from here.
-        if (desktop_.settings)
-            platform::requestAccessibility(*desktop_.settings);
+        // The answer shows after "状態を更新" (or the model's own refresh), not from here;
+        // a settings program that did not start is said at once, above the way by hand.
+        if (desktop_.settings) {
+            accessibilityRequestFailed_ = !platform::requestAccessibility(*desktop_.settings);
+            refresh();
+        }
         break;
     case PermissionKind::screenReading:
         if (!idle || !desktop_.requestScreenReading)

@@ -93,6 +93,8 @@ private:
     QPushButton* refreshPermissions_;
     std::map<PermissionKind, PermissionRow> rows_;
     StyledLabel* permissionHelp_;
+    // The last request for accessibility started neither a prompt nor a settings page.
+    bool accessibilityRequestFailed_ = false;
     QPushButton* onboarding_;
     ParloSection* advanced_;
 };

@@ -136,6 +136,11 @@ GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle)
     return {.shown = stored && aiAvailable, .enabled = idle && aiAvailable, .unavailableReason = {}};
 }
 
+QString aiToggleLabel(bool aiAvailable)
+{
+    return aiAvailable ? ViewTexts::aiToggle : ViewTexts::aiToggleUnavailable;
+}
+
 QString cleanStyleExplanation(bool cleanStyleUsesAI)
 {
     return cleanStyleUsesAI
@@ -211,16 +216,16 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
     };
 }
 
-QString permissionHelp(const PermissionFlags& flags)
+QString permissionHelp(const PermissionFlags& flags, bool settingsDidNotOpen)
 {
     QStringList lines;
     // The field and the selection are read over the accessibility bus (AT-SPI), which
-    // the desktop turns on; Parlo connects to it when it starts.
-    if (!flags.accessibility)
-        lines << u"「文字の貼り付け」には、デスクトップのアクセシビリティのバス（AT-SPI）が必要です。"
-                 u"デスクトップの設定 › アクセシビリティ で支援技術を有効にするか、GNOME では端末で"
-                 u"「gsettings set org.gnome.desktop.interface toolkit-accessibility true」を実行してから、"
-                 u"Parlo を起動し直してください。"_s;
+    // the desktop turns on; each check asks it again.
+    if (!flags.accessibility) {
+        if (settingsDidNotOpen)
+            lines << ViewTexts::systemSettingsDidNotOpen;
+        lines << ViewTexts::accessibilityBusHowTo + ViewTexts::accessibilityRecheck;
+    }
     if (!flags.screenPermission)
         lines << u"画面の読み取りは、画面をヒントに使う場合だけ必要です。"_s;
     return lines.join(QString());

@@ -95,6 +95,8 @@ QString machineSummaryText(const MachineProfile& machine, VoiceInputOffers offer
 QString contextModeChoiceLabel(VoiceContextMode mode);
 // The switch "AIで文章を整える": on and usable only while the on-device AI is available.
 GatedToggle presentAIToggle(bool stored, bool aiAvailable, bool idle);
+// The language-model toggle's label: the note on its speed only where the AI can run.
+QString aiToggleLabel(bool aiAvailable);
 // The explanation under the language-model toggle.
 QString cleanStyleExplanation(bool cleanStyleUsesAI);
 inline const QString aiCautionText = QStringLiteral("AI整文は、まれに意味を変えます。注記と原文を確認してください。");
@@ -150,8 +152,9 @@ PermissionRowPresentation presentPermissionRow(PermissionKind kind, const Permis
                                                const PermissionActions& actions);
 
 // The caption under the permission rows: how this desktop grants what is missing, and
-// nothing when everything is granted.
-QString permissionHelp(const PermissionFlags& flags);
+// nothing when everything is granted; first, while accessibility is missing, that the
+// desktop's settings did not open when asked to.
+QString permissionHelp(const PermissionFlags& flags, bool settingsDidNotOpen = false);
 
 // The screen-reading line of the writing group's window block.
 struct ScreenReadingLine {

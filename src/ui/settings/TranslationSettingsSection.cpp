@@ -99,7 +99,9 @@ TranslationSettingsSection::TranslationSettingsSection(TranslationSettingsModel&
     guide_->setObjectName(QStringLiteral("translationUsageGuide"));
     column->addWidget(guide_);
 
-    connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
+    // Only the user's click writes: the switch shows off, without writing, where nothing
+    // can be translated.
+    connect(switch_, &QCheckBox::clicked, this, [this](bool on) {
         if (on != model_.selectionTranslationEnabled())
             model_.setSelectionTranslationEnabled(on);
     });
@@ -122,22 +124,24 @@ TranslationSettingsSection::~TranslationSettingsSection()
 
 void TranslationSettingsSection::refresh()
 {
-    switch_->setChecked(model_.selectionTranslationEnabled());
     // Rewriting the editor would move the caret: only a change from elsewhere is shown.
     const QString glossary = model_.translationGlossary();
     if (glossary != glossary_->toPlainText())
         glossary_->setPlainText(glossary);
     status_->setText(model_.translationModelStatus());
     prepare_->setText(preparation_.buttonTitle());
-    // Without a translation engine there is nothing to try or to fetch: the status line
-    // says so, and the caption's promise to fetch models goes.
+    // Without a translation engine there is nothing to try, to fetch or to start by voice:
+    // the status line says so, and the caption's promise to fetch models goes. The stored
+    // choice of the switch stays for a computer that can translate.
     const bool unavailable = isUnavailable();
     const QString reason =
         unavailable ? TranslationStatusTexts::modelStatus(TranslationAvailability::unsupported) : QString();
+    switch_->setChecked(model_.selectionTranslationEnabled() && !unavailable);
+    switch_->setEnabled(!unavailable);
     prepare_->setEnabled(preparation_.buttonEnabled() && !unavailable);
     try_->setEnabled(!unavailable);
-    for (QPushButton* button : {prepare_, try_})
-        button->setToolTip(plainToolTip(reason));
+    for (QWidget* control : std::initializer_list<QWidget*>{switch_, prepare_, try_})
+        control->setToolTip(plainToolTip(reason));
     whereCaption_->setVisible(!unavailable);
 }
 

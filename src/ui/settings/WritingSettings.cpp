@@ -181,6 +181,7 @@ void WritingSettings::refresh()
     const GatedToggle ai = presentAIToggle(model_.cleanStyleUsesAI.get(), aiAvailable, idle);
     aiToggle_->setChecked(ai.shown);
     aiToggle_->setEnabled(ai.enabled);
+    aiToggle_->setText(aiToggleLabel(aiAvailable));
     aiToggle_->setToolTip(aiAvailable ? QString() : plainToolTip(model_.aiAvailability.get()));
     explanation_->setText(cleanStyleExplanation(ai.shown));
     caution_->setVisible(aiAvailable && model_.styleUsesAI(model_.style.get()));

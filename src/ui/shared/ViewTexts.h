@@ -34,8 +34,18 @@ inline const QString bluetoothWarning = QStringLiteral(
 // The first-run guide.
 inline const QString welcomePrivacy
     = QStringLiteral("音声の認識と文章を整える処理は、このコンピューターの中で行います。録音した音声は保存しません。");
-inline const QString accessibilityHowTo = QStringLiteral(
-    "デスクトップの設定 › アクセシビリティ で支援技術を有効にすると、ここが「許可済み」に変わります。");
+// How the accessibility bus, which the paste needs, is turned on; said wherever Parlo
+// asks for it (the settings, the main window where no settings page opens, the guide).
+inline const QString accessibilityBusHowTo = QStringLiteral(
+    "「文字の貼り付け」には、デスクトップのアクセシビリティのバス（AT-SPI）が必要です。"
+    "デスクトップの設定 › アクセシビリティ で支援技術を有効にするか、GNOME では端末で"
+    "「gsettings set org.gnome.desktop.interface toolkit-accessibility true」を実行してください。");
+// What follows it where the user checks again ("状態を更新" asks the bus again).
+inline const QString accessibilityRecheck = QStringLiteral("有効にしたら「状態を更新」を押してください。");
+// What follows it in the guide, which asks the bus again by itself.
+inline const QString accessibilityFollowed = QStringLiteral("有効になると、ここが「許可済み」に変わります。");
+// A button that was to open the desktop's settings, whose program did not start.
+inline const QString systemSettingsDidNotOpen = QStringLiteral("システム設定を開けませんでした。");
 
 // Settings: the permissions' heading.
 inline const QString permissionsHeading = QStringLiteral("システムの許可");
@@ -65,6 +75,8 @@ inline const QString waylandSessionNote = QStringLiteral(
 
 // Settings: writing.
 inline const QString aiToggle = QStringLiteral("AIで文章を整える（8GBのコンピューターでは時間がかかります）");
+// The same switch where there is no on-device AI: the note about its speed means nothing.
+inline const QString aiToggleUnavailable = QStringLiteral("AIで文章を整える");
 inline const QString inputFieldContext
     = QStringLiteral("録音を始めた入力欄から最大500文字を取得します。このコンピューター内で処理し、保存しません。");
 inline const QString windowContext

@@ -33,6 +33,7 @@ TranslationWindowSnapshot AppModelTranslationView::snapshot() const
     snapshot.showsPasteBox = model_.showsPasteBox();
     snapshot.translationSourceLabel = model_.translationSourceLabel();
     snapshot.translationUnavailable = model_.translationAvailability.get() == TranslationAvailability::unsupported;
+    snapshot.hasTranslationHistory = !model_.translationHistory.get().empty();
     return snapshot;
 }
 

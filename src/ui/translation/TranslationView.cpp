@@ -82,10 +82,12 @@ TranslationView::TranslationView(TranslationViewModel& model, QWidget* parent)
     historyNotice_->setObjectName(QStringLiteral("translationHistoryNotice"));
     stack->addWidget(historyNotice_);
     stack->addWidget(makeResultArea());
-    stack->addWidget(wrappingLabel(
+    glossaryTip_ = wrappingLabel(
         QStringLiteral("人名・地名などの固有名詞は訳し間違えることがあります。原文と見比べてください。"
                        "設定 › 翻訳 › 翻訳の用語 に「Sorano=空野」のように登録すると、次回から正しく訳します。"),
-        TextStyle::caption(), PaletteColor::secondaryText, content));
+        TextStyle::caption(), PaletteColor::secondaryText, content);
+    glossaryTip_->setObjectName(QStringLiteral("translationGlossaryTip"));
+    stack->addWidget(glossaryTip_);
     stack->addWidget(makeActions());
     caption_ = wrappingLabel({}, TextStyle::caption(), PaletteColor::secondaryText, content);
     caption_->setObjectName(QStringLiteral("translationCaption"));
@@ -280,6 +282,8 @@ void TranslationView::refresh()
     cancel_->setVisible(state_.showsCancel);
     cancel_->setEnabled(state_.cancelEnabled);
     caption_->setText(state_.caption);
+    caption_->setVisible(!state_.caption.isEmpty());
+    glossaryTip_->setVisible(state_.showsGlossaryTip);
 
     historyList_->setVisible(state_.showsHistoryList);
     if (state_.showsHistoryList) {

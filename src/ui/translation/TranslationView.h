@@ -105,6 +105,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
     StyledLabel* caption_ = nullptr;
+    StyledLabel* glossaryTip_ = nullptr;
     TranslationHistoryList* historyList_ = nullptr;
 };
 

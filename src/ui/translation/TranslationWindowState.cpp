@@ -75,10 +75,16 @@ TranslationWindowState TranslationWindowState::of(const TranslationWindowSnapsho
     state.showsCancel = translating;
     state.cancelEnabled = translating && !snapshot.isCancelling;
 
-    state.caption = snapshot.keepsTranslationHistory
-        ? QStringLiteral("元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。")
-        : QStringLiteral("元の英文を書き換えません。翻訳表示を閉じると消えます。");
-    state.showsHistoryList = snapshot.keepsTranslationHistory;
+    // Where nothing can be translated, what a next translation would do is no promise to
+    // make: the caption and the glossary tip go, and the history shows only records kept
+    // from before.
+    const bool canTranslate = !snapshot.translationUnavailable;
+    if (canTranslate)
+        state.caption = snapshot.keepsTranslationHistory
+            ? QStringLiteral("元の英文を書き換えません。翻訳は履歴に残ります（設定で切れます）。")
+            : QStringLiteral("元の英文を書き換えません。翻訳表示を閉じると消えます。");
+    state.showsGlossaryTip = canTranslate;
+    state.showsHistoryList = snapshot.keepsTranslationHistory && (canTranslate || snapshot.hasTranslationHistory);
     return state;
 }
 

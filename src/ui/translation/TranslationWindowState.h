@@ -31,6 +31,8 @@ struct TranslationWindowSnapshot {
     QString translationSourceLabel;
     // This computer has no English → Japanese translation (as the model last found).
     bool translationUnavailable = false;
+    // The history holds at least one record.
+    bool hasTranslationHistory = false;
 
     bool operator==(const TranslationWindowSnapshot&) const = default;
 };
@@ -66,7 +68,8 @@ struct TranslationWindowState {
     bool exportEnabled = false;
     bool showsCancel = false;
     bool cancelEnabled = false;
-    QString caption; // under the buttons
+    QString caption; // under the buttons; not shown when empty
+    bool showsGlossaryTip = true; // how a glossary entry fixes a name in the next translation
     bool showsHistoryList = false;
 
     bool operator==(const TranslationWindowState&) const = default;

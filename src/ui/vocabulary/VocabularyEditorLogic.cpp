@@ -121,6 +121,14 @@ bool entryEditHasTerm(const QString& term)
     return !core::Characters::trimmedWhitespaceAndNewlines(term).isEmpty();
 }
 
+QString entryEditedNotice(const QString& oldTerm, const QString& newTerm)
+{
+    const QString term = core::Characters::trimmedWhitespaceAndNewlines(newTerm);
+    if (term == oldTerm)
+        return u'「' + term + QStringLiteral("」を変更しました。");
+    return u'「' + oldTerm + QStringLiteral("」を「") + term + QStringLiteral("」に変更しました。");
+}
+
 core::Expected<QString> validatedEditText(qsizetype rowId, const QString& readings, const QString& term,
                                           const QString& current, const VocabularyDocument& document)
 {

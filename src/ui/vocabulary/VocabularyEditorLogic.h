@@ -96,6 +96,10 @@ EntryEditFields entryEditFields(const Vocabulary::Entry& entry);
 // Whether "保存" can be pressed for this term (the busy check aside).
 bool entryEditHasTerm(const QString& term);
 
+// What a saved edit says, in the words of the deletion's notice: the term, or the old
+// term and the new one when the spelling changed.
+QString entryEditedNotice(const QString& oldTerm, const QString& newTerm);
+
 // The dictionary text after saving the sheet's fields over the row, or the message
 // to show under them.
 core::Expected<QString> validatedEditText(qsizetype rowId, const QString& readings, const QString& term,

@@ -426,6 +426,8 @@ void VocabularyEditorView::beginEdit(qsizetype rowId)
     dismiss(editSheet_);
     editDraft_ = std::move(picked);
     editSheet_ = new VocabularyEntryEditSheet(model_, *editDraft_, this);
+    // After the list followed the new text, which clears an older outcome.
+    connect(editSheet_, &VocabularyEntryEditSheet::saved, this, &VocabularyEditorView::setNotice);
     connect(editSheet_, &VocabularyEntryEditSheet::done, this, [this] {
         editDraft_.reset();
         dismiss(editSheet_);

@@ -85,6 +85,7 @@ void VocabularyEntryEditSheet::saveEntryEdit()
         return;
     }
     model_.setDictionary(*text);
+    emit saved(entryEditedNotice(draft_.row.entry.term, term_->text()));
     emit done();
 }
 

@@ -15,8 +15,8 @@ class VocabularyModel;
 // The sheet that changes the readings and the term of one vocabulary line. It rebuilds
 // the line from its two fields and writes it in place of exactly that line, refusing
 // when the dictionary changed since the list was drawn or a reading belongs to another
-// term. It never closes itself: `done` asks the owner to close it, after a save or on
-// cancel.
+// term. It never closes itself: `done` asks the owner to close it, after a save (which
+// `saved` reports first) or on cancel.
 class VocabularyEntryEditSheet : public QDialog {
     Q_OBJECT
 
@@ -32,6 +32,8 @@ public:
     void reject() override;
 
 signals:
+    // After a save, before `done`: what the edit changed, for the owner's notice.
+    void saved(const QString& notice);
     void done();
 
 private:
