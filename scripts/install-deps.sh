@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev libicu-dev
+  # Qt's Gui package looks for XKB and reports it missing without these headers.
+  libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-multimedia-dev libsamplerate0-dev pulseaudio pulseaudio-utils
   libx11-dev libxtst-dev libxcb-xkb-dev libxcb-xinput-dev libatspi2.0-dev libtesseract-dev tesseract-ocr-jpn tesseract-ocr-eng
