@@ -1,5 +1,6 @@
 #include "app/AppIcon.h"
 #include "app/Application.h"
+#include "app/QtPlatformChoice.h"
 #include "app/QtTranslations.h"
 #include "core/MainThread.h"
 #include "ui/design/InterfaceFont.h"
@@ -11,7 +12,10 @@ using namespace parlo;
 
 int main(int argc, char** argv)
 {
+    // X11 also in a Wayland session that has an X server: the application object reads it.
+    app::QtPlatformChoice platform;
     QApplication application(argc, argv);
+    platform.restoreEnvironment();
     QApplication::setApplicationName(QStringLiteral("Parlo"));
     QApplication::setOrganizationName(QStringLiteral("Parlo"));
     // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).
