@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Parlo needs (nothing when all are present) and fetches the
-# whisper.cpp source into its cache folder (reused when intact).
+# whisper.cpp source into its cache folder (reused when intact). With --tests, also what
+# only the tests use.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,12 @@ packages=(
   # Mesa's Vulkan drivers (AMD, Intel, and lavapipe on the processor, which the tests use).
   patch libvulkan-dev glslc spirv-headers mesa-vulkan-drivers
 )
+
+# A Wayland session beside the tests' X server: a headless compositor, and Qt's Wayland
+# plugin, which makes Qt start programs as Wayland clients there.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(weston qt6-wayland)
+fi
 
 missing=()
 # npm fetches the whisper.cpp source; a Node installation that brings its own npm is fine.
