@@ -94,3 +94,10 @@ if(TARGET ggml-vulkan-shaders)
   set_property(TARGET ggml-vulkan-shaders PROPERTY JOB_POOL_COMPILE parlo_vulkan_shaders)
   target_compile_options(ggml-vulkan-shaders PRIVATE -g0)
 endif()
+
+# GCC 12 at -O3 warns that ggml's repacking of 4-bit blocks writes past its destination
+# (-Wstringop-overflow); the loop's bounds keep every write inside the block. The rest of
+# ggml's warnings stay.
+if(TARGET ggml-cpu AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(ggml-cpu PRIVATE -Wno-stringop-overflow)
+endif()
