@@ -84,3 +84,20 @@ block()
   set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
   add_subdirectory("${parlo_whisper_build_source}" "${CMAKE_BINARY_DIR}/whisper.cpp" EXCLUDE_FROM_ALL SYSTEM)
 endblock()
+
+# Each generated Vulkan shader source is one large array: the largest (mul_mm) takes
+# several gigabytes in one compiler process. Compiled one at a time (Ninja's pool; other
+# generators ignore it) and without debug information, the first build fits a machine of
+# 8 GB with the default number of jobs.
+if(TARGET ggml-vulkan-shaders)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS parlo_vulkan_shaders=1)
+  set_property(TARGET ggml-vulkan-shaders PROPERTY JOB_POOL_COMPILE parlo_vulkan_shaders)
+  target_compile_options(ggml-vulkan-shaders PRIVATE -g0)
+endif()
+
+# GCC 12 at -O3 warns that ggml's repacking of 4-bit blocks writes past its destination
+# (-Wstringop-overflow); the loop's bounds keep every write inside the block. The rest of
+# ggml's warnings stay.
+if(TARGET ggml-cpu AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(ggml-cpu PRIVATE -Wno-stringop-overflow)
+endif()

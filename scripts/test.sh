@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything (tests and benchmarks) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 # A test checks that number formatting ignores a process locale with a decimal comma.
 scripts/install-locales.sh de_DE.UTF-8
 # The libraries include one another only along the edges their CMake files declare.
@@ -11,6 +11,9 @@ scripts/check-includes.py
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLO_BUILD_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
+# Qt warns at the start of every test program under a locale that is not UTF-8 (a minimal
+# install sets none); C.UTF-8 is built into Debian's C library.
+[ "$(locale charmap 2>/dev/null)" = "UTF-8" ] || export LC_ALL=C.UTF-8
 # The locales generated above are there: a test that needs one fails without it.
 export PARLO_TESTS_NEED_LOCALES=1
 # Every test runs once, except the timed round trips (the X server, AT-SPI, the sound

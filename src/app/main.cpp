@@ -1,5 +1,6 @@
 #include "app/AppIcon.h"
 #include "app/Application.h"
+#include "app/QtPlatformChoice.h"
 #include "app/QtTranslations.h"
 #include "app/Successor.h"
 #include "core/MainThread.h"
@@ -17,7 +18,10 @@ namespace {
 // One run of the application; `successor` receives the moved copy to run in its place.
 int run(int argc, char** argv, std::optional<app::Successor>& successor)
 {
+    // X11 also in a Wayland session that has an X server: the application object reads it.
+    app::QtPlatformChoice platform;
     QApplication application(argc, argv);
+    platform.restoreEnvironment();
     QApplication::setApplicationName(QStringLiteral("Parlo"));
     QApplication::setOrganizationName(QStringLiteral("Parlo"));
     // Ties the windows to the desktop entry "parlo.desktop" (name and icon in the shell).

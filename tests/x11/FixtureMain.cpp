@@ -204,6 +204,8 @@ int main(int argc, char** argv)
                                   .toUtf8()
                                   .toBase64()
                             : QByteArray());
+            } else if (command == "platform") {
+                answer(QGuiApplication::platformName().toUtf8());
             } else if (command == "window") {
                 answer(QByteArray::number(shown->winId()));
             } else if (command == "copy-picture") {

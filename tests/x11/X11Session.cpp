@@ -94,8 +94,14 @@ void SessionBus::stop()
         daemon_.kill();
 }
 
-FixtureApp::FixtureApp(const QString& mode)
+FixtureApp::FixtureApp(const QString& mode, const QString& platform)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (platform.isEmpty())
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // Qt's own choice
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process_.setProcessEnvironment(environment);
     process_.setProgram(QStringLiteral(PARLO_X11_FIXTURE));
     process_.setArguments({mode});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -31,10 +31,11 @@ private:
     QProcess daemon_;
 };
 
-// A fixture application under test control (see FixtureMain.cpp).
+// A fixture application under test control (see FixtureMain.cpp), an X11 window unless
+// another of Qt's platforms is asked for (empty: Qt's own choice).
 class FixtureApp {
 public:
-    explicit FixtureApp(const QString& mode);
+    explicit FixtureApp(const QString& mode, const QString& platform = QStringLiteral("xcb"));
     ~FixtureApp();
 
     bool waitReady();

@@ -26,6 +26,16 @@ bool isWaylandSession()
     return desktopSessionKind() == DesktopSessionKind::wayland;
 }
 
+bool xServerReachable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool connected = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return connected;
+}
+
 bool windowsCanBeTranslucent()
 {
     if (QGuiApplication::platformName() != u"xcb")

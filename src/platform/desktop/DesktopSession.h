@@ -20,6 +20,11 @@ enum class DesktopSessionKind {
 DesktopSessionKind desktopSessionKind();
 bool isWaylandSession();
 
+// Whether the X server that DISPLAY names accepts a connection (opened and closed at
+// once). Needs no application object, so it can decide which platform Qt starts on; any
+// thread.
+bool xServerReachable();
+
 // Whether a window's transparent pixels show what lies beneath: false on an X server
 // without a compositing manager, where they show black and floating panels must clip
 // themselves to what they draw.
