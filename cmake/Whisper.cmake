@@ -62,6 +62,18 @@ function(parlo_patched_whisper_source source_dir out_var)
 endfunction()
 parlo_patched_whisper_source("${PARLO_WHISPER_SOURCE_DIR}" parlo_whisper_build_source)
 
+# ggml builds its shader generator as a project of its own, whose cache names the source it
+# was configured from; once new patches give another copy, that cache refuses to configure.
+# A generator tree made from another copy is dropped, so an existing build tree carries on.
+set(parlo_shader_gen_prefix "${CMAKE_BINARY_DIR}/whisper.cpp/ggml/src/ggml-vulkan/vulkan-shaders-gen-prefix")
+set(parlo_shader_gen_cache "${parlo_shader_gen_prefix}/src/vulkan-shaders-gen-build/CMakeCache.txt")
+if(EXISTS "${parlo_shader_gen_cache}")
+  file(STRINGS "${parlo_shader_gen_cache}" parlo_shader_gen_home REGEX "^CMAKE_HOME_DIRECTORY:")
+  if(NOT parlo_shader_gen_home STREQUAL "CMAKE_HOME_DIRECTORY:INTERNAL=${parlo_whisper_build_source}/ggml/src/ggml-vulkan/vulkan-shaders")
+    file(REMOVE_RECURSE "${parlo_shader_gen_prefix}")
+  endif()
+endif()
+
 block()
   set(BUILD_SHARED_LIBS OFF)
   set(CMAKE_AUTOMOC OFF)
