@@ -1,4 +1,5 @@
 #include "WaylandCompositor.h"
+#include "X11Session.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -45,13 +46,7 @@ bool WaylandCompositor::start()
 
 void WaylandCompositor::stop()
 {
-    if (server_.state() == QProcess::NotRunning)
-        return;
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-        server_.kill();
-        server_.waitForFinished(2000);
-    }
+    stopServer(server_);
 }
 
 } // namespace parlo::test

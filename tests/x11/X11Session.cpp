@@ -55,15 +55,20 @@ bool VirtualDisplay::start()
     return false;
 }
 
+void stopServer(QProcess& server)
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished(2000);
+    }
+}
+
 void VirtualDisplay::stop()
 {
-    if (server_.state() == QProcess::NotRunning)
-        return;
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-        server_.kill();
-        server_.waitForFinished(2000);
-    }
+    stopServer(server_);
 }
 
 bool SessionBus::start()

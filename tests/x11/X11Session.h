@@ -5,6 +5,9 @@
 
 namespace parlo::test {
 
+// Ends a server the test started: asked to quit, then killed if it lingers.
+void stopServer(QProcess& server);
+
 // The virtual X server the desktop tests run on, started before the application
 // object and stopped after it.
 class VirtualDisplay {
