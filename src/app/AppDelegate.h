@@ -7,6 +7,7 @@
 #include "app/ScreenGlowController.h"
 #include "app/StatusItem.h"
 #include "core/Clock.h"
+#include "core/Lifetime.h"
 #include "ui/hud/HUDPresentation.h"
 #include "ui/shared/AppearanceController.h"
 
@@ -122,6 +123,8 @@ public:
     EscapeMonitor* escapeMonitor() const { return escapeMonitor_.get(); }
     StatusItem* statusItem() const { return item_.get(); }
     bool relaunchingAfterMove() const { return relaunchingAfterMove_; }
+    // What work of the shell's pieces resumes through after a suspension.
+    core::LifetimeWatch lifetime() const { return lifetime_.watch(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,6 +170,9 @@ private:
     bool terminating_ = false;
     int hudElapsed_ = -1;
     QString hudTranscript_;
+    // Work that outlives a suspension (the quit request, the termination, the wait for a
+    // moved copy's hand-over) resumes through a watch of it; last, so it goes first.
+    core::LifetimeGuard lifetime_;
 };
 
 } // namespace parlo::app

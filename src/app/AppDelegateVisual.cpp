@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 
 namespace parlo::app {
 
@@ -50,16 +49,15 @@ void AppDelegate::updateAbortMonitors()
 
 QCoro::Task<bool> AppDelegate::shouldTerminate()
 {
-    const QPointer<AppDelegate> self(this);
     // Taken now: the model outlives the shell, but the closure is read only once.
     const auto awaitRestore = model_.desktop.awaitClipboardRestore;
     return confirmQuit({
-        .shellAlive = [self] { return !self.isNull(); },
-        .relaunchingAfterMove = [self] { return self->relaunchingAfterMove_; },
-        .phase = [self] { return self->model_.phase.get(); },
-        .clipboardRestorePending = [self] { return self->model_.desktop.clipboardRestorePending(); },
+        .shell = lifetime_.watch(),
+        .relaunchingAfterMove = [this] { return relaunchingAfterMove_; },
+        .phase = [this] { return model_.phase.get(); },
+        .clipboardRestorePending = [this] { return model_.desktop.clipboardRestorePending(); },
         .awaitClipboardRestore = [awaitRestore] { return awaitRestore(); },
-        .statusNow = [self] { return self->model_.shellNoticeForCurrentRun(); },
+        .statusNow = [this] { return model_.shellNoticeForCurrentRun(); },
     });
 }
 
@@ -69,14 +67,12 @@ void AppDelegate::requestQuit()
     if (quitInProgress_)
         return;
     quitInProgress_ = true;
-    core::spawn([self = QPointer<AppDelegate>(this), exit = exit_]() -> QCoro::Task<void> {
-        if (!self) {
-            exit(0); // the shell is gone: nothing holds the application back
-            co_return;
-        }
-        const bool allowed = co_await self->shouldTerminate();
-        if (self)
-            self->quitInProgress_ = false;
+    // Ends by itself: once the shell is gone nothing holds the application back.
+    core::spawn([lifetime = lifetime_.watch(), delegate = this, exit = exit_]() -> QCoro::Task<void> {
+        bool allowed = true;
+        if (lifetime.alive())
+            allowed = co_await delegate->shouldTerminate();
+        lifetime.apply([&] { delegate->quitInProgress_ = false; });
         if (allowed)
             exit(0);
     });
@@ -94,17 +90,25 @@ void AppDelegate::terminate()
         return;
     terminating_ = true;
     qCDebug(appLog) << "termination asked for in phase" << voicePhaseName(model_.phase.get());
-    core::spawn([self = QPointer<AppDelegate>(this), exit = exit_]() -> QCoro::Task<void> {
+    // Ends by itself, at the latest after the grace time.
+    core::spawn([lifetime = lifetime_.watch(), delegate = this, exit = exit_]() -> QCoro::Task<void> {
         constexpr core::Duration poll = core::seconds(0.05);
         const core::Clock::TimePoint deadline = core::Clock::now() + terminationGrace;
-        while (self && self->stillUnwinding() && core::Clock::now() < deadline) {
-            // On every round: a session begun meanwhile goes as well. A cancel under way,
-            // or a paste (which cannot be cancelled), is left to end.
-            self->model_.cancelOperation();
+        // On every round: a session begun meanwhile goes as well. A cancel under way, or
+        // a paste (which cannot be cancelled), is left to end.
+        const auto cancelOnceMore = [&] {
+            if (!delegate->stillUnwinding() || core::Clock::now() >= deadline)
+                return false;
+            delegate->model_.cancelOperation();
+            return true;
+        };
+        while (lifetime.apply(cancelOnceMore))
             co_await core::sleepFor(poll);
-        }
-        if (self && self->stillUnwinding())
-            qCWarning(appLog) << "ending although still in phase" << voicePhaseName(self->model_.phase.get());
+        lifetime.apply([&] {
+            if (delegate->stillUnwinding())
+                qCWarning(appLog) << "ending although still in phase"
+                                  << voicePhaseName(delegate->model_.phase.get());
+        });
         exit(0);
     });
 }

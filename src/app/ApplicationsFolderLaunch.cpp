@@ -5,8 +5,6 @@
 #include "updates/ApplicationsFolderMover.h"
 #include "updates/Handoff.h"
 
-#include <QPointer>
-
 namespace parlo::app {
 
 namespace {
@@ -19,10 +17,11 @@ LaunchFlow completeHandoffFirst(AppDelegate& delegate, ApplicationsFolderMover& 
     if (!handoff)
         return LaunchFlow::next;
     delegate.previousCopy = handoff->previousProcess;
-    core::spawn([self = QPointer<AppDelegate>(&delegate), &mover, handoff = *handoff]() -> QCoro::Task<void> {
+    // Ends by itself once the hand-over has been answered or given up.
+    core::spawn([lifetime = delegate.lifetime(), shell = &delegate, &mover,
+                 handoff = *handoff]() -> QCoro::Task<void> {
         co_await mover.completeHandoff(handoff);
-        if (self)
-            self->launch();
+        lifetime.apply([&] { shell->launch(); });
     });
     return LaunchFlow::stop;
 }

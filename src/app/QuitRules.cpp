@@ -25,8 +25,7 @@ bool quitAfterRestore(bool shellAlive, VoicePhase phase)
 
 QCoro::Task<bool> confirmQuit(QuitHooks hooks)
 {
-    const auto alive = [&] { return !hooks.shellAlive || hooks.shellAlive(); };
-    if (!alive())
+    if (!hooks.shell.alive())
         co_return true;
     const std::function<void(const QString&)> setStatus = hooks.statusNow();
     switch (quitAnswer(hooks.relaunchingAfterMove(), hooks.phase(), hooks.clipboardRestorePending())) {
@@ -41,8 +40,9 @@ QCoro::Task<bool> confirmQuit(QuitHooks hooks)
     }
     qCDebug(appLog, "quit waits for the clipboard to be restored");
     co_await hooks.awaitClipboardRestore();
-    const bool shellAlive = alive();
-    if (quitAfterRestore(shellAlive, shellAlive ? hooks.phase() : VoicePhase::idle))
+    VoicePhase phase = VoicePhase::idle;
+    const bool shellAlive = hooks.shell.apply([&] { phase = hooks.phase(); });
+    if (quitAfterRestore(shellAlive, phase))
         co_return true;
     setStatus(quitBusyText());
     co_return false;

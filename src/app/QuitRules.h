@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Lifetime.h"
 #include "session/VoicePhase.h"
 
 #include <QCoro/QCoroTask>
@@ -28,7 +29,7 @@ bool quitAfterRestore(bool shellAlive, VoicePhase phase);
 
 // What one quit request reads and does, as closures of the shell.
 struct QuitHooks {
-    std::function<bool()> shellAlive; // false once the shell is gone (nothing else is called then)
+    core::LifetimeWatch shell; // once the shell is gone, nothing else is called
     std::function<bool()> relaunchingAfterMove;
     std::function<VoicePhase()> phase;
     std::function<bool()> clipboardRestorePending;

@@ -52,9 +52,9 @@ private:
     std::weak_ptr<void> flag_;
 };
 
-// Held as a member by objects that are not QObjects (QObjects use QPointer). Its
-// watches report the owner gone once the member is destroyed. Not copyable: a copy of
-// the owner is a different owner.
+// Held as a member by an owner whose work resumes through its watches after a
+// suspension. Its watches report the owner gone once the member is destroyed. Not
+// copyable: a copy of the owner is a different owner.
 class LifetimeGuard {
 public:
     LifetimeGuard() = default;

@@ -17,7 +17,6 @@
 #include "session/VocabularyController.h"
 #include "translation/LocalTranslator.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -88,49 +87,56 @@ AppModel::~AppModel()
 
 void AppModel::installCallbacks()
 {
-    const QPointer<AppModel> self(this);
-    polisher_.onPartialText = [self](const QString& text) {
-        if (self)
-            self->polishPreview.set(text);
+    // The engine and the polisher may report after the model is gone: each report goes
+    // through the model's lifetime guard.
+    const core::LifetimeWatch lifetime = run_.lifetime();
+    polisher_.onPartialText = [lifetime, model = this](const QString& text) {
+        lifetime.apply([&] { model->polishPreview.set(text); });
     };
-    engine_.setOnPartial([self](const QString& text) {
-        if (self && self->phase.get() == VoicePhase::finishing)
-            self->recognitionPreview.set(text);
+    engine_.setOnPartial([lifetime, model = this](const QString& text) {
+        lifetime.apply([&] {
+            if (model->phase.get() == VoicePhase::finishing)
+                model->recognitionPreview.set(text);
+        });
     });
     // Live text reaches the screen here whatever livePreview says; that setting only
     // configures the engine.
-    engine_.setOnUpdate([self](const QString& text) {
-        if (self)
-            self->session_->showRecognisedText(text);
+    engine_.setOnUpdate([lifetime, model = this](const QString& text) {
+        lifetime.apply([&] { model->session_->showRecognisedText(text); });
     });
     // A report belongs to the run that set the recogniser going, not to whichever runs now.
-    engine_.setOnStatus([self](const QString& text) {
-        if (self)
-            self->run_.recogniserOwner().setStatus(text);
+    engine_.setOnStatus([lifetime, model = this](const QString& text) {
+        lifetime.apply([&] { model->run_.recogniserOwner().setStatus(text); });
     });
-    engine_.setOnMicrophone([self](const MicrophoneReading& reading) {
-        if (!self || !meters(self->phase.get()))
-            return;
-        self->microphoneReading.set(reading);
-        if (reading.state == MicrophoneReading::State::interrupted && reading.lastBufferAge
-            && *reading.lastBufferAge > self->microphoneGap.get())
-            self->microphoneGap.set(*reading.lastBufferAge);
+    engine_.setOnMicrophone([lifetime, model = this](const MicrophoneReading& reading) {
+        lifetime.apply([&] { model->noteMicrophoneReading(reading); });
     });
-    engine_.setOnFailure([self](const QString& message) {
-        if (self)
-            self->handleEngineFailure(message);
+    engine_.setOnFailure([lifetime, model = this](const QString& message) {
+        lifetime.apply([&] { model->handleEngineFailure(message); });
     });
+}
+
+void AppModel::noteMicrophoneReading(const MicrophoneReading& reading)
+{
+    if (!meters(phase.get()))
+        return;
+    microphoneReading.set(reading);
+    if (reading.state == MicrophoneReading::State::interrupted && reading.lastBufferAge
+        && *reading.lastBufferAge > microphoneGap.get())
+        microphoneGap.set(*reading.lastBufferAge);
 }
 
 void AppModel::askWhisperGPU(std::function<std::optional<QString>()> ask)
 {
     whisperGPUUnavailable.setSilently(SessionTexts::checkingGPU());
-    const QPointer<AppModel> self(this);
     // Cancelled with the model, the check stops waiting for the engine's answer.
-    gpuCheck_ = core::spawn([self, ask = std::move(ask)](core::CancelToken token) -> QCoro::Task<void> {
+    gpuCheck_ = core::spawn([lifetime = run_.lifetime(), model = this,
+                             ask = std::move(ask)](core::CancelToken token) -> QCoro::Task<void> {
         const auto reason = co_await core::onDedicatedThread(ask, token);
-        if (self && reason)
-            self->whisperGPUUnavailable.set(*reason);
+        lifetime.apply(token, [&] {
+            if (reason)
+                model->whisperGPUUnavailable.set(*reason);
+        });
     });
 }
 

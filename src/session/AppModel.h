@@ -503,6 +503,8 @@ private:
     void installCallbacks();
     void startMonitoring();
     void handleEngineFailure(const QString& message);
+    // The level meter and the longest gap of the take being recorded.
+    void noteMicrophoneReading(const MicrophoneReading& reading);
     void notifyHotkeyChange();
 
     // --- observers ---

@@ -122,14 +122,16 @@ private:
                            core::Clock::TimePoint started);
 
     // --- finishing ---
-    // Completes session `sessionID` (when it is still the model's) once it was cancelled
-    // or superseded; true when the caller must stop.
-    bool endsStale(const QUuid& sessionID, const core::CancelToken& token);
+    // The one step the finishing pipeline resumes through after a suspension: true while
+    // `take` is current and `token` live. Otherwise the take ends here where it still owns
+    // the model (its token was cancelled), and the caller returns. Static: `session` is
+    // touched only through the take's guard, so the step holds once the model is gone.
+    static bool resumes(DictationSession* session, const Run& take, const core::CancelToken& token);
     // Moves the phase for `event`; when the phase table refuses it, the session is out of
     // step and ends instead. False when the caller must stop.
     bool advance(PhaseEvent event, const QUuid& sessionID);
     QCoro::Task<void> finishPipeline(SessionSnapshot snapshot, core::CancelToken token);
-    QCoro::Task<bool> readScreenForCorrections(QUuid sessionID, ScreenReading& screen, core::CancelToken token);
+    QCoro::Task<bool> readScreenForCorrections(Run take, ScreenReading& screen, core::CancelToken token);
     PolishContext settleFinishedText(const SessionSnapshot& snapshot, const QString& engineText,
                                      const ScreenReading& screen, FinishingValues& values);
     QCoro::Task<void> polishAndDeliver(SessionSnapshot snapshot, FinishingValues values, PolishContext context,
@@ -141,11 +143,11 @@ private:
                                                                core::Duration limit, core::CancelToken token);
     void warmAfterRecognition(const SessionSnapshot& snapshot, const QString& text);
     void rememberInputBoost(const SessionSnapshot& snapshot, double decibels);
-    // `result` empty: no text was recognised.
+    // `result` empty: no text was recognised. Entered straight after the take resumed.
     QCoro::Task<void> deliver(SessionSnapshot snapshot, FinishingValues values, std::optional<PolishResult> result,
                               core::CancelToken token);
-    QCoro::Task<void> deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values, PolishResult draft,
-                                        ReplySource::Kind kind, core::CancelToken token);
+    void deliverReplyDraft(const SessionSnapshot& snapshot, const FinishingValues& values, const PolishResult& draft,
+                           ReplySource::Kind kind);
     QCoro::Task<void> pasteResult(SessionSnapshot snapshot, FinishingValues values, core::CancelToken token);
     // The closing status, with the partial-recognition note when the text is partial.
     void setClosingStatus(const QUuid& sessionID, const QString& text, const FinishingValues& values);

@@ -12,8 +12,6 @@
 #include "session/SessionTexts.h"
 #include "vocabulary/Vocabulary.h"
 
-#include <QPointer>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +29,13 @@ QString withSpace(const QString& note)
 
 } // namespace
 
-bool DictationSession::endsStale(const QUuid& sessionID, const core::CancelToken& token)
+bool DictationSession::resumes(DictationSession* session, const Run& take, const core::CancelToken& token)
 {
-    if (run_.isCurrent(sessionID, token))
-        return false;
-    completeSession(sessionID); // nothing when another session owns the model now
-    return true;
+    if (take.isCurrent(token))
+        return true;
+    // Current with its token cancelled: the take still owns the model and ends here.
+    take.apply([&] { session->completeSession(take.id()); });
+    return false;
 }
 
 bool DictationSession::advance(PhaseEvent event, const QUuid& sessionID)
@@ -67,8 +66,6 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
 {
     const QUuid sessionID = snapshot.sessionID;
     if (result) {
-        if (endsStale(sessionID, token))
-            co_return;
         model_.transcript.set(model_.formatForEmailStyle(result->text, snapshot.style, snapshot.replyWindow));
         // The partial note stays: a text cut short must not read as a complete result.
         model_.aiNote.set(values.notes(snapshot.microphoneNote) + result->note);
@@ -92,8 +89,6 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
         co_return;
     }
     if (values.quietInput) {
-        if (endsStale(sessionID, token))
-            co_return;
         model_.aiNote.set(withSpace(model_.aiNote.get()) + model_.quietInputWarning(model_.microphoneReading.get()));
         setClosingStatus(
             sessionID,
@@ -116,23 +111,18 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
     }
     if (snapshot.style == PolishStyle::email && snapshot.opensMailApp
         && (!snapshot.target || !model_.desktop.isDefaultMailApp(snapshot.target->pid))) {
-        if (endsStale(sessionID, token))
-            co_return;
-        const QPointer<AppModel> self(&model_);
+        const Run take = run_.run(sessionID);
         const bool opened = co_await mail_.composeNewMail();
-        if (!self)
-            co_return;
-        if (run_.isCurrent(sessionID))
+        take.apply([&] {
             model_.lastPasteSucceeded.set(opened);
-        completeSession(sessionID);
+            completeSession(sessionID);
+        });
         co_return;
     }
     if (pastePossible) {
         co_await pasteResult(std::move(snapshot), std::move(values), token);
         co_return;
     }
-    if (endsStale(sessionID, token))
-        co_return;
     setClosingStatus(sessionID, u"文章ができました。「コピー」で入力欄に貼り付けられます。"_s, values);
     completeSession(sessionID);
 }
@@ -140,17 +130,15 @@ QCoro::Task<void> DictationSession::deliver(SessionSnapshot snapshot, FinishingV
 QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, FinishingValues values,
                                                 core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
-    const QUuid sessionID = snapshot.sessionID;
+    const Run take = run_.run(snapshot.sessionID);
+    const QUuid sessionID = take.id();
     if (!advance(PhaseEvent::pasteStarted, sessionID))
         co_return;
-    run_.run(sessionID).setStatus(u"入力欄に文章を貼り付けています…"_s);
-    run_.run(sessionID).notifyVisualChange();
+    take.setStatus(u"入力欄に文章を貼り付けています…"_s);
+    take.notifyVisualChange();
     const auto paste = model_.desktop.pasteText;
     const bool pasted = co_await paste(model_.transcript.get(), *snapshot.target, token);
-    if (!self)
-        co_return;
-    if (endsStale(sessionID, token))
+    if (!resumes(this, take, token))
         co_return;
     model_.lastPasteSucceeded.set(pasted);
     setClosingStatus(sessionID, pasted ? snapshot.target->name + u" へ貼り付け操作を行いました。原文も確認できます。"_s
@@ -159,26 +147,22 @@ QCoro::Task<void> DictationSession::pasteResult(SessionSnapshot snapshot, Finish
     completeSession(sessionID);
 }
 
-QCoro::Task<void> DictationSession::deliverReplyDraft(SessionSnapshot snapshot, FinishingValues values,
-                                                      PolishResult draft, ReplySource::Kind kind,
-                                                      core::CancelToken token)
+void DictationSession::deliverReplyDraft(const SessionSnapshot& snapshot, const FinishingValues& values,
+                                         const PolishResult& draft, ReplySource::Kind kind)
 {
     const QUuid sessionID = snapshot.sessionID;
-    if (endsStale(sessionID, token))
-        co_return;
     model_.transcript.set(draft.text);
     model_.aiNote.set(values.partialNote + values.boostNote + draft.note);
     model_.lastUsedAI.set(draft.usedAI);
     model_.processingSeconds.set(core::secondsSince(values.started));
     model_.replyDraftReady.set(true);
     if (!advance(PhaseEvent::resultSettling, sessionID))
-        co_return;
+        return;
     setClosingStatus(sessionID, kind == ReplySource::Kind::appleMail
                          ? u"返信の下書きができました。「メールで返信を開く」で メール の返信画面に入ります。"_s
                          : u"返信の下書きができました。「コピー」して返信画面に貼り付けてください。"_s,
                      values);
     completeSession(sessionID);
-    co_return;
 }
 
 void DictationSession::setClosingStatus(const QUuid& sessionID, const QString& text, const FinishingValues& values)

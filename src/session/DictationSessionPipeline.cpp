@@ -19,8 +19,6 @@
 #include "session/TranslateCommand.h"
 #include "vocabulary/VocabularyMatching.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,32 +33,28 @@ constexpr core::Duration windowContextLimit = std::chrono::milliseconds(1200);
 } // namespace
 
 // The finishing pipeline: from the end of a recording to the text that is delivered.
-// Every await is followed by a staleness check: a session that was cancelled or
-// superseded meanwhile ends at completeSession (which ignores a stale id) without
-// writing anything else.
+// Every await is followed by the take's guarded step (resumes): a take that was
+// cancelled or superseded meanwhile ends there without writing anything else.
 QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
-    const QUuid sessionID = snapshot.sessionID;
+    const Run take = run_.run(snapshot.sessionID);
     FinishingValues values;
     values.started = core::Clock::now();
 
     std::optional<ComparisonTasks> extra;
     OperationResult<QString> recognised = co_await recogniseTake(snapshot, extra, token);
-    if (!self)
+    if (!resumes(this, take, token))
         co_return;
-    const auto failed = [this, &sessionID](const OperationFailure& failure) {
+    const auto failed = [this, &take](const OperationFailure& failure) {
         // The recognisers' and the comparison's errors carry their own Japanese text.
         if (!failure.isCancellation())
-            run_.run(sessionID).setStatus(failure.message());
-        completeSession(sessionID);
+            take.setStatus(failure.message());
+        completeSession(take.id());
     };
     if (!recognised) {
         failed(recognised.error());
         co_return;
     }
-    if (endsStale(sessionID, token))
-        co_return;
     model_.recognitionPreview.set({});
     QString engineText = *recognised;
 
@@ -70,29 +64,26 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
         // A translation neither reads the window nor pastes.
         stopWindowCapture();
         target_.reset();
-        if (!advance(PhaseEvent::translationStarted, sessionID))
+        if (!advance(PhaseEvent::translationStarted, take.id()))
             co_return;
         model_.transcript.set({}); // the observer resets the correction baseline
         model_.rawTranscript.set({});
-        co_await translation_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, run_.run(sessionID));
-        if (self)
-            completeSession(sessionID);
+        co_await translation_.runSelectionTranslation(snapshot.selection, snapshot.selectionError, take);
+        take.apply([&] { completeSession(take.id()); });
         co_return;
     }
 
     if (snapshot.comparisonEnabled) {
         const double seconds = core::secondsSince(values.started);
         OperationResult<QString> compared = co_await comparison_.runComparisonStep(
-            engineText, engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, sessionID,
+            engineText, engine_.lastCapturedSamples(), snapshot.recogniser, snapshot.vocabulary, take.id(),
             extra, seconds, token);
-        if (!self)
+        if (!resumes(this, take, token))
             co_return;
         if (!compared) {
             failed(compared.error());
             co_return;
         }
-        if (endsStale(sessionID, token))
-            co_return;
         engineText = *compared;
     }
 
@@ -100,25 +91,21 @@ QCoro::Task<void> DictationSession::finishPipeline(SessionSnapshot snapshot, cor
 
     ScreenReading screen;
     if (!engineText.isEmpty() && windowCapture_) {
-        const bool current = co_await readScreenForCorrections(sessionID, screen, token);
-        if (!self || !current)
+        const bool current = co_await readScreenForCorrections(take, screen, token);
+        if (!current)
             co_return;
     }
     PolishContext context = settleFinishedText(snapshot, engineText, screen, values);
     co_await polishAndDeliver(std::move(snapshot), std::move(values), std::move(context), token);
 }
 
-// The frontmost window's text, awaited for a short while; false when the session
-// ended meanwhile.
-QCoro::Task<bool> DictationSession::readScreenForCorrections(QUuid sessionID, ScreenReading& screen,
-                                                             core::CancelToken token)
+// The frontmost window's text, awaited for a short while; false when the take ended
+// meanwhile.
+QCoro::Task<bool> DictationSession::readScreenForCorrections(Run take, ScreenReading& screen, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
     const std::optional<WindowContextSnapshot> window =
         co_await this->snapshot(windowCapture_, windowContextLimit, token);
-    if (!self)
-        co_return false;
-    if (endsStale(sessionID, token))
+    if (!resumes(this, take, token))
         co_return false;
     if (!window) {
         windowCapture_.cancel();
@@ -181,36 +168,35 @@ PolishContext DictationSession::settleFinishedText(const SessionSnapshot& snapsh
 QCoro::Task<void> DictationSession::polishAndDeliver(SessionSnapshot snapshot, FinishingValues values,
                                                      PolishContext context, core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
-    const Run session = run_.run(snapshot.sessionID);
+    const Run take = run_.run(snapshot.sessionID);
     if (model_.replySessionActive.get() && model_.replySource.get() && !model_.transcript.get().isEmpty()) {
         const ReplySource source = *model_.replySource.get();
-        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+        if (!advance(PhaseEvent::polishingStarted, take.id()))
             co_return;
-        session.setStatus(u"返信の下書きを作っています…"_s);
-        session.notifyVisualChange();
+        take.setStatus(u"返信の下書きを作っています…"_s);
+        take.notifyVisualChange();
         PolishResult draft = co_await mail_.draftReply(model_.transcript.get(), source);
-        if (!self)
+        if (!resumes(this, take, token))
             co_return;
-        co_await deliverReplyDraft(std::move(snapshot), std::move(values), std::move(draft), source.kind, token);
+        deliverReplyDraft(snapshot, values, draft, source.kind);
         co_return;
     }
     if (!model_.transcript.get().isEmpty()) {
-        if (!advance(PhaseEvent::polishingStarted, snapshot.sessionID))
+        if (!advance(PhaseEvent::polishingStarted, take.id()))
             co_return;
-        session.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
-                                                                   : SessionTexts::polishing());
-        session.notifyVisualChange();
+        take.setStatus(snapshot.style == PolishStyle::verbatim ? u"認識結果を用意しています…"_s
+                                                                : SessionTexts::polishing());
+        take.notifyVisualChange();
         PolishResult polished = co_await polisher_.polish(model_.transcript.get(), snapshot.style, context,
-                                                                 snapshot.cleanStyleUsesModel, token);
-        if (!self)
+                                                          snapshot.cleanStyleUsesModel, token);
+        if (!resumes(this, take, token))
             co_return;
         co_await deliver(std::move(snapshot), std::move(values), std::move(polished), token);
         co_return;
     }
-    if (!advance(PhaseEvent::resultSettling, snapshot.sessionID))
+    if (!advance(PhaseEvent::resultSettling, take.id()))
         co_return;
-    session.notifyVisualChange();
+    take.notifyVisualChange();
     co_await deliver(std::move(snapshot), std::move(values), std::nullopt, token);
 }
 
@@ -220,11 +206,12 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
                                                                       std::optional<ComparisonTasks>& extra,
                                                                       core::CancelToken token)
 {
-    const QPointer<AppModel> self(&model_);
     if (!snapshot.comparisonEnabled || snapshot.recogniser != SpeechRecognitionModel::whisper)
         co_return co_await engine_.finish(token);
+    const Run take = run_.run(snapshot.sessionID);
     std::vector<float> samples = co_await engine_.handOverCapture();
-    if (!self || !run_.isCurrent(snapshot.sessionID, token))
+    // The caller ends a take that is over.
+    if (!take.isCurrent(token))
         co_return cancelled();
     if (samples.empty())
         co_return co_await engine_.finish(token);
@@ -237,16 +224,17 @@ QCoro::Task<OperationResult<QString>> DictationSession::recogniseTake(const Sess
     ComparisonTasks tasks = co_await comparison_.startExtraRecognitions(std::move(samples), snapshot.recogniser);
     OperationResult<QString> text = co_await finishing;
     // Once the take is over, the comparison tasks the engine holds may be a newer take's.
-    if (!self || !run_.isCurrent(snapshot.sessionID, token)) {
+    const bool current = take.apply(token, [&] {
+        if (!text)
+            engine_.cancelComparisonTasks();
+    });
+    if (!current) {
         for (const auto& [model, task] : tasks)
             task.cancel(); // this take's own, whoever holds the engine now
         co_return cancelled();
     }
-    if (!text) {
-        engine_.cancelComparisonTasks();
-        co_return text;
-    }
-    extra = std::move(tasks);
+    if (text)
+        extra = std::move(tasks);
     co_return text;
 }
 

@@ -30,7 +30,7 @@ protected:
     QuitHooks hooks()
     {
         return {
-            [this] { return alive; },
+            shell ? shell->watch() : core::LifetimeWatch(),
             [] { return false; },
             [this] { return phase; },
             [this] { return restore.has_value(); },
@@ -41,7 +41,7 @@ protected:
         };
     }
 
-    bool alive = true;
+    std::optional<core::LifetimeGuard> shell{std::in_place};
     VoicePhase phase = VoicePhase::idle;
     std::optional<core::OneShot<void>> restore;
     QString status;
@@ -78,7 +78,7 @@ TEST_F(QuitTest, WaitsForTheClipboardRestoreAndLooksAgain)
     restore.emplace();
     quit = test::start([this] { return confirmQuit(hooks()); });
     test::run(core::yieldToEventLoop());
-    alive = false;
+    shell.reset();
     restore->resume();
     EXPECT_TRUE(test::resultOf(quit));
 }

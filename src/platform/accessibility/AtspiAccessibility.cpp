@@ -1,13 +1,11 @@
 // AT-SPI (GLib) headers first: Qt's `signals` keyword macro breaks GLib's headers.
 #include <atspi/atspi.h>
 
+#include "platform/accessibility/AccessibilityBus.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/system/Logging.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -344,31 +342,6 @@ AccessibilityResult<CodePointRange> selectionOf(AtspiAccessible* accessible, boo
 
 AtspiAccessibility::AtspiAccessibility() = default;
 AtspiAccessibility::~AtspiAccessibility() = default;
-
-namespace {
-
-// Whether the accessibility bus can be reached. libatspi ends the whole process when
-// it cannot connect, so it is asked only after the bus answered here (asking also
-// starts the bus on desktops that start it on demand).
-bool accessibilityBusAnswers()
-{
-    if (!qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        && (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
-        return false;
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected())
-        return false;
-    const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusMessage reply = session.call(call, QDBus::Block, 3000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && !reply.arguments().first().toString().isEmpty();
-}
-
-} // namespace
 
 bool AtspiAccessibility::ready() const
 {
