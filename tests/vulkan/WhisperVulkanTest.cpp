@@ -13,8 +13,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
+
+namespace parlo::platform {
+
+// Placements read in failures as their device and notice.
+inline void PrintTo(const WhisperPlacement& placement, std::ostream* out)
+{
+    *out << "{gpu: " << placement.gpu.value_or(u"none"_s).toStdString()
+         << ", notice: " << placement.notice.value_or(u"none"_s).toStdString() << '}';
+}
+
+} // namespace parlo::platform
 
 namespace parlo {
 namespace {
@@ -66,24 +78,35 @@ protected:
         ASSERT_TRUE(scripted.write(folder.filePath(u"ggml-scripted.bin"_s)));
     }
 
-    // Loads the scripted model, on the GPU where `gpu`, and decodes two seconds of a tone.
-    std::pair<WhisperPlacement, QString> loadAndDecode(LinuxWhisperInference& engine, bool gpu)
+    // Loads the scripted model, on the GPU where `gpu`.
+    auto load(LinuxWhisperInference& engine, bool gpu)
     {
         platform::WhisperEngineConfiguration configuration;
         configuration.modelFolder = folder.path();
         configuration.modelName = u"ggml-scripted.bin"_s;
         const auto units = gpu ? WhisperComputeUnits::cpuAndGPU : WhisperComputeUnits::cpuAndNeuralEngine;
         configuration.melCompute = configuration.audioEncoderCompute = configuration.textDecoderCompute = units;
-        auto model = engine.load(configuration);
-        if (!model)
-            return {{}, u"load failed: "_s + model.error().description};
+        return engine.load(configuration);
+    }
+
+    // The text of two seconds of a tone, or why there is none.
+    static QString decode(platform::WhisperModelInstance& model)
+    {
         platform::WhisperDecodingOptions options;
         options.language = u"ja"_s;
         options.skipSpecialTokens = true;
-        const auto decoded = (*model)->transcribe(tone(2), options, {});
+        const auto decoded = model.transcribe(tone(2), options, {});
         if (!decoded)
-            return {(*model)->placement(), u"decode failed: "_s + decoded.error().description};
-        return {(*model)->placement(), decoded->front().text};
+            return u"decode failed: "_s + decoded.error().description;
+        return decoded->front().text;
+    }
+
+    std::pair<WhisperPlacement, QString> loadAndDecode(LinuxWhisperInference& engine, bool gpu)
+    {
+        auto model = load(engine, gpu);
+        if (!model)
+            return {{}, u"load failed: "_s + model.error().description};
+        return {(*model)->placement(), decode(**model)};
     }
 
     QTemporaryDir folder;
@@ -140,6 +163,32 @@ TEST_F(WhisperVulkan, AModelThatDoesNotLoadOntoTheGPUIsLoadedOntoTheProcessor)
     EXPECT_EQ(engine.gpuUnavailableReason(), std::nullopt);
     const auto [placement, text] = loadAndDecode(engine, true);
     EXPECT_EQ(placement, (WhisperPlacement{std::nullopt, u"WhisperをGPUに読み込めなかったため、CPUで計算します。"_s}));
+    EXPECT_EQ(text, script);
+}
+
+// A GPU whose memory another program takes once the model is loaded: ggml's Vulkan backend
+// allocates its scratch buffers at the first computation, so the decode fails (the suite's
+// Vulkan layer refuses every allocation while PARLO_VULKAN_OUT_OF_MEMORY is set), and the
+// next load of the model goes to the processor.
+TEST_F(WhisperVulkan, ADecodeThatFailsOnTheGPUSendsTheNextLoadToTheProcessor)
+{
+    qputenv("VK_ADD_LAYER_PATH", PARLO_VULKAN_TEST_LAYER_PATH);
+    qputenv("VK_INSTANCE_LAYERS", "VK_LAYER_PARLO_out_of_memory");
+    const QString name = chooseLavapipe();
+    ASSERT_FALSE(name.isEmpty()) << "no Vulkan device of the processor type: install mesa-vulkan-drivers";
+    LinuxWhisperInference engine(2, true);
+    {
+        const auto model = load(engine, true);
+        ASSERT_TRUE(model.hasValue()) << model.error().description.toStdString();
+        ASSERT_EQ((*model)->placement(), (WhisperPlacement{name, std::nullopt}));
+        qputenv("PARLO_VULKAN_OUT_OF_MEMORY", "1");
+        const QString decoded = decode(**model);
+        EXPECT_TRUE(decoded.startsWith(u"decode failed: "_s)) << decoded.toStdString();
+        qunsetenv("PARLO_VULKAN_OUT_OF_MEMORY");
+    }
+
+    const auto [placement, text] = loadAndDecode(engine, true);
+    EXPECT_EQ(placement, (WhisperPlacement{std::nullopt, u"GPUでの計算に失敗したため、WhisperはCPUで計算します。"_s}));
     EXPECT_EQ(text, script);
 }
 
