@@ -138,14 +138,17 @@ PFN_vkVoidFunction ownProc(const char* name)
 
 } // namespace
 
+// Newer Vulkan headers no longer define VK_LAYER_EXPORT.
+#define PARLO_LAYER_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
-VK_LAYER_EXPORT VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL vkGetInstanceProcAddr(VkInstance instance, const char* name)
+PARLO_LAYER_EXPORT VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL vkGetInstanceProcAddr(VkInstance instance, const char* name)
 {
     return instanceProc(instance, name);
 }
 
-VK_LAYER_EXPORT VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL vkGetDeviceProcAddr(VkDevice device, const char* name)
+PARLO_LAYER_EXPORT VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL vkGetDeviceProcAddr(VkDevice device, const char* name)
 {
     return deviceProc(device, name);
 }
