@@ -370,7 +370,10 @@ TEST_F(DesktopShell, DictationFromTheGlobalShortcutWithTheHUDAndEscape)
     ASSERT_TRUE(test::runUntil([&] { return model.phase.get() == VoicePhase::idle; }));
     EXPECT_EQ(model.status.get(), u"処理を中止し、原文を残しました。"_s);
     EXPECT_EQ(pastedTexts.size(), 1);
+    // The released finish resumes in a later turn of the event loop: it runs out here
+    // rather than staying suspended, holding the abandoned session's frames, until exit.
     apple->release();
+    QCoreApplication::sendPostedEvents();
 
     // A combination another application holds is refused with its label.
     platform::X11GlobalShortcuts other;
